@@ -63,13 +63,16 @@ void StrategicObject::randomizePos(int side, float scale, mox2::Vec2& out)
     if (!validSide(side))
         return;
     const mox2::Pos2& p = m_position[side - 1];
-    // x is drawn before y.
+    // x is drawn before y. The scale narrows the spread about the position:
+    // scaling the draw alone moved every point towards the low corner, so
+    // that on a level alike for both sides the side coming from there
+    // walked less and stood nearer its own side of every area.
     const float x = getXExtent(side);
     const float r1 = mox2::uniformFromRaw(mox2::Rand.getRaw());
-    out.x = p.x + x * r1 * scale - x * 0.5f;
+    out.x = p.x + x * (r1 - 0.5f) * scale;
     const float y = getYExtent(side);
     const float r2 = mox2::uniformFromRaw(mox2::Rand.getRaw());
-    out.y = p.y + y * r2 * scale - y * 0.5f;
+    out.y = p.y + y * (r2 - 0.5f) * scale;
 }
 
 float StrategicObject::getSecurity(int side)

@@ -39,7 +39,7 @@ SETTINGS = {
     'serverEventLogCompression': 0, 'serverInternet': 0,
 }
 REENTRY = 3.0  # s
-CROSSROADS = (145.0, 150.0)
+CROSSROADS = (160.0, 160.0)
 NEAR_POINT = 15.0  # m: a capture this near a point is of that point
 
 

@@ -102,12 +102,12 @@ def training_grounds():
     Beacon nearer team 2's, each camp linked to its near point and the
     Crossroads, both near points to the Crossroads."""
     return script(areas=[
-        area("Base1", (30, 118), (46, 150), 1, flags=["Base"], side=1, neighbours=["Crossroads", "Quarry"]),
-        area("Base2", (228, 118), (244, 150), 1, flags=["Base"], side=2, neighbours=["Crossroads", "Beacon"]),
-        area("Crossroads", (127, 132), (145, 150), 2, flags=["ControlPoint"],
+        area("Base1", (45, 128), (61, 160), 1, flags=["Base"], side=1, neighbours=["Crossroads", "Quarry"]),
+        area("Base2", (243, 128), (259, 160), 1, flags=["Base"], side=2, neighbours=["Crossroads", "Beacon"]),
+        area("Crossroads", (142, 142), (160, 160), 2, flags=["ControlPoint"],
              neighbours=["Base1", "Base2", "Quarry", "Beacon"]),
-        area("Quarry", (88, 178), (100, 190), 2, flags=["ControlPoint"], neighbours=["Base1", "Crossroads"]),
-        area("Beacon", (178, 98), (190, 110), 2, flags=["ControlPoint"], neighbours=["Base2", "Crossroads"]),
+        area("Quarry", (103, 188), (115, 200), 2, flags=["ControlPoint"], neighbours=["Base1", "Crossroads"]),
+        area("Beacon", (193, 108), (205, 120), 2, flags=["ControlPoint"], neighbours=["Base2", "Crossroads"]),
     ])
 
 

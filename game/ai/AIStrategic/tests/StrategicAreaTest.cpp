@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
 
+#include "core/math/Random.h"
 #include "game/ai/AIBase/geometry/AILandingZoneManager.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/curves/ShapingCurves.h"
@@ -75,6 +77,41 @@ TEST(StrategicArea, NeighbourOffsetsAreTheSidesPositionsLessItsOwn)
     offsets.clear();
     b.getNeighbourOffsets(1, offsets);
     EXPECT_TRUE(offsets.empty()) << "neighbours are one way, as added";
+}
+
+// Both sides draw their orders' points from one area: a spread off its
+// position favours the side that comes from where the points lean.
+TEST(StrategicArea, RandomPointsSpreadEvenlyAboutThePosition)
+{
+    const std::int32_t kept = mox2::Rand.mState;
+    mox2::Rand.mState = 40130;
+    StrategicArea a("a", Pos2(127.0f, 132.0f), Pos2(145.0f, 150.0f), 2.0f);
+    for (float scale : {1.0f, 0.8f, 0.5f}) {
+        const float half = 0.5f * scale * a.getXExtent(1);
+        for (int side : {1, 2}) {
+            float low[2] = {1e9f, 1e9f}, high[2] = {-1e9f, -1e9f}, sum[2] = {0.0f, 0.0f};
+            constexpr int kDraws = 4000;
+            for (int i = 0; i < kDraws; ++i) {
+                Vec2 p;
+                a.randomizePos(side, scale, p);
+                const float offset[2] = {p.x - 145.0f, p.y - 150.0f};
+                for (int k = 0; k < 2; ++k) {
+                    low[k] = std::min(low[k], offset[k]);
+                    high[k] = std::max(high[k], offset[k]);
+                    sum[k] += offset[k];
+                }
+            }
+            for (int k = 0; k < 2; ++k) {
+                SCOPED_TRACE(testing::Message() << "scale " << scale << " side " << side << " axis " << k);
+                EXPECT_GE(low[k], -half);
+                EXPECT_LE(high[k], half);
+                EXPECT_LT(low[k], -0.95f * half);
+                EXPECT_GT(high[k], 0.95f * half);
+                EXPECT_NEAR(sum[k] / kDraws, 0.0f, 0.03f * half);
+            }
+        }
+    }
+    mox2::Rand.mState = kept;
 }
 
 TEST(StrategicArea, InsideWithBoundsOrInThePlayerCircle)
