@@ -19,8 +19,7 @@
 // ghosts) are timed too, through the server's step hook, as part of the
 // tick's work for its clients: `send_us_per_client` is the three per client
 // and tick (`path_`, `masks_` and `receive_` each alone), `ratio` it over
-// `sendto_us`. `copied_per_datagram` counts the ghost records a datagram
-// took as copies of another client's.
+// `sendto_us`.
 //
 // bench-links: @program
 
@@ -56,7 +55,6 @@
 #include "net/connection/PlayerAction.h"
 #include "net/events/AdmissionEvents.h"
 #include "net/events/PlayerEvents.h"
-#include "net/replication/NetworkManager.h"
 #include "net/transport/Datagrams.h"
 #include "net/transport/NetServer.h"
 #include "net/transport/tests/LoopbackEndpoint.h"
@@ -510,7 +508,6 @@ void timeSendPath(benchmark::State& state, int count)
     g_steps = StepTimes{};
     double pathUs = 0.0;
     double pathCpuUs = 0.0;
-    const std::uint64_t copiedBefore = mox2::io::networkManager->copiedGhostUpdates();
     for (auto _ : state) {
         w.pace();
         w.requestSpawns();
@@ -581,11 +578,6 @@ void timeSendPath(benchmark::State& state, int count)
     state.counters["datagrams_per_tick"] = static_cast<double>(datagrams) / ticks;
     state.counters["bytes_per_datagram"] = datagrams ? static_cast<double>(bytes) / static_cast<double>(datagrams) : 0.0;
     state.counters["alive_avg"] = alive / ticks;
-    // Ghost records copied from one client's packet into another's.
-    state.counters["copied_per_datagram"] =
-        datagrams ? static_cast<double>(mox2::io::networkManager->copiedGhostUpdates() - copiedBefore) /
-                        static_cast<double>(datagrams)
-                  : 0.0;
 }
 
 void BM_SendPath32Clients(benchmark::State& state)

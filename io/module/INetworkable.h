@@ -41,11 +41,6 @@ public:
     virtual bool getBaseLine(BaseLineData& baseline) = 0;
     // Bits that must be free before the registry lets this one write.
     virtual int getMinimumBitSize() const { return 0; }
-    // Whether a ghost update depends on nothing of the client but the
-    // stream's reference point (read through the stream, see RecordTape)
-    // and the room left, and writing it changes nothing that the next
-    // record's bits depend on: the registry may then copy it between clients.
-    virtual bool writesSameGhostUpdateForEveryClient() const { return false; }
 };
 
 class INetworkableObject : public IBase {

@@ -369,24 +369,6 @@ bool BitStream::writeCompressedVector(const Vec3& v, const Vec3& base, float pre
     return writeVector(m_compressionVectorBitTable, v, base, precision);
 }
 
-bool BitStream::writeCompressedVectorFromReference(const Vec3& v, float precision)
-{
-    // A second such vector is not copied with the record: it binds it to the client.
-    RecordTape* const tape = m_tape && !m_tape->hasVector ? m_tape : nullptr;
-    if (m_tape && m_tape->hasVector)
-        m_tape->clientBound = true;
-    if (tape) {
-        tape->hasVector = true;
-        tape->vectorStart = m_writePosition;
-        tape->vector = v;
-        tape->precision = precision;
-    }
-    const bool written = writeVector(m_compressionVectorBitTable, v, m_referencePoint, precision);
-    if (tape)
-        tape->vectorEnd = m_writePosition;
-    return written;
-}
-
 bool BitStream::writeHighCompressedVector(const Vec3& v, const Vec3& base, float precision)
 {
     return writeVector(m_highCompressionVectorBitTable, v, base, precision);

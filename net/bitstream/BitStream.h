@@ -31,20 +31,6 @@ struct BSPosition {
     int32_t mode = BSModeWrite;
 };
 
-// What a record written for one client needs to be written for another:
-// whether it read the reference point (other than through
-// writeCompressedVectorFromReference) or asked whether there is one, and
-// where its vector against the reference point lies.
-struct RecordTape {
-    bool clientBound = false;
-    bool askedReference = false;
-    bool hasVector = false;
-    unsigned vectorStart = 0;
-    unsigned vectorEnd = 0;
-    Vec3 vector;
-    float precision = 0.0f;
-};
-
 class BitStream {
 public:
     enum ErrorCode : int32_t {
@@ -227,23 +213,8 @@ public:
         m_referenceValid = true;
     }
     void clearReferencePoint() { m_referenceValid = false; }
-    bool hasReferencePoint() const
-    {
-        if (m_tape)
-            m_tape->askedReference = true;
-        return m_referenceValid;
-    }
-    const Vec3& getReferencePoint() const
-    {
-        if (m_tape)
-            m_tape->clientBound = true;
-        return m_referencePoint;
-    }
-    // v against the reference point, as writeCompressedVector(v,
-    // getReferencePoint(), precision) writes it; a tape notes where.
-    bool writeCompressedVectorFromReference(const Vec3& v, float precision);
-    // While set, the reads of the reference point are noted on the tape.
-    void setRecordTape(RecordTape* tape) { m_tape = tape; }
+    bool hasReferencePoint() const { return m_referenceValid; }
+    const Vec3& getReferencePoint() const { return m_referencePoint; }
 
     // Process-wide: when false the vector writers always send the absolute form.
     static bool m_relativeCompressionEnabled;
@@ -316,7 +287,6 @@ private:
     bool m_savedWriteActive = false;
     Vec3 m_referencePoint;
     bool m_referenceValid = false;
-    RecordTape* m_tape = nullptr;
 };
 
 } // namespace vorn::mox2::io

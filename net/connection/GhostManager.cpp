@@ -158,7 +158,6 @@ GhostManager::GhostManager()
 void GhostManager::setGhostById(uint16_t ghostId, GhostObject* ghost)
 {
     m_ghostsById[ghostId] = ghost;
-    m_networkIds[ghostId] = ghost ? ghost->m_networkId : 0;
     const uint64_t bit = uint64_t{1} << (ghostId % 64);
     if (ghost) {
         m_idsInUse[ghostId / 64] |= bit;
@@ -521,8 +520,7 @@ bool GhostManager::writeData(BitStream& stream, GhostAction action, uint16_t net
     mox2::io::NetworkManager* manager = registry();
     if (!manager || !ghost || stream.hasError())
         return false;
-    if (!manager->getGhostUpdate(stream, ghost->m_descriptor, ghost->m_networkId, &ghost->m_stateMask,
-                                 mox2::io::StatePrecisionGhost))
+    if (!manager->getNetUpdate(stream, ghost->m_descriptor, &ghost->m_stateMask, mox2::io::StatePrecisionGhost, true))
         return false;
     const unsigned bits = bitsSince(stream, lengthAt.bitPosition + 11);
     if (bits > kMaxStateBits) {
@@ -586,12 +584,8 @@ int GhostManager::transmit(BitStream* stream, PacketStatus& status, unsigned max
         return section.abandon();
 
     // The first ghosts out are asked for while the control state is written.
-    mox2::io::NetworkManager* const sharing = registry() && registry()->recordSharing() ? registry() : nullptr;
-    for (std::size_t i = 0; i < 3 && i < m_sendHeap.size(); ++i) {
+    for (std::size_t i = 0; i < 3 && i < m_sendHeap.size(); ++i)
         __builtin_prefetch(m_ghostsById[m_sendHeap[i].id]);
-        if (sharing)
-            sharing->prefetchGhostUpdate(m_networkIds[m_sendHeap[i].id]);
-    }
 
     bool control = false;
     if (m_controlRecordPending && m_lastAppliedAction != -1) {
@@ -621,14 +615,9 @@ int GhostManager::transmit(BitStream* stream, PacketStatus& status, unsigned max
         // A ghost deleted while it waited (no update since) is passed over.
         GhostObject* ghost = m_ghostsById[m_sendHeap.pop().id];
         // The next ghost out is on top, or one of its two children after
-        // that pop: they are asked for while this one is written, and what
-        // their records are copied from.
-        for (std::size_t i = 0; i < 3 && i < m_sendHeap.size(); ++i) {
-            const uint32_t next = m_sendHeap[i].id;
-            __builtin_prefetch(m_ghostsById[next]);
-            if (sharing)
-                sharing->prefetchGhostUpdate(m_networkIds[next]);
-        }
+        // that pop: they are asked for while this one is written.
+        for (std::size_t i = 0; i < 3 && i < m_sendHeap.size(); ++i)
+            __builtin_prefetch(m_ghostsById[m_sendHeap[i].id]);
         if (ghost && sendData(*stream, ghost->m_state, ghost, false)) {
             m_accumulated[ghost->m_ghostId] = 0.0f;
             continue;

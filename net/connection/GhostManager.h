@@ -204,8 +204,6 @@ private:
     // them for every due ghost, and the ghosts themselves lie far apart.
     std::array<float, kGhostIds> m_priorities{};
     std::array<float, kGhostIds> m_accumulated{};
-    // The network ids by ghost id, for what is asked for ahead of a ghost.
-    std::array<uint16_t, kGhostIds> m_networkIds{};
     static constexpr int kIdWords = (kGhostIds + 63) / 64;
     std::array<uint64_t, kIdWords> m_idsInUse{};
     // The ids of the ghosts that may be due: every change that can make a

@@ -206,7 +206,7 @@ bool QZSoldierNetworkable::writeRecord(io::BitStream& stream, const UPDATE& newe
         if (block)
             stream.writeCompressedVector(newest.position, reference(BLPosition), kPositionPrecision);
         else if (stream.hasReferencePoint())
-            stream.writeCompressedVectorFromReference(newest.position, kPositionPrecision);
+            stream.writeCompressedVector(newest.position, stream.getReferencePoint(), kPositionPrecision);
         else
             networkables::writeRawVector(stream, newest.position);
     }

@@ -181,7 +181,7 @@ bool SimpleObjectNetworkable::writeRecord(io::BitStream& stream, const UPDATE& n
         if (block)
             stream.writeCompressedVector(newest.position, reference(BLPosition), kPositionPrecision);
         else if (stream.hasReferencePoint())
-            stream.writeCompressedVectorFromReference(newest.position, kPositionPrecision);
+            stream.writeCompressedVector(newest.position, stream.getReferencePoint(), kPositionPrecision);
         else
             networkables::writeRawVector(stream, newest.position);
     }

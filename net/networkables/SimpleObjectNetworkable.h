@@ -65,7 +65,6 @@ public:
     unsigned getGhostStateMask() const override { return kGhostStateMask; }
     bool getBaseLine(io::BaseLineData& baseline) override;
     int getMinimumBitSize() const override { return 10; }
-    bool writesSameGhostUpdateForEveryClient() const override { return true; }
     void setNetUpdate(io::BitStream& stream, float time, bool reset, io::BaseLineData* baseline) override;
     void predict(float time) override;
 

@@ -1,7 +1,6 @@
 #include "net/replication/NetworkManager.h"
 
 #include <algorithm>
-#include <cstring>
 #include <typeinfo>
 
 #include "engine/world/faces/IObject.h"
@@ -90,46 +89,6 @@ void DescriptorEntry::refreshFaces()
     }
 }
 
-// One descriptor's ghost updates of the pass, the last few masks' bits as
-// written: the clients that took the object at different ticks ask for a
-// few different masks of it.
-struct alignas(64) NetworkManager::SharedRecord {
-    static constexpr unsigned kBytes = 272;
-    static constexpr unsigned kVariants = 6;
-    struct Variant {
-        std::uint32_t mask[NetworkableStateMask::kWords] = {};
-        int precision = 0;
-        // -1 when the writer did not ask, else whether there was a reference point.
-        int reference = -1;
-        // The least room it was written with, to the byte limit and to the
-        // buffer's end: with as much the writers' room checks pass alike.
-        std::int64_t roomToLimit = 0;
-        std::int64_t roomToEnd = 0;
-        bool hasVector = false;
-        Vec3 vector;
-        float vectorPrecision = 0.0f;
-        unsigned firstBit = 0;
-        unsigned headBits = 0;
-        unsigned tailFrom = 0;
-        unsigned tailBits = 0;
-        unsigned char bytes[kBytes] = {};
-    };
-    std::uint32_t pass = 0;
-    const NetworkableDescriptor* descriptor = nullptr;
-    // Whether the descriptor's networkables write the same for every client.
-    bool shareable = false;
-    // The descriptor's properties, one mask word each.
-    int words = 0;
-    // The variants of this pass, and the one a new mask takes next.
-    unsigned used = 0;
-    unsigned next = 0;
-    // Each variant's first mask word, looked through before a variant is read.
-    std::uint32_t firstWords[kVariants] = {};
-    Variant variants[kVariants];
-};
-
-NetworkManager::NetworkManager() = default;
-
 NetworkManager::~NetworkManager()
 {
     for (auto& [id, descriptor] : m_descriptorMap)
@@ -138,8 +97,6 @@ NetworkManager::~NetworkManager()
 
 void NetworkManager::clear()
 {
-    m_sharedRecords.clear();
-    m_sharedRecordStore.clear();
     m_objectMap.clear();
     m_descriptorMap.clear();
     m_descriptorPages.clear();
@@ -216,7 +173,6 @@ bool NetworkManager::addDescriptor(NetworkableDescriptor* descriptor, std::uint1
 
     auto known = m_descriptorMap.find(id);
     m_descriptorPages.set(id, descriptor);
-    forgetSharedRecord(id);
     if (known != m_descriptorMap.end()) {
         known->second = descriptor;
     } else {
@@ -520,7 +476,6 @@ void NetworkManager::removeDescriptorUnder(std::uint16_t id)
     m_objectMap.erase(id);
     m_descriptorMap.erase(it);
     m_descriptorPages.set(id, nullptr);
-    forgetSharedRecord(id);
     m_staticDescriptors.erase(id);
     m_scopableDescriptors.erase(id);
     eraseEntry(m_staticEntries, id);
@@ -656,148 +611,6 @@ bool NetworkManager::setNetUpdateDelta(BitStream& stream, std::uint16_t id, Base
                                        bool reset)
 {
     return setNetUpdateDelta(stream, getDescriptor(id), baseline, time, reset);
-}
-
-
-namespace {
-
-std::int64_t roomToLimit(const BitStream& stream)
-{
-    const std::int64_t limit =
-        stream.getByteLimit() ? std::int64_t(stream.getByteLimit()) * 8 : std::int64_t(stream.getCapacity()) * 8;
-    return limit - stream.getWritePosition();
-}
-
-std::int64_t roomToEnd(const BitStream& stream)
-{
-    return std::int64_t(stream.getCapacity()) * 8 - stream.getWritePosition();
-}
-
-} // namespace
-
-NetworkManager::SharedRecord* NetworkManager::sharedRecordFor(std::uint16_t id)
-{
-    if (SharedRecord* shared = m_sharedRecords.find(id))
-        return shared;
-    m_sharedRecordStore.push_back(std::make_unique<SharedRecord>());
-    SharedRecord* made = m_sharedRecordStore.back().get();
-    m_sharedRecords.set(id, made);
-    return made;
-}
-
-void NetworkManager::forgetSharedRecord(std::uint16_t id)
-{
-    if (SharedRecord* shared = m_sharedRecords.find(id))
-        shared->pass = 0;
-}
-
-void NetworkManager::beginRecordSharing()
-{
-    m_sharing = true;
-    // Pass 0 marks a record of no pass.
-    if (++m_sharingPass == 0)
-        ++m_sharingPass;
-}
-
-void NetworkManager::endRecordSharing()
-{
-    m_sharing = false;
-}
-
-bool NetworkManager::getGhostUpdate(BitStream& stream, NetworkableDescriptor* descriptor, NetworkableStateMask* mask,
-                                    int precision)
-{
-    return getGhostUpdate(stream, descriptor, descriptor ? descriptor->m_networkId : 0, mask, precision);
-}
-
-bool NetworkManager::getGhostUpdate(BitStream& stream, NetworkableDescriptor* descriptor, std::uint16_t id,
-                                    NetworkableStateMask* mask, int precision)
-{
-    if (!m_sharing || !descriptor || !mask || stream.hasError() || stream.getMode() != BSModeWrite)
-        return getNetUpdate(stream, descriptor, mask, precision, true);
-    SharedRecord* shared = sharedRecordFor(id);
-    const std::int64_t toLimit = roomToLimit(stream);
-    const std::int64_t toEnd = roomToEnd(stream);
-    std::size_t maskBytes = 0;
-    if (shared->pass == m_sharingPass && shared->descriptor == descriptor) {
-        if (!shared->shareable)
-            return getNetUpdate(stream, descriptor, mask, precision, true);
-        maskBytes = std::size_t(shared->words) * sizeof(std::uint32_t);
-        for (unsigned i = 0; i < shared->used; ++i) {
-            if (shared->firstWords[i] != mask->m_mask[0])
-                continue;
-            const SharedRecord::Variant& v = shared->variants[i];
-            if (v.precision != precision || std::memcmp(v.mask, mask->m_mask, maskBytes) != 0 ||
-                (v.reference >= 0 && v.reference != int(stream.hasReferencePoint())) || toLimit < v.roomToLimit ||
-                toEnd < v.roomToEnd)
-                continue;
-            stream.writeBitsFrom(v.bytes, v.firstBit, v.headBits);
-            if (v.hasVector)
-                stream.writeCompressedVectorFromReference(v.vector, v.vectorPrecision);
-            stream.writeBitsFrom(v.bytes, v.firstBit + v.tailFrom, v.tailBits);
-            ++m_copiedGhostUpdates;
-            // As the networkables end a record that ran out of room.
-            if (stream.hasError()) {
-                stream.clearError();
-                return false;
-            }
-            return true;
-        }
-    } else {
-        const int words = int(descriptor->m_properties.size());
-        maskBytes = std::size_t(words) * sizeof(std::uint32_t);
-        shared->pass = m_sharingPass;
-        shared->descriptor = descriptor;
-        shared->words = words;
-        shared->used = 0;
-        shared->next = 0;
-        shared->shareable = words > 0;
-        for (const auto& property : descriptor->m_properties)
-            shared->shareable = shared->shareable && !property.m_networkables.empty() &&
-                                property.m_networkables.front()->writesSameGhostUpdateForEveryClient();
-        if (!shared->shareable)
-            return getNetUpdate(stream, descriptor, mask, precision, true);
-    }
-
-    // Written here and kept for the next client, unless it depends on this one.
-    RecordTape tape;
-    const unsigned start = stream.getWritePosition();
-    stream.setRecordTape(&tape);
-    const bool written = getNetUpdate(stream, descriptor, mask, precision, true);
-    stream.setRecordTape(nullptr);
-    const unsigned end = stream.getWritePosition();
-    if (!written || stream.hasError() || tape.clientBound || end < start ||
-        (end + 7) / 8 - start / 8 > SharedRecord::kBytes ||
-        (tape.hasVector && (tape.vectorStart < start || tape.vectorEnd < tape.vectorStart || tape.vectorEnd > end)))
-        return written;
-    // The same mask again (it needed more room than was left) takes its own
-    // variant's place; a new one the next, the oldest when all are taken.
-    unsigned slot = shared->next;
-    for (unsigned i = 0; i < shared->used; ++i)
-        if (std::memcmp(shared->variants[i].mask, mask->m_mask, maskBytes) == 0 &&
-            shared->variants[i].precision == precision)
-            slot = i;
-    if (slot == shared->next) {
-        shared->next = (shared->next + 1) % SharedRecord::kVariants;
-        if (shared->used < SharedRecord::kVariants)
-            ++shared->used;
-    }
-    SharedRecord::Variant& v = shared->variants[slot];
-    shared->firstWords[slot] = mask->m_mask[0];
-    std::memcpy(v.mask, mask->m_mask, maskBytes);
-    v.precision = precision;
-    v.reference = tape.askedReference ? int(stream.hasReferencePoint()) : -1;
-    v.roomToLimit = toLimit;
-    v.roomToEnd = toEnd;
-    v.hasVector = tape.hasVector;
-    v.vector = tape.vector;
-    v.vectorPrecision = tape.precision;
-    v.firstBit = start % 8;
-    v.headBits = (tape.hasVector ? tape.vectorStart : end) - start;
-    v.tailFrom = (tape.hasVector ? tape.vectorEnd : end) - start;
-    v.tailBits = end - (tape.hasVector ? tape.vectorEnd : end);
-    std::memcpy(v.bytes, stream.getData() + start / 8, (end + 7) / 8 - start / 8);
-    return true;
 }
 
 bool NetworkManager::updateStateMask(const NetworkableDescriptor* descriptor, NetworkableStateMask* mask)

@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -79,7 +78,7 @@ public:
     static constexpr std::uint16_t kFirstAutomaticId = 513;
     static constexpr std::uint16_t kRegressFloor = 512;
 
-    NetworkManager();
+    NetworkManager() = default;
     NetworkManager(const NetworkManager&) = delete;
     NetworkManager& operator=(const NetworkManager&) = delete;
     virtual ~NetworkManager();
@@ -119,29 +118,6 @@ public:
     virtual bool setNetUpdateDelta(BitStream& stream, std::uint16_t id, BaseLineData& baseline, float time,
                                    bool reset);
     virtual bool updateStateMask(const NetworkableDescriptor* descriptor, NetworkableStateMask* mask);
-    // A ghost update, as getNetUpdate(stream, descriptor, mask, precision,
-    // true) writes it. Within a pass of record sharing a record of
-    // networkables that write the same for every client is encoded once for
-    // each mask and its bits copied to the next client that takes the same,
-    // only its position against the client's reference point written anew.
-    bool getGhostUpdate(BitStream& stream, NetworkableDescriptor* descriptor, NetworkableStateMask* mask,
-                        int precision);
-    // The same for a ghost that knows its descriptor's id: a record copied
-    // reads nothing of the descriptor.
-    bool getGhostUpdate(BitStream& stream, NetworkableDescriptor* descriptor, std::uint16_t id,
-                        NetworkableStateMask* mask, int precision);
-    // Asks for what a ghost update of the id will read, before it is written.
-    void prefetchGhostUpdate(std::uint16_t id) const
-    {
-        if (SharedRecord* const* slot = m_sharedRecords.slot(id))
-            __builtin_prefetch(static_cast<const void*>(*slot));
-    }
-    // Nothing the records are written from may change within a pass.
-    void beginRecordSharing();
-    void endRecordSharing();
-    bool recordSharing() const { return m_sharing; }
-    // The ghost updates copied so far instead of written.
-    std::uint64_t copiedGhostUpdates() const { return m_copiedGhostUpdates; }
     virtual ObjectMap& getObjectMap() { return m_objectMap; }
     virtual DescriptorMap& getDescriptorMap() { return m_descriptorMap; }
     virtual DescriptorMap& getScopableDescriptors() { return m_scopableDescriptors; }
@@ -236,15 +212,6 @@ private:
     std::vector<DescriptorEntry> m_staticEntries;
     std::vector<DescriptorEntry> m_scopableEntries;
     PreCacheMap m_preCacheMap;
-
-    struct SharedRecord;
-    SharedRecord* sharedRecordFor(std::uint16_t id);
-    void forgetSharedRecord(std::uint16_t id);
-    NetworkIdPages<SharedRecord> m_sharedRecords;
-    std::vector<std::unique_ptr<SharedRecord>> m_sharedRecordStore;
-    std::uint32_t m_sharingPass = 0;
-    bool m_sharing = false;
-    std::uint64_t m_copiedGhostUpdates = 0;
 };
 
 // The registry; the driver creates it at start-up.

@@ -437,11 +437,6 @@ void GameServer::processGameStateAndSendPackets(float)
         return;
     m_sendingPackets = true;
     m_candidateFactsValid = false;
-    // The objects stand still for the pass: a record the clients all take
-    // alike is written once.
-    mox2::io::NetworkManager* network = mox2::io::networkManager;
-    if (network)
-        network->beginRecordSharing();
     const int slots = std::max(1, static_cast<int>(g_simulationFps * m_relevanceSpreadTime + 0.5f));
     m_slotCounters.assign(static_cast<std::size_t>(slots), 0);
     bool anyBuffered = false;
@@ -475,8 +470,6 @@ void GameServer::processGameStateAndSendPackets(float)
             anyBuffered = true;
         }
     }
-    if (network)
-        network->endRecordSharing();
     // The packets of the pass go out together, in one pass of the transport.
     if (anyBuffered)
         m_netServer->send();

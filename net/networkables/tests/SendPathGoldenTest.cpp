@@ -192,8 +192,10 @@ struct Scenario {
         }
     }
 
-    std::vector<std::pair<const io::NetworkableDescriptor*, io::NetworkableStateMask>> sample()
+    // One tick of the server: the changed bits, then each client's packet.
+    std::uint64_t tick(int tick, std::uint64_t hash, int& records)
     {
+        move(tick);
         std::vector<std::pair<const io::NetworkableDescriptor*, io::NetworkableStateMask>> changes;
         for (io::NetworkableDescriptor* d : descriptors) {
             io::NetworkableStateMask mask;
@@ -202,19 +204,8 @@ struct Scenario {
             if (mask.m_mask[0])
                 changes.emplace_back(d, mask);
         }
-        return changes;
-    }
-
-    // One tick of the server: the changed bits, then each client's packet,
-    // the clients' records shared between them or each written anew.
-    std::uint64_t tick(int tick, std::uint64_t hash, int& records, bool share = false)
-    {
-        move(tick);
-        const auto changes = sample();
         if (tick % 15 == 0)
             ++passes;
-        if (share)
-            registry.beginRecordSharing();
         for (int c = 0; c < kClients; ++c) {
             Client& client = *clients[static_cast<std::size_t>(c)];
             client.ghosts.updateStateMasks(changes);
@@ -249,8 +240,6 @@ struct Scenario {
                 client.ghosts.handlePacketStatus(status, delivered);
             }
         }
-        if (share)
-            registry.endRecordSharing();
         return hash;
     }
 
@@ -278,90 +267,6 @@ TEST(SendPathGolden, EverySectionOfEveryClientKeepsItsBytes)
     for (const auto& client : scenario.clients)
         EXPECT_GE(client->ghosts.ackedBaseline(), 0);
     EXPECT_EQ(hash, 0x5cb663b29eee0b87ull) << std::hex << hash;
-}
-
-TEST(SendPathGolden, RecordsSharedBetweenClientsKeepTheBytes)
-{
-    Scenario scenario;
-    scenario.registry.m_readingClientReport = false;
-    std::uint64_t hash = 0xCBF29CE484222325ull;
-    int records = 0;
-    for (int tick = 1; tick <= kTicks; ++tick)
-        hash = scenario.tick(tick, hash, records, true);
-    EXPECT_GT(scenario.registry.copiedGhostUpdates(), 500u);
-    EXPECT_EQ(hash, 0x5cb663b29eee0b87ull) << std::hex << hash;
-}
-
-// One record written for streams that differ in all a writer may read of
-// them: the reference point (or none), the room left and where the record
-// starts. Within a pass of sharing each comes out as written alone, and so
-// does the answer, room or no room.
-TEST(SendPathGolden, ASharedRecordIsWrittenAsForItsClientAlone)
-{
-    Scenario scenario;
-    scenario.registry.m_readingClientReport = false;
-    struct Target {
-        bool reference;
-        Vec3 at;
-        unsigned limitBytes;
-        unsigned leadBits;
-    };
-    const Target targets[] = {
-        {true, Vec3(100.5f, 2.0f, 150.5f), 2048, 33}, {true, Vec3(101.0f, 2.0f, 149.0f), 400, 5},
-        {true, Vec3(-3000.0f, 40.0f, 9000.0f), 400, 61}, {false, Vec3(), 400, 0},
-        {true, Vec3(150.0f, 2.5f, 120.0f), 12, 7},    {true, Vec3(118.0f, 9.0f, 161.0f), 14, 3},
-        {true, Vec3(130.0f, 2.0f, 140.0f), 9, 0},     {false, Vec3(), 11, 2},
-        {true, Vec3(1.0e6f, 0.0f, 0.0f), 30, 1},      {true, Vec3(99.0f, 1.0f, 151.0f), 400, 17},
-    };
-    io::NetworkManager& registry = scenario.registry;
-    int compared = 0;
-    for (int tick = 1; tick <= 20; ++tick) {
-        scenario.move(tick);
-        const auto changes = scenario.sample();
-        // Every mask as it changed, and all bits for a new ghost.
-        std::vector<std::pair<io::NetworkableDescriptor*, io::NetworkableStateMask>> records;
-        for (const auto& [descriptor, mask] : changes)
-            records.emplace_back(const_cast<io::NetworkableDescriptor*>(descriptor), mask);
-        for (io::NetworkableDescriptor* descriptor : scenario.descriptors) {
-            io::NetworkableStateMask all;
-            all.clear(1, 0xFFFFFFFFu);
-            records.emplace_back(descriptor, all);
-        }
-        auto write = [&](const Target& target, io::NetworkableDescriptor* descriptor, io::NetworkableStateMask mask,
-                         std::vector<unsigned char>& bytes) {
-            io::BitStream stream(2048);
-            stream.setByteLimit(target.limitBytes);
-            for (unsigned i = 0; i < target.leadBits; ++i)
-                stream.writeBool(i % 3 == 0);
-            if (target.reference)
-                stream.setReferencePoint(target.at);
-            const bool written = registry.getGhostUpdate(stream, descriptor, &mask, io::StatePrecisionGhost);
-            bytes.assign(stream.getData(), stream.getData() + stream.getBytesUsed());
-            bytes.push_back(static_cast<unsigned char>(stream.getWritePosition() % 8));
-            return written;
-        };
-        for (const auto& [descriptor, mask] : records) {
-            std::vector<std::pair<bool, std::vector<unsigned char>>> alone;
-            for (const Target& target : targets) {
-                std::vector<unsigned char> bytes;
-                const bool written = write(target, descriptor, mask, bytes);
-                alone.emplace_back(written, bytes);
-            }
-            registry.beginRecordSharing();
-            for (std::size_t t = 0; t < std::size(targets); ++t) {
-                std::vector<unsigned char> bytes;
-                const bool written = write(targets[t], descriptor, mask, bytes);
-                ASSERT_EQ(written, alone[t].first) << "tick " << tick << " target " << t;
-                if (written) {
-                    EXPECT_EQ(bytes, alone[t].second) << "tick " << tick << " target " << t;
-                }
-                ++compared;
-            }
-            registry.endRecordSharing();
-        }
-    }
-    EXPECT_GT(compared, 2000);
-    EXPECT_GT(registry.copiedGhostUpdates(), 200u);
 }
 
 } // namespace
