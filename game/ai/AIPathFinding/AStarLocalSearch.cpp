@@ -46,13 +46,16 @@ bool freeAt(const Vehicle* vehicle, int level, int x, int z)
 
 // The vehicle's kept blocked bits while they are those of its maps as they
 // are now; null when they are not.
+Vehicle::MapsKey mapsKeyOf(const Vehicle* vehicle)
+{
+    return {CellMap::edits(), vehicle->getLocalMap(), vehicle->getMinLevel(), vehicle->getMaxLevel(),
+            MapPos::mMaskX, MapPos::mMaskZ};
+}
+
 const Vehicle::LevelCache* keptLevels(const Vehicle* vehicle)
 {
     const Vehicle::LevelCache& c = vehicle->mLevelCache;
-    const bool current = c.edits == CellMap::edits() && c.local == vehicle->getLocalMap() &&
-                         c.minLevel == vehicle->getMinLevel() && c.maxLevel == vehicle->getMaxLevel() &&
-                         c.maskX == MapPos::mMaskX && c.maskZ == MapPos::mMaskZ;
-    return current ? &c : nullptr;
+    return c.key == mapsKeyOf(vehicle) ? &c : nullptr;
 }
 
 // Once for every change of the maps: apart from the callers' own code.
@@ -73,12 +76,7 @@ const Vehicle::LevelCache* keptLevels(const Vehicle* vehicle)
         covered &= (b.extentX > maskX) & (b.extentZ > maskZ);
     }
     cache.covered = covered;
-    cache.edits = CellMap::edits();
-    cache.local = local;
-    cache.minLevel = minLevel;
-    cache.maxLevel = maxLevel;
-    cache.maskX = maskX;
-    cache.maskZ = maskZ;
+    cache.key = mapsKeyOf(vehicle);
 }
 
 // The largest free rectangle around pos at the coarsest level free there,
@@ -323,15 +321,9 @@ bool AStarLocalSearch::getSearchBox(Vehicle* vehicle, const MapPos& pos, MapPos&
 {
     // A box depends on the position's cell and the maps alone.
     Vehicle::BoxCache& memo = vehicle->mBoxCache;
-    if (memo.edits != CellMap::edits() || memo.local != vehicle->getLocalMap() ||
-        memo.minLevel != vehicle->getMinLevel() || memo.maxLevel != vehicle->getMaxLevel() ||
-        memo.maskX != MapPos::mMaskX || memo.maskZ != MapPos::mMaskZ) {
-        memo.edits = CellMap::edits();
-        memo.local = vehicle->getLocalMap();
-        memo.minLevel = vehicle->getMinLevel();
-        memo.maxLevel = vehicle->getMaxLevel();
-        memo.maskX = MapPos::mMaskX;
-        memo.maskZ = MapPos::mMaskZ;
+    const Vehicle::MapsKey key = mapsKeyOf(vehicle);
+    if (!(memo.key == key)) {
+        memo.key = key;
         memo.used = memo.next = 0;
     }
     const Vehicle::BoxCache::Entry* hit = nullptr;

@@ -50,11 +50,17 @@ public:
     // neighbour walk last took them, kept while no cell map changed and the
     // vehicle's map, levels and the grid are the same: every search of the
     // vehicle finds them made.
-    struct LevelCache {
+    // What the kept map answers below depend on: the cell maps' edit count,
+    // the vehicle's map and levels, and the grid.
+    struct MapsKey {
         std::uint64_t edits = ~0ull;
         const LocalMap* local = nullptr;
         int minLevel = 0, maxLevel = -1;
         int maskX = 0, maskZ = 0;
+        bool operator==(const MapsKey&) const = default;
+    };
+    struct LevelCache {
+        MapsKey key;
         // Every level the walk can reach is cached and covers the grid.
         bool covered = false;
         CellMap::Blocked blocked[16] = {};
@@ -71,10 +77,7 @@ public:
             bool written = false, found = false;
             MapPos min, max;
         };
-        std::uint64_t edits = ~0ull;
-        const LocalMap* local = nullptr;
-        int minLevel = 0, maxLevel = -1;
-        int maskX = 0, maskZ = 0;
+        MapsKey key;
         unsigned used = 0, next = 0;
         Entry entries[16];
     };
