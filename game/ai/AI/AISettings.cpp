@@ -27,12 +27,6 @@ int sideIndex(int side)
     return side == 1 || side == 2 ? side - 1 : -1;
 }
 
-// Any count below 0 means not set, which the settings keep as -1.
-int unsetBelowZero(int count)
-{
-    return count < 0 ? -1 : count;
-}
-
 } // namespace
 
 AISettings::AISettings()

@@ -47,8 +47,7 @@ constexpr auto setField = [](auto& plugIn, const auto& value) { plugIn.*Field = 
 void setNBehavioursChecked(IAISettingsModifier& settings, int count)
 {
     const int current = IAISettings::instance ? IAISettings::instance->getNBehaviours() : -1;
-    // Any count below 0 means not set.
-    count = count < 0 ? -1 : count;
+    count = unsetBelowZero(count);
     if (count > 255) {
         mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "")
             << "aiSettings.setNBehaviours " << count << " refused: the count lies in -1 to 255";

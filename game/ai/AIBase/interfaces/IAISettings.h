@@ -61,6 +61,13 @@ public:
     static inline IAISettings* instance = nullptr;
 };
 
+// A count of bots, vehicle kinds or behaviours below 0 means not set, which
+// the settings keep as -1.
+constexpr int unsetBelowZero(int count)
+{
+    return count < 0 ? -1 : count;
+}
+
 class IAISettingsModifier {
 public:
     IAISettingsModifier() { instance = this; }
