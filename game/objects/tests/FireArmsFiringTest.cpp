@@ -631,9 +631,24 @@ TEST_F(FireArmsFiringTest, AutomaticFireAndTheContinueFireOfASoldier)
     w->m_continueFire = true;
     w->handleMessage(static_cast<TemplateMessage>(3), &player);
     EXPECT_FALSE(w->m_continueFire);
+    soldier.removeChild(w);
+
+    // A bot's trigger released as the shot ends: the bot pulls each shot,
+    // so its weapon does not fire on by itself.
+    player.setIsAIPlayer(true);
+    OpenFireArms* b = weapon(t);
+    soldier.addChild(b);
+    for (int i = 0; i < 12; ++i) {
+        b->handleMessage(static_cast<TemplateMessage>(6), &player);
+        tick(b, 1, dt);
+    }
+    EXPECT_EQ(b->getAmmoInActiveMag(), 24);
+    tick(b, 12, dt);
+    EXPECT_FALSE(b->m_continueFire);
+    EXPECT_EQ(b->getAmmoInActiveMag(), 24);
     players->removePlayer(&player);
     soldier.player = nullptr;
-    soldier.removeChild(w);
+    soldier.removeChild(b);
 }
 
 TEST_F(FireArmsFiringTest, FireOnceChargeCoolingAndKeepAlive)

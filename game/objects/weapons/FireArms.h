@@ -464,6 +464,7 @@ private:
     // countdown of this update.
     void keepFiringAfterARelease(const FireArmsTemplate* t, bool fireNow);
     void continueFire(const FireArmsTemplate* t, bool fireNow);
+    bool firedByABot() const;
     void reloadAnEmptyChamber(const FireArmsTemplate* t);
     void repeatReplayedRecoil(const FireArmsTemplate* t);
     void updateFireLatches(const FireArmsTemplate* t, bool fireNow, bool replayed);

@@ -46,6 +46,12 @@ IPlayer* FireArms::lastFiringPlayer() const
     return playerManager->getPlayerFromId(m_lastFiringPlayerId);
 }
 
+bool FireArms::firedByABot() const
+{
+    IPlayer* player = lastFiringPlayer();
+    return player && player->getIsAIPlayer();
+}
+
 IPlayer* FireArms::queuedPlayer() const
 {
     if (m_queuedPlayerId < 0 || !playerManager)
@@ -264,12 +270,15 @@ void FireArms::handleUpdate(float dt, unsigned int frameFlags)
 void FireArms::keepFiringAfterARelease(const FireArmsTemplate* t, bool fireNow)
 {
     // A soldier's automatic weapon released just after a shot keeps firing.
+    // Not a bot's: a bot's trigger pulls each shot after testing that no
+    // team mate is in the way, and a weapon firing on by itself would shoot
+    // the mate the trigger held back for.
     IObject* pcoObject = nullptr;
     IPlayerControlObject* pco = findPlayerControlObject(this, &pcoObject);
     if (t->type != 1 && pco && pco->isOccupied() && !(isChargeWeapon() && t->inputFire == 23) && m_fireInputSeen &&
         !t->fireOnce && !t->altFireOnce && !fireNow && timeToOverHeatFinished() == 0 &&
         timeToFireFinished() < m_fireInterval * t->soundOverlapTime && m_parent && m_parent->m_template &&
-        m_parent->m_template->getClassID() == CID_QZSoldierTemplate)
+        m_parent->m_template->getClassID() == CID_QZSoldierTemplate && !firedByABot())
         m_continueFire = true;
 }
 

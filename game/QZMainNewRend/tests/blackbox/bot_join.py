@@ -112,13 +112,15 @@ def run(server):
           'the round statistics hold "is_ai" 1 for the four bots, 0 for the client: %s' % stats)
 
 
-def play_on_ai_host(exe, maps_program, run, settings, keep_ai_level=False):
+def play_on_ai_host(exe, maps_program, run, settings, keep_ai_level=False, on_copy=None):
     """Builds the level's path-finding maps into a demo copy, serves it with
     the host, runs run(server) once it is up and stops it cleanly. With
     keep_ai_level the copy keeps the level's own AI set-up, the server runs
     without a console and run is given the copy's folder too:
-    run(server, mod)."""
+    run(server, mod). on_copy(mod), when given, changes the copy first."""
     def prepare(mod):
+        if on_copy:
+            on_copy(mod)
         built = subprocess.run([sys.executable, os.path.join(REPO, 'mods', 'demo_maps.py'), maps_program, mod],
                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=500)
         print(built.stdout[-2000:])

@@ -14,8 +14,11 @@ bots drove). The server is stopped (as Ctrl-C does) before its event log
 is read, so the figures cover the whole run. With an output folder the
 event logs, the server's output and its exit status are kept there too.
 
-  demo_level_watch.py <gamehost> <demo_path_maps> <minutes> [output folder]
+  demo_level_watch.py [--bots N] <gamehost> <demo_path_maps> <minutes> [output folder]
   demo_level_watch.py --figures <output folder>...
+
+--bots N plays the copy with N bots in place of the level's 8 (and room
+for them and the watchers on the server).
 
 Run two side by side for figures over two servers; --figures prints the
 figures of the kept logs of several runs together.
@@ -133,7 +136,7 @@ def figures(events, bots, teams, vehicles_by_round=None, out=print):
 NAMES = ('spawnEvent', 'scoreEvent', 'enterVehicle', 'exitVehicle', 'endGame', 'roundInit', 'pickupKit')
 
 
-def run_for(minutes, out_dir):
+def run_for(minutes, out_dir, nbots=8):
     def run(server, mod):
         a, a_id = join(server.port, 'WatcherOne', 1)
         b, b_id = join(server.port, 'WatcherTwo', 2, company=[a])
@@ -145,7 +148,7 @@ def run_for(minutes, out_dir):
                 out |= {v[4] for e, v in c.history if e == 'CreatePlayer' and v[9] == 1}
             return out
 
-        check(pump_all(clients, lambda: len(bots()) >= 8, 60.0), 'the watchers are told of 8 bots')
+        check(pump_all(clients, lambda: len(bots()) >= nbots, 60.0), 'the watchers are told of %d bots' % nbots)
         # Per round, the objects each watcher is told of, by network id:
         # template id. Read at every round end.
         seen = [len(a.history)]
@@ -253,16 +256,35 @@ def kept_figures(folders):
     figures(events, bots, teams)
 
 
+def set_bot_count(mod, n):
+    """The copy's level (the mod folder) plays with n bots."""
+    init = os.path.join(mod, 'content', 'QzTarvish', 'Levels', 'training_grounds', 'Init.con')
+    text = open(init, encoding='latin-1').read()
+    changed = re.sub(r'^aiSettings\.setMaxNBots \d+$', 'aiSettings.setMaxNBots %d' % n, text, flags=re.M)
+    check(changed != text or n == 8, 'the level sets its bot count')
+    with open(init, 'w', encoding='latin-1') as f:
+        f.write(changed)
+
+
 def main():
-    if len(sys.argv) >= 3 and sys.argv[1] == '--figures':
-        kept_figures(sys.argv[2:])
+    args = sys.argv[1:]
+    if len(args) >= 2 and args[0] == '--figures':
+        kept_figures(args[1:])
         return 0
-    if len(sys.argv) < 4:
+    nbots = 8
+    if len(args) >= 2 and args[0] == '--bots':
+        nbots = int(args[1])
+        args = args[2:]
+    if len(args) < 3:
         print(__doc__)
         return 2
-    out_dir = sys.argv[4] if len(sys.argv) > 4 else None
-    return play_on_ai_host(sys.argv[1], sys.argv[2], run_for(float(sys.argv[3]), out_dir), SETTINGS,
-                           keep_ai_level=True)
+    out_dir = args[3] if len(args) > 3 else None
+    settings = dict(SETTINGS)
+    run = run_for(float(args[2]), out_dir, nbots)
+    if nbots != 8:
+        settings['serverMaxPlayers'] = max(32, nbots + 2)
+    return play_on_ai_host(args[0], args[1], run, settings, keep_ai_level=True,
+                           on_copy=(lambda mod: set_bot_count(mod, nbots)) if nbots != 8 else None)
 
 
 if __name__ == '__main__':

@@ -1,6 +1,7 @@
 #include "game/ai/AIBotActionPlan/conditions/BAPWeaponConditions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "game/ai/AIBase/CodeCheckpoints.h"
@@ -46,32 +47,37 @@ constexpr float kMateClearance = 1.0f; // m, beside the line at the muzzle
 constexpr float kSpreadPerMetre = 0.1f; // m more for every metre on
 constexpr float kPastTarget = 20.0f; // m of the line beyond the target
 constexpr float kBodyHeights[] = {0.1f, 0.9f, 1.7f}; // m, feet to head
+constexpr float kSweepStep = 0.035f; // rad between the directions of a turning barrel tested
+constexpr int kSweepSteps = 48;
 
-float distanceToLine(const Vec3& p, const Vec3& from, const Vec3& direction, float along)
+// A body point of a live team mate near the shot, and how far from it the
+// shot must keep.
+struct MatePoint {
+    Vec3 p;
+    float size;
+};
+
+Weapon* activeWeapon(Bot* bot, Information* own)
 {
-    return (p - (from + direction * along)).length();
+    IPIArmament* armament = shooterArmament(own, bot);
+    return armament ? armament->getWeapon(armament->getActiveWeapon()) : nullptr;
 }
 
-bool mateInTheWay(Bot* bot, Information* own, const Vec3& eye, const Vec3& point, std::uint32_t target)
+float burstRadius(Weapon* weapon)
 {
-    const Vec3 line = point - eye;
-    const float length = line.length();
-    if (!(length > 0.0f))
-        return false;
-    const Vec3 direction = line * (1.0f / length);
-    IPIArmament* armament = shooterArmament(own, bot);
-    Weapon* weapon = armament ? armament->getWeapon(armament->getActiveWeapon()) : nullptr;
     const WeaponTemplate* t = weapon ? weapon->getTemplate() : nullptr;
-    const float burst = t ? std::max(t->m_projectileRadius, 0.0f) : 0.0f;
-    // A shell bursts where it strikes, the target or short of it.
-    const float reach = length + (burst > 0.0f ? 0.0f : kPastTarget);
-    const float widest = std::max(burst, kMateClearance + kSpreadPerMetre * reach) + kMateClearance;
+    return t ? std::max(t->m_projectileRadius, 0.0f) : 0.0f;
+}
 
+// The team mates (not the bot, not his vehicle and its seats, not the
+// target) within radius of centre, three body points each.
+std::vector<MatePoint> matesNear(Bot* bot, Information* own, const Vec3& centre, float radius, std::uint32_t target)
+{
+    std::vector<MatePoint> out;
     const int side = own->getSide();
     InfoSideUnitPredicate friends(side);
     IAIEnvironment::Handles mates;
-    IAIEnvironment::instance->getObjectsWithinRadius(mates, eye + direction * (0.5f * reach), 0.5f * reach + widest,
-                                                     side, true, &friends);
+    IAIEnvironment::instance->getObjectsWithinRadius(mates, centre, radius, side, true, &friends);
     AIObject* shooter = own->m_object;
     AIObject* vehicle = shooter->getPrimaryObject();
     AIPlayer* player = bot->getPlayer();
@@ -88,21 +94,92 @@ bool mateInTheWay(Bot* bot, Information* own, const Vec3& eye, const Vec3& point
         if (physical && !(physical->getHealth() > 0.0f))
             continue;
         const float size = std::max(kMateClearance, physical ? physical->getRadius() : 0.0f);
-        for (float height : kBodyHeights) {
-            const Vec3 p = mate->getPosition() + Vec3(0.0f, height, 0.0f);
-            if (burst > 0.0f && (p - point).length() < burst + size)
-                return true;
-            const float along = (p - eye).dot(direction);
-            if (along < 0.0f || along > reach)
-                continue;
-            if (distanceToLine(p, eye, direction, along) < std::max(burst, size + kSpreadPerMetre * along))
-                return true;
-        }
+        for (float height : kBodyHeights)
+            out.push_back({mate->getPosition() + Vec3(0.0f, height, 0.0f), size});
+    }
+    return out;
+}
+
+// The reach of a shot of the given length: a shell bursts where it strikes,
+// the target or short of it; a bullet that misses flies on.
+float shotReach(float length, float burst) { return length + (burst > 0.0f ? 0.0f : kPastTarget); }
+
+float shotWidth(float reach, float burst)
+{
+    return std::max(burst, kMateClearance + kSpreadPerMetre * reach) + kMateClearance;
+}
+
+// Whether one shot from `from` along the unit `direction`, landing `length`
+// on, would reach one of the points by its spread or its burst.
+bool shotReachesMate(const std::vector<MatePoint>& mates, const Vec3& from, const Vec3& direction, float length,
+                     float burst)
+{
+    const float reach = shotReach(length, burst);
+    const Vec3 impact = from + direction * length;
+    for (const MatePoint& m : mates) {
+        if (burst > 0.0f && (m.p - impact).length() < burst + m.size)
+            return true;
+        const float along = (m.p - from).dot(direction);
+        if (along < 0.0f || along > reach)
+            continue;
+        if ((m.p - (from + direction * along)).length() < std::max(burst, m.size + kSpreadPerMetre * along))
+            return true;
     }
     return false;
 }
 
+bool mateInTheWay(Bot* bot, Information* own, const Vec3& eye, const Vec3& point, std::uint32_t target)
+{
+    const Vec3 line = point - eye;
+    const float length = line.length();
+    if (!(length > 0.0f))
+        return false;
+    const Vec3 direction = line * (1.0f / length);
+    const float burst = burstRadius(activeWeapon(bot, own));
+    const float reach = shotReach(length, burst);
+    const std::vector<MatePoint> mates =
+        matesNear(bot, own, eye + direction * (0.5f * reach), 0.5f * reach + shotWidth(reach, burst), target);
+    return shotReachesMate(mates, eye, direction, length, burst);
+}
+
 } // namespace
+
+bool mateInBarrelSweep(Bot* bot, Information* own, const Vec3& point, std::uint32_t target)
+{
+    Weapon* weapon = activeWeapon(bot, own);
+    if (!weapon)
+        return false;
+    const mox2::Mat4 m = weapon->getAbsoluteTransformation();
+    const Vec3 from = m.getPosition();
+    Vec3 barrel = m.getRow(2);
+    const Vec3 line = point - from;
+    const float length = line.length();
+    const float barrelLength = barrel.length();
+    if (!(length > 0.0f) || !(barrelLength > 0.0f))
+        return false;
+    barrel = barrel * (1.0f / barrelLength);
+    const Vec3 aimed = line * (1.0f / length);
+    const float burst = burstRadius(weapon);
+    const float reach = shotReach(length, burst);
+    const std::vector<MatePoint> mates = matesNear(bot, own, from, reach + shotWidth(reach, burst), target);
+    if (mates.empty())
+        return false;
+    // The shot leaves along the barrel as it points when the trigger is
+    // pulled, and while the barrel still turns onto the target it sweeps the
+    // directions between: each is tested, some 2 degrees apart.
+    const float turn = std::acos(std::clamp(barrel.dot(aimed), -1.0f, 1.0f));
+    const int steps = std::clamp(static_cast<int>(std::ceil(turn / kSweepStep)), 1, kSweepSteps);
+    for (int k = 0; k <= steps; ++k) {
+        const float f = static_cast<float>(k) / static_cast<float>(steps);
+        Vec3 direction = barrel * (1.0f - f) + aimed * f;
+        const float n = direction.length();
+        if (!(n > 0.0f))
+            continue;
+        if (shotReachesMate(mates, from, direction * (1.0f / n), length, burst))
+            return true;
+    }
+    return false;
+}
 
 // ------------------------------------------------------------------ Weapon
 
@@ -313,8 +390,11 @@ bool BAPConLineOfFire::evaluate(Bot* bot)
     if (blocked)
         return false;
     // A trigger's test also holds fire while a team mate stands where the
-    // spread or the burst of the shot would reach him.
-    return m_target == kNoHandle || !mateInTheWay(bot, own, eye, point, m_target);
+    // spread or the burst of the shot would reach him, on the line to the
+    // target and along the barrel as it points now.
+    if (m_target == kNoHandle)
+        return true;
+    return !mateInTheWay(bot, own, eye, point, m_target) && !mateInBarrelSweep(bot, own, point, m_target);
 }
 
 } // namespace vorn::qz::ai

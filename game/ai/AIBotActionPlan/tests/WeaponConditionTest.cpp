@@ -92,6 +92,20 @@ protected:
         void operator()(Weapon* w) const { w->release(); }
     };
     std::unique_ptr<WeaponFireArmKnown, Release> known;
+    // Points the gun's barrel (at the origin) along the level direction
+    // `degrees` from +x towards +z.
+    void pointGun(float degrees)
+    {
+        const float a = degrees * 3.14159265f / 180.0f;
+        const Vec3 forward(std::cos(a), 0, std::sin(a));
+        const Vec3 up(0, 1, 0);
+        Mat4 m;
+        m.setIdentity();
+        m.setRow(0, up.cross(forward));
+        m.setRow(1, up);
+        m.setRow(2, forward);
+        gun->setAbsoluteTransformation(m);
+    }
 };
 
 TEST_F(Conditions, PrecisionRadiusFloorsAndBounds)
@@ -594,6 +608,7 @@ TEST_F(Conditions, TeamMatesNearTheLineHoldTheTrigger)
     soldier.ai.transformation.setPosition(soldier.ai.position);
     enemy.ai.position = Vec3(100, 0, 0);
     foe.ai.position = Vec3(50, 0, 0);
+    pointGun(0); // on the target
     struct Case {
         const char* name;
         float burst;
@@ -625,6 +640,60 @@ TEST_F(Conditions, TeamMatesNearTheLineHoldTheTrigger)
     mate.ai.position = Vec3(50, 0, 30);
     EXPECT_TRUE(BAPConLineOfFire(enemy.handle, enemy.ai.position, false).evaluate(bot.get()))
         << "an enemy on the line";
+    IAIEnvironment::instance = &world.environment;
+}
+
+// The shot leaves along the barrel as it points when the trigger is pulled,
+// not along the line to the target: a barrel that errs, or that still turns
+// onto the target and sweeps across a team mate, holds the trigger though
+// the line to the target is clear; one that turns away from the mate, or
+// whose line and sweep pass well clear of him, does not. The test is made
+// again at each pull, so a mate who steps in mid-burst stops it.
+TEST_F(Conditions, TeamMatesInTheBarrelsPathHoldTheTrigger)
+{
+    MatesEnvironment environment;
+    IAIEnvironment::instance = &environment;
+    bottest::Vehicle mate(world.pool, 1u << ITSoldier, 0, 1);
+    environment.units = {{mate.handle, &mate.record}, {enemy.handle, &enemy.record}};
+    soldier.ai.position = Vec3(0, 0, 0); // the player's camera and the barrel at the origin
+    soldier.ai.transformation.setPosition(soldier.ai.position);
+    enemy.ai.position = Vec3(100, 0, 0);
+    struct Case {
+        const char* name;
+        float barrel; // degrees from the line to the target, towards +z
+        Vec3 at;
+        bool fires;
+    };
+    const Case cases[] = {
+        {"on the target, the mate 10 m beside at 30 m", 0, {30, 0, 10}, true},
+        {"erring 18 degrees onto the mate", 18, {30, 0, 10}, false},
+        {"erring 18 degrees away from the mate", -18, {30, 0, 10}, true},
+        {"turning from 40 degrees, across the mate", 40, {30, 0, 10}, false},
+        {"turning from 40 degrees on the other side", -40, {30, 0, 10}, true},
+        {"turning from 90 degrees, the mate at 10 m", 90, {10, 0, 10}, false},
+        {"turning from 90 degrees, the mate behind", 90, {-10, 0, 10}, true},
+        {"erring 8 degrees, a mate 4.8 m off at 25 m", 8, {25, 0, 4.8f}, false},
+        {"erring 8 degrees away, a mate 4.8 m off at 25 m", -8, {25, 0, 4.8f}, true},
+        {"erring 20 degrees, a mate 60 m past the target", 20, {160, 0, 55}, true},
+    };
+    for (const Case& c : cases) {
+        pointGun(c.barrel);
+        mate.ai.position = c.at;
+        EXPECT_EQ(BAPConLineOfFire(enemy.handle, enemy.ai.position, false).evaluate(bot.get()), c.fires) << c.name;
+    }
+
+    // One trigger test, made at every pull of a burst.
+    pointGun(0);
+    BAPConLineOfFire press(enemy.handle, enemy.ai.position, false);
+    mate.ai.position = Vec3(30, 0, 10);
+    EXPECT_TRUE(press.evaluate(bot.get()));
+    mate.ai.position = Vec3(30, 0, 1.5f);
+    EXPECT_FALSE(press.evaluate(bot.get())) << "the mate stepped into the line mid-burst";
+    mate.ai.position = Vec3(30, 0, 10);
+    pointGun(15);
+    EXPECT_FALSE(press.evaluate(bot.get())) << "the recoil threw the barrel onto him";
+    pointGun(0);
+    EXPECT_TRUE(press.evaluate(bot.get()));
     IAIEnvironment::instance = &world.environment;
 }
 
