@@ -26,8 +26,6 @@ public:
     // Entries are pushed unordered, then made a heap once.
     void push(float key, uint32_t id) { m_entries.push_back(Entry{key, id}); }
     Entry* data() { return m_entries.data(); }
-    const Entry* data() const { return m_entries.data(); }
-    std::size_t capacity() const { return m_entries.capacity(); }
     const Entry& operator[](std::size_t i) const { return m_entries[i]; }
 
     void make()

@@ -412,48 +412,6 @@ void GhostManager::update(unsigned tick)
     m_sendHeap.make();
 }
 
-void GhostManager::prefetchArrays() const
-{
-    constexpr std::size_t kLine = 64;
-    const auto ask = [](const void* at) { __builtin_prefetch(at); };
-    for (std::size_t at = 0; at < sizeof m_due; at += kLine) {
-        ask(reinterpret_cast<const char*>(m_due.data()) + at);
-        ask(reinterpret_cast<const char*>(m_idsInUse.data()) + at);
-    }
-    // The lines of the arrays (sixteen floats, eight pointers a line) that
-    // hold a due ghost's entries.
-    int floatLine = -1;
-    int pointerLine = -1;
-    for (int word = 0; word < kIdWords; ++word)
-        for (uint64_t bits = m_due[static_cast<std::size_t>(word)]; bits; bits &= bits - 1) {
-            const int id = word * 64 + std::countr_zero(bits);
-            if (id / 16 != floatLine) {
-                floatLine = id / 16;
-                ask(&m_priorities[static_cast<std::size_t>(id)]);
-                ask(&m_accumulated[static_cast<std::size_t>(id)]);
-            }
-            if (id / 8 != pointerLine) {
-                pointerLine = id / 8;
-                ask(&m_ghostsById[static_cast<std::size_t>(id)]);
-            }
-        }
-    // The heap the update fills.
-    const std::size_t heapBytes = std::min<std::size_t>(m_sendHeap.capacity(), 256) * sizeof(DueGhostHeap::Entry);
-    for (std::size_t at = 0; at < heapBytes; at += kLine)
-        __builtin_prefetch(reinterpret_cast<const char*>(m_sendHeap.data()) + at, 1);
-}
-
-void GhostManager::prefetchDueGhosts() const
-{
-    for (int word = 0; word < kIdWords; ++word)
-        for (uint64_t bits = m_due[static_cast<std::size_t>(word)]; bits; bits &= bits - 1) {
-            const char* ghost =
-                reinterpret_cast<const char*>(m_ghostsById[static_cast<std::size_t>(word * 64 + std::countr_zero(bits))]);
-            __builtin_prefetch(ghost, 1);
-            __builtin_prefetch(ghost + sizeof(GhostObject) - 1, 1);
-        }
-}
-
 void GhostManager::reset()
 {
     m_sendHeap.clear();
@@ -531,7 +489,6 @@ GhostManager::SaveListEntry* GhostManager::newSaveEntry()
     SaveListEntry* entry = m_spareSaveEntries.back();
     m_spareSaveEntries.pop_back();
     entry->m_records.clear();
-    entry->m_words.clear();
     entry->m_controlObjectId = 0;
     entry->m_lastAppliedAction = 0;
     entry->m_baselineThisPacket = 0;
@@ -542,15 +499,11 @@ GhostManager::SaveListEntry* GhostManager::newSaveEntry()
 void GhostManager::appendRecord(GhostAction action, uint16_t ghostId, uint16_t networkId,
                                 const NetworkableStateMask& mask)
 {
-    int words = NetworkableStateMask::kWords;
-    while (words > 0 && mask.m_mask[words - 1] == 0)
-        --words;
-    SentRecord& record = m_currentSaveEntry->m_records.emplace_back();
-    record.m_action = static_cast<uint8_t>(action);
+    GhostSaveBufferEntry& record = m_currentSaveEntry->m_records.emplace_back();
+    record.m_action = action;
     record.m_ghostId = ghostId;
     record.m_networkId = networkId;
-    record.m_words = static_cast<uint8_t>(words);
-    m_currentSaveEntry->m_words.insert(m_currentSaveEntry->m_words.end(), mask.m_mask, mask.m_mask + words);
+    record.m_sentMask = mask;
 }
 
 bool GhostManager::writeData(BitStream& stream, GhostAction action, uint16_t networkId, GhostObject* ghost,
@@ -595,14 +548,7 @@ bool GhostManager::sendData(BitStream& stream, GhostAction action, GhostObject* 
     stream.dropCheckpoint();
     appendRecord(action, ghost->m_ghostId, ghost->m_networkId, ghost->m_stateMask);
     std::fill(std::begin(ghost->m_stateMask.m_mask), std::end(ghost->m_stateMask.m_mask), 0u);
-    // As noteState with the mask just cleared, without reading it again.
-    if (const uint16_t id = ghost->m_ghostId; id < kGhostIds && m_ghostsById[id] == ghost) {
-        const uint64_t bit = uint64_t{1} << (id % 64);
-        const bool due = ghost->m_ghostable && ghost->m_state != GhostActionUpdate;
-        m_due[id / 64] = due ? m_due[id / 64] | bit : m_due[id / 64] & ~bit;
-        const bool removing = ghost->m_state == GhostActionRemove;
-        m_removing[id / 64] = removing ? m_removing[id / 64] | bit : m_removing[id / 64] & ~bit;
-    }
+    noteState(ghost);
     ++m_recordsThisPacket;
     return true;
 }
@@ -670,11 +616,8 @@ int GhostManager::transmit(BitStream* stream, PacketStatus& status, unsigned max
         GhostObject* ghost = m_ghostsById[m_sendHeap.pop().id];
         // The next ghost out is on top, or one of its two children after
         // that pop: they are asked for while this one is written.
-        for (std::size_t i = 0; i < 3 && i < m_sendHeap.size(); ++i) {
-            const char* next = reinterpret_cast<const char*>(m_ghostsById[m_sendHeap[i].id]);
-            __builtin_prefetch(next);
-            __builtin_prefetch(next + sizeof(GhostObject) - 1);
-        }
+        for (std::size_t i = 0; i < 3 && i < m_sendHeap.size(); ++i)
+            __builtin_prefetch(m_ghostsById[m_sendHeap[i].id]);
         if (ghost && sendData(*stream, ghost->m_state, ghost, false)) {
             m_accumulated[ghost->m_ghostId] = 0.0f;
             continue;
@@ -720,41 +663,31 @@ void GhostManager::handlePacketStatus(PacketStatus& status, bool& delivered)
         // Bits of each lost update, less those sent again since; merged per
         // ghost id through an index by id, cleared again after.
         m_lost.clear();
-        const uint32_t* words = entry->m_words.data();
-        for (const SentRecord& record : entry->m_records) {
-            const uint32_t* mask = words;
-            words += record.m_words;
+        for (const GhostSaveBufferEntry& record : entry->m_records) {
             if (record.m_action == GhostActionUpdate) {
                 if (record.m_ghostId >= kGhostIds)
                     continue;
                 int16_t& index = m_lostIndex[record.m_ghostId];
                 if (index < 0) {
                     index = static_cast<int16_t>(m_lost.size());
-                    m_lost.emplace_back(record.m_ghostId, NetworkableStateMask());
+                    m_lost.emplace_back(record.m_ghostId, record.m_sentMask);
+                } else {
+                    m_lost[static_cast<std::size_t>(index)].second.doOperation(record.m_sentMask, mox2::io::SMOOr);
                 }
-                NetworkableStateMask& lost = m_lost[static_cast<std::size_t>(index)].second;
-                for (unsigned word = 0; word < record.m_words; ++word)
-                    lost.m_mask[word] |= mask[word];
             } else if (record.m_action == GhostActionRemove) {
                 m_resendQueue.push_back(ResendQueueEntry{GhostActionRemove, record.m_networkId});
             }
         }
         if (!m_lost.empty())
-            for (auto later = std::next(m_saveList.begin()); later != m_saveList.end(); ++later) {
-                const uint32_t* laterWords = (*later)->m_words.data();
-                for (const SentRecord& record : (*later)->m_records) {
-                    const uint32_t* mask = laterWords;
-                    laterWords += record.m_words;
+            for (auto later = std::next(m_saveList.begin()); later != m_saveList.end(); ++later)
+                for (const GhostSaveBufferEntry& record : (*later)->m_records) {
                     if (record.m_action != GhostActionUpdate || record.m_ghostId >= kGhostIds)
                         continue;
                     const int16_t index = m_lostIndex[record.m_ghostId];
-                    if (index < 0)
-                        continue;
-                    NetworkableStateMask& lost = m_lost[static_cast<std::size_t>(index)].second;
-                    for (unsigned word = 0; word < record.m_words; ++word)
-                        lost.m_mask[word] &= ~mask[word];
+                    if (index >= 0)
+                        m_lost[static_cast<std::size_t>(index)].second.doOperation(record.m_sentMask,
+                                                                                   mox2::io::SMOAndNot);
                 }
-            }
         for (auto& [ghostId, mask] : m_lost) {
             m_lostIndex[ghostId] = -1;
             if (GhostObject* ghost = findGhostById(ghostId)) {

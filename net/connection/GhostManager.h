@@ -61,16 +61,14 @@ enum GhostAction : uint32_t {
     GhostActionRemove = 3,
 };
 
-// What the section reads of a ghost (all but the mask's later words) lies
-// in its first 28 bytes, so that a due ghost mostly costs one line.
 struct GhostObject {
-    mox2::io::NetworkableDescriptor* m_descriptor = nullptr;
-    GhostAction m_state = GhostActionUpdate;
     uint16_t m_ghostId = 0;
+    GhostAction m_state = GhostActionUpdate;
     uint16_t m_networkId = 0;
+    mox2::io::NetworkableStateMask m_stateMask;
+    mox2::io::NetworkableDescriptor* m_descriptor = nullptr;
     bool m_isStatic = false;
     bool m_ghostable = true;
-    mox2::io::NetworkableStateMask m_stateMask;
 
     static mox2::IMemoryPool* mMemoryPool;
 };
@@ -97,22 +95,10 @@ public:
         static mox2::IMemoryPool* mMemoryPool;
     };
 
-    // One record of a sent packet, six bytes: its mask's words, up to the
-    // last that is not zero, follow in the entry's word list. Packets are
-    // read back only when lost, and a packet's records are written for
-    // every client every tick, so they take as few lines as they can.
-    struct SentRecord {
-        uint16_t m_ghostId = 0;
-        uint16_t m_networkId = 0;
-        uint8_t m_action = GhostActionNone;
-        uint8_t m_words = 0;
-    };
-
     // A sent packet's records. Entries are reused with their arrays, so a
     // packet's records cost no allocation once the first few are made.
     struct SaveListEntry {
-        std::vector<SentRecord> m_records;
-        std::vector<uint32_t> m_words;
+        std::vector<GhostSaveBufferEntry> m_records;
         uint16_t m_controlObjectId = 0;
         int32_t m_lastAppliedAction = 0;
         int32_t m_baselineThisPacket = 0;
@@ -148,12 +134,6 @@ public:
     void addGhostable(unsigned short networkId);
     bool removeGhostable(unsigned short networkId);
     void update(unsigned tick);
-    // Asks for what the next update and section of this client read, in
-    // two steps a client apart: first the bit sets and the arrays by ghost
-    // id, then the due ghosts themselves (found through the array asked for
-    // in the first step). Only a hint: nothing changes.
-    void prefetchArrays() const;
-    void prefetchDueGhosts() const;
     void reset();
     void setPlayer(INetClientPlayer* player) { m_player = player; }
     // The client acknowledged the world database: its own controlled

@@ -440,29 +440,7 @@ void GameServer::processGameStateAndSendPackets(float)
     const int slots = std::max(1, static_cast<int>(g_simulationFps * m_relevanceSpreadTime + 0.5f));
     m_slotCounters.assign(static_cast<std::size_t>(slots), 0);
     bool anyBuffered = false;
-    // What the next clients' updates read is asked for while this one is
-    // sent: its arrays two clients ahead, its due ghosts one ahead (found
-    // through the arrays asked for a client before). The frame has moved
-    // them all out of the cache.
-    auto ahead = [&](auto at, int steps) {
-        for (; steps > 0 && at != m_clientConnections.end(); --steps)
-            ++at;
-        return at;
-    };
-    if (auto first = m_clientConnections.begin(); first != m_clientConnections.end()) {
-        first->second->ghosts().prefetchArrays();
-        if (auto second = ahead(first, 1); second != m_clientConnections.end())
-            second->second->ghosts().prefetchArrays();
-        first->second->ghosts().prefetchDueGhosts();
-    }
-    for (auto at = m_clientConnections.begin(); at != m_clientConnections.end(); ++at) {
-        const auto id = at->first;
-        ClientConnection* client = at->second;
-        if (auto next = ahead(at, 1); next != m_clientConnections.end()) {
-            next->second->ghosts().prefetchDueGhosts();
-            if (auto after = ahead(next, 1); after != m_clientConnections.end())
-                after->second->ghosts().prefetchArrays();
-        }
+    for (auto& [id, client] : m_clientConnections) {
         if (client->m_updateSlot >= 0 && client->m_updateSlot < slots)
             ++m_slotCounters[static_cast<std::size_t>(client->m_updateSlot)];
         if (client->m_sendTimer > 0.0f)
