@@ -3,7 +3,9 @@
 // it as the program starts, with room for 64 players and no bot; clients
 // connect over loopback UDP, each from its own address, join on both teams
 // with the rifle kit and spawn; half of them walk and fire. Two cases, in
-// this order: 32 clients, then 64 (32 more join).
+// this order: 32 clients, then 64 (32 more join). The round is kept going
+// for as long as the benchmark runs: no one is kicked for team kills and
+// the sides' tickets are topped up between ticks.
 //
 // Each iteration is one tick at the server's 30 a second of real time. The
 // frame runs with every client's send held back (not timed); then the send
@@ -50,6 +52,7 @@
 #include "engine/world/faces/IPlayerManager.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZMainNewRend/server/GameServer.h"
+#include "game/QZScoreSystem/IScoreManager.h"
 #include "game/objects/services/QZPlayer.h"
 #include "net/connection/ClientConnection.h"
 #include "net/connection/PlayerAction.h"
@@ -134,6 +137,10 @@ public:
                 bytes += static_cast<std::size_t>(got);
                 sizes.push_back(static_cast<unsigned>(got));
                 seen(header.sequence, true);
+            } else if (header.type == PTDisconnect && got == DisconnectPacket::kSize) {
+                DisconnectPacket closing;
+                closing.assign(buffer, DisconnectPacket::kSize);
+                closedWith = closing.reason();
             } else if (header.type == PTPingRequest && got == PingRequestPacket::kSize) {
                 PingRequestPacket request;
                 request.assign(buffer, PingRequestPacket::kSize);
@@ -155,6 +162,8 @@ public:
     }
 
     int id() const { return m_id; }
+    // The reason the server gave when it closed the connection, or -1.
+    int closedWith = -1;
     std::size_t datagrams = 0;
     std::size_t bytes = 0;
     // The sizes of the data packets taken since the last clear.
@@ -310,7 +319,31 @@ struct Level {
             throw std::runtime_error("the server has room for " + std::to_string(server->getMaxNrOfPlayers()) +
                                      " players, not " + std::to_string(kMostClients));
         server->setAutoSpawnBots(false);
+        // The fight goes on for as long as the benchmark runs: no player is
+        // kicked for the team kills its fire into the crowd adds up, and no
+        // round ends for want of tickets (see keepRoundGoing).
+        server->setNrOfTKToKick(0.0f);
     }
+
+    // At 64 clients one side loses about 35 tickets a run of 300 ticks, and
+    // after eight runs the round would end mid-run: nobody plays or spawns
+    // until the next round, whose restart the players then wait for. Each
+    // side's tickets are put back to what it had at the first look, outside
+    // the timing.
+    void keepRoundGoing()
+    {
+        if (!mox2::world::scoreManager)
+            return;
+        for (std::uint32_t team = 1; team <= 2; ++team)
+            if (mox2::world::TeamScore* score = mox2::world::scoreManager->getTeamScore(team)) {
+                int& full = fullTickets[team - 1];
+                if (full <= 0)
+                    full = score->m_tickets;
+                if (full > 0 && score->m_tickets < full)
+                    score->setTickets(full);
+            }
+    }
+    int fullTickets[2] = {0, 0};
 
     // Clients up to `count` connect over UDP, each from its own address, and
     // the server gets the events a joining client sends, in its order.
@@ -390,6 +423,7 @@ struct Level {
     // A dead player's client asks to spawn again with the same kit.
     void requestSpawns()
     {
+        keepRoundGoing();
         for (std::size_t i = 0; i < players; ++i)
             if (qz::QZPlayer* p = player(i); p && !p->isAlive() && p->getSpawnGroup() == 0) {
                 p->setSpawnGroup(1 + static_cast<int>(i % 2));
@@ -463,6 +497,19 @@ struct Level {
             n += player(i) ? 1 : 0;
         return n;
     }
+    // Players the game dropped since the last look: the reason their
+    // connection was closed with (-1 when none came) goes on the list.
+    void noteLeavers()
+    {
+        gone.resize(players, false);
+        for (std::size_t i = 0; i < players; ++i)
+            if (!gone[i] && !player(i)) {
+                gone[i] = true;
+                closeReasons.push_back(clients[i].closedWith);
+            }
+    }
+    std::vector<bool> gone;
+    std::vector<int> closeReasons;
     int alive() const
     {
         int n = 0;
@@ -502,6 +549,7 @@ void timeSendPath(benchmark::State& state, int count)
     std::size_t bytes = 0;
     std::size_t sendtos = 0;
     int alive = 0;
+    int notPlaying = 0;
     for (LoopbackClient& client : w.clients)
         client.sizes.clear();
     w.server->m_aroundStep = &timeStep;
@@ -551,6 +599,8 @@ void timeSendPath(benchmark::State& state, int count)
         sendtoUs += sendtoWall;
         sendtoCpuUs += sendtoCpu;
         alive += w.alive();
+        w.noteLeavers();
+        notPlaying += w.server->getGameStatus() != qz::kStatusPlaying ? 1 : 0;
     }
     const double ticks = static_cast<double>(state.iterations());
     const double perClient = sendUs / ticks / count;
@@ -558,6 +608,11 @@ void timeSendPath(benchmark::State& state, int count)
     state.counters["clients"] = count;
     // Clients the game no longer has a player of.
     state.counters["players_left"] = static_cast<double>(w.players) - w.present();
+    // Ticks of the run the round was not being played (none while the
+    // tickets are kept up), and the players dropped so far by close reason.
+    state.counters["not_playing_ticks"] = notPlaying;
+    for (const int reason : w.closeReasons)
+        state.counters["closed_with_" + std::to_string(reason)] += 1;
     state.counters["send_us_per_client"] = perClient;
     state.counters["sendto_us"] = perSendto;
     state.counters["ratio"] = perSendto > 0.0 ? perClient / perSendto : 0.0;
