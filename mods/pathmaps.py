@@ -156,8 +156,9 @@ def pow2_image(width, depth, image):
 # the server builds it: per block the free areas of the minimum level found
 # by a breadth-first flood (neighbours x - 1, x + 1, z - 1, z + 1), the four
 # with the most cells kept (equal counts: the later area first), each with
-# the centre of the coarsest free square met, nearest x + z = 64 among
-# equals (the score 64 - x - z taken unsigned); areas of neighbouring blocks
+# the cell that has the widest free square about it (2 to the power of a
+# level wide), nearest the block's middle (32, 32) among those and the first
+# found among equals; areas of neighbouring blocks
 # linked when a walk over free cells inside the two blocks gets within the
 # goal tolerance (2 on each axis and in sum) of the other area's point.
 class Pyramid:
@@ -202,17 +203,21 @@ def strategic_block(pyr, bx, bz, min_level, max_level):
             if (x, z) in visited or not free(x, z):
                 continue
             number = len(areas)
-            best = {"point": (x, z), "level": 0, "score": 64}
+            best = {"point": (x, z), "level": -1, "score": None}
+
+            def open_about(px, pz, width):
+                return all(pyr.free(min_level, i, j)
+                           for j in range(pz - width // 2, pz + width // 2, step)
+                           for i in range(px - width // 2, px + width // 2, step))
 
             def report(px, pz, number=number, best=best):
                 area_of[(px, pz)] = number
-                level = next(l for l in range(max_level, min_level - 1, -1) if pyr.free(l, cx + px, cz + pz))
-                score = (64 - px - pz) & 0xFFFFFFFF
+                level = next((l for l in range(max_level, min_level, -1) if open_about(cx + px, cz + pz, 1 << l)),
+                             min_level)
+                score = (px - 32) ** 2 + (pz - 32) ** 2
                 if level > best["level"] or (level == best["level"] and score < best["score"]):
-                    best["level"] = max(level, best["level"])
-                    half = (1 << (level - 1)) if level > 0 else 0
-                    mask = ~((1 << level) - 1)
-                    best["point"] = ((px & mask) + half, (pz & mask) + half)
+                    best["level"] = level
+                    best["point"] = (px, pz)
                     best["score"] = score
 
             count = _flood((x, z), visited, free, report)

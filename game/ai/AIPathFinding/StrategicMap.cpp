@@ -83,6 +83,16 @@ bool StrategicMap::isFree(int x, int z) const
     return map && map->getPixel(MapPos{x, 0, z}) == 0;
 }
 
+bool StrategicMap::freeSquareAbout(int x, int z, int width) const
+{
+    const int step = 1 << mVehicle->getMinLevel();
+    for (int j = z - width / 2; j < z + width / 2; j += step)
+        for (int i = x - width / 2; i < x + width / 2; i += step)
+            if (!isFree(i, j))
+                return false;
+    return true;
+}
+
 MapPos StrategicMap::getPosition(const MapPos& pos, int k) const
 {
     const StrategicCell& c = cell(pos);
@@ -109,27 +119,30 @@ void StrategicMap::createStrategicCell(const MapPos& pos)
                 continue;
             const unsigned number = next++;
             unsigned count = 0;
-            // The point: the centre of the coarsest free square met, nearest
-            // the block's low corner among equals.
-            int pointX = x, pointZ = z, bestLevel = 0;
-            unsigned score = 64;
+            // The point: the cell with the widest free square about it,
+            // nearest the block's middle among those (the first found among
+            // equals). A rule that leaned to one corner put each block's
+            // point where the block turned half round had none, so that on
+            // a level alike for both camps one camp's paths went far out of
+            // their way.
+            int pointX = x, pointZ = z, bestLevel = -1;
+            unsigned score = ~0u;
             flooder(x, z, visited, isFreeHere, [&](int cx, int cz) {
                 ++count;
                 areaOf[static_cast<std::size_t>(cx + cz * kBlock)] = static_cast<std::uint8_t>(number);
-                int level = -1;
-                for (int l = mVehicle->getMaxLevel(); l >= mVehicle->getMinLevel(); --l) {
-                    const CellMap* map = mVehicle->getLevelMap(l);
-                    if (map && map->getPixel(MapPos{cornerX + cx, 0, cornerZ + cz}) == 0) {
+                int level = mVehicle->getMinLevel();
+                for (int l = mVehicle->getMaxLevel(); l > level; --l)
+                    if (freeSquareAbout(cornerX + cx, cornerZ + cz, 1 << l)) {
                         level = l;
                         break;
                     }
-                }
-                const unsigned cellScore = static_cast<unsigned>(64 - cx - cz);
+                const int dx = cx - kBlock / 2;
+                const int dz = cz - kBlock / 2;
+                const unsigned cellScore = static_cast<unsigned>(dx * dx + dz * dz);
                 if (level > bestLevel || (level == bestLevel && cellScore < score)) {
-                    bestLevel = level > bestLevel ? level : bestLevel;
-                    const int half = level > 0 ? 1 << (level - 1) : 0;
-                    pointX = (cx & -(1 << level)) + half;
-                    pointZ = (cz & -(1 << level)) + half;
+                    bestLevel = level;
+                    pointX = cx;
+                    pointZ = cz;
                     score = cellScore;
                 }
                 return false;

@@ -91,6 +91,8 @@ private:
         return static_cast<std::size_t>((z >> 6) * mCellsX + (x >> 6));
     }
     bool isFree(int x, int z) const;
+    // Whether the square of this width about the cell is free throughout.
+    bool freeSquareAbout(int x, int z, int width) const;
     void walk(const MapPos& pos, int bx, int bz, int area, float radiusSquared, std::vector<MapPos>& out);
 
     std::string mName;

@@ -6,7 +6,9 @@ the level's own server settings but for the event log (written plain), the
 rounds (as many as fit, conquest only) and the server browser. No check
 fails on a figure: the run prints, per round, its length, how it ended and
 who won, then the kills of bots by bots a minute by weapon, team kills,
-re-entries into a vehicle within 3 s of leaving it, the kits bots took
+the Crossroads' holders in turn and, per round and counted by team, who
+took it first and how long into the round, re-entries into a vehicle
+within 3 s of leaving it, the kits bots took
 (kills and team kills
 of the rounds over only), and which vehicles
 each round offered (the objects the watchers were told of whose templates
@@ -105,10 +107,12 @@ def figures(events, bots, teams, vehicles_by_round=None, out=print):
     out('kits bots took: %s' % sorted(kits.items(), key=lambda k: -k[1]))
     out('team kills: %d %s' % (len(team_kills), team_kills[:6]))
     # The Crossroads' holders in turn, round by round, from the captures
-    # made within 15 m of it.
-    holders = []
+    # made within 15 m of it, and its first capture: by which team, and how
+    # long into the round.
+    holders, firsts = [], []
     for began, t, _, _ in rounds:
         turns = []
+        first = None
         for u, p in sorted(events['scoreEvent'], key=lambda e: e[0]):
             if p.get('score_type') != 'FlagCapture' or not (began is None or began <= u <= t):
                 continue
@@ -120,9 +124,19 @@ def figures(events, bots, teams, vehicles_by_round=None, out=print):
             if ((x - CROSSROADS[0]) ** 2 + (z - CROSSROADS[1]) ** 2) ** 0.5 <= NEAR_POINT and team and \
                     (not turns or turns[-1] != team):
                 turns.append(team)
+                if first is None:
+                    first = (team, None if began is None else u - began)
         holders.append(turns)
+        firsts.append(first)
     out('Crossroads holders in turn, by round: %s; rounds where it changed hands: %d of %d' % (
         holders, sum(1 for h in holders if len(h) > 1), len(holders)))
+    taken_first = {}
+    for f in firsts:
+        key = f[0] if f else None
+        taken_first[key] = taken_first.get(key, 0) + 1
+    out('Crossroads first taken, by round (team, s into the round): %s' % ', '.join(
+        'none' if f is None else '%s %s' % (f[0], '?' if f[1] is None else '%.0f' % f[1]) for f in firsts))
+    out('Crossroads first taken by team: %s' % dict(sorted(taken_first.items(), key=lambda k: str(k[0]))))
     entries = sum(1 for _, p in events['enterVehicle'] if player(p) in bots and p.get('is_default') == '0')
     reentries = measure_reentries(events, bots)
     out('entries into vehicles by bots: %d; re-entries within %g s of an exit: %d %s' % (
@@ -130,6 +144,7 @@ def figures(events, bots, teams, vehicles_by_round=None, out=print):
     if vehicles_by_round is not None:
         out('vehicles the watchers were told of, by round (template: count): %s' % vehicles_by_round)
     return {'rounds': rounds, 'lengths': lengths, 'wins': wins, 'kills': kills, 'weapons': weapons,
+            'crossroads_first': firsts,
             'minutes': played, 'team_kills': team_kills, 'reentries': reentries}
 
 

@@ -342,10 +342,10 @@ TEST(SearchTable, StrategicSearches)
         runBoth("strategic", engine, type, rows, sliced);
     }
     const std::vector<Row> expected = {
-        {"strategic", true, 63, 0x3b6b0b4b425a7912ull, 15, 0xfab2741c7f86409eull, 896, 568361747},
-        {"strategic", true, 83, 0x3f0527b3677911e9ull, 15, 0xea718d8b27cc279aull, 904, 768875755},
-        {"strategic", true, 6, 0xcc3362777d2490c5ull, 5, 0x84c4cea0c3891319ull, 256, 1708251477},
-        {"strategic", false, 73, 0xd799586571130a1dull, 0, 0x0000000000000000ull, -1, 270921496},
+        {"strategic", true, 44, 0xa7d79ca075ffc39bull, 15, 0xaea34da5f462816full, 896, 1915293245},
+        {"strategic", true, 98, 0xa4dffe16b54b1193ull, 15, 0xa6a74c8637576d10ull, 893, 2030911841},
+        {"strategic", true, 4, 0x2745dadeddfc0d9full, 5, 0x7c7b5bf7df9cce20ull, 253, 1535741910},
+        {"strategic", false, 68, 0x5dfa7a9ca6462cb0ull, 0, 0x0000000000000000ull, -1, 2018860803},
     };
     expectRows(rows, expected);
     expectRows(sliced, expected);

@@ -65,6 +65,35 @@ TEST(StrategicMap, AreaOfAPosition)
     EXPECT_EQ(s.getPosition(MapPos{70, 0, 5}, 2).y, 2);
 }
 
+TEST(StrategicMap, TheRepresentativePointIsTheMostOpenCellNearestTheBlocksMiddle)
+{
+    Pyramid p;
+    // Block (1, 0): its middle walled; a free square about a cell comes
+    // nearest the middle 10 cells to its +x.
+    p.fill(86, 20, 104, 42);
+    // Block (0, 1): one blocked cell beside the middle spoils the middle's coarse squares.
+    p.fill(33, 97, 34, 98);
+    p.build();
+    StrategicMap& s = p.makeStrategic();
+    s.update(MapPos{}, MapPos{});
+    // A free block's point is its middle, which a block turned half round
+    // about the map's middle has too, one cell over.
+    for (MapPos corner : {MapPos{0, 0, 0}, MapPos{192, 0, 192}, MapPos{128, 0, 64}}) {
+        const MapPos q = s.getPosition(corner, 0);
+        EXPECT_EQ(q.x, corner.x + 32);
+        EXPECT_EQ(q.z, corner.z + 32);
+    }
+    const MapPos walled = s.getPosition(MapPos{64, 0, 0}, 0);
+    EXPECT_EQ(walled.x, 106);
+    EXPECT_EQ(walled.z, 32);
+    const MapPos spoilt = s.getPosition(MapPos{0, 0, 64}, 0);
+    EXPECT_LE((spoilt.x - 32) * (spoilt.x - 32) + (spoilt.z - 96) * (spoilt.z - 96), 2);
+    EXPECT_FALSE(spoilt.x == 32 && spoilt.z == 96);
+    for (int z = spoilt.z - 2; z < spoilt.z + 2; ++z)
+        for (int x = spoilt.x - 2; x < spoilt.x + 2; ++x)
+            EXPECT_FALSE(x == 33 && z == 97) << "a free 4-cell square about the point";
+}
+
 TEST(StrategicMap, RadiusWalkFollowsLinksAndClearsItsMarks)
 {
     Pyramid p;
