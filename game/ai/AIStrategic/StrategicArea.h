@@ -191,6 +191,8 @@ private:
     bool m_takeable[2] = {true, true};
     std::vector<RoutingCache> m_routing[2];
     std::list<AreaDistanceInfo> m_unitDistances[2];
+    // The records an update measures, kept so that no update allocates.
+    std::vector<std::uint32_t> m_measured;
 };
 
 // Accepts records of vehicles known to a side that have a free seat: a

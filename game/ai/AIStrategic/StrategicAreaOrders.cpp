@@ -217,7 +217,7 @@ int StrategicArea::collect(int side, int count)
     validateDistances(side);
     int collected = 0;
     for (const AreaDistanceInfo& u : m_unitDistances[i]) {
-        auto* source = dynamic_cast<StrategicObject*>(u.area);
+        auto* source = mox2::keptCast<StrategicObject>(u.area);
         if (!source)
             continue;
         BotSet& available = source->getAvailableBots(attack, side);
