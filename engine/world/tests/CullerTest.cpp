@@ -340,6 +340,62 @@ TEST_F(CullerTest, QuadTreeFrustumAndSegmentQueries)
     EXPECT_TRUE(hits.empty());
 }
 
+// Objects sharing the quad tree's nodes come out of every query newest
+// first, and keep that order when one of them leaves or moves.
+TEST_F(CullerTest, QuadTreeReportsTheNewestFirst)
+{
+    QuadTreeCuller culler;
+    culler.initQuadTree(Vec3(0, 0, 0), 25.0f, 32.0f, 100.0f);
+    RecordingObject* a = sphere("a", Vec3(30, 5, 30), 1);
+    RecordingObject* b = sphere("b", Vec3(31, 5, 30), 1);
+    RecordingObject* c = sphere("c", Vec3(32, 5, 30), 1);
+    RecordingObject* d = sphere("d", Vec3(33, 5, 30), 1);
+    std::vector<CullerHandle> handles;
+    for (RecordingObject* o : {a, b, c, d}) {
+        o->m_flags |= OF_VISIBLE;
+        handles.push_back(culler.createObject(o->m_cullCenter, 1, idOf(o)));
+    }
+    const auto query = [&] {
+        std::vector<std::vector<CullerEntryId>> answers(3);
+        culler.getObjects(Vec3(30, 5, 30), 10.0f, answers[0], nullptr);
+        std::vector<std::pair<float, IObject*>> hits;
+        culler.getObjects(Vec3(20, 5, 30), Vec3(20, 0, 0), hits);
+        for (const auto& hit : hits)
+            answers[1].push_back(idOf(hit.second));
+        Frustum frustum;
+        frustum.setupFrustum(1.0f, 1.0f, 1.0f, 90.0f);
+        Mat4 view;
+        view.setPosition(Vec3(31, 5, 0));
+        frustum.transform(view);
+        std::vector<CullerEntryId> partial;
+        CountingPredicator visible(OF_VISIBLE);
+        culler.getObjects(frustum, answers[2], partial, &visible);
+        answers[2].insert(answers[2].end(), partial.begin(), partial.end());
+        return answers;
+    };
+    enum Change { None, RemoveB, MoveC };
+    struct Step {
+        Change change;
+        std::vector<CullerEntryId> expected;
+    };
+    const Step steps[] = {
+        {None, {idOf(d), idOf(c), idOf(b), idOf(a)}},
+        {RemoveB, {idOf(d), idOf(c), idOf(a)}},
+        {MoveC, {idOf(c), idOf(d), idOf(a)}}, // entered again: the newest
+    };
+    for (const Step& step : steps) {
+        if (step.change == RemoveB)
+            culler.destroyObject(handles[1]);
+        if (step.change == MoveC) {
+            c->m_cullCenter = Vec3(34, 5, 30);
+            ASSERT_NE(culler.updateObject(handles[2], c->m_cullCenter, -1.0f), CULLER_NO_HANDLE);
+        }
+        const auto answers = query();
+        for (const auto& answer : answers)
+            EXPECT_EQ(answer, step.expected) << "step " << step.change;
+    }
+}
+
 #ifndef NDEBUG
 // A predicator that starts a query on the culler that is asking it.
 class ReenteringPredicator : public ObjectPredicator {

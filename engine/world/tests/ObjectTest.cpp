@@ -144,6 +144,56 @@ TEST_F(ObjectFlagsTest, SmallMovesDoNotPropagate)
     EXPECT_EQ(o->m_flags & marks, marks);
 }
 
+// A move of each object of a small tree, from words with every mark a move
+// sets cleared: the words of the whole tree afterwards and the collision
+// cache marks the move left. Roots and children take their own masks; a
+// move of 0.05 units or less starts no upward marks and no cull marks below.
+TEST_F(ObjectFlagsTest, MovesMarkTheWholeTree)
+{
+    struct Case {
+        int moved; // 0 root, 1 child, 2 grandchild
+        float distance;
+        std::uint32_t expected[4]; // root, child, grandchild, second child
+        bool marks[4];
+    };
+    const Case cases[] = {
+        {0, 1.0f, {0x3C708210, 0x24340210, 0x24140210, 0x24140210}, {true, true, true, true}},
+        {0, 0.04f, {0x20708210, 0x20340210, 0x20140210, 0x20140210}, {true, true, true, true}},
+        {1, 1.0f, {0x1C628200, 0x3C3E0210, 0x24140210, 0x00000200}, {false, true, true, false}},
+        {1, 0.04f, {0x00608200, 0x24340210, 0x24140210, 0x00000200}, {false, true, true, false}},
+        {2, 1.0f, {0x1C628200, 0x1C220200, 0x3C1E0210, 0x00000200}, {false, false, true, false}},
+        {2, 0.04f, {0x00608200, 0x00200200, 0x24140210, 0x00000200}, {false, false, true, false}},
+    };
+    const std::uint32_t moveMarks = OF_TRANSFORMATION_CHANGED | OF_BOUNDING_RADIUS_STALE |
+                                    OF_DERIVED_TRANSFORMATION_STALE | OF_CHILD_MOVED | OF_GRID_POSITION_STALE |
+                                    OF_CULL_PARAMS_STALE | OF_CULL_SPHERE_CHANGED | OF_BOUNDING_RADIUS_CHANGED |
+                                    OF_COLLISION_CACHE_DIRTY;
+    for (const Case& c : cases) {
+        RecordingObject* root = makeObject("root");
+        RecordingObject* child = makeChild(root, "child");
+        RecordingObject* grandchild = makeChild(child, "grandchild");
+        RecordingObject* second = makeChild(root, "second");
+        IObject* tree[4] = {root, child, grandchild, second};
+        for (IObject* o : tree) {
+            o->getAbsolutePosition(); // derived matrices up to date
+            o->m_flags &= ~moveMarks;
+            o->doesCollisionCacheNeedUpdate(0);
+            o->doesCollisionCacheNeedUpdate(1);
+        }
+        const Vec3 to(c.distance, 0.0f, 0.0f);
+        if (c.moved == 0)
+            root->setAbsolutePosition(to);
+        else
+            tree[c.moved]->setRelativePosition(to);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(tree[i]->m_flags, c.expected[i]) << std::hex << "moved " << c.moved << " by " << c.distance
+                                                        << ", object " << i << ": " << tree[i]->m_flags;
+            EXPECT_EQ(tree[i]->doesCollisionCacheNeedUpdate(0), c.marks[i]) << "moved " << c.moved << ", object " << i;
+        }
+        root->immediateDestroy();
+    }
+}
+
 TEST_F(ObjectFlagsTest, CollisionCacheMarks)
 {
     RecordingObject* root = makeObject("root");

@@ -263,6 +263,8 @@ private:
     std::vector<std::unique_ptr<BotInfo>> m_botInfos;
     std::vector<Bot*> m_pendingBots;
     BotSet m_freeBots;
+    // The ids a renewal walks, kept between cycles.
+    std::vector<std::int32_t> m_renewalScratch;
     BotSet m_assignedBots;
     std::list<std::pair<std::int32_t, std::int32_t>> m_deadBots;
     std::list<std::int32_t> m_teleporters;

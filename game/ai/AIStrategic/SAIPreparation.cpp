@@ -168,11 +168,13 @@ void SAI::updateBotPositions()
                 ++it;
         }
         // Copies: a renewal may not change the sets, but the walk must not
-        // depend on it.
+        // depend on it. One kept list, so that no copy allocates per cycle.
         for (const StrategicObject::BotSet* bots :
-             {&o->getAssignedUnits(m_side), &o->getAvailableAttackers(m_side), &o->getAvailableDefenders(m_side)})
-            for (std::int32_t id : StrategicObject::BotSet(*bots))
+             {&o->getAssignedUnits(m_side), &o->getAvailableAttackers(m_side), &o->getAvailableDefenders(m_side)}) {
+            m_renewalScratch.assign(bots->begin(), bots->end());
+            for (std::int32_t id : m_renewalScratch)
                 renewOrder(o, id, now);
+        }
     }
 }
 

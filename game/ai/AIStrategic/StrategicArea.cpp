@@ -283,7 +283,8 @@ void StrategicArea::update(int side, SAIMap*, ISAI* sai, bool& statusChanged)
     Measure m;
     const mox2::Vec2 minimum = m_topLeftCorner;
     const mox2::Vec2 maximum(2.0f * m_position[i].x - m_topLeftCorner.x, 2.0f * m_position[i].y - m_topLeftCorner.y);
-    std::vector<std::uint32_t> handles;
+    std::vector<std::uint32_t>& handles = m_measured;
+    handles.clear();
     if (IAIEnvironment* environment = IAIEnvironment::instance) {
         for (const auto& [gridSide, units] : {std::pair{0, true}, {0, false}, {side, true}, {side, false}})
             if (IAIInformationGrid* grid = environment->getInformationGrid(gridSide, units))

@@ -107,8 +107,9 @@ public:
     // vehicle groups of the mask: an edge into a Neutral object counts 1.1
     // times its length, into a Hostile one 5 times.
     void getDistances(int side, DistanceList& out, Routes& routes, Distances& distances, std::uint32_t groupMask);
-    // The candidate sources of the side over all groups, rebuilt; the
-    // searches behind them are cached until setAsDirty.
+    // The candidate sources of the side over all groups, merged again when
+    // a search behind them is redone; the searches are cached until
+    // setAsDirty.
     void validateDistances(int side);
     void validateDistances(int side, int group);
     void insertUnitDistances(int side, int group);
@@ -191,6 +192,11 @@ private:
     bool m_takeable[2] = {true, true};
     std::vector<RoutingCache> m_routing[2];
     std::list<AreaDistanceInfo> m_unitDistances[2];
+    // The number of groups last merged into the list; -1 once it was changed
+    // by hand or never merged.
+    int m_mergedGroups[2] = {-1, -1};
+    // The records an update measures, kept so that no update allocates.
+    std::vector<std::uint32_t> m_measured;
 };
 
 // Accepts records of vehicles known to a side that have a free seat: a

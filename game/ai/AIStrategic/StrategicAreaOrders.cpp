@@ -168,6 +168,7 @@ void StrategicArea::insertUnitDistances(int side, int group)
     if (!c)
         return;
     std::list<AreaDistanceInfo>& merged = m_unitDistances[side - 1];
+    m_mergedGroups[side - 1] = -1;
     const int flag = static_cast<int>(bit(group));
     auto p = merged.begin();
     for (const auto& [d, o] : c->distanceList) {
@@ -189,11 +190,20 @@ void StrategicArea::validateDistances(int side)
 {
     if (!validSide(side))
         return;
+    // The merge of searches that are all still clean comes out as it did;
+    // it is redone only when one of them is searched again.
+    const int groups = vehicleGroups();
+    bool clean = m_mergedGroups[side - 1] == groups;
+    for (int g = 0; clean && g < groups; ++g)
+        clean = !isGroupDirty(side, g);
+    if (clean)
+        return;
     m_unitDistances[side - 1].clear();
-    for (int g = 0; g < vehicleGroups(); ++g) {
+    for (int g = 0; g < groups; ++g) {
         validateDistances(side, g);
         insertUnitDistances(side, g);
     }
+    m_mergedGroups[side - 1] = groups;
 }
 
 void StrategicArea::cleanUnitDistances(int side, int group)
@@ -201,6 +211,7 @@ void StrategicArea::cleanUnitDistances(int side, int group)
     if (!validSide(side))
         return;
     const int flag = static_cast<int>(bit(group));
+    m_mergedGroups[side - 1] = -1;
     std::erase_if(m_unitDistances[side - 1], [&](AreaDistanceInfo& u) {
         u.flags &= ~flag;
         return u.flags == 0;
@@ -217,7 +228,7 @@ int StrategicArea::collect(int side, int count)
     validateDistances(side);
     int collected = 0;
     for (const AreaDistanceInfo& u : m_unitDistances[i]) {
-        auto* source = dynamic_cast<StrategicObject*>(u.area);
+        auto* source = mox2::keptCast<StrategicObject>(u.area);
         if (!source)
             continue;
         BotSet& available = source->getAvailableBots(attack, side);

@@ -307,17 +307,21 @@ bool SAIMap::informationPass(ISAI* sai, int b, std::uint64_t deadline)
             return false;
         }
         Information* info = resolveInformation(u.handles[i]);
-        if (!info || hasType(info->m_types, ITNoTemperature) || info->getSecurity() == 0.0f)
+        if (!info || hasType(info->m_types, ITNoTemperature))
             continue;
-        enterWithSecondaries(info, sai, b);
+        // Read once: a known record's security is a curve of its age.
+        const float security = info->getSecurity();
+        if (security == 0.0f)
+            continue;
+        enterWithSecondaries(info, security, sai, b);
     }
     u.handles.clear();
     return true;
 }
 
-void SAIMap::enterWithSecondaries(Information* info, ISAI* sai, int b)
+void SAIMap::enterWithSecondaries(Information* info, float security, ISAI* sai, int b)
 {
-    updateInformation(info, sai, b);
+    updateInformation(info, security, sai, b);
     AIObject* object = info->m_object;
     if (!object)
         return;
@@ -326,12 +330,19 @@ void SAIMap::enterWithSecondaries(Information* info, ISAI* sai, int b)
         Information* secondary = resolveInformation(static_cast<std::uint32_t>(o->getInformation(m_side)));
         if (!secondary)
             break;
-        if (!hasType(secondary->m_types, ITNoTemperature) && secondary->getSecurity() > 0.0f)
-            updateInformation(secondary, sai, b);
+        if (hasType(secondary->m_types, ITNoTemperature))
+            continue;
+        if (const float trust = secondary->getSecurity(); trust > 0.0f)
+            updateInformation(secondary, trust, sai, b);
     }
 }
 
 void SAIMap::updateInformation(Information* info, ISAI* sai, int buffer)
+{
+    updateInformation(info, info->getSecurity(), sai, buffer);
+}
+
+void SAIMap::updateInformation(Information* info, float security, ISAI* sai, int buffer)
 {
     const int b = buffer & 1;
     int x = 0;
@@ -365,7 +376,7 @@ void SAIMap::updateInformation(Information* info, ISAI* sai, int buffer)
     }
     const float e = s[0] + s[1] + s[2] + s[3] + s[4] + s[5];
     const float before = tree.accumulator[TTNTop];
-    const float sec = info->getSecurity();
+    const float sec = security;
     float* v = isFriend ? m_friendlyStates[b].get() : m_hostileStates[b].get();
     float& control = m_controlMaps[b]->getCells()[cell];
     const float sign = isFriend ? 1.0f : -1.0f;

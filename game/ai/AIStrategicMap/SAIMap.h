@@ -98,6 +98,8 @@ public:
     bool update(ISAI* sai, float budget);
     // Enters one record into buffer.
     void updateInformation(Information* info, ISAI* sai, int buffer);
+    // The same with the record's security as read just before.
+    void updateInformation(Information* info, float security, ISAI* sai, int buffer);
     // Every entry 0, then Security and UnitConstant 1.
     static void clearStates(float* friendly, float* hostile);
 
@@ -127,7 +129,7 @@ private:
     template <class Row>
     bool rows(std::uint64_t deadline, Row row);
     bool informationPass(ISAI* sai, int b, std::uint64_t deadline);
-    void enterWithSecondaries(Information* info, ISAI* sai, int b);
+    void enterWithSecondaries(Information* info, float security, ISAI* sai, int b);
     void gather(int side, IAIInformationGridPredicate* remove);
     void newStatuses(int b, int y);
 

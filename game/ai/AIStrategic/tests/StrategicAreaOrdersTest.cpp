@@ -114,6 +114,22 @@ TEST_F(AreaOrders, TheSearchIsCachedAndGroupsMergeAtEqualDistances)
     world.C->cleanUnitDistances(1, 0);
     EXPECT_EQ(merged.size(), 1u);
     EXPECT_EQ(merged.front().flags, 2);
+
+    // A list changed by hand, or a new number of groups, is merged again
+    // from the clean searches.
+    const auto mergedFlags = [&] {
+        std::vector<int> out;
+        for (const AreaDistanceInfo& u : merged)
+            out.push_back(u.flags);
+        return out;
+    };
+    world.C->validateDistances(1);
+    EXPECT_EQ(mergedFlags(), (std::vector<int>{3, 1, 1}));
+    world.C->validateDistances(1);
+    EXPECT_EQ(mergedFlags(), (std::vector<int>{3, 1, 1})) << "merged once, not twice";
+    world.settings.groups = 1;
+    world.C->validateDistances(1);
+    EXPECT_EQ(mergedFlags(), (std::vector<int>{1, 1, 1}));
 }
 
 TEST_F(AreaOrders, CollectingTakesTheNearestUntilTheWantedStrength)
