@@ -128,45 +128,13 @@ bool shotReachesMate(const std::vector<MatePoint>& mates, const Vec3& from, cons
     return false;
 }
 
-bool mateInTheWay(Bot* bot, Information* own, const Vec3& eye, const Vec3& point, std::uint32_t target)
+// Whether a shot the barrel may still sweep onto the target reaches a mate:
+// the shot leaves along the barrel as it points when the trigger is pulled,
+// and while the barrel still turns onto the target it sweeps the directions
+// between. Each is tested, some 2 degrees apart.
+bool sweepReachesMate(const std::vector<MatePoint>& mates, const Vec3& from, const Vec3& barrel, const Vec3& aimed,
+                      float length, float burst)
 {
-    const Vec3 line = point - eye;
-    const float length = line.length();
-    if (!(length > 0.0f))
-        return false;
-    const Vec3 direction = line * (1.0f / length);
-    const float burst = burstRadius(activeWeapon(bot, own));
-    const float reach = shotReach(length, burst);
-    const std::vector<MatePoint> mates =
-        matesNear(bot, own, eye + direction * (0.5f * reach), 0.5f * reach + shotWidth(reach, burst), target);
-    return shotReachesMate(mates, eye, direction, length, burst);
-}
-
-} // namespace
-
-bool mateInBarrelSweep(Bot* bot, Information* own, const Vec3& point, std::uint32_t target)
-{
-    Weapon* weapon = activeWeapon(bot, own);
-    if (!weapon)
-        return false;
-    const mox2::Mat4 m = weapon->getAbsoluteTransformation();
-    const Vec3 from = m.getPosition();
-    Vec3 barrel = m.getRow(2);
-    const Vec3 line = point - from;
-    const float length = line.length();
-    const float barrelLength = barrel.length();
-    if (!(length > 0.0f) || !(barrelLength > 0.0f))
-        return false;
-    barrel = barrel * (1.0f / barrelLength);
-    const Vec3 aimed = line * (1.0f / length);
-    const float burst = burstRadius(weapon);
-    const float reach = shotReach(length, burst);
-    const std::vector<MatePoint> mates = matesNear(bot, own, from, reach + shotWidth(reach, burst), target);
-    if (mates.empty())
-        return false;
-    // The shot leaves along the barrel as it points when the trigger is
-    // pulled, and while the barrel still turns onto the target it sweeps the
-    // directions between: each is tested, some 2 degrees apart.
     const float turn = std::acos(std::clamp(barrel.dot(aimed), -1.0f, 1.0f));
     const int steps = std::clamp(static_cast<int>(std::ceil(turn / kSweepStep)), 1, kSweepSteps);
     for (int k = 0; k <= steps; ++k) {
@@ -180,6 +148,60 @@ bool mateInBarrelSweep(Bot* bot, Information* own, const Vec3& point, std::uint3
     }
     return false;
 }
+
+// Whether a shot fired now would reach a team mate: on the line from the eye
+// to the target, and along the barrel of the active weapon as it points and
+// sweeps onto the target. One query finds the mates near either.
+bool mateInTheWay(Bot* bot, Information* own, const Vec3& eye, const Vec3& point, std::uint32_t target)
+{
+    Weapon* weapon = activeWeapon(bot, own);
+    const float burst = burstRadius(weapon);
+
+    const Vec3 line = point - eye;
+    const float length = line.length();
+    const bool eyeLine = length > 0.0f;
+    const Vec3 direction = eyeLine ? line * (1.0f / length) : Vec3();
+    const float reach = shotReach(length, burst);
+    const Vec3 lineCentre = eye + direction * (0.5f * reach);
+    const float lineRadius = 0.5f * reach + shotWidth(reach, burst);
+
+    bool barrelLine = false;
+    Vec3 from, barrel, aimed;
+    float barrelLength = 0.0f;
+    if (weapon) {
+        const mox2::Mat4 m = weapon->getAbsoluteTransformation();
+        from = m.getPosition();
+        barrel = m.getRow(2);
+        const Vec3 toPoint = point - from;
+        barrelLength = toPoint.length();
+        const float pointing = barrel.length();
+        barrelLine = barrelLength > 0.0f && pointing > 0.0f;
+        if (barrelLine) {
+            barrel = barrel * (1.0f / pointing);
+            aimed = toPoint * (1.0f / barrelLength);
+        }
+    }
+    if (!eyeLine && !barrelLine)
+        return false;
+
+    // A circle about the muzzle that holds the eye line's circle too.
+    Vec3 centre = lineCentre;
+    float radius = lineRadius;
+    if (barrelLine) {
+        const float barrelReach = shotReach(barrelLength, burst);
+        radius = barrelReach + shotWidth(barrelReach, burst);
+        if (eyeLine)
+            radius = std::max(radius, (lineCentre - from).length() + lineRadius);
+        centre = from;
+    }
+    const std::vector<MatePoint> mates = matesNear(bot, own, centre, radius, target);
+    if (mates.empty())
+        return false;
+    return (eyeLine && shotReachesMate(mates, eye, direction, length, burst)) ||
+           (barrelLine && sweepReachesMate(mates, from, barrel, aimed, barrelLength, burst));
+}
+
+} // namespace
 
 // ------------------------------------------------------------------ Weapon
 
@@ -392,9 +414,7 @@ bool BAPConLineOfFire::evaluate(Bot* bot)
     // A trigger's test also holds fire while a team mate stands where the
     // spread or the burst of the shot would reach him, on the line to the
     // target and along the barrel as it points now.
-    if (m_target == kNoHandle)
-        return true;
-    return !mateInTheWay(bot, own, eye, point, m_target) && !mateInBarrelSweep(bot, own, point, m_target);
+    return m_target == kNoHandle || !mateInTheWay(bot, own, eye, point, m_target);
 }
 
 } // namespace vorn::qz::ai

@@ -15,7 +15,6 @@
 namespace vorn::qz::ai {
 
 class Weapon;
-class Information;
 
 class BAPConWeapon : public BAPCondition {
 public:
@@ -187,10 +186,5 @@ public:
 
     AI_POOLED_CLASS;
 };
-
-// Whether a shot fired now would reach a team mate: along the barrel of the
-// bot's active weapon as it points, and across the directions it sweeps
-// while turning onto point (the target, whose handle is skipped).
-bool mateInBarrelSweep(Bot* bot, Information* own, const mox2::Vec3& point, std::uint32_t target);
 
 } // namespace vorn::qz::ai
