@@ -342,7 +342,7 @@ void SAIMap::updateInformation(Information* info, ISAI* sai, int buffer)
     updateInformation(info, info->getSecurity(), sai, buffer);
 }
 
-void SAIMap::updateInformation(Information* info, float security, ISAI* sai, int buffer)
+void SAIMap::updateInformation(Information* info, float sec, ISAI* sai, int buffer)
 {
     const int b = buffer & 1;
     int x = 0;
@@ -376,7 +376,6 @@ void SAIMap::updateInformation(Information* info, float security, ISAI* sai, int
     }
     const float e = s[0] + s[1] + s[2] + s[3] + s[4] + s[5];
     const float before = tree.accumulator[TTNTop];
-    const float sec = security;
     float* v = isFriend ? m_friendlyStates[b].get() : m_hostileStates[b].get();
     float& control = m_controlMaps[b]->getCells()[cell];
     const float sign = isFriend ? 1.0f : -1.0f;

@@ -98,8 +98,6 @@ public:
     bool update(ISAI* sai, float budget);
     // Enters one record into buffer.
     void updateInformation(Information* info, ISAI* sai, int buffer);
-    // The same with the record's security as read just before.
-    void updateInformation(Information* info, float security, ISAI* sai, int buffer);
     // Every entry 0, then Security and UnitConstant 1.
     static void clearStates(float* friendly, float* hostile);
 
@@ -130,6 +128,8 @@ private:
     bool rows(std::uint64_t deadline, Row row);
     bool informationPass(ISAI* sai, int b, std::uint64_t deadline);
     void enterWithSecondaries(Information* info, float security, ISAI* sai, int b);
+    // updateInformation with the record's security as read just before.
+    void updateInformation(Information* info, float security, ISAI* sai, int buffer);
     void gather(int side, IAIInformationGridPredicate* remove);
     void newStatuses(int b, int y);
 
