@@ -44,6 +44,7 @@ SETTINGS = {
     'serverEventLogCompression': 0, 'serverInternet': 0,
 }
 REENTRY = 3.0  # s
+LEVEL_BOTS = 8  # the level's own bot count
 CROSSROADS = (160.0, 160.0)
 NEAR_POINT = 15.0  # m: a capture this near a point is of that point
 
@@ -151,7 +152,7 @@ def figures(events, bots, teams, vehicles_by_round=None, out=print):
 NAMES = ('spawnEvent', 'scoreEvent', 'enterVehicle', 'exitVehicle', 'endGame', 'roundInit', 'pickupKit')
 
 
-def run_for(minutes, out_dir, nbots=8):
+def run_for(minutes, out_dir, nbots=LEVEL_BOTS):
     def run(server, mod):
         a, a_id = join(server.port, 'WatcherOne', 1)
         b, b_id = join(server.port, 'WatcherTwo', 2, company=[a])
@@ -276,7 +277,7 @@ def set_bot_count(mod, n):
     init = os.path.join(mod, 'content', 'QzTarvish', 'Levels', 'training_grounds', 'Init.con')
     text = open(init, encoding='latin-1').read()
     changed = re.sub(r'^aiSettings\.setMaxNBots \d+$', 'aiSettings.setMaxNBots %d' % n, text, flags=re.M)
-    check(changed != text or n == 8, 'the level sets its bot count')
+    check(changed != text, 'the level sets its bot count')
     with open(init, 'w', encoding='latin-1') as f:
         f.write(changed)
 
@@ -286,7 +287,7 @@ def main():
     if len(args) >= 2 and args[0] == '--figures':
         kept_figures(args[1:])
         return 0
-    nbots = 8
+    nbots = LEVEL_BOTS
     if len(args) >= 2 and args[0] == '--bots':
         nbots = int(args[1])
         args = args[2:]
@@ -296,10 +297,10 @@ def main():
     out_dir = args[3] if len(args) > 3 else None
     settings = dict(SETTINGS)
     run = run_for(float(args[2]), out_dir, nbots)
-    if nbots != 8:
+    if nbots != LEVEL_BOTS:
         settings['serverMaxPlayers'] = max(32, nbots + 2)
     return play_on_ai_host(args[0], args[1], run, settings, keep_ai_level=True,
-                           on_copy=(lambda mod: set_bot_count(mod, nbots)) if nbots != 8 else None)
+                           on_copy=(lambda mod: set_bot_count(mod, nbots)) if nbots != LEVEL_BOTS else None)
 
 
 if __name__ == '__main__':
