@@ -46,10 +46,6 @@ public:
     int mMinLevel;
     int mMaxLevel;
 
-    // The blocked bits of the vehicle's levels as the local search's
-    // neighbour walk last took them, kept while no cell map changed and the
-    // vehicle's map, levels and the grid are the same: every search of the
-    // vehicle finds them made.
     // What the kept map answers below depend on: the cell maps' edit count,
     // the vehicle's map and levels, and the grid.
     struct MapsKey {
@@ -59,6 +55,10 @@ public:
         int maskX = 0, maskZ = 0;
         bool operator==(const MapsKey&) const = default;
     };
+    // The blocked bits of the vehicle's levels as the local search's
+    // neighbour walk last took them, kept while no cell map changed and the
+    // vehicle's map, levels and the grid are the same: every search of the
+    // vehicle finds them made.
     struct LevelCache {
         MapsKey key;
         // Every level the walk can reach is cached and covers the grid.
