@@ -383,7 +383,8 @@ def describe(index, run):
             f"load {run['load0']} at the start, {run['load1']} at the end; "
             f"{run['bots']} bots, {run['alive']} seen with a soldier by {run['seen_by']}; ")
     if run["observers"]:
-        text += (f"{run['joined']} of {run['observers']} observers joined (by {run['joined_by']:.1f} s), "
+        by = f" (by {run['joined_by']:.1f} s)" if run["joined_by"] is not None else ""
+        text += (f"{run['joined']} of {run['observers']} observers joined{by}, "
                  f"{run['kept']} kept to the end; {run['spawns']} spawns and {run['kills']} kills in the span; "
                  f"the clients' process {run['clients_cpu']:.0f} % of a core; ")
     else:
