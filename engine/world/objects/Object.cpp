@@ -1,5 +1,6 @@
 #include "engine/world/objects/Object.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <type_traits>
@@ -113,10 +114,12 @@ Object::~Object()
     updateFlags(0, 0x4C0C);
     if (mObjectManagerImpl)
         mObjectManagerImpl->unregisterObject(this);
-    for (auto& entry : m_components)
+    // Taken out first: a component let go here finds no table to reach back into.
+    const std::vector<std::pair<std::uint32_t, IBase*>> components = std::move(m_components);
+    m_components.clear();
+    for (const auto& entry : components)
         if (entry.second)
             entry.second->release();
-    m_components.clear();
     // Both destroy paths detach the object first; a parent-less object shares
     // the identity. An object released while still attached gives its matrix back.
     if (m_relativeTransformation != &identityTrans)
@@ -206,15 +209,21 @@ bool Object::setComponent(unsigned int iid, IBase* component)
     } else if (iid == geom::IID_IGeometry) {
         store(m_geometry);
         boundingRadiusWasUpdated();
-    } else if (component) {
-        if (m_components.emplace(iid, component).second)
-            component->addRef();
     } else {
-        auto it = m_components.find(iid);
-        if (it != m_components.end()) {
-            if (it->second)
-                it->second->release();
+        auto it = std::lower_bound(m_components.begin(), m_components.end(), iid,
+                                   [](const auto& entry, unsigned int key) { return entry.first < key; });
+        const bool present = it != m_components.end() && it->first == iid;
+        if (component) {
+            // An id already in the table keeps its first component.
+            if (!present) {
+                m_components.insert(it, {iid, component});
+                component->addRef();
+            }
+        } else if (present) {
+            IBase* gone = it->second;
             m_components.erase(it);
+            if (gone)
+                gone->release();
         }
     }
     updateFlags(OF_TRANSFORMATION_CHANGED, 0);
@@ -236,10 +245,13 @@ IBase* Object::queryComponent(unsigned int iid, unsigned int wantedIid)
         slot = m_geometry;
     if (slot)
         return iid == wantedIid ? slot : slot->queryInterface(wantedIid);
-    auto it = m_components.find(iid);
-    if (it == m_components.end() || !it->second)
-        return nullptr;
-    return it->second->queryInterface(wantedIid);
+    for (const auto& [id, held] : m_components) {
+        if (id == iid)
+            return held ? held->queryInterface(wantedIid) : nullptr;
+        if (id > iid)
+            break;
+    }
+    return nullptr;
 }
 
 // Flags.

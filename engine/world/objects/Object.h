@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/memory/IMemoryPool.h"
 #include "core/math/Mat4.h"
@@ -115,7 +117,10 @@ private:
     mutable Vec3 m_absolutePosition;
     mutable Vec3 m_relativePosition;
     mutable float m_boundingRadius = 0.01f;
-    std::map<std::uint32_t, IBase*> m_components;
+    // The components outside the five slots, by ascending interface id: a
+    // few an object, looked up every tick (armour, mostly), so one block
+    // read in a row rather than a tree's nodes.
+    std::vector<std::pair<std::uint32_t, IBase*>> m_components;
     std::string m_name;
     int m_updateFrequency = 0;
     UpdateFreqencyType m_updateFrequencyType = UFT_DEFAULT;

@@ -78,6 +78,48 @@ IBase* ObjectManager::queryInterface(unsigned int iid) const
     return nullptr;
 }
 
+// Id lists.
+
+std::size_t ObjectIdList::lowerBound(std::uint32_t id) const
+{
+    const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), id,
+                                     [](const Entry& entry, std::uint32_t key) { return entry.first < key; });
+    return static_cast<std::size_t>(at - m_entries.begin());
+}
+
+void ObjectIdList::assign(std::uint32_t id, IObject* object)
+{
+    // New objects have the highest ids: almost every entry goes at the end.
+    if (m_entries.empty() || m_entries.back().first < id) {
+        m_entries.emplace_back(id, object);
+        return;
+    }
+    const std::size_t at = lowerBound(id);
+    if (m_entries[at].first == id)
+        m_entries[at].second = object;
+    else
+        m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(at), Entry(id, object));
+}
+
+void ObjectIdList::emplace(std::uint32_t id, IObject* object)
+{
+    if (!find(id))
+        assign(id, object);
+}
+
+ObjectIdList::Entry* ObjectIdList::find(std::uint32_t id)
+{
+    const std::size_t at = lowerBound(id);
+    return at < m_entries.size() && m_entries[at].first == id ? &m_entries[at] : nullptr;
+}
+
+void ObjectIdList::erase(std::uint32_t id)
+{
+    const std::size_t at = lowerBound(id);
+    if (at < m_entries.size() && m_entries[at].first == id)
+        m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
 // Registry.
 
 void ObjectManager::unregisterObject(IObject* object)
@@ -89,13 +131,13 @@ void ObjectManager::unregisterObject(IObject* object)
 
     // A gone object must never be reached again: not by a running update
     // walk, the removals it queued, a destroy cycle or a timed message.
-    auto updating = m_updateSet.find(object->m_id);
-    if (updating != m_updateSet.end() && updating->second == object) {
+    ObjectIdList::Entry* updating = m_updateSet.find(object->m_id);
+    if (updating && updating->second == object) {
         if (m_inUpdatePass) {
             updating->second = nullptr;
             m_goneDuringPass.push_back(object->m_id);
         } else {
-            m_updateSet.erase(updating);
+            m_updateSet.erase(object->m_id);
         }
     }
     nullEntries(m_pendingUpdateRemovals, object);
@@ -244,30 +286,29 @@ void ObjectManager::removeObjectFromUpdate(IObject* object)
         m_pendingUpdateRemovals.push_back(object);
         return;
     }
-    auto it = m_updateSet.find(object->m_id);
-    if (it != m_updateSet.end() && (it->second == object || !it->second))
-        m_updateSet.erase(it);
+    const ObjectIdList::Entry* it = m_updateSet.find(object->m_id);
+    if (it && (it->second == object || !it->second))
+        m_updateSet.erase(object->m_id);
 }
 
 template <typename Visit>
 void ObjectManager::walkUpdateSet(Visit&& visit)
 {
     m_inUpdatePass = true;
-    for (auto it = m_updateSet.begin(); it != m_updateSet.end();) {
-        IObject* object = it->second;
-        ++it; // the handler may add entries; removals wait for the pass end
+    // The handlers may add entries; removals wait for the pass end.
+    m_updateSet.walk([&](IObject* object) {
         if (object)
             visit(object);
-    }
+    });
     m_inUpdatePass = false;
 }
 
 void ObjectManager::finishUpdatePass()
 {
     for (std::uint32_t id : m_goneDuringPass) {
-        auto it = m_updateSet.find(id);
-        if (it != m_updateSet.end() && !it->second)
-            m_updateSet.erase(it);
+        const ObjectIdList::Entry* it = m_updateSet.find(id);
+        if (it && !it->second)
+            m_updateSet.erase(id);
     }
     m_goneDuringPass.clear();
     for (std::size_t i = 0; i < m_pendingUpdateRemovals.size(); ++i) {
@@ -599,8 +640,8 @@ void ObjectManager::updateObjectsInGrid()
     }
     m_gridRefresh.clear();
 
-    for (const ObjectIdMap* grid : {&m_dynamicCollisionGrid, &m_dynamicNoCollisionGrid}) {
-        for (const auto& [id, object] : *grid) {
+    for (ObjectIdList* grid : {&m_dynamicCollisionGrid, &m_dynamicNoCollisionGrid}) {
+        grid->walk([&](IObject* object) {
             const bool held = static_cast<Object*>(object)->m_cullerHandle != CULLER_NO_HANDLE;
             const std::uint32_t flags = object->m_flags;
             if (!(flags & OF_DISABLED) && (flags & OF_ROOT)) {
@@ -616,7 +657,7 @@ void ObjectManager::updateObjectsInGrid()
             } else if (held) {
                 removeObjectFromCuller(object);
             }
-        }
+        });
     }
 }
 

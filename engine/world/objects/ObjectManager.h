@@ -32,6 +32,55 @@ struct SpherePiece {
 };
 bool clipToBoundingSphere(const IObject* object, const Vec3& start, const Vec3& unit, float length, SpherePiece& out);
 
+// Objects by ascending id in one block: the lists walked every tick read
+// their entries one after the other instead of following tree nodes spread
+// over the heap. Walks and lookups behave as those of an ordered map.
+class ObjectIdList {
+public:
+    using Entry = std::pair<std::uint32_t, IObject*>;
+
+    // list[id] = object.
+    void assign(std::uint32_t id, IObject* object);
+    // Adds the entry unless the id has one already.
+    void emplace(std::uint32_t id, IObject* object);
+    Entry* find(std::uint32_t id);
+    void erase(std::uint32_t id);
+    void clear() { m_entries.clear(); }
+    bool empty() const { return m_entries.empty(); }
+    std::size_t size() const { return m_entries.size(); }
+
+    // Hands every entry's object (null ones too) to visit in id order, the
+    // way an ordered map's walk does that steps to the next entry before it
+    // handles the current one: an entry added during a visit is reached in
+    // the same walk if its id comes after that next entry, never when the
+    // visit was of the last entry.
+    template <typename Visit>
+    void walk(Visit&& visit);
+
+private:
+    std::size_t lowerBound(std::uint32_t id) const;
+
+    std::vector<Entry> m_entries;
+};
+
+template <typename Visit>
+void ObjectIdList::walk(Visit&& visit)
+{
+    std::size_t i = 0;
+    while (i < m_entries.size()) {
+        IObject* object = m_entries[i].second;
+        const bool last = i + 1 == m_entries.size();
+        const std::uint32_t next = last ? 0 : m_entries[i + 1].first;
+        visit(object);
+        if (last)
+            return;
+        if (i + 1 < m_entries.size() && m_entries[i + 1].first == next)
+            ++i;
+        else
+            i = lowerBound(next); // the visit added or took entries before the next one
+    }
+}
+
 class ObjectManager : public RefCounted<IObjectManagerForImpl> {
 public:
     // A thin allocator over the standard one, for the message queue.
@@ -138,7 +187,7 @@ public:
     void deleteAllRegisteredObjects() override;
     void addObjectToNameHash(IObject* object) override;
     void removeObjectFromNameHash(IObject* object) override;
-    void addObjectToUpdate(IObject* object) override { m_updateSet[object->m_id] = object; }
+    void addObjectToUpdate(IObject* object) override { m_updateSet.assign(object->m_id, object); }
     void removeObjectFromUpdate(IObject* object) override;
     void addObjectToGrid(IObject* object) override;
     void removeObjectFromGrid(IObject* object) override;
@@ -200,13 +249,13 @@ private:
     Hash<std::string, IObject*, StringHashNoCaseHashFunc> m_names;
     bool m_inUpdatePass = false;
     ObjectVector m_pendingUpdateRemovals;
-    ObjectIdMap m_updateSet;
+    ObjectIdList m_updateSet;
     // Ids whose objects went while a pass walked the update set.
     std::vector<std::uint32_t> m_goneDuringPass;
     ObjectIdMap m_collisionGrid;
-    ObjectIdMap m_dynamicCollisionGrid;
+    ObjectIdList m_dynamicCollisionGrid;
     ObjectIdMap m_noCollisionGrid;
-    ObjectIdMap m_dynamicNoCollisionGrid;
+    ObjectIdList m_dynamicNoCollisionGrid;
     std::vector<std::pair<float, IObject*>> m_candidates;
     ObjectVector m_gridRefresh;
     ObjectIdMap m_registered;

@@ -94,6 +94,30 @@ TEST_F(ObjectRegistryTest, ObjectsMadeDuringAPass)
     EXPECT_EQ(callLog().calls, (Calls{"a.update", "b.update", "fromA.update", "fromLast.update"}));
 }
 
+// An older object joining during a pass lands between entries already
+// walked past: the pass goes on from where it was and reaches it next time.
+TEST_F(ObjectRegistryTest, AnOlderObjectJoiningDuringAPassWaitsForTheNext)
+{
+    RecordingObject* a = withUpdate(makeObject("a"));
+    RecordingObject* b = makeObject("b");
+    RecordingObject* c = withUpdate(makeObject("c"));
+    a->onUpdate = [&] {
+        a->onUpdate = nullptr;
+        withUpdate(b);
+    };
+    c->onUpdate = [&] {
+        c->onUpdate = nullptr;
+        a->updateFlags(0, OF_HAS_UPDATE);
+        withUpdate(a); // leaves and joins again while the walk is at the end
+    };
+    manager().updateObjects(0.1f, UFT_DEFAULT, 0);
+    EXPECT_EQ(callLog().calls, (Calls{"a.update", "c.update"}));
+    callLog().calls.clear();
+    manager().updateObjects(0.1f, UFT_DEFAULT, 0);
+    manager().handleFrameUpdates(0.1f);
+    EXPECT_EQ(callLog().calls, (Calls{"a.update", "b.update", "c.update", "a.frame", "b.frame", "c.frame"}));
+}
+
 TEST_F(ObjectRegistryTest, DestroyedObjectsGoAtTheEndOfTheTickWithTheirMessages)
 {
     RecordingObject* parent = withUpdate(makeObject("p"));

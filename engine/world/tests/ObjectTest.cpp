@@ -366,6 +366,36 @@ TEST_F(ObjectTreeTest, ComponentTableKeepsTheFirstAndForgetsOnNull)
     second->release();
 }
 
+// Several ids, entered out of order: each finds its own, one leaving takes
+// none of the others, and the object lets go of what it still holds.
+TEST_F(ObjectTreeTest, ComponentTableKeepsEachIdApart)
+{
+    RecordingObject* o = makeObject("o");
+    o->addRef();
+    const unsigned int ids[] = {900, 300, 600, 100};
+    std::vector<FakeGeometry*> held;
+    for (unsigned int id : ids) {
+        held.push_back(new FakeGeometry());
+        o->setComponent(id, held.back());
+    }
+    for (std::size_t i = 0; i < held.size(); ++i)
+        EXPECT_EQ(o->queryComponent(ids[i], geom::IID_IGeometry), held[i]) << ids[i];
+    for (unsigned int missing : {50u, 200u, 700u, 1000u})
+        EXPECT_EQ(o->queryComponent(missing, geom::IID_IGeometry), nullptr) << missing;
+    o->setComponent(600, nullptr);
+    EXPECT_EQ(held[2]->refCount(), 1);
+    EXPECT_EQ(o->queryComponent(600, geom::IID_IGeometry), nullptr);
+    EXPECT_EQ(o->queryComponent(900, geom::IID_IGeometry), held[0]);
+    EXPECT_EQ(o->queryComponent(100, geom::IID_IGeometry), held[3]);
+    EXPECT_EQ(held[0]->refCount(), 2);
+    o->immediateDestroy();
+    o->release(); // the last reference: the object goes
+    for (FakeGeometry* g : held) {
+        EXPECT_EQ(g->refCount(), 1);
+        g->release();
+    }
+}
+
 TEST_F(ObjectTreeTest, RenamingKeepsTheNameHashInStep)
 {
     RecordingObject* o = makeObject("o");
