@@ -176,10 +176,11 @@ void GhostManager::noteState(const GhostObject* ghost)
         return;
     const uint64_t bit = uint64_t{1} << (id % 64);
     const bool removing = ghost->m_state == GhostActionRemove;
-    const bool due = ghost->m_ghostable &&
-                     (ghost->m_state != GhostActionUpdate ||
-                      std::any_of(std::begin(ghost->m_stateMask.m_mask), std::end(ghost->m_stateMask.m_mask),
-                                  [](uint32_t word) { return word != 0; }));
+    // All twelve words or-ed together: no branch a word.
+    uint32_t bits = 0;
+    for (const uint32_t word : ghost->m_stateMask.m_mask)
+        bits |= word;
+    const bool due = ghost->m_ghostable && (ghost->m_state != GhostActionUpdate || bits != 0);
     m_due[id / 64] = due ? m_due[id / 64] | bit : m_due[id / 64] & ~bit;
     m_removing[id / 64] = removing ? m_removing[id / 64] | bit : m_removing[id / 64] & ~bit;
 }
@@ -348,10 +349,10 @@ void GhostManager::handOverMasks(const Changes& changes, IdOf idOf)
         }
         m_changedGhosts.push_back(ghost);
     }
+    // A ghost found by network id is the one its ghost id names (the two
+    // tables change together), its state stays, and bits or-ed in can only
+    // make it due: its due bit is set without a look at the table by id.
     for (std::size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count)
-            if (const GhostObject* ahead = m_changedGhosts[i + kAhead]; ahead && ahead->m_ghostId < kGhostIds)
-                __builtin_prefetch(&m_ghostsById[ahead->m_ghostId]);
         GhostObject* ghost = m_changedGhosts[i];
         if (!ghost)
             continue;
@@ -361,8 +362,9 @@ void GhostManager::handOverMasks(const Changes& changes, IdOf idOf)
             ghost->m_stateMask.m_mask[word] |= mask.m_mask[word];
             any |= mask.m_mask[word];
         }
-        if (any)
-            noteState(ghost);
+        const uint16_t id = ghost->m_ghostId;
+        if (any && ghost->m_ghostable && id < kGhostIds)
+            m_due[id / 64] |= uint64_t{1} << (id % 64);
     }
 }
 
@@ -509,28 +511,27 @@ void GhostManager::appendRecord(GhostAction action, uint16_t ghostId, uint16_t n
 bool GhostManager::writeData(BitStream& stream, GhostAction action, uint16_t networkId, GhostObject* ghost,
                              bool isNew)
 {
-    stream.writeUnsigned(action, 2);
-    stream.writeUnsigned(networkId, 16);
-    if (action != GhostActionUpdate)
+    // The action and network id, and for an update the creation flag and
+    // the length, filled in below: fields that lie one after the other, so
+    // written as one.
+    const unsigned head = (static_cast<unsigned>(action) & 3u) | static_cast<unsigned>(networkId) << 2;
+    if (action != GhostActionUpdate) {
+        stream.writeUnsigned(head, 18);
         return true;
-    stream.writeBool(isNew);
-    BSPosition lengthAt;
-    stream.getPosition(lengthAt);
-    stream.writeUnsigned(0, 11);
+    }
+    stream.writeUnsigned(head | (isNew ? 1u : 0u) << 18, 30);
     mox2::io::NetworkManager* manager = registry();
     if (!manager || !ghost || stream.hasError())
         return false;
+    const unsigned start = stream.getWritePosition();
     if (!manager->getNetUpdate(stream, ghost->m_descriptor, &ghost->m_stateMask, mox2::io::StatePrecisionGhost, true))
         return false;
-    const unsigned bits = bitsSince(stream, lengthAt.bitPosition + 11);
+    const unsigned bits = stream.getWritePosition() - start;
     if (bits > kMaxStateBits) {
         reportOversizedState(ghost->m_descriptor);
         return false;
     }
-    stream.setWritePosition(lengthAt);
-    stream.writeUnsigned(bits, 11);
-    stream.restoreWritePosition();
-    return true;
+    return stream.overwriteUnsigned(start - 11, bits, 11);
 }
 
 bool GhostManager::sendData(BitStream& stream, GhostAction action, GhostObject* ghost, bool isNew)
@@ -548,7 +549,13 @@ bool GhostManager::sendData(BitStream& stream, GhostAction action, GhostObject* 
     stream.dropCheckpoint();
     appendRecord(action, ghost->m_ghostId, ghost->m_networkId, ghost->m_stateMask);
     std::fill(std::begin(ghost->m_stateMask.m_mask), std::end(ghost->m_stateMask.m_mask), 0u);
-    noteState(ghost);
+    // With no bits left the ghost stays due only for a creation or removal
+    // still to go out; its state, and so whether it is being removed, stays.
+    if (const uint16_t id = ghost->m_ghostId; id < kGhostIds && m_ghostsById[id] == ghost) {
+        const uint64_t bit = uint64_t{1} << (id % 64);
+        const bool due = ghost->m_ghostable && ghost->m_state != GhostActionUpdate;
+        m_due[id / 64] = due ? m_due[id / 64] | bit : m_due[id / 64] & ~bit;
+    }
     ++m_recordsThisPacket;
     return true;
 }
