@@ -254,7 +254,7 @@ void GhostManager::ghostObject(NetworkableDescriptor* descriptor, float priority
     if (GhostObject* ghost = findGhost(networkId)) {
         const bool wasUpdate = ghost->m_state == GhostActionUpdate;
         ghost->m_state = GhostActionUpdate;
-        float& current = m_priorities[ghost->m_ghostId];
+        float& current = m_priority[ghost->m_ghostId].current;
         const bool keep = keepHigher && current < kTopPriority && current > priority;
         if (!keep)
             current = priority;
@@ -277,8 +277,8 @@ void GhostManager::ghostObject(NetworkableDescriptor* descriptor, float priority
     ghost->m_state = GhostActionUpdate;
     ghost->m_networkId = networkId;
     ghost->m_descriptor = descriptor;
-    m_accumulated[ghost->m_ghostId] = 0.0f;
-    m_priorities[ghost->m_ghostId] = kTopPriority;
+    m_priority[ghost->m_ghostId].gathered = 0.0f;
+    m_priority[ghost->m_ghostId].current = kTopPriority;
     ghost->m_stateMask.clear(static_cast<int>(descriptor->m_properties.size()), 0xFFFFFFFFu);
     ghost->m_isStatic = priority < 0.0f;
     ghost->m_ghostable = true;
@@ -308,7 +308,7 @@ void GhostManager::removeGhostObject(NetworkableDescriptor* descriptor)
 void GhostManager::removeGhostObject(GhostObject* ghost)
 {
     ghost->m_state = GhostActionRemove;
-    m_priorities[ghost->m_ghostId] = kTopPriority;
+    m_priority[ghost->m_ghostId].current = kTopPriority;
     noteState(ghost);
 }
 
@@ -316,10 +316,10 @@ void GhostManager::resetGhostStates()
 {
     forEachGhost([this](GhostObject* ghost) {
         if (ghost->m_isStatic) {
-            m_priorities[ghost->m_ghostId] = kStaticScopePriority;
+            m_priority[ghost->m_ghostId].current = kStaticScopePriority;
         } else {
             ghost->m_state = GhostActionRemove;
-            m_priorities[ghost->m_ghostId] = kTopPriority;
+            m_priority[ghost->m_ghostId].current = kTopPriority;
             noteState(ghost);
         }
     });
@@ -407,8 +407,8 @@ void GhostManager::update(unsigned tick)
     for (int word = 0; word < kIdWords; ++word)
         for (uint64_t bits = m_due[static_cast<std::size_t>(word)]; bits; bits &= bits - 1) {
             const uint32_t id = static_cast<uint32_t>(word * 64 + std::countr_zero(bits));
-            m_accumulated[id] += m_priorities[id];
-            m_sendHeap.push(m_accumulated[id], id);
+            m_priority[id].gathered += m_priority[id].current;
+            m_sendHeap.push(m_priority[id].gathered, id);
         }
     // One heap build over all due ghosts is linear; pushing one by one is not.
     m_sendHeap.make();
@@ -438,7 +438,7 @@ void GhostManager::removeOldGhosts(bool force)
     for (int word = 0; word < kIdWords; ++word)
         for (uint64_t bits = m_removing[static_cast<std::size_t>(word)]; bits; bits &= bits - 1) {
             GhostObject* ghost = m_ghostsById[static_cast<std::size_t>(word * 64 + std::countr_zero(bits))];
-            if (force || m_accumulated[ghost->m_ghostId] <= 0.0f)
+            if (force || m_priority[ghost->m_ghostId].gathered <= 0.0f)
                 deleteGhost(ghost);
         }
 }
@@ -464,7 +464,7 @@ void GhostManager::renderPriorities(mox2::IFont* font, mox2::Mat4& view, float t
         if (toObject.dot(forward) < threshold)
             return;
         // Nothing is drawn: the pass only finds the range.
-        const float priority = m_priorities[ghost->m_ghostId];
+        const float priority = m_priority[ghost->m_ghostId].current;
         if (priority == kTopPriority)
             return;
         m_highestPriority = std::max(m_highestPriority, priority);
@@ -626,7 +626,7 @@ int GhostManager::transmit(BitStream* stream, PacketStatus& status, unsigned max
         for (std::size_t i = 0; i < 3 && i < m_sendHeap.size(); ++i)
             __builtin_prefetch(m_ghostsById[m_sendHeap[i].id]);
         if (ghost && sendData(*stream, ghost->m_state, ghost, false)) {
-            m_accumulated[ghost->m_ghostId] = 0.0f;
+            m_priority[ghost->m_ghostId].gathered = 0.0f;
             continue;
         }
         const unsigned limit = stream->getByteLimit() ? stream->getByteLimit() : stream->getCapacity();
@@ -699,7 +699,7 @@ void GhostManager::handlePacketStatus(PacketStatus& status, bool& delivered)
             m_lostIndex[ghostId] = -1;
             if (GhostObject* ghost = findGhostById(ghostId)) {
                 ghost->m_stateMask.doOperation(mask, mox2::io::SMOOr);
-                m_priorities[ghost->m_ghostId] = kTopPriority;
+                m_priority[ghost->m_ghostId].current = kTopPriority;
                 noteState(ghost);
             }
         }
