@@ -13,9 +13,14 @@
 // per client the relevance pass (every third tick), the ghost update, the
 // packet's sections and its sendto. The clients answer before that, so the
 // notices of the last packets are there to handle, as between two frames of
-// a running server. Then, not timed, the clients take their packets, and a
-// socket of the benchmark sends the same number of datagrams of the same
-// sizes to a loopback socket, timed: `sendto_us` is one such datagram.
+// a running server. Then, not timed, the clients take their packets, and one
+// socket of the benchmark sends the same datagrams (the same sizes, to the
+// same number of receivers, in the order the server sent them) to a loopback
+// socket of each client's own, bound as the clients are, each on its own
+// address; timed, the sockets drained after, untimed: `sendto_us` is one
+// such datagram. The same datagrams all to one loopback socket, the figure
+// of the earlier runs, give `sendto_one_sink_us` and `ratio_one_sink`; the
+// two senders take turns at going first.
 // The frame's receive pass (the clients' packets) and its state-mask pass
 // (sampling every object's changes and handing them to every client's
 // ghosts) are timed too, through the server's step hook, as part of the
@@ -217,19 +222,36 @@ double microsecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The benchmark's own sender and a loopback socket that takes what it sends.
+// A datagram the server sent: the client it went to (an index into the
+// benchmark's clients) and its size.
+struct Sent {
+    std::size_t client;
+    unsigned size;
+};
+
+// The benchmark's own sender: one socket, as the server has, and loopback
+// sockets that take what it sends, one per client (127.0.2.1 upward, each
+// on its own address as the clients are on 127.0.1.1 upward) and one more
+// on 127.0.0.1 for the burst to a single socket.
 class PlainSender {
 public:
-    PlainSender() : m_sink(INADDR_LOOPBACK), m_port(m_sink.port())
+    explicit PlainSender(std::size_t receivers) : m_sink(INADDR_LOOPBACK)
     {
         m_fd = ::socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        m_to.sin_family = AF_INET;
-        m_to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_to.sin_port = htons(static_cast<std::uint16_t>(m_port));
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+            throw std::runtime_error("the benchmark's sender has no socket");
+        m_sinkTo = addressOf(INADDR_LOOPBACK, m_sink.port());
+        m_sinks.reserve(receivers);
+        for (std::size_t i = 0; i < receivers; ++i) {
+            const std::uint32_t host = 0x7F000200u + 1 + static_cast<std::uint32_t>(i);
+            m_sinks.emplace_back(host);
+            if (m_sinks.back().port() == 0)
+                throw std::runtime_error("no sink socket on 127.0.2." + std::to_string(i + 1));
+            m_to.push_back(addressOf(host, m_sinks.back().port()));
+        }
         std::memset(m_bytes, 0x5A, sizeof m_bytes);
     }
     ~PlainSender()
@@ -240,15 +262,28 @@ public:
     PlainSender(const PlainSender&) = delete;
     PlainSender& operator=(const PlainSender&) = delete;
 
-    // One sendto a size, timed together (wall and thread CPU clock, in
-    // µs); the sink is emptied after.
-    std::pair<double, double> send(const std::vector<unsigned>& sizes)
+    // One sendto a datagram to its client's own sink, timed together (wall
+    // and thread CPU clock, in µs); the sinks are emptied after.
+    std::pair<double, double> sendToEach(const std::vector<Sent>& sent)
     {
         const double cpuStart = threadMicroseconds();
         const auto start = std::chrono::steady_clock::now();
-        for (const unsigned size : sizes)
-            ::sendto(m_fd, m_bytes, std::min<std::size_t>(size, sizeof m_bytes), 0,
-                     reinterpret_cast<const sockaddr*>(&m_to), sizeof m_to);
+        for (const Sent& datagram : sent)
+            sendOne(m_to[datagram.client], datagram.size);
+        const double spent = microsecondsSince(start);
+        const double cpu = threadMicroseconds() - cpuStart;
+        for (const network::LoopbackEndpoint& sink : m_sinks)
+            sink.drainInput();
+        return {spent, cpu};
+    }
+
+    // The same datagrams all to the one sink.
+    std::pair<double, double> sendToOne(const std::vector<Sent>& sent)
+    {
+        const double cpuStart = threadMicroseconds();
+        const auto start = std::chrono::steady_clock::now();
+        for (const Sent& datagram : sent)
+            sendOne(m_sinkTo, datagram.size);
         const double spent = microsecondsSince(start);
         const double cpu = threadMicroseconds() - cpuStart;
         m_sink.drainInput();
@@ -256,10 +291,25 @@ public:
     }
 
 private:
+    static sockaddr_in addressOf(std::uint32_t host, unsigned port)
+    {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(host);
+        to.sin_port = htons(static_cast<std::uint16_t>(port));
+        return to;
+    }
+    void sendOne(const sockaddr_in& to, unsigned size)
+    {
+        ::sendto(m_fd, m_bytes, std::min<std::size_t>(size, sizeof m_bytes), 0,
+                 reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    }
+
     network::LoopbackEndpoint m_sink;
-    unsigned m_port;
+    sockaddr_in m_sinkTo{};
+    std::vector<network::LoopbackEndpoint> m_sinks;
+    std::vector<sockaddr_in> m_to;
     int m_fd = -1;
-    sockaddr_in m_to{};
     unsigned char m_bytes[2048];
 };
 
@@ -539,12 +589,21 @@ void timeSendPath(benchmark::State& state, int count)
         return;
     }
     w.joinClients(count);
-    PlainSender plain;
-    std::vector<unsigned> sizes;
+    PlainSender plain(w.clients.size());
+    // The clients in the order the server's transport sends to them: by
+    // connection id.
+    std::vector<std::size_t> order(w.clients.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return w.clients[a].id() < w.clients[b].id(); });
+    std::vector<Sent> sent;
     double sendUs = 0.0;
     double sendCpuUs = 0.0;
     double sendtoUs = 0.0;
     double sendtoCpuUs = 0.0;
+    double oneSinkUs = 0.0;
+    double oneSinkCpuUs = 0.0;
     std::size_t datagrams = 0;
     std::size_t bytes = 0;
     std::size_t sendtos = 0;
@@ -582,22 +641,30 @@ void timeSendPath(benchmark::State& state, int count)
         state.SetIterationTime((spent + framePart) * 1e-6);
         sendUs += spent + framePart;
 
-        // The clients take what came; the same sizes go through a plain sendto.
+        // The clients take what came; the same datagrams go through a plain
+        // sendto, to a sink of each client's own and to one sink.
         for (LoopbackClient& client : w.clients)
             client.take();
-        sizes.clear();
-        for (LoopbackClient& client : w.clients) {
+        sent.clear();
+        for (const std::size_t i : order) {
+            LoopbackClient& client = w.clients[i];
             for (const unsigned size : client.sizes) {
-                sizes.push_back(size);
+                sent.push_back(Sent{i, size});
                 bytes += size;
             }
             client.sizes.clear();
         }
-        datagrams += sizes.size();
-        sendtos += sizes.size();
-        const auto [sendtoWall, sendtoCpu] = plain.send(sizes);
-        sendtoUs += sendtoWall;
-        sendtoCpuUs += sendtoCpu;
+        datagrams += sent.size();
+        sendtos += sent.size();
+        const bool eachFirst = w.tick % 2 == 0;
+        const auto first = eachFirst ? plain.sendToEach(sent) : plain.sendToOne(sent);
+        const auto second = eachFirst ? plain.sendToOne(sent) : plain.sendToEach(sent);
+        const auto& each = eachFirst ? first : second;
+        const auto& one = eachFirst ? second : first;
+        sendtoUs += each.first;
+        sendtoCpuUs += each.second;
+        oneSinkUs += one.first;
+        oneSinkCpuUs += one.second;
         alive += w.alive();
         w.noteLeavers();
         notPlaying += w.server->getGameStatus() != qz::kStatusPlaying ? 1 : 0;
@@ -605,6 +672,7 @@ void timeSendPath(benchmark::State& state, int count)
     const double ticks = static_cast<double>(state.iterations());
     const double perClient = sendUs / ticks / count;
     const double perSendto = sendtos ? sendtoUs / static_cast<double>(sendtos) : 0.0;
+    const double perOneSink = sendtos ? oneSinkUs / static_cast<double>(sendtos) : 0.0;
     state.counters["clients"] = count;
     // Clients the game no longer has a player of.
     state.counters["players_left"] = static_cast<double>(w.players) - w.present();
@@ -616,6 +684,8 @@ void timeSendPath(benchmark::State& state, int count)
     state.counters["send_us_per_client"] = perClient;
     state.counters["sendto_us"] = perSendto;
     state.counters["ratio"] = perSendto > 0.0 ? perClient / perSendto : 0.0;
+    state.counters["sendto_one_sink_us"] = perOneSink;
+    state.counters["ratio_one_sink"] = perOneSink > 0.0 ? perClient / perOneSink : 0.0;
     // The same on the thread's CPU clock, which leaves out the waits for a
     // core on a busy machine.
     const double perClientCpu = sendCpuUs / ticks / count;
@@ -623,6 +693,9 @@ void timeSendPath(benchmark::State& state, int count)
     state.counters["cpu_send_us_per_client"] = perClientCpu;
     state.counters["cpu_sendto_us"] = perSendtoCpu;
     state.counters["cpu_ratio"] = perSendtoCpu > 0.0 ? perClientCpu / perSendtoCpu : 0.0;
+    const double perOneSinkCpu = sendtos ? oneSinkCpuUs / static_cast<double>(sendtos) : 0.0;
+    state.counters["cpu_sendto_one_sink_us"] = perOneSinkCpu;
+    state.counters["cpu_ratio_one_sink"] = perOneSinkCpu > 0.0 ? perClientCpu / perOneSinkCpu : 0.0;
     w.server->m_aroundStep = nullptr;
     state.counters["path_us_per_client"] = pathUs / ticks / count;
     state.counters["masks_us_per_client"] = g_steps.wall[1] / ticks / count;

@@ -141,6 +141,18 @@ public:
             m_size = m_writePosition;
         return true;
     }
+    // Writes n bits over those written at `position`, cursors and size
+    // left as they are: a length filled in after what it measures.
+    bool overwriteUnsigned(unsigned position, unsigned value, int n)
+    {
+        if (n < 1 || n > 32 || m_error || uint64_t(position) + unsigned(n) > m_size)
+            return false;
+        const uint32_t cursor = m_writePosition;
+        m_writePosition = position;
+        const bool written = writeUnsigned(value, n);
+        m_writePosition = cursor;
+        return written;
+    }
     bool writeBool(bool b) { return writeUnsigned(b ? 1u : 0u, 1); }
     bool writeSigned(int value, int n);
     bool writeSignedFloat(float v, int n);

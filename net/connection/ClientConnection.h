@@ -121,6 +121,9 @@ public:
     int32_t m_transportPing = 0;
     int32_t m_debugValue = -1;
     bool m_levelCheckOk = false;
+    // The game server's state-mask pass whose changes this client's ghosts
+    // have taken (the server counts its passes).
+    uint32_t m_maskPassTaken = 0;
 
 private:
     void adjustInterpolationTime();

@@ -176,10 +176,11 @@ void GhostManager::noteState(const GhostObject* ghost)
         return;
     const uint64_t bit = uint64_t{1} << (id % 64);
     const bool removing = ghost->m_state == GhostActionRemove;
-    const bool due = ghost->m_ghostable &&
-                     (ghost->m_state != GhostActionUpdate ||
-                      std::any_of(std::begin(ghost->m_stateMask.m_mask), std::end(ghost->m_stateMask.m_mask),
-                                  [](uint32_t word) { return word != 0; }));
+    // All twelve words or-ed together: no branch a word.
+    uint32_t bits = 0;
+    for (const uint32_t word : ghost->m_stateMask.m_mask)
+        bits |= word;
+    const bool due = ghost->m_ghostable && (ghost->m_state != GhostActionUpdate || bits != 0);
     m_due[id / 64] = due ? m_due[id / 64] | bit : m_due[id / 64] & ~bit;
     m_removing[id / 64] = removing ? m_removing[id / 64] | bit : m_removing[id / 64] & ~bit;
 }
@@ -253,7 +254,7 @@ void GhostManager::ghostObject(NetworkableDescriptor* descriptor, float priority
     if (GhostObject* ghost = findGhost(networkId)) {
         const bool wasUpdate = ghost->m_state == GhostActionUpdate;
         ghost->m_state = GhostActionUpdate;
-        float& current = m_priorities[ghost->m_ghostId];
+        float& current = m_priority[ghost->m_ghostId].current;
         const bool keep = keepHigher && current < kTopPriority && current > priority;
         if (!keep)
             current = priority;
@@ -276,8 +277,8 @@ void GhostManager::ghostObject(NetworkableDescriptor* descriptor, float priority
     ghost->m_state = GhostActionUpdate;
     ghost->m_networkId = networkId;
     ghost->m_descriptor = descriptor;
-    m_accumulated[ghost->m_ghostId] = 0.0f;
-    m_priorities[ghost->m_ghostId] = kTopPriority;
+    m_priority[ghost->m_ghostId].gathered = 0.0f;
+    m_priority[ghost->m_ghostId].current = kTopPriority;
     ghost->m_stateMask.clear(static_cast<int>(descriptor->m_properties.size()), 0xFFFFFFFFu);
     ghost->m_isStatic = priority < 0.0f;
     ghost->m_ghostable = true;
@@ -307,7 +308,7 @@ void GhostManager::removeGhostObject(NetworkableDescriptor* descriptor)
 void GhostManager::removeGhostObject(GhostObject* ghost)
 {
     ghost->m_state = GhostActionRemove;
-    m_priorities[ghost->m_ghostId] = kTopPriority;
+    m_priority[ghost->m_ghostId].current = kTopPriority;
     noteState(ghost);
 }
 
@@ -315,10 +316,10 @@ void GhostManager::resetGhostStates()
 {
     forEachGhost([this](GhostObject* ghost) {
         if (ghost->m_isStatic) {
-            m_priorities[ghost->m_ghostId] = kStaticScopePriority;
+            m_priority[ghost->m_ghostId].current = kStaticScopePriority;
         } else {
             ghost->m_state = GhostActionRemove;
-            m_priorities[ghost->m_ghostId] = kTopPriority;
+            m_priority[ghost->m_ghostId].current = kTopPriority;
             noteState(ghost);
         }
     });
@@ -348,10 +349,10 @@ void GhostManager::handOverMasks(const Changes& changes, IdOf idOf)
         }
         m_changedGhosts.push_back(ghost);
     }
+    // A ghost found by network id is the one its ghost id names (the two
+    // tables change together), its state stays, and bits or-ed in can only
+    // make it due: its due bit is set without a look at the table by id.
     for (std::size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count)
-            if (const GhostObject* ahead = m_changedGhosts[i + kAhead]; ahead && ahead->m_ghostId < kGhostIds)
-                __builtin_prefetch(&m_ghostsById[ahead->m_ghostId]);
         GhostObject* ghost = m_changedGhosts[i];
         if (!ghost)
             continue;
@@ -361,8 +362,9 @@ void GhostManager::handOverMasks(const Changes& changes, IdOf idOf)
             ghost->m_stateMask.m_mask[word] |= mask.m_mask[word];
             any |= mask.m_mask[word];
         }
-        if (any)
-            noteState(ghost);
+        const uint16_t id = ghost->m_ghostId;
+        if (any && ghost->m_ghostable && id < kGhostIds)
+            m_due[id / 64] |= uint64_t{1} << (id % 64);
     }
 }
 
@@ -405,8 +407,8 @@ void GhostManager::update(unsigned tick)
     for (int word = 0; word < kIdWords; ++word)
         for (uint64_t bits = m_due[static_cast<std::size_t>(word)]; bits; bits &= bits - 1) {
             const uint32_t id = static_cast<uint32_t>(word * 64 + std::countr_zero(bits));
-            m_accumulated[id] += m_priorities[id];
-            m_sendHeap.push(m_accumulated[id], id);
+            m_priority[id].gathered += m_priority[id].current;
+            m_sendHeap.push(m_priority[id].gathered, id);
         }
     // One heap build over all due ghosts is linear; pushing one by one is not.
     m_sendHeap.make();
@@ -436,7 +438,7 @@ void GhostManager::removeOldGhosts(bool force)
     for (int word = 0; word < kIdWords; ++word)
         for (uint64_t bits = m_removing[static_cast<std::size_t>(word)]; bits; bits &= bits - 1) {
             GhostObject* ghost = m_ghostsById[static_cast<std::size_t>(word * 64 + std::countr_zero(bits))];
-            if (force || m_accumulated[ghost->m_ghostId] <= 0.0f)
+            if (force || m_priority[ghost->m_ghostId].gathered <= 0.0f)
                 deleteGhost(ghost);
         }
 }
@@ -462,7 +464,7 @@ void GhostManager::renderPriorities(mox2::IFont* font, mox2::Mat4& view, float t
         if (toObject.dot(forward) < threshold)
             return;
         // Nothing is drawn: the pass only finds the range.
-        const float priority = m_priorities[ghost->m_ghostId];
+        const float priority = m_priority[ghost->m_ghostId].current;
         if (priority == kTopPriority)
             return;
         m_highestPriority = std::max(m_highestPriority, priority);
@@ -509,28 +511,27 @@ void GhostManager::appendRecord(GhostAction action, uint16_t ghostId, uint16_t n
 bool GhostManager::writeData(BitStream& stream, GhostAction action, uint16_t networkId, GhostObject* ghost,
                              bool isNew)
 {
-    stream.writeUnsigned(action, 2);
-    stream.writeUnsigned(networkId, 16);
-    if (action != GhostActionUpdate)
+    // The action and network id, and for an update the creation flag and
+    // the length, filled in below: fields that lie one after the other, so
+    // written as one.
+    const unsigned head = (static_cast<unsigned>(action) & 3u) | static_cast<unsigned>(networkId) << 2;
+    if (action != GhostActionUpdate) {
+        stream.writeUnsigned(head, 18);
         return true;
-    stream.writeBool(isNew);
-    BSPosition lengthAt;
-    stream.getPosition(lengthAt);
-    stream.writeUnsigned(0, 11);
+    }
+    stream.writeUnsigned(head | (isNew ? 1u : 0u) << 18, 30);
     mox2::io::NetworkManager* manager = registry();
     if (!manager || !ghost || stream.hasError())
         return false;
+    const unsigned start = stream.getWritePosition();
     if (!manager->getNetUpdate(stream, ghost->m_descriptor, &ghost->m_stateMask, mox2::io::StatePrecisionGhost, true))
         return false;
-    const unsigned bits = bitsSince(stream, lengthAt.bitPosition + 11);
+    const unsigned bits = stream.getWritePosition() - start;
     if (bits > kMaxStateBits) {
         reportOversizedState(ghost->m_descriptor);
         return false;
     }
-    stream.setWritePosition(lengthAt);
-    stream.writeUnsigned(bits, 11);
-    stream.restoreWritePosition();
-    return true;
+    return stream.overwriteUnsigned(start - 11, bits, 11);
 }
 
 bool GhostManager::sendData(BitStream& stream, GhostAction action, GhostObject* ghost, bool isNew)
@@ -548,7 +549,13 @@ bool GhostManager::sendData(BitStream& stream, GhostAction action, GhostObject* 
     stream.dropCheckpoint();
     appendRecord(action, ghost->m_ghostId, ghost->m_networkId, ghost->m_stateMask);
     std::fill(std::begin(ghost->m_stateMask.m_mask), std::end(ghost->m_stateMask.m_mask), 0u);
-    noteState(ghost);
+    // With no bits left the ghost stays due only for a creation or removal
+    // still to go out; its state, and so whether it is being removed, stays.
+    if (const uint16_t id = ghost->m_ghostId; id < kGhostIds && m_ghostsById[id] == ghost) {
+        const uint64_t bit = uint64_t{1} << (id % 64);
+        const bool due = ghost->m_ghostable && ghost->m_state != GhostActionUpdate;
+        m_due[id / 64] = due ? m_due[id / 64] | bit : m_due[id / 64] & ~bit;
+    }
     ++m_recordsThisPacket;
     return true;
 }
@@ -619,7 +626,7 @@ int GhostManager::transmit(BitStream* stream, PacketStatus& status, unsigned max
         for (std::size_t i = 0; i < 3 && i < m_sendHeap.size(); ++i)
             __builtin_prefetch(m_ghostsById[m_sendHeap[i].id]);
         if (ghost && sendData(*stream, ghost->m_state, ghost, false)) {
-            m_accumulated[ghost->m_ghostId] = 0.0f;
+            m_priority[ghost->m_ghostId].gathered = 0.0f;
             continue;
         }
         const unsigned limit = stream->getByteLimit() ? stream->getByteLimit() : stream->getCapacity();
@@ -692,7 +699,7 @@ void GhostManager::handlePacketStatus(PacketStatus& status, bool& delivered)
             m_lostIndex[ghostId] = -1;
             if (GhostObject* ghost = findGhostById(ghostId)) {
                 ghost->m_stateMask.doOperation(mask, mox2::io::SMOOr);
-                m_priorities[ghost->m_ghostId] = kTopPriority;
+                m_priority[ghost->m_ghostId].current = kTopPriority;
                 noteState(ghost);
             }
         }

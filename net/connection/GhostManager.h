@@ -168,8 +168,8 @@ public:
     float lowestPriority() const { return m_lowestPriority; }
     const mox2::io::BaseLineData& baseline(int slot) const { return m_baselines[slot & 7]; }
     // A ghost's priority and the priority it gathered since it was last sent.
-    float priority(const GhostObject& ghost) const { return m_priorities[ghost.m_ghostId]; }
-    float accumulatedPriority(const GhostObject& ghost) const { return m_accumulated[ghost.m_ghostId]; }
+    float priority(const GhostObject& ghost) const { return m_priority[ghost.m_ghostId].current; }
+    float accumulatedPriority(const GhostObject& ghost) const { return m_priority[ghost.m_ghostId].gathered; }
 
 private:
     uint16_t assignGhostId();
@@ -200,10 +200,14 @@ private:
     // Ghosts by ghost id; walked in ascending id order through the bits of
     // the ids in use, so that a walk visits only the ghosts there are.
     std::array<GhostObject*, kGhostIds> m_ghostsById{};
-    // The priorities by ghost id, apart from the ghosts: the update reads
-    // them for every due ghost, and the ghosts themselves lie far apart.
-    std::array<float, kGhostIds> m_priorities{};
-    std::array<float, kGhostIds> m_accumulated{};
+    // A ghost's priority and the priority it gathered, by ghost id, apart
+    // from the ghosts (which lie far apart) and side by side: the update
+    // reads both for every due ghost.
+    struct Priority {
+        float current = 0.0f;
+        float gathered = 0.0f;
+    };
+    std::array<Priority, kGhostIds> m_priority{};
     static constexpr int kIdWords = (kGhostIds + 63) / 64;
     std::array<uint64_t, kIdWords> m_idsInUse{};
     // The ids of the ghosts that may be due: every change that can make a

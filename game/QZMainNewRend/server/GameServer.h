@@ -801,8 +801,12 @@ protected:
     std::string m_restartArguments;
     std::uint32_t m_serverCheckSum = 0;
     std::map<std::uint8_t, std::unique_ptr<ClientPlayerLink>> m_clientPlayers;
-    // Changed masks by network id, handed to every client's ghosts.
+    // Changed masks by network id of the last state-mask pass, handed to
+    // each client's ghosts as its packet is written (its ghosts are then in
+    // the cache for the packet), or at the next pass when it sent none.
     std::vector<std::pair<std::uint16_t, mox2::io::NetworkableStateMask>> m_changedStates;
+    std::uint32_t m_maskPass = 0;
+    void handOverChangedStates(ClientConnection* client);
     std::vector<ScopableCandidate> m_scopableCandidates;
     // Whether the candidates' object facts hold for the rest of this sending
     // pass: nothing moves while packets are written.

@@ -206,6 +206,8 @@ void GameServer::processReceivedPackets()
             auto* client = new ClientConnection();
             client->setConnectionId(connectionId);
             client->m_updateSlot = calcSlotNbr();
+            // Changes of passes before it are no business of its ghosts.
+            client->m_maskPassTaken = m_maskPass;
             m_clientConnections[static_cast<std::uint8_t>(connectionId)] = client;
             IGameDriver* driver = gameDriver();
             std::string gameId = driver ? driver->getGameId() : std::string();
@@ -342,12 +344,23 @@ void GameServer::processLocalPlayersInputs(int ticks)
 
 // ---------------------------------------------------------------- changed state
 
+void GameServer::handOverChangedStates(ClientConnection* client)
+{
+    if (client->m_maskPassTaken == m_maskPass)
+        return;
+    client->m_maskPassTaken = m_maskPass;
+    client->ghosts().updateStateMasks(m_changedStates);
+}
+
 void GameServer::updateStateMasks()
 {
     const AroundStep around(m_aroundStep, 1);
+    // The last pass's changes go to the clients that sent no packet since.
+    for (auto& [id, client] : m_clientConnections)
+        handOverChangedStates(client);
+    m_changedStates.clear();
     if (m_clientConnections.empty())
         return;
-    m_changedStates.clear();
     m_scopableCandidates.clear();
     m_candidateFactsValid = false;
     mox2::io::NetworkManager* network = mox2::io::networkManager;
@@ -388,8 +401,7 @@ void GameServer::updateStateMasks()
             candidate.face = face;
         }
     }
-    for (auto& [id, client] : m_clientConnections)
-        client->ghosts().updateStateMasks(m_changedStates);
+    ++m_maskPass;
 }
 
 // ---------------------------------------------------------------- upkeep and sending
@@ -451,6 +463,7 @@ void GameServer::processGameStateAndSendPackets(float)
         const float wait = interval - interval * fraction;
         client->m_sendTimer = client->m_sendTimer < -wait ? wait : client->m_sendTimer + wait;
 
+        handOverChangedStates(client);
         if (client->isClientReady() && client->m_inSync) {
             updatePlayerControlObject(client);
             if (client->m_updateSlot == m_slotNbr)

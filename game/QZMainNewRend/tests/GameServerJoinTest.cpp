@@ -922,6 +922,70 @@ TEST_F(GameServerJoin, ObjectsMadeOnTheServerAreMadeOnTheReadyClients)
     mox2::io::networkManager = previous;
 }
 
+// A networkable whose next state-mask pass flags the bits it is given.
+class FlaggedNetworkable : public ghosttest::FixedNetworkable {
+public:
+    FlaggedNetworkable() : FixedNetworkable(8) {}
+    void updateStateMask(unsigned* mask) override
+    {
+        *mask |= flag;
+        flag = 0;
+    }
+    unsigned flag = 0;
+};
+
+// The changes of a state-mask pass reach every client's next packet: at
+// once for a client sending in that frame, later, together with the changes
+// since, for one that sends in a later frame, and never twice.
+TEST_F(GameServerJoin, ChangedStateReachesEachClientsNextPacketOnce)
+{
+    mox2::io::NetworkManager registry;
+    mox2::io::NetworkManager* previous = mox2::io::networkManager;
+    mox2::io::networkManager = &registry;
+    Peer first;
+    Peer second;
+    join(1, first, "Early");
+    join(2, second, "Late");
+    auto flagged = std::make_unique<FlaggedNetworkable>();
+    auto* descriptor = new mox2::io::NetworkableDescriptor();
+    descriptor->m_properties.push_back(mox2::io::UniqueNetProperty{{flagged.get()}});
+    constexpr std::uint16_t kId = 700;
+    ASSERT_TRUE(registry.addDescriptor(descriptor, kId));
+    flagged->m_networkId = kId;
+    for (const int id : {1, 2}) {
+        client(id).ghosts().ghostObject(descriptor, -1.0f, false);
+        client(id).ghosts().addGhostable(kId);
+    }
+    // One frame: the pass, then a packet from the clients given (the others
+    // are held back); the masks written for the object since the last look.
+    const auto frame = [&](unsigned flag, std::initializer_list<int> sending) {
+        flagged->flag = flag;
+        flagged->writtenMasks.clear();
+        server->updateStateMasks();
+        for (const int id : {1, 2})
+            client(id).m_sendTimer = std::find(sending.begin(), sending.end(), id) != sending.end() ? 0.0f : 1.0e9f;
+        server->processGameStateAndSendPackets(0.0f);
+        return flagged->writtenMasks;
+    };
+    // The first records, every bit, go to both.
+    EXPECT_EQ(frame(0, {1, 2}), (std::vector<unsigned>{0xFFFFFFFFu, 0xFFFFFFFFu}));
+    EXPECT_TRUE(frame(0, {1, 2}).empty());
+    // The second client sends no packet in two frames with changes.
+    EXPECT_EQ(frame(0x2, {1}), (std::vector<unsigned>{0x2}));
+    EXPECT_EQ(frame(0x4, {1}), (std::vector<unsigned>{0x4}));
+    EXPECT_EQ(frame(0, {1, 2}), (std::vector<unsigned>{0x6}));
+    EXPECT_TRUE(frame(0, {1, 2}).empty());
+    // Nor a packet in the frame of the last change.
+    EXPECT_TRUE(frame(0x8, {}).empty());
+    EXPECT_EQ(frame(0, {1, 2}), (std::vector<unsigned>{0x8, 0x8}));
+    EXPECT_TRUE(frame(0, {1, 2}).empty());
+
+    destroyPlayers();
+    registry.clear();
+    delete descriptor;
+    mox2::io::networkManager = previous;
+}
+
 // A client's music list event changes the music of the vehicle its own
 // player controls; naming another vehicle does nothing.
 TEST_F(GameServerJoin, MusicListEventsActOnTheSendersOwnVehicleOnly)

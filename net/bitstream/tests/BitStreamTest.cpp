@@ -155,6 +155,19 @@ TEST(BitStream, HeaderReservedEarlierIsFilledInLater)
     EXPECT_EQ(s.readUnsigned(20), 0xABCDEu);
     BSPosition p;
     EXPECT_FALSE(s.setWritePosition(p)) << "refused while reading";
+
+    // Written over in place: cursor and size stay, nothing past the size.
+    BitStream t(16);
+    ASSERT_TRUE(t.writeUnsigned(0, 30));
+    ASSERT_TRUE(t.writeUnsigned(0x5A5A5, 20));
+    EXPECT_TRUE(t.overwriteUnsigned(19, 0x7FF, 11));
+    EXPECT_EQ(t.getWritePosition(), 50u);
+    EXPECT_EQ(t.getSizeBits(), 50u);
+    EXPECT_FALSE(t.overwriteUnsigned(45, 0, 6)) << "past the size";
+    t.setMode(BSModeRead);
+    EXPECT_EQ(t.readUnsigned(19), 0u);
+    EXPECT_EQ(t.readUnsigned(11), 0x7FFu);
+    EXPECT_EQ(t.readUnsigned(20), 0x5A5A5u);
 }
 
 TEST(BitStream, AFieldWrittenOverOthersChangesOnlyItsOwnBits)
