@@ -666,11 +666,38 @@ bool AIPathfinding::trace(int vehicle, const mox2::Pos2& start, const mox2::Pos2
             *reached = start;
         return false;
     }
-    MapTracing tracing(traceMap(vehicle, level), false);
-    Bresenham<MapTracing>(&tracing).modifiedLine(static_cast<int>(start.x), static_cast<int>(start.y),
-                                                 static_cast<int>(end.x), static_cast<int>(end.y));
+    MapPos last;
+    const bool result = walkTrace(traceMap(vehicle, level), false, static_cast<int>(start.x),
+                                  static_cast<int>(start.y), static_cast<int>(end.x), static_cast<int>(end.y), last);
     if (reached)
-        *reached = mox2::Pos2(static_cast<float>(tracing.last.x), static_cast<float>(tracing.last.z));
+        *reached = mox2::Pos2(static_cast<float>(last.x), static_cast<float>(last.z));
+    return result;
+}
+
+bool AIPathfinding::walkTrace(const CellMap* map, bool lookForValid, int sx, int sz, int ex, int ez, MapPos& last)
+{
+    const TraceCache::Key key{CellMap::edits(), MapPos::mSizeX, MapPos::mSizeZ, MapPos::mInvScaleX,
+                              MapPos::mInvScaleZ};
+    if (!(mTraceCache.key == key)) {
+        for (TraceCache::Entry& e : mTraceCache.entries)
+            e.map = nullptr;
+        mTraceCache.key = key;
+    }
+    const auto u = [](int v) { return static_cast<std::size_t>(static_cast<unsigned>(v)); };
+    const std::size_t hash = (reinterpret_cast<std::uintptr_t>(map) >> 4) * 0x9E3779B1u ^ u(sx) * 0x85EBCA77u ^
+                             u(sz) * 0xC2B2AE3Du ^ u(ex) * 0x27D4EB2Fu ^ u(ez) * 0x165667B1u ^
+                             static_cast<std::size_t>(lookForValid);
+    TraceCache::Entry& e = mTraceCache.entries[(hash ^ hash >> 15) % TraceCache::kEntries];
+    if (map && e.map == map && e.sx == sx && e.sz == sz && e.ex == ex && e.ez == ez &&
+        e.lookForValid == lookForValid) {
+        last = e.last;
+        return e.result;
+    }
+    MapTracing tracing(map, lookForValid);
+    Bresenham<MapTracing>(&tracing).modifiedLine(sx, sz, ex, ez);
+    if (map)
+        e = {map, sx, sz, ex, ez, lookForValid, tracing.lastResult, tracing.last};
+    last = tracing.last;
     return tracing.lastResult;
 }
 
@@ -690,12 +717,11 @@ bool AIPathfinding::traceValidPoint(int vehicle, const mox2::Pos2& from, const m
     }
     if (!levelInRange(vehicle, level))
         return false;
-    MapTracing tracing(traceMap(vehicle, level), true);
-    Bresenham<MapTracing>(&tracing).modifiedLine(static_cast<int>(from.x), static_cast<int>(from.y),
-                                                 static_cast<int>(to.x), static_cast<int>(to.y));
-    if (!tracing.lastResult)
+    MapPos last;
+    if (!walkTrace(traceMap(vehicle, level), true, static_cast<int>(from.x), static_cast<int>(from.y),
+                   static_cast<int>(to.x), static_cast<int>(to.y), last))
         return false;
-    out = mox2::Pos2(static_cast<float>(tracing.last.x), static_cast<float>(tracing.last.z));
+    out = mox2::Pos2(static_cast<float>(last.x), static_cast<float>(last.z));
     return true;
 }
 
