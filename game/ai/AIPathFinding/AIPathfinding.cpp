@@ -610,7 +610,8 @@ bool AIPathfinding::isFreeAt(int vehicle, const MapPos& p, unsigned level) const
     if (!onMap(p) || !levelInRange(vehicle, level))
         return false;
     const CellMap* cells = type(vehicle).mVehicle.getLevelMap(static_cast<int>(level));
-    return cells && cells->getPixel(p) == 0;
+    // The map's blocked bits, one load, rather than the tiled pixel.
+    return cells && !cells->blocked().at(p.x, p.z);
 }
 
 const CellMap* AIPathfinding::traceMap(int vehicle, unsigned level) const

@@ -386,10 +386,10 @@ TEST_F(AIPathfindingMapTest, ATraceThroughACellCornerTestsBothCellsBesideIt)
     EXPECT_EQ(xz(hit), xz(Pos2(162.0f, 104.0f)));
 }
 
-TEST_F(AIPathfindingMapTest, RepeatedTracesFollowEveryEditOfTheMap)
+TEST_F(AIPathfindingMapTest, RepeatedTracesAndPositionsFollowEveryEditOfTheMap)
 {
-    // The same traces asked again after the gap closes, opens and the wall
-    // moves: each answer is that of the map as it is.
+    // The same traces and positions asked again after the gap closes, opens
+    // and the wall moves: each answer is that of the map as it is.
     CellMap& level0 = *pf.getVehicle(0)->getLocalMap()->getLevelMap(0);
     const Pos2 from(140.5f, 110.5f), to(180.7f, 110.2f), blocked(160.5f, 20.5f), beyond(200.5f, 20.5f);
     Pos2 hit, out;
@@ -400,8 +400,11 @@ TEST_F(AIPathfindingMapTest, RepeatedTracesFollowEveryEditOfTheMap)
         EXPECT_TRUE(pf.traceValidPoint(0, blocked, beyond, out));
         EXPECT_EQ(xz(out), xz(Pos2(162.0f, 20.0f)));
     }
+    EXPECT_TRUE(pf.isValidPosition(0, MapPos{170, 0, 110}));
     level0.setPixel(MapPos{170, 0, 110}, 1u);
     level0.setPixel(MapPos{162, 0, 20}, 1u);
+    EXPECT_FALSE(pf.isValidPosition(0, MapPos{170, 0, 110}));
+    EXPECT_FALSE(pf.isValidPosition(0, Vec2(162.5f, 20.5f)));
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         EXPECT_FALSE(pf.trace(0, from, to, &hit));
@@ -410,6 +413,7 @@ TEST_F(AIPathfindingMapTest, RepeatedTracesFollowEveryEditOfTheMap)
         EXPECT_EQ(xz(out), xz(Pos2(163.0f, 20.0f)));
     }
     level0.setPixel(MapPos{170, 0, 110}, 0u);
+    EXPECT_TRUE(pf.isValidPosition(0, MapPos{170, 0, 110}));
     EXPECT_TRUE(pf.trace(0, from, to, &hit));
     EXPECT_EQ(xz(hit), xz(Pos2(180.0f, 110.0f)));
     {
