@@ -78,18 +78,27 @@ bool freeTraceCell(const CellMap::Blocked* blocked, int x, int z)
 // differs from what the trace looks for, remembering the last valid cell.
 struct MapTracing {
     MapTracing(const CellMap* cells, bool lookForValid)
-        : blocked(cells ? &cells->blocked() : nullptr), lookForValid(lookForValid)
+        : blocked(cells ? &cells->blocked() : nullptr), lookForValid(lookForValid),
+          // On a grid of unit cells no wider than floats count exactly, a
+          // cell is its own map position: freeTraceCell's conversions give
+          // the cell back.
+          direct(MapPos::mInvScaleX == 1.0f && MapPos::mInvScaleZ == 1.0f && MapPos::mSizeX <= (1 << 24) &&
+                 MapPos::mSizeZ <= (1 << 24))
     {
     }
 
     const CellMap::Blocked* blocked;
     bool lookForValid;
+    bool direct;
     bool lastResult = false;
     MapPos last;
 
     bool plot(int x, int z)
     {
-        lastResult = freeTraceCell(blocked, x, z);
+        if (direct)
+            lastResult = blocked && MapPos{x, 0, z}.isInsideGrid() && !blocked->at(x, z);
+        else
+            lastResult = freeTraceCell(blocked, x, z);
         if (lastResult)
             last = MapPos{x, 0, z};
         return lastResult != lookForValid;

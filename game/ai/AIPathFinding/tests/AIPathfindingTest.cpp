@@ -425,6 +425,15 @@ TEST_F(AIPathfindingMapTest, RepeatedTracesAndPositionsFollowEveryEditOfTheMap)
     }
     EXPECT_TRUE(pf.trace(0, Pos2(100.5f, 10.5f), Pos2(140.5f, 10.5f), &hit));
     EXPECT_EQ(xz(hit), xz(Pos2(140.0f, 10.0f)));
+    // Cells of half a unit: each cell is read at twice its coordinates, the
+    // wall from cell 80 on.
+    MapPos::setScale(0.5f, 1.0f, 0.5f);
+    const bool halved = pf.trace(0, Pos2(60.5f, 5.5f), Pos2(90.5f, 5.5f), &hit);
+    MapPos::setScale(1.0f, 1.0f, 1.0f);
+    EXPECT_FALSE(halved);
+    EXPECT_EQ(xz(hit), xz(Pos2(79.0f, 5.0f)));
+    EXPECT_TRUE(pf.trace(0, Pos2(60.5f, 5.5f), Pos2(90.5f, 5.5f), &hit));
+    EXPECT_EQ(xz(hit), xz(Pos2(90.0f, 5.0f)));
 }
 
 TEST_F(AIPathfindingMapTest, TraceValidPointFindsTheFirstFreeCell)
