@@ -218,13 +218,18 @@ private:
     std::vector<Listener> m_listeners;
     // For each side a source of this frame had, the listeners of the other
     // sides, in the order of m_listeners; made on the first such source.
+    // Their positions also lie in three plain arrays, so that the distance
+    // tests of a source run over them in one tight loop.
     struct Hearers {
         int sourceSide = 0;
         bool made = false;
         std::vector<Listener> listeners;
+        std::vector<float> xs, ys, zs;
     };
     std::vector<Hearers> m_hearers;
-    const std::vector<Listener>& hearersOf(int sourceSide);
+    const Hearers& hearersOf(int sourceSide);
+    // Which hearers of the source at hand are within its sound.
+    std::vector<unsigned char> m_heard;
     // Each spawned bot's vehicle and bot id, in the spawned order: the
     // first entry of a shared vehicle answers. Rebuilt every frame.
     std::vector<std::pair<IAIObject*, unsigned>> m_objectMap;

@@ -352,32 +352,53 @@ void BotManager::actionHearing(const double& budget)
             continue;
         const mox2::Vec3 position = source->getPosition();
         const float reach = radius * radius;
-        for (const Listener& listener : hearersOf(source->getSide())) {
-            const mox2::Vec3 d = listener.position - position;
-            if (d.x * d.x + d.y * d.y + d.z * d.z <= reach)
-                listener.bot->event_soundEmitter(static_cast<AIHandle>(source->getInformation(listener.side)));
+        const Hearers& hearers = hearersOf(source->getSide());
+        const std::size_t count = hearers.listeners.size();
+        m_heard.resize(count);
+        const float* xs = hearers.xs.data();
+        const float* ys = hearers.ys.data();
+        const float* zs = hearers.zs.data();
+        unsigned char* heard = m_heard.data();
+        for (std::size_t i = 0; i < count; ++i) {
+            const float dx = xs[i] - position.x;
+            const float dy = ys[i] - position.y;
+            const float dz = zs[i] - position.z;
+            heard[i] = dx * dx + dy * dy + dz * dz <= reach;
         }
+        for (std::size_t i = 0; i < count; ++i)
+            if (heard[i]) {
+                const Listener& listener = hearers.listeners[i];
+                listener.bot->event_soundEmitter(static_cast<AIHandle>(source->getInformation(listener.side)));
+            }
         if (now() > deadline)
             return;
     }
 }
 
-const std::vector<BotManager::Listener>& BotManager::hearersOf(int sourceSide)
+const BotManager::Hearers& BotManager::hearersOf(int sourceSide)
 {
     auto found = std::find_if(m_hearers.begin(), m_hearers.end(),
                               [&](const Hearers& each) { return each.sourceSide == sourceSide; });
     if (found == m_hearers.end()) {
-        m_hearers.push_back({sourceSide, false, {}});
+        m_hearers.emplace_back();
+        m_hearers.back().sourceSide = sourceSide;
         found = std::prev(m_hearers.end());
     }
     if (!found->made) {
         found->listeners.clear();
+        found->xs.clear();
+        found->ys.clear();
+        found->zs.clear();
         for (const Listener& listener : m_listeners)
-            if (listener.side != sourceSide)
+            if (listener.side != sourceSide) {
                 found->listeners.push_back(listener);
+                found->xs.push_back(listener.position.x);
+                found->ys.push_back(listener.position.y);
+                found->zs.push_back(listener.position.z);
+            }
         found->made = true;
     }
-    return found->listeners;
+    return *found;
 }
 
 void BotManager::actionSensing(const double& budget)

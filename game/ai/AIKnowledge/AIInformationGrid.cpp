@@ -68,9 +68,21 @@ std::vector<AIInformationGrid::GridCellElem> AIInformationGrid::getCell(int i, i
     return {entries.rbegin(), entries.rend()};
 }
 
+AIInformationGrid::InfoList::iterator AIInformationGrid::findEntry(std::uint32_t handle)
+{
+    const auto it = std::lower_bound(m_infos.begin(), m_infos.end(), handle,
+                                     [](const InfoList::value_type& e, std::uint32_t h) { return e.first < h; });
+    return it != m_infos.end() && it->first == handle ? it : m_infos.end();
+}
+
+AIInformationGrid::InfoList::const_iterator AIInformationGrid::findEntry(std::uint32_t handle) const
+{
+    return const_cast<AIInformationGrid*>(this)->findEntry(handle);
+}
+
 const AIInformationGrid::InfoInfo* AIInformationGrid::findInfo(std::uint32_t handle) const
 {
-    const auto it = m_infos.find(handle);
+    const auto it = findEntry(handle);
     return it == m_infos.end() ? nullptr : it->second;
 }
 
@@ -104,7 +116,7 @@ void AIInformationGrid::updateElementInCells(std::uint32_t handle, const InfoInf
     addToCells(handle, info, after);
 }
 
-void AIInformationGrid::erase(std::map<std::uint32_t, InfoInfo*>::iterator it)
+void AIInformationGrid::erase(InfoList::iterator it)
 {
     removeFromCells(it->first, rangeOf(*it->second));
     delete it->second;
@@ -116,7 +128,7 @@ void AIInformationGrid::addInfo(std::uint32_t handle)
     Information* record = resolveInformation(handle);
     if (!record)
         return;
-    const auto it = m_infos.find(handle);
+    const auto it = findEntry(handle);
     if (it == m_infos.end())
         insert(handle, record);
     else
@@ -125,14 +137,14 @@ void AIInformationGrid::addInfo(std::uint32_t handle)
 
 void AIInformationGrid::removeInfo(std::uint32_t handle)
 {
-    const auto it = m_infos.find(handle);
+    const auto it = findEntry(handle);
     if (it != m_infos.end())
         erase(it);
 }
 
 bool AIInformationGrid::safeRemoveInfo(std::uint32_t handle, IAIInformationGridPredicate* keep)
 {
-    const auto it = m_infos.find(handle);
+    const auto it = findEntry(handle);
     if (it == m_infos.end())
         return true;
     Information* record = resolveInformation(handle);
@@ -147,7 +159,7 @@ void AIInformationGrid::updatePosition(std::uint32_t handle)
     Information* record = resolveInformation(handle);
     if (!record)
         return;
-    const auto it = m_infos.find(handle);
+    const auto it = findEntry(handle);
     if (it != m_infos.end())
         moveTo(handle, it->second, record->getPosition());
 }
@@ -171,7 +183,9 @@ void AIInformationGrid::insert(std::uint32_t handle, Information* record)
     const Vec3& p = record->getPosition();
     auto* info = new InfoInfo{p.x, p.z, radiusOf(record), false};
     addToCells(handle, info, rangeOf(*info));
-    m_infos.emplace(handle, info);
+    const auto at = std::lower_bound(m_infos.begin(), m_infos.end(), handle,
+                                     [](const InfoList::value_type& e, std::uint32_t h) { return e.first < h; });
+    m_infos.insert(at, {handle, info});
 }
 
 template <typename Test>
@@ -247,16 +261,17 @@ void AIInformationGrid::getAllInformation(std::vector<std::uint32_t>& out, IAIIn
             out.push_back(entry.first);
         return;
     }
-    for (auto it = m_infos.begin(); it != m_infos.end();) {
-        const auto current = it++;
-        Information* record = resolveInformation(current->first);
+    for (std::size_t i = 0; i < m_infos.size();) {
+        const std::uint32_t handle = m_infos[i].first;
+        Information* record = resolveInformation(handle);
         if (!record || (remove && remove->includeInformation(record))) {
-            erase(current);
+            erase(m_infos.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
+        ++i;
         if (include && !include->includeInformation(record))
             continue;
-        out.push_back(current->first);
+        out.push_back(handle);
     }
 }
 

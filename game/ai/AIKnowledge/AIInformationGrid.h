@@ -10,7 +10,7 @@
 #include "game/ai/AIKnowledge/ClassPool.h"
 #include "game/ai/AIKnowledge/IAIInformationGrid.h"
 
-#include <map>
+#include <utility>
 #include <vector>
 
 namespace vorn::qz::ai {
@@ -80,7 +80,13 @@ private:
     void updateElementInCells(std::uint32_t handle, const InfoInfo& old, InfoInfo* info);
     void moveTo(std::uint32_t handle, InfoInfo* info, const mox2::Vec3& position);
     void insert(std::uint32_t handle, Information* record);
-    void erase(std::map<std::uint32_t, InfoInfo*>::iterator it);
+    // The records by handle, in handle order: a flat list, as the strategic
+    // passes walk it whole every cycle and the bots' moves look a handle up
+    // every tick.
+    using InfoList = std::vector<std::pair<std::uint32_t, InfoInfo*>>;
+    InfoList::iterator findEntry(std::uint32_t handle);
+    InfoList::const_iterator findEntry(std::uint32_t handle) const;
+    void erase(InfoList::iterator it);
     // Walks the range once per record and appends the handles that resolve,
     // pass the predicate and pass test(info, record).
     template <typename Test>
@@ -94,7 +100,7 @@ private:
     mox2::Vec2 m_size;
     // A cell's entries are kept last first: the list's front is the back.
     std::vector<std::vector<GridCellElem>> m_cells;
-    std::map<std::uint32_t, InfoInfo*> m_infos;
+    InfoList m_infos;
     mutable std::vector<InfoInfo*> m_visited;
 };
 

@@ -78,18 +78,27 @@ bool freeTraceCell(const CellMap::Blocked* blocked, int x, int z)
 // differs from what the trace looks for, remembering the last valid cell.
 struct MapTracing {
     MapTracing(const CellMap* cells, bool lookForValid)
-        : blocked(cells ? &cells->blocked() : nullptr), lookForValid(lookForValid)
+        : blocked(cells ? &cells->blocked() : nullptr), lookForValid(lookForValid),
+          // On a grid of unit cells no wider than floats count exactly, a
+          // cell is its own map position: freeTraceCell's conversions give
+          // the cell back.
+          direct(MapPos::mInvScaleX == 1.0f && MapPos::mInvScaleZ == 1.0f && MapPos::mSizeX <= (1 << 24) &&
+                 MapPos::mSizeZ <= (1 << 24))
     {
     }
 
     const CellMap::Blocked* blocked;
     bool lookForValid;
+    bool direct;
     bool lastResult = false;
     MapPos last;
 
     bool plot(int x, int z)
     {
-        lastResult = freeTraceCell(blocked, x, z);
+        if (direct)
+            lastResult = blocked && MapPos{x, 0, z}.isInsideGrid() && !blocked->at(x, z);
+        else
+            lastResult = freeTraceCell(blocked, x, z);
         if (lastResult)
             last = MapPos{x, 0, z};
         return lastResult != lookForValid;
@@ -610,7 +619,8 @@ bool AIPathfinding::isFreeAt(int vehicle, const MapPos& p, unsigned level) const
     if (!onMap(p) || !levelInRange(vehicle, level))
         return false;
     const CellMap* cells = type(vehicle).mVehicle.getLevelMap(static_cast<int>(level));
-    return cells && cells->getPixel(p) == 0;
+    // The map's blocked bits, one load, rather than the tiled pixel.
+    return cells && !cells->blocked().at(p.x, p.z);
 }
 
 const CellMap* AIPathfinding::traceMap(int vehicle, unsigned level) const
@@ -666,11 +676,38 @@ bool AIPathfinding::trace(int vehicle, const mox2::Pos2& start, const mox2::Pos2
             *reached = start;
         return false;
     }
-    MapTracing tracing(traceMap(vehicle, level), false);
-    Bresenham<MapTracing>(&tracing).modifiedLine(static_cast<int>(start.x), static_cast<int>(start.y),
-                                                 static_cast<int>(end.x), static_cast<int>(end.y));
+    MapPos last;
+    const bool result = walkTrace(traceMap(vehicle, level), false, static_cast<int>(start.x),
+                                  static_cast<int>(start.y), static_cast<int>(end.x), static_cast<int>(end.y), last);
     if (reached)
-        *reached = mox2::Pos2(static_cast<float>(tracing.last.x), static_cast<float>(tracing.last.z));
+        *reached = mox2::Pos2(static_cast<float>(last.x), static_cast<float>(last.z));
+    return result;
+}
+
+bool AIPathfinding::walkTrace(const CellMap* map, bool lookForValid, int sx, int sz, int ex, int ez, MapPos& last)
+{
+    const TraceCache::Key key{CellMap::edits(), MapPos::mSizeX, MapPos::mSizeZ, MapPos::mInvScaleX,
+                              MapPos::mInvScaleZ};
+    if (!(mTraceCache.key == key)) {
+        for (TraceCache::Entry& e : mTraceCache.entries)
+            e.map = nullptr;
+        mTraceCache.key = key;
+    }
+    const auto u = [](int v) { return static_cast<std::size_t>(static_cast<unsigned>(v)); };
+    const std::size_t hash = (reinterpret_cast<std::uintptr_t>(map) >> 4) * 0x9E3779B1u ^ u(sx) * 0x85EBCA77u ^
+                             u(sz) * 0xC2B2AE3Du ^ u(ex) * 0x27D4EB2Fu ^ u(ez) * 0x165667B1u ^
+                             static_cast<std::size_t>(lookForValid);
+    TraceCache::Entry& e = mTraceCache.entries[(hash ^ hash >> 15) % TraceCache::kEntries];
+    if (map && e.map == map && e.sx == sx && e.sz == sz && e.ex == ex && e.ez == ez &&
+        e.lookForValid == lookForValid) {
+        last = e.last;
+        return e.result;
+    }
+    MapTracing tracing(map, lookForValid);
+    Bresenham<MapTracing>(&tracing).modifiedLine(sx, sz, ex, ez);
+    if (map)
+        e = {map, sx, sz, ex, ez, lookForValid, tracing.lastResult, tracing.last};
+    last = tracing.last;
     return tracing.lastResult;
 }
 
@@ -690,12 +727,11 @@ bool AIPathfinding::traceValidPoint(int vehicle, const mox2::Pos2& from, const m
     }
     if (!levelInRange(vehicle, level))
         return false;
-    MapTracing tracing(traceMap(vehicle, level), true);
-    Bresenham<MapTracing>(&tracing).modifiedLine(static_cast<int>(from.x), static_cast<int>(from.y),
-                                                 static_cast<int>(to.x), static_cast<int>(to.y));
-    if (!tracing.lastResult)
+    MapPos last;
+    if (!walkTrace(traceMap(vehicle, level), true, static_cast<int>(from.x), static_cast<int>(from.y),
+                   static_cast<int>(to.x), static_cast<int>(to.y), last))
         return false;
-    out = mox2::Pos2(static_cast<float>(tracing.last.x), static_cast<float>(tracing.last.z));
+    out = mox2::Pos2(static_cast<float>(last.x), static_cast<float>(last.z));
     return true;
 }
 

@@ -242,6 +242,34 @@ private:
     static bool localMapForStrategicBuild(LocalMapInfo& map, const std::string& dir);
     // The nearest of the block's areas to q by |dx| + |dz|.
     MapPos nearestArea(const StrategicMap& map, const MapPos& block, const MapPos& q) const;
+    // The cell walk of a trace from cell (sx, sz) to (ex, ez) on a level
+    // map: whether the walk ended on a free cell, and the last free cell.
+    bool walkTrace(const CellMap* map, bool lookForValid, int sx, int sz, int ex, int ez, MapPos& last);
+
+    // The last cell walks of the traces, by map and cells. A walking bot
+    // traces from the cell it stands in to the same path point for several
+    // ticks; the walk reads nothing else than the map's blocked bits and the
+    // grid, so its answer holds while no cell map changed and the grid is
+    // the same.
+    struct TraceCache {
+        struct Key {
+            std::uint64_t edits = ~0ull;
+            std::int32_t sizeX = 0, sizeZ = 0;
+            float invScaleX = 0.0f, invScaleZ = 0.0f;
+            bool operator==(const Key&) const = default;
+        };
+        struct Entry {
+            const CellMap* map = nullptr;
+            int sx = 0, sz = 0, ex = 0, ez = 0;
+            bool lookForValid = false;
+            bool result = false;
+            MapPos last;
+        };
+        static constexpr std::size_t kEntries = 256;
+        Key key;
+        Entry entries[kEntries];
+    };
+    TraceCache mTraceCache;
 
     std::vector<std::unique_ptr<SecondLayerMapInfo>> mSecondLayers;
     std::vector<std::unique_ptr<LocalMapInfo>> mSearchMaps;

@@ -261,6 +261,37 @@ TEST_F(GridTest, AllInformationRemovesWhatRemoveAcceptsAndStaleHandles)
             EXPECT_TRUE(grid.getCell(i, j).empty());
 }
 
+TEST_F(GridTest, RemovalsInOneWalkKeepTheOthersFoundInOrder)
+{
+    // Handles taken in one order and added in another; the walk removes
+    // every record left of x = 200, runs of them next to each other too.
+    Handles made;
+    for (float x : {10.0f, 20.0f, 250.0f, 30.0f, 260.0f, 270.0f, 40.0f, 280.0f})
+        made.push_back(make(x, 50));
+    for (std::size_t i : {5u, 0u, 7u, 2u, 6u, 1u, 4u, 3u})
+        grid.addInfo(made[i]);
+    Predicate west([](Information* r) { return r->getPosition().x < 200.0f; });
+    Handles out;
+    grid.getAllInformation(out, nullptr, &west);
+    const Handles east{made[2], made[4], made[5], made[7]};
+    EXPECT_EQ(out, east);
+    EXPECT_EQ(west.calls, 8);
+    EXPECT_EQ(grid.size(), 4u);
+    for (std::uint32_t h : {made[0], made[1], made[3], made[6]}) {
+        EXPECT_EQ(grid.findInfo(h), nullptr);
+        EXPECT_TRUE(cellsOf(h).empty());
+    }
+    // The kept records are still found by handle: a move reaches them.
+    record(made[4])->m_position = Vec3(260, 0, 350);
+    grid.updatePosition(made[4]);
+    EXPECT_EQ(cellsOf(made[4]), std::vector<int>{14});
+    // One added back lands in its place in the order.
+    grid.addInfo(made[3]);
+    out.clear();
+    grid.getAllInformation(out, nullptr, nullptr);
+    EXPECT_EQ(out, (Handles{made[2], made[3], made[4], made[5], made[7]}));
+}
+
 TEST_F(GridTest, FrustumQueryTestsPositionAndRadiusAgainstThePlanes)
 {
     // Looking along +z from (200, 0, 0): 90 degrees wide, 10 to 300 deep.

@@ -386,6 +386,56 @@ TEST_F(AIPathfindingMapTest, ATraceThroughACellCornerTestsBothCellsBesideIt)
     EXPECT_EQ(xz(hit), xz(Pos2(162.0f, 104.0f)));
 }
 
+TEST_F(AIPathfindingMapTest, RepeatedTracesAndPositionsFollowEveryEditOfTheMap)
+{
+    // The same traces and positions asked again after the gap closes, opens
+    // and the wall moves: each answer is that of the map as it is.
+    CellMap& level0 = *pf.getVehicle(0)->getLocalMap()->getLevelMap(0);
+    const Pos2 from(140.5f, 110.5f), to(180.7f, 110.2f), blocked(160.5f, 20.5f), beyond(200.5f, 20.5f);
+    Pos2 hit, out;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(pf.trace(0, from, to, &hit));
+        EXPECT_EQ(xz(hit), xz(Pos2(180.0f, 110.0f)));
+        EXPECT_TRUE(pf.traceValidPoint(0, blocked, beyond, out));
+        EXPECT_EQ(xz(out), xz(Pos2(162.0f, 20.0f)));
+    }
+    EXPECT_TRUE(pf.isValidPosition(0, MapPos{170, 0, 110}));
+    level0.setPixel(MapPos{170, 0, 110}, 1u);
+    level0.setPixel(MapPos{162, 0, 20}, 1u);
+    EXPECT_FALSE(pf.isValidPosition(0, MapPos{170, 0, 110}));
+    EXPECT_FALSE(pf.isValidPosition(0, Vec2(162.5f, 20.5f)));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_FALSE(pf.trace(0, from, to, &hit));
+        EXPECT_EQ(xz(hit), xz(Pos2(169.0f, 110.0f)));
+        EXPECT_TRUE(pf.traceValidPoint(0, blocked, beyond, out));
+        EXPECT_EQ(xz(out), xz(Pos2(163.0f, 20.0f)));
+    }
+    level0.setPixel(MapPos{170, 0, 110}, 0u);
+    EXPECT_TRUE(pf.isValidPosition(0, MapPos{170, 0, 110}));
+    EXPECT_TRUE(pf.trace(0, from, to, &hit));
+    EXPECT_EQ(xz(hit), xz(Pos2(180.0f, 110.0f)));
+    {
+        // A grid narrower than the trace's end: the cells past its edge are
+        // not free.
+        pathtest::GridScope narrow{kBits - 1, kBits};
+        EXPECT_FALSE(pf.trace(0, Pos2(100.5f, 10.5f), Pos2(140.5f, 10.5f), &hit));
+        EXPECT_EQ(xz(hit), xz(Pos2(127.0f, 10.0f)));
+    }
+    EXPECT_TRUE(pf.trace(0, Pos2(100.5f, 10.5f), Pos2(140.5f, 10.5f), &hit));
+    EXPECT_EQ(xz(hit), xz(Pos2(140.0f, 10.0f)));
+    // Cells of half a unit: each cell is read at twice its coordinates, the
+    // wall from cell 80 on.
+    MapPos::setScale(0.5f, 1.0f, 0.5f);
+    const bool halved = pf.trace(0, Pos2(60.5f, 5.5f), Pos2(90.5f, 5.5f), &hit);
+    MapPos::setScale(1.0f, 1.0f, 1.0f);
+    EXPECT_FALSE(halved);
+    EXPECT_EQ(xz(hit), xz(Pos2(79.0f, 5.0f)));
+    EXPECT_TRUE(pf.trace(0, Pos2(60.5f, 5.5f), Pos2(90.5f, 5.5f), &hit));
+    EXPECT_EQ(xz(hit), xz(Pos2(90.0f, 5.0f)));
+}
+
 TEST_F(AIPathfindingMapTest, TraceValidPointFindsTheFirstFreeCell)
 {
     Pos2 out(-7.0f, -7.0f);
