@@ -266,28 +266,19 @@ public:
     // and thread CPU clock, in µs); the sinks are emptied after.
     std::pair<double, double> sendToEach(const std::vector<Sent>& sent)
     {
-        const double cpuStart = threadMicroseconds();
-        const auto start = std::chrono::steady_clock::now();
-        for (const Sent& datagram : sent)
-            sendOne(m_to[datagram.client], datagram.size);
-        const double spent = microsecondsSince(start);
-        const double cpu = threadMicroseconds() - cpuStart;
+        const auto times =
+            timed(sent, [this](const Sent& datagram) -> const sockaddr_in& { return m_to[datagram.client]; });
         for (const network::LoopbackEndpoint& sink : m_sinks)
             sink.drainInput();
-        return {spent, cpu};
+        return times;
     }
 
     // The same datagrams all to the one sink.
     std::pair<double, double> sendToOne(const std::vector<Sent>& sent)
     {
-        const double cpuStart = threadMicroseconds();
-        const auto start = std::chrono::steady_clock::now();
-        for (const Sent& datagram : sent)
-            sendOne(m_sinkTo, datagram.size);
-        const double spent = microsecondsSince(start);
-        const double cpu = threadMicroseconds() - cpuStart;
+        const auto times = timed(sent, [this](const Sent&) -> const sockaddr_in& { return m_sinkTo; });
         m_sink.drainInput();
-        return {spent, cpu};
+        return times;
     }
 
 private:
@@ -299,10 +290,19 @@ private:
         to.sin_port = htons(static_cast<std::uint16_t>(port));
         return to;
     }
-    void sendOne(const sockaddr_in& to, unsigned size)
+    // Every datagram sent to the address `to` gives it, timed together.
+    template <typename To>
+    std::pair<double, double> timed(const std::vector<Sent>& sent, To to)
     {
-        ::sendto(m_fd, m_bytes, std::min<std::size_t>(size, sizeof m_bytes), 0,
-                 reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        const double cpuStart = threadMicroseconds();
+        const auto start = std::chrono::steady_clock::now();
+        for (const Sent& datagram : sent) {
+            const sockaddr_in& address = to(datagram);
+            ::sendto(m_fd, m_bytes, std::min<std::size_t>(datagram.size, sizeof m_bytes), 0,
+                     reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        }
+        const double spent = microsecondsSince(start);
+        return {spent, threadMicroseconds() - cpuStart};
     }
 
     network::LoopbackEndpoint m_sink;
