@@ -68,10 +68,15 @@ std::vector<AIInformationGrid::GridCellElem> AIInformationGrid::getCell(int i, i
     return {entries.rbegin(), entries.rend()};
 }
 
+AIInformationGrid::InfoList::iterator AIInformationGrid::lowerBound(std::uint32_t handle)
+{
+    return std::lower_bound(m_infos.begin(), m_infos.end(), handle,
+                            [](const InfoList::value_type& e, std::uint32_t h) { return e.first < h; });
+}
+
 AIInformationGrid::InfoList::iterator AIInformationGrid::findEntry(std::uint32_t handle)
 {
-    const auto it = std::lower_bound(m_infos.begin(), m_infos.end(), handle,
-                                     [](const InfoList::value_type& e, std::uint32_t h) { return e.first < h; });
+    const auto it = lowerBound(handle);
     return it != m_infos.end() && it->first == handle ? it : m_infos.end();
 }
 
@@ -183,9 +188,7 @@ void AIInformationGrid::insert(std::uint32_t handle, Information* record)
     const Vec3& p = record->getPosition();
     auto* info = new InfoInfo{p.x, p.z, radiusOf(record), false};
     addToCells(handle, info, rangeOf(*info));
-    const auto at = std::lower_bound(m_infos.begin(), m_infos.end(), handle,
-                                     [](const InfoList::value_type& e, std::uint32_t h) { return e.first < h; });
-    m_infos.insert(at, {handle, info});
+    m_infos.insert(lowerBound(handle), {handle, info});
 }
 
 template <typename Test>

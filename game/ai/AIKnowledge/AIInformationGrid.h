@@ -84,6 +84,8 @@ private:
     // passes walk it whole every cycle and the bots' moves look a handle up
     // every tick.
     using InfoList = std::vector<std::pair<std::uint32_t, InfoInfo*>>;
+    // The first entry whose handle is not below `handle`.
+    InfoList::iterator lowerBound(std::uint32_t handle);
     InfoList::iterator findEntry(std::uint32_t handle);
     InfoList::const_iterator findEntry(std::uint32_t handle) const;
     void erase(InfoList::iterator it);
