@@ -46,8 +46,6 @@ public:
     Entry* find(std::uint32_t id);
     void erase(std::uint32_t id);
     void clear() { m_entries.clear(); }
-    bool empty() const { return m_entries.empty(); }
-    std::size_t size() const { return m_entries.size(); }
 
     // Hands every entry's object (null ones too) to visit in id order, the
     // way an ordered map's walk does that steps to the next entry before it
