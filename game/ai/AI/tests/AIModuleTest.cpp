@@ -37,6 +37,15 @@ public:
 
 class AIModuleTest : public ::testing::Test {
 protected:
+    AIModuleTest()
+    {
+        // Other tests of this program kill or replace parts of the AI; these
+        // start from every part there, as the program's start leaves it.
+        if (!informationManager || !aiConsole || !aiSettings || !aiTemplateManager || !weaponTemplateManager ||
+            !kitTemplateManager || !botBehaviourManager || WeaponTemplateManager::m_instance != weaponTemplateManager ||
+            AITemplateManager::m_instance != aiTemplateManager || KitTemplateManager::m_instance != kitTemplateManager)
+            module.reset();
+    }
     ~AIModuleTest() override
     {
         vorn::qz::game = m_previousGame;
@@ -158,31 +167,95 @@ TEST_F(AIModuleTest, ResetMakesFreshSettingsOnANonAILevel)
     EXPECT_EQ(kitTemplateManager->getTemplate(vorn::qz::KTScout), nullptr);
 }
 
-TEST_F(AIModuleTest, TheStartUpObjectsArePublishedBeforeTheModuleStarts)
+// What the program's start left, read before any test runs: the tests of
+// this program reset, kill and replace these objects, in any order.
+struct StartUpState {
+    bool informationManager = false;
+    int lastFreeHandle = 0;
+    bool aiConsole = false;
+    bool consolePublished = false;
+    bool aiTemplateManager = false;
+    bool templatesPublished = false;
+    bool plugInsPublished = false;
+    bool weaponTemplateManager = false;
+    bool weaponsPublished = false;
+    int weaponStrengths = 0;
+    bool kitTemplateManager = false;
+    bool kitsPublished = false;
+    bool botBehaviourManager = false;
+    bool behavioursPublished = false;
+    bool aiSettings = false;
+    bool settingsPublished = false;
+    bool settingsModifierPublished = false;
+    bool smartFunctions = false;
+    bool strategies = false;
+    bool strategicObjects = false;
+    bool aiMain = false;
+};
+
+StartUpState& startUpState()
 {
-    ASSERT_NE(informationManager, nullptr);
-    EXPECT_EQ(informationManager->m_pool->getLastFree(), 65535);
-    ASSERT_NE(aiConsole, nullptr);
-    EXPECT_EQ(AIConsole::m_instance, aiConsole);
-    ASSERT_NE(aiTemplateManager, nullptr);
-    EXPECT_EQ(AITemplateManager::m_instance, aiTemplateManager);
-    EXPECT_EQ(AITemplatePlugInManager::m_instance, aiTemplatePlugInManager);
-    ASSERT_NE(weaponTemplateManager, nullptr);
-    EXPECT_EQ(WeaponTemplateManager::m_instance, weaponTemplateManager);
-    weaponTemplateManager->create("startUpRifle");
-    EXPECT_EQ(weaponTemplateManager->getTemplate("startUpRifle")->getNStrengths(), 7);
-    EXPECT_EQ(KitTemplateManager::m_instance, kitTemplateManager);
-    EXPECT_NE(kitTemplateManager, nullptr);
-    ASSERT_NE(botBehaviourManager, nullptr);
-    EXPECT_EQ(BotBehaviourManager::m_instance, botBehaviourManager);
-    ASSERT_NE(aiSettings, nullptr);
-    EXPECT_EQ(IAISettings::instance, aiSettings);
-    EXPECT_EQ(IAISettingsModifier::instance, aiSettings);
-    EXPECT_NE(SmartFunctionContainer::m_instance, nullptr);
-    EXPECT_NE(StrategyManager::getInstance(), nullptr);
-    EXPECT_NE(AIStrategicObjectManager::getInstance(), nullptr);
+    static StartUpState state;
+    return state;
+}
+
+class StartUpSnapshot : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        StartUpState& s = startUpState();
+        s.informationManager = informationManager != nullptr;
+        s.lastFreeHandle = informationManager ? informationManager->m_pool->getLastFree() : 0;
+        s.aiConsole = aiConsole != nullptr;
+        s.consolePublished = AIConsole::m_instance == aiConsole;
+        s.aiTemplateManager = aiTemplateManager != nullptr;
+        s.templatesPublished = AITemplateManager::m_instance == aiTemplateManager;
+        s.plugInsPublished = AITemplatePlugInManager::m_instance == aiTemplatePlugInManager;
+        s.weaponTemplateManager = weaponTemplateManager != nullptr;
+        s.weaponsPublished = WeaponTemplateManager::m_instance == weaponTemplateManager;
+        s.weaponStrengths = weaponTemplateManager ? weaponTemplateManager->getStrengthCount() : 0;
+        s.kitTemplateManager = kitTemplateManager != nullptr;
+        s.kitsPublished = KitTemplateManager::m_instance == kitTemplateManager;
+        s.botBehaviourManager = botBehaviourManager != nullptr;
+        s.behavioursPublished = BotBehaviourManager::m_instance == botBehaviourManager;
+        s.aiSettings = aiSettings != nullptr;
+        s.settingsPublished = IAISettings::instance == aiSettings;
+        s.settingsModifierPublished = IAISettingsModifier::instance == aiSettings;
+        s.smartFunctions = SmartFunctionContainer::m_instance != nullptr;
+        s.strategies = StrategyManager::getInstance() != nullptr;
+        s.strategicObjects = AIStrategicObjectManager::getInstance() != nullptr;
+        s.aiMain = IAIMain::instance != nullptr;
+    }
+};
+
+::testing::Environment* const startUpSnapshot = ::testing::AddGlobalTestEnvironment(new StartUpSnapshot);
+
+TEST(AIModuleStartUpTest, TheStartUpObjectsArePublishedBeforeTheModuleStarts)
+{
+    const StartUpState& s = startUpState();
+    EXPECT_TRUE(s.informationManager);
+    EXPECT_EQ(s.lastFreeHandle, 65535);
+    EXPECT_TRUE(s.aiConsole);
+    EXPECT_TRUE(s.consolePublished);
+    EXPECT_TRUE(s.aiTemplateManager);
+    EXPECT_TRUE(s.templatesPublished);
+    EXPECT_TRUE(s.plugInsPublished);
+    EXPECT_TRUE(s.weaponTemplateManager);
+    EXPECT_TRUE(s.weaponsPublished);
+    // Seven per-target values for every weapon template.
+    EXPECT_EQ(s.weaponStrengths, 7);
+    EXPECT_TRUE(s.kitTemplateManager);
+    EXPECT_TRUE(s.kitsPublished);
+    EXPECT_TRUE(s.botBehaviourManager);
+    EXPECT_TRUE(s.behavioursPublished);
+    EXPECT_TRUE(s.aiSettings);
+    EXPECT_TRUE(s.settingsPublished);
+    EXPECT_TRUE(s.settingsModifierPublished);
+    EXPECT_TRUE(s.smartFunctions);
+    EXPECT_TRUE(s.strategies);
+    EXPECT_TRUE(s.strategicObjects);
     // The AI main object comes with "AI.init" only.
-    EXPECT_EQ(IAIMain::instance, nullptr);
+    EXPECT_FALSE(s.aiMain);
 }
 
 // A command the test adds to the AI's list before the module starts, under
