@@ -9,7 +9,10 @@
 // root over an end test, three ifs retested every step (and/or/not trees
 // with a shared condition), a while over a serial pair and a child whose
 // mask collides, with leaves that only hold, so nearly all of the time is
-// the combiners', flow statements' and conditions' own.
+// the combiners', flow statements' and conditions' own. Its cold form steps
+// 16384 such plans in turn (about 40 MiB of statements, more than the
+// last-level cache holds), so every plan step starts from memory, as a
+// bot's does in the server after the rest of the tick has run.
 //
 // bench-links: AIPlanInterpreter AIBotBehaviour AIBotActionPlan AIBot AIPathFinding AIKnowledge objects world core
 
@@ -171,42 +174,79 @@ BAPStatement* fightPlan(std::int64_t* steps)
     return root;
 }
 
-void BM_InterpreterFightWalk(benchmark::State& state)
-{
-    constexpr unsigned kBots = 64;
-    bottest::BotWorld world(1);
-    world.player.setIsAlive(true);
-    BAPInterpreter interpreter(32);
-    for (BAPStatementType type : {BAPSTParallel, BAPSTSerial, BAPSTPlanEnd, BAPSTIf, BAPSTWhile, BAPSTIdle})
-        interpreter.activateEntry(type, BLLFull);
+struct FightWorld {
+    explicit FightWorld(unsigned nPlans)
+    {
+        world.player.setIsAlive(true);
+        for (BAPStatementType type : {BAPSTParallel, BAPSTSerial, BAPSTPlanEnd, BAPSTIf, BAPSTWhile, BAPSTIdle})
+            interpreter.activateEntry(type, BLLFull);
+        for (unsigned i = 0; i < kBots; ++i) {
+            bots.push_back(world.makeBot(i));
+            bots.back()->setPlanInterpreter(&interpreter);
+            bots.back()->isJustSpawned(); // past the first step after spawning
+        }
+        for (unsigned i = 0; i < nPlans; ++i)
+            plans.emplace_back(fightPlan(&leafSteps));
+    }
+    ~FightWorld()
+    {
+        plans.clear();
+        bots.clear();
+    }
 
+    void step(unsigned plan)
+    {
+        bool success = true;
+        bool finished = false;
+        interpreter.execute(plans[plan].get(), bots[plan % kBots].get(), success, finished);
+        benchmark::DoNotOptimize(finished);
+    }
+
+    // Six leaves a step (move, aim, fire's two, the third if's else, pose):
+    // another figure means the walk changed.
+    void report(benchmark::State& state, double planSteps) const
+    {
+        state.counters["ns_per_bot"] =
+            benchmark::Counter(planSteps, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        state.counters["leaf_steps_per_bot"] = static_cast<double>(leafSteps) / planSteps;
+    }
+
+    static constexpr unsigned kBots = 64;
+    bottest::BotWorld world{1};
+    BAPInterpreter interpreter{32};
     std::int64_t leafSteps = 0;
     std::vector<std::unique_ptr<BotMain>> bots;
     std::vector<std::unique_ptr<BAPStatement>> plans;
-    for (unsigned i = 0; i < kBots; ++i) {
-        bots.push_back(world.makeBot(i));
-        bots.back()->setPlanInterpreter(&interpreter);
-        bots.back()->isJustSpawned(); // past the first step after spawning
-        plans.emplace_back(fightPlan(&leafSteps));
-    }
+};
 
+// Every bot's plan in turn, per iteration: all of it stays in the caches.
+void BM_InterpreterFightWalk(benchmark::State& state)
+{
+    FightWorld fight(FightWorld::kBots);
     std::int64_t ticks = 0;
     for (auto _ : state) {
-        for (unsigned i = 0; i < kBots; ++i) {
-            bool success = true;
-            bool finished = false;
-            interpreter.execute(plans[i].get(), bots[i].get(), success, finished);
-            benchmark::DoNotOptimize(finished);
-        }
+        for (unsigned i = 0; i < FightWorld::kBots; ++i)
+            fight.step(i);
         ++ticks;
     }
-    state.counters["ns_per_bot"] = benchmark::Counter(static_cast<double>(ticks) * kBots,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    // Six leaves a step (move, aim, fire's two, the third if's else, pose): another figure means the walk changed.
-    state.counters["leaf_steps_per_bot"] = static_cast<double>(leafSteps) / (static_cast<double>(ticks) * kBots);
-    plans.clear();
-    bots.clear();
+    fight.report(state, static_cast<double>(ticks) * FightWorld::kBots);
 }
 BENCHMARK(BM_InterpreterFightWalk);
+
+// One plan step per iteration, over more plans than the caches hold.
+void BM_InterpreterFightWalkCold(benchmark::State& state)
+{
+    constexpr unsigned kPlans = 16384;
+    FightWorld fight(kPlans);
+    unsigned next = 0;
+    std::int64_t steps = 0;
+    for (auto _ : state) {
+        fight.step(next);
+        next = next + 1 == kPlans ? 0 : next + 1;
+        ++steps;
+    }
+    fight.report(state, static_cast<double>(steps));
+}
+BENCHMARK(BM_InterpreterFightWalkCold);
 
 } // namespace
