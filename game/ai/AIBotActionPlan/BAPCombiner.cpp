@@ -36,6 +36,10 @@ bool BAPCombinerParallel::execute(Bot* bot, bool& success, bool& finished)
     bool allSucceeded = true;
     bool done = m_all;
     std::uint64_t taken = 0;
+    // Every child is read for its mask: ask for them all at once rather than
+    // waiting on memory child by child.
+    for (BAPStatement* child : m_children)
+        __builtin_prefetch(child);
     // The size is read again after every child: one added meanwhile runs too.
     for (std::size_t i = 0; i < m_children.size(); ++i) {
         BAPStatement* child = m_children[i];
