@@ -5,9 +5,18 @@
 // combiner of a trigger and a sense), every statement run through a real
 // interpreter with the real action entries and the combiners' own steps.
 // Reports the time per bot and the heap allocations per tick (expected 0).
+// A second case times the walk itself on a fight-shaped plan: a parallel
+// root over an end test, three ifs retested every step (and/or/not trees
+// with a shared condition), a while over a serial pair and a child whose
+// mask collides, with leaves that only hold, so nearly all of the time is
+// the combiners', flow statements' and conditions' own. Its cold form steps
+// 16384 such plans in turn (about 40 MiB of statements, more than the
+// last-level cache holds), so every plan step starts from memory, as a
+// bot's does in the server after the rest of the tick has run.
 //
 // bench-links: AIPlanInterpreter AIBotBehaviour AIBotActionPlan AIBot AIPathFinding AIKnowledge objects world core
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -18,6 +27,8 @@
 #include "game/ai/AIBot/tests/BotWorld.h"
 #include "game/ai/AIBotActionPlan/actions/BAPBasicActions.h"
 #include "game/ai/AIBotActionPlan/BAPCombiner.h"
+#include "game/ai/AIBotActionPlan/BAPFlowControl.h"
+#include "game/ai/AIBotActionPlan/BAPLogic.h"
 #include "game/ai/AIBotActionPlan/actions/BAPMoveActions.h"
 #include "game/ai/AIBotActionPlan/actions/BAPWeaponActions.h"
 #include "game/ai/AIBotActionPlan/BAPWrappers.h"
@@ -38,8 +49,8 @@ BAPStatement* tenStatementPlan(AIHandle target)
     first->addStatement(new BAPASense(new BAPConTrue(), new BAPConFalse(), 1));
     first->addStatement(new BAPASoldierPose(SPStanding, new BAPConTrue(), new BAPConFalse(), 1));
     root->addStatement(first);
-    root->addStatement(new BAPATriggerContinously(io::PIAltFire, new BAPConTrue(), nullptr, new BAPConFalse(),
-                                                  1u << 23, 1));
+    root->addStatement(
+        new BAPATriggerContinously(io::PIAltFire, new BAPConTrue(), nullptr, new BAPConFalse(), 1u << 23, 1));
     root->addStatement(new BAPAResetControls(false, false, true, 1));
     auto* second = new BAPCombinerSerial(1);
     second->addStatement(new BAPATrigger(io::PIMenuSelect1, new BAPConTrue(), new BAPConFalse(), 1u << 12, 1));
@@ -100,5 +111,142 @@ void BM_InterpreterTick(benchmark::State& state)
     bots.clear();
 }
 BENCHMARK(BM_InterpreterTick)->Arg(32)->Arg(64)->Arg(128);
+
+// A leaf that holds its controls and never ends; it counts its steps.
+class Hold final : public BAPAction {
+public:
+    Hold(std::uint64_t controls, std::int64_t* steps) : BAPAction(controls, 1), m_steps(steps) {}
+    bool execute(Bot*, bool& success, bool& finished) override
+    {
+        ++*m_steps;
+        success = true;
+        finished = false;
+        return true;
+    }
+    BAPStatementType getId() override { return BAPSTIdle; }
+    bool hasDefault() override { return true; }
+
+private:
+    std::int64_t* m_steps;
+};
+
+BAPCondition* both(BAPCondition* a, BAPCondition* b)
+{
+    auto* all = new BAPConAnd();
+    all->addCondition(a);
+    all->addCondition(b);
+    return all;
+}
+
+BAPCondition* either(BAPCondition* a, BAPCondition* b)
+{
+    auto* any = new BAPConOr();
+    any->addCondition(a);
+    any->addCondition(b);
+    return any;
+}
+
+// Eleven leaves, six of which run each step.
+BAPStatement* fightPlan(std::int64_t* steps)
+{
+    auto* shared = new BAPConSharedCondition(new BAPConTrue());
+    auto* root = new BAPCombinerParallel(1, false);
+    root->addStatement(
+        new BAPFlowCEnd(1, BAPFlowCEnd::FailWhen, either(new BAPConFalse(), new BAPConNot(new BAPConTrue()))));
+    auto* move = new BAPCombinerSerial(1);
+    move->addStatement(new Hold(0b11, steps));
+    move->addStatement(new Hold(0b11, steps));
+    root->addStatement(move);
+    root->addStatement(new BAPFlowCIf(both(new BAPConTrue(), both(new BAPConNot(new BAPConFalse()), shared)),
+                                      new Hold(0b100, steps), new Hold(0b100, steps), 1, true));
+    auto* fire = new BAPCombinerParallel(1);
+    fire->addStatement(new Hold(0b1000, steps));
+    fire->addStatement(new Hold(0, steps));
+    root->addStatement(
+        new BAPFlowCIf(either(new BAPConFalse(), shared->getNewSharedCondition()), fire, nullptr, 1, true));
+    root->addStatement(new BAPFlowCIf(both(new BAPConFalse(), new BAPConTrue()), new Hold(0b10000, steps),
+                                      new Hold(0b100000, steps), 1, true));
+    auto* pose = new BAPCombinerSerial(1);
+    pose->addStatement(new Hold(0b1000000, steps));
+    pose->addStatement(new Hold(0b1000000, steps));
+    root->addStatement(new BAPFlowCWhile(new BAPConTrue(), pose, false, 1));
+    root->addStatement(new Hold(0b1, steps)); // collides with the move: never runs
+    return root;
+}
+
+struct FightWorld {
+    explicit FightWorld(unsigned nPlans)
+    {
+        world.player.setIsAlive(true);
+        for (BAPStatementType type : {BAPSTParallel, BAPSTSerial, BAPSTPlanEnd, BAPSTIf, BAPSTWhile, BAPSTIdle})
+            interpreter.activateEntry(type, BLLFull);
+        for (unsigned i = 0; i < kBots; ++i) {
+            bots.push_back(world.makeBot(i));
+            bots.back()->setPlanInterpreter(&interpreter);
+            bots.back()->isJustSpawned(); // past the first step after spawning
+        }
+        for (unsigned i = 0; i < nPlans; ++i)
+            plans.emplace_back(fightPlan(&leafSteps));
+    }
+    ~FightWorld()
+    {
+        plans.clear();
+        bots.clear();
+    }
+
+    void step(unsigned plan)
+    {
+        bool success = true;
+        bool finished = false;
+        interpreter.execute(plans[plan].get(), bots[plan % kBots].get(), success, finished);
+        benchmark::DoNotOptimize(finished);
+    }
+
+    // Six leaves a step (move, aim, fire's two, the third if's else, pose):
+    // another figure means the walk changed.
+    void report(benchmark::State& state, double planSteps) const
+    {
+        state.counters["ns_per_bot"] =
+            benchmark::Counter(planSteps, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        state.counters["leaf_steps_per_bot"] = static_cast<double>(leafSteps) / planSteps;
+    }
+
+    static constexpr unsigned kBots = 64;
+    bottest::BotWorld world{1};
+    BAPInterpreter interpreter{32};
+    std::int64_t leafSteps = 0;
+    std::vector<std::unique_ptr<BotMain>> bots;
+    std::vector<std::unique_ptr<BAPStatement>> plans;
+};
+
+// Every bot's plan in turn, per iteration: all of it stays in the caches.
+void BM_InterpreterFightWalk(benchmark::State& state)
+{
+    FightWorld fight(FightWorld::kBots);
+    std::int64_t ticks = 0;
+    for (auto _ : state) {
+        for (unsigned i = 0; i < FightWorld::kBots; ++i)
+            fight.step(i);
+        ++ticks;
+    }
+    fight.report(state, static_cast<double>(ticks) * FightWorld::kBots);
+}
+BENCHMARK(BM_InterpreterFightWalk);
+
+// One plan step per iteration, over more plans than the caches hold.
+void BM_InterpreterFightWalkCold(benchmark::State& state)
+{
+    constexpr unsigned kPlans = 16384;
+    FightWorld fight(kPlans);
+    unsigned next = 0;
+    std::int64_t steps = 0;
+    for (auto _ : state) {
+        fight.step(next);
+        next = next + 1 == kPlans ? 0 : next + 1;
+        ++steps;
+    }
+    fight.report(state, static_cast<double>(steps));
+}
+BENCHMARK(BM_InterpreterFightWalkCold);
 
 } // namespace

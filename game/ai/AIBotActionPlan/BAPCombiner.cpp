@@ -10,7 +10,7 @@ void BAPCombiner::deleteChildren()
     for (BAPStatement* child : m_children)
         delete child;
     m_children.clear();
-    m_current = m_children.end();
+    m_current = kEnd;
 }
 
 // ---------------------------------------------------------------- Parallel
@@ -32,23 +32,32 @@ void BAPCombinerParallel::addStatement(BAPStatement* child)
 
 bool BAPCombinerParallel::execute(Bot* bot, bool& success, bool& finished)
 {
-    success = true;
-    finished = m_all;
+    // The flags build up in locals: the children cannot see the caller's.
+    bool allSucceeded = true;
+    bool done = m_all;
     std::uint64_t taken = 0;
-    auto flag = m_finished.begin();
-    for (m_current = m_children.begin(); m_current != m_children.end(); ++m_current, ++flag) {
-        BAPStatement* child = *m_current;
+    // Every child is read for its mask: ask for them all at once rather than
+    // waiting on memory child by child.
+    for (BAPStatement* child : m_children)
+        __builtin_prefetch(child);
+    // The size is read again after every child: one added meanwhile runs too.
+    for (std::size_t i = 0; i < m_children.size(); ++i) {
+        BAPStatement* child = m_children[i];
         const std::uint64_t controls = child->getControls();
         if (controls & taken)
             continue;
         taken |= controls;
+        m_current = i;
         bool s = true;
         bool f = false;
         runStatement(child, bot, s, f);
-        success = success && s;
-        finished = m_all ? finished && f : finished || f;
-        *flag = f;
+        allSucceeded = allSucceeded && s;
+        done = m_all ? done && f : done || f;
+        m_finished[i] = f;
     }
+    m_current = kEnd;
+    success = allSucceeded;
+    finished = done;
     return true;
 }
 
@@ -57,47 +66,47 @@ bool BAPCombinerParallel::execute(Bot* bot, bool& success, bool& finished)
 BAPCombinerSerial::BAPCombinerSerial(std::list<BAPStatement*>& children, int behaviourId)
     : BAPCombiner(behaviourId), m_waitForEachChild(true)
 {
-    m_children = children;
+    m_children.assign(children.begin(), children.end());
     for (BAPStatement* child : m_children)
         adopt(child, this);
-    m_current = m_children.begin();
+    m_current = 0;
 }
 
 void BAPCombinerSerial::addStatement(BAPStatement* child)
 {
     adopt(child, this);
     m_children.push_back(child);
-    m_current = m_children.begin();
+    m_current = 0;
 }
 
 std::uint64_t BAPCombinerSerial::getControls()
 {
-    return m_current == m_children.end() ? 0 : (*m_current)->getControls();
+    return pastLast() ? 0 : m_children[m_current]->getControls();
 }
 
 bool BAPCombinerSerial::execute(Bot* bot, bool& success, bool& finished)
 {
-    if (m_current == m_children.end()) {
+    if (pastLast()) {
         success = true;
         finished = true;
-        m_current = m_children.begin();
+        m_current = 0;
         return true;
     }
-    runStatement(*m_current, bot, success, finished);
+    runStatement(m_children[m_current], bot, success, finished);
     if (m_waitForEachChild) {
         if (!finished)
             return true;
-        if (++m_current != m_children.end()) {
+        if (++m_current < m_children.size()) {
             finished = false;
         } else {
-            m_current = m_children.begin();
+            m_current = 0;
         }
         return true;
     }
     ++m_current;
-    if (finished || m_current == m_children.end()) {
+    if (finished || pastLast()) {
         finished = true;
-        m_current = m_children.begin();
+        m_current = 0;
     }
     return true;
 }

@@ -2,9 +2,14 @@
 // Combiners run an ordered list of child statements: all at once as far as
 // their control masks allow (parallel), or one after the other (serial).
 // They own their children and run them through the bot's plan interpreter.
+// The children sit in one array, walked every plan step, and the cursor is a
+// position in it, so a child added during a step neither moves it nor is
+// missed.
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
+#include <vector>
 
 #include "game/ai/AIBotActionPlan/BAPStatement.h"
 
@@ -12,21 +17,28 @@ namespace vorn::qz::ai {
 
 class BAPCombiner : public BAPStatement {
 public:
-    explicit BAPCombiner(int behaviourId) : BAPStatement(0, behaviourId), m_current(m_children.end()) {}
+    explicit BAPCombiner(int behaviourId) : BAPStatement(0, behaviourId) {}
     // Releases the list only; the combiners delete the children.
     ~BAPCombiner() override = default;
 
     virtual void addStatement(BAPStatement* child) = 0;
 
-    const std::list<BAPStatement*>& getChildren() const { return m_children; }
+    const std::vector<BAPStatement*>& getChildren() const { return m_children; }
     // The serial combiner's current child; null past the last.
-    BAPStatement* getCurrentStatement() const { return m_current == m_children.end() ? nullptr : *m_current; }
+    BAPStatement* getCurrentStatement() const
+    {
+        return m_current < m_children.size() ? m_children[m_current] : nullptr;
+    }
 
 protected:
-    void deleteChildren();
+    // Past the last child, whatever their number.
+    static constexpr std::size_t kEnd = static_cast<std::size_t>(-1);
 
-    std::list<BAPStatement*> m_children;
-    std::list<BAPStatement*>::iterator m_current;
+    void deleteChildren();
+    bool pastLast() const { return m_current >= m_children.size(); }
+
+    std::vector<BAPStatement*> m_children;
+    std::size_t m_current = kEnd;
 };
 
 // Runs, in every step, each child whose mask shares no bit with the masks of
@@ -50,8 +62,9 @@ public:
     bool hasDefault() override { return true; }
     void addStatement(BAPStatement* child) override;
 
-    // Per child, the finished flag of its latest run.
-    const std::list<bool>& getIsFinished() const { return m_finished; }
+    // Per child, the finished flag of its latest run (0 or 1; bytes, as a
+    // packed bit costs more to write at every step than it saves).
+    const std::vector<std::uint8_t>& getIsFinished() const { return m_finished; }
     // True: done when every child is; false: when the first child is.
     bool waitsForAll() const { return m_all; }
 
@@ -59,7 +72,7 @@ public:
 
 private:
     bool m_all;
-    std::list<bool> m_finished;
+    std::vector<std::uint8_t> m_finished;
 };
 
 // Runs its current child; with waitForEachChild the child runs until it

@@ -4,19 +4,24 @@
 // condition evaluated once whose result several holders read.
 
 #include <list>
+#include <vector>
 
 #include "game/ai/AIBotActionPlan/BAPStatement.h"
 
 namespace vorn::qz::ai {
 
-// Holds its operands in order; the operators delete them.
+// Holds its operands in order, in one array as they are walked at every
+// evaluation; the operators delete them.
 class BAPBoleanOp : public BAPCondition {
 public:
     BAPBoleanOp() = default;
-    explicit BAPBoleanOp(const std::list<BAPCondition*>& conditions) : m_conditions(conditions) {}
+    explicit BAPBoleanOp(const std::list<BAPCondition*>& conditions)
+        : m_conditions(conditions.begin(), conditions.end())
+    {
+    }
 
     virtual void addCondition(BAPCondition* condition) = 0;
-    const std::list<BAPCondition*>& getConditions() const { return m_conditions; }
+    const std::vector<BAPCondition*>& getConditions() const { return m_conditions; }
 
 protected:
     void adoptAll();
@@ -24,7 +29,7 @@ protected:
     // Adopts and appends.
     void append(BAPCondition* condition);
 
-    std::list<BAPCondition*> m_conditions;
+    std::vector<BAPCondition*> m_conditions;
 };
 
 // True unless an operand is false; stops at the first false one.

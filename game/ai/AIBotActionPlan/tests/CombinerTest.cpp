@@ -77,7 +77,7 @@ TEST_F(Combiners, ParallelSkipsAChildWhoseMaskCollidesAndFreezesItsMask)
     EXPECT_EQ(step(&parallel), Flags(true, false)) << "the second never affects the flags";
     EXPECT_EQ(step(&parallel), Flags(true, false));
     EXPECT_EQ(log, "acdacd");
-    EXPECT_EQ(parallel.getIsFinished(), (std::list<bool>{false, false, false, false}));
+    EXPECT_EQ(parallel.getIsFinished(), (std::vector<std::uint8_t>{0, 0, 0, 0}));
 
     // Later changes of a child's mask leave the combiner's alone; the first
     // child always runs.
@@ -87,7 +87,7 @@ TEST_F(Combiners, ParallelSkipsAChildWhoseMaskCollidesAndFreezesItsMask)
     log.clear();
     EXPECT_EQ(step(&parallel), Flags(false, true));
     EXPECT_EQ(log, "abcd");
-    EXPECT_EQ(parallel.getIsFinished(), (std::list<bool>{false, true, false, false}));
+    EXPECT_EQ(parallel.getIsFinished(), (std::vector<std::uint8_t>{0, 1, 0, 0}));
 }
 
 TEST_F(Combiners, SerialWaitingForEachChild)
@@ -142,6 +142,55 @@ TEST_F(Combiners, SerialReportsItsCurrentChildsMaskAndRestartsWhenAChildIsAdded)
     step(&parallel);
     EXPECT_EQ(inner->getControls(), 16u);
     EXPECT_EQ(parallel.getControls(), 8u);
+}
+
+// A child that, at its first run, adds statements to the combiner running
+// it: enough of them that the children's storage has to grow mid-walk.
+class Grower : public BAPAction {
+public:
+    Grower(BAPCombiner* into, std::string* log) : BAPAction(0, 7), into(into), log(log) {}
+    bool execute(Bot*, bool& success, bool& finished) override
+    {
+        *log += 'g';
+        if (!grown) {
+            grown = true;
+            for (int i = 0; i < 40; ++i)
+                into->addStatement(new ScriptedStatement({{true, true}}, 0, 'n', log));
+        }
+        success = true;
+        finished = true;
+        return true;
+    }
+    BAPStatementType getId() override { return BAPSTIdle; }
+    bool hasDefault() override { return true; }
+
+    BAPCombiner* into;
+    std::string* log;
+    bool grown = false;
+};
+
+TEST_F(Combiners, ChildrenAddedDuringAStep)
+{
+    // Parallel: the newcomers run in the very step that added them.
+    BAPCombinerParallel parallel(1);
+    parallel.addStatement(new Grower(&parallel, &log));
+    EXPECT_EQ(step(&parallel), Flags(true, true));
+    EXPECT_EQ(log, "g" + std::string(40, 'n'));
+    EXPECT_EQ(parallel.getChildren().size(), 41u);
+    EXPECT_EQ(parallel.getIsFinished(), std::vector<std::uint8_t>(41, 1));
+    EXPECT_EQ(parallel.getCurrentStatement(), nullptr);
+
+    // Serial: the add restarts it at the first child, so the step that
+    // added them moves on to the second.
+    log.clear();
+    BAPCombinerSerial serial(1);
+    serial.addStatement(child({{true, true}}, 'a'));
+    serial.addStatement(new Grower(&serial, &log));
+    step(&serial);
+    EXPECT_EQ(step(&serial), Flags(true, false));
+    EXPECT_EQ(serial.getCurrentStatement(), serial.getChildren()[1]);
+    step(&serial);
+    EXPECT_EQ(log, "agg");
 }
 
 } // namespace
