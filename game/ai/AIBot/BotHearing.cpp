@@ -95,13 +95,14 @@ void BotMain::event_soundEmitter(AIHandle handle)
     const float now = gameTime();
     if (now - m_lastFiringTime < kDeafAfterFiring)
         return;
-    Information* record = resolveInformation(handle);
-    if (!record || !record->hasPlugIn(IPTMobile))
-        return;
     // Most sources heard in a frame are tracked already: one search over the
-    // sorted handles, no node made and dropped.
+    // sorted handles, before the record is even resolved (a tracked source
+    // is ignored either way).
     const auto tracked = std::lower_bound(m_trackedSounds.begin(), m_trackedSounds.end(), handle);
     if (tracked != m_trackedSounds.end() && *tracked == handle)
+        return;
+    Information* record = resolveInformation(handle);
+    if (!record || !record->hasPlugIn(IPTMobile))
         return;
     if (!soundPerceptionCalculation(handle, record))
         return;
