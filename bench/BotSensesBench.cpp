@@ -2,12 +2,14 @@
 // 200 enemy soldiers in view (gather, sort, and the line tests of all 200
 // with nothing in between, line tests per second); updateMemory of a bot
 // that remembers 50 visible objects and hears 20 moving ones (time per
-// call). The environment is the tests' double: its frustum query walks the
-// 200 objects and its line test answers at once, so the figures are the
-// bot's own work.
+// call); a fighting bot told of the 40 sources it tracks and asked for 50
+// remembered objects by handle (time per frame). The environment is the
+// tests' double: its frustum query walks the 200 objects and its line test
+// answers at once, so the figures are the bot's own work.
 //
 // bench-links: AIBot AIKnowledge GeomPatchTerrain objects world core
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -104,5 +106,51 @@ void BM_UpdateMemory(benchmark::State& state)
     w.own.body.plugIns[AIOMobile].reset(); // before its template
 }
 BENCHMARK(BM_UpdateMemory)->Unit(benchmark::kMicrosecond);
+
+// A bot in a fight, once a frame: told again of 40 sources it tracks
+// already, and asked by its plan for each of 50 remembered objects by
+// handle (time per frame).
+void BM_HearingAndLookups(benchmark::State& state)
+{
+    Scene scene(0);
+    sensetest::SenseWorld& w = scene.world;
+    AITemplateMobile emitter;
+    emitter.addRef();
+    emitter.setSoundSphereRadius(60.0f, 100.0f);
+    std::vector<std::unique_ptr<Thing>> seen, heard;
+    std::vector<AIHandle> seenHandles, heardHandles;
+    for (int i = 0; i < 50; ++i) {
+        seen.push_back(std::make_unique<Thing>(w.pool, 0, spot(i, 50), 2));
+        w.bot->event_SpottedEnemyObject(seen.back()->handle, Vec3(), 0, &seen.back()->record);
+        seenHandles.push_back(seen.back()->handle);
+    }
+    for (int i = 0; i < 40; ++i) {
+        heard.push_back(std::make_unique<Thing>(w.pool, 0, spot(i, 40), 2));
+        Thing& t = *heard.back();
+        t.body.plugIns[AIOMobile] = std::make_unique<AIObjectMobile>(&t.body, &emitter);
+        t.addView(new test::MobileViewStub());
+        heardHandles.push_back(t.handle);
+    }
+    // Heard by chance: told until every source is tracked.
+    for (int tries = 0; tries < 10000 && w.bot->getSoundEmittingEnemyObjects().size() < heard.size(); ++tries) {
+        for (AIHandle handle : heardHandles)
+            w.bot->event_soundEmitter(handle);
+        w.bot->updateHearingMemory(1.0);
+    }
+    // Spread as the handles of a level are, not in the order they were made.
+    std::reverse(heardHandles.begin(), heardHandles.end());
+    std::rotate(seenHandles.begin(), seenHandles.begin() + 17, seenHandles.end());
+    std::size_t found = 0;
+    for (auto _ : state) {
+        for (AIHandle handle : heardHandles)
+            w.bot->event_soundEmitter(handle);
+        for (AIHandle handle : seenHandles)
+            found += w.bot->getSpottedObjectFromHandle(handle) != nullptr;
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["sounds"] = static_cast<double>(w.bot->getSoundEmittingEnemyObjects().size());
+    state.counters["remembered"] = static_cast<double>(found) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_HearingAndLookups)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -95,16 +95,18 @@ void BotMain::event_soundEmitter(AIHandle handle)
     const float now = gameTime();
     if (now - m_lastFiringTime < kDeafAfterFiring)
         return;
+    // Most sources heard in a frame are tracked already: one search over the
+    // sorted handles, before the record is even resolved (a tracked source
+    // is ignored either way).
+    const auto tracked = std::lower_bound(m_trackedSounds.begin(), m_trackedSounds.end(), handle);
+    if (tracked != m_trackedSounds.end() && *tracked == handle)
+        return;
     Information* record = resolveInformation(handle);
     if (!record || !record->hasPlugIn(IPTMobile))
         return;
-    const auto [tracked, inserted] = m_trackedSounds.emplace(handle, m_soundQueue.end());
-    if (!inserted)
+    if (!soundPerceptionCalculation(handle, record))
         return;
-    if (!soundPerceptionCalculation(handle, record)) {
-        m_trackedSounds.erase(tracked);
-        return;
-    }
+    m_trackedSounds.insert(tracked, handle);
     auto* sound = new SoundEmittingObject();
     sound->handle = handle;
     sound->heard = true;
@@ -112,12 +114,14 @@ void BotMain::event_soundEmitter(AIHandle handle)
     sound->time = now;
     record->setTime(now, 0.5f);
     m_soundQueue.emplace_back(now, sound);
-    tracked->second = std::prev(m_soundQueue.end());
 }
 
 void BotMain::dropSound(SoundQueue::iterator entry)
 {
-    m_trackedSounds.erase(entry->second->handle);
+    const AIHandle handle = entry->second->handle;
+    const auto tracked = std::lower_bound(m_trackedSounds.begin(), m_trackedSounds.end(), handle);
+    if (tracked != m_trackedSounds.end() && *tracked == handle)
+        m_trackedSounds.erase(tracked);
     delete entry->second;
     m_soundQueue.erase(entry);
 }

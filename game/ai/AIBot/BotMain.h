@@ -366,6 +366,12 @@ private:
     // By the time the entry was last checked; equal times keep their order.
     using VisionMemory = std::multimap<float, VisionMemoryObject*>;
     using SoundQueue = std::list<std::pair<float, SoundEmittingObject*>>;
+    // The vision memory's index by handle, kept sorted.
+    struct VisionIndexEntry {
+        AIHandle handle;
+        VisionMemory::iterator entry;
+        SpottedObject* spotted;
+    };
 
     static float gameTime();
     static double updateTime();
@@ -406,6 +412,10 @@ private:
     void rebuildSpottedLists();
     void eraseMemoryEntry(VisionMemory::iterator entry);
     VisionMemory::iterator takeOut(VisionMemory::iterator entry);
+    // The entry moved behind the others under time now, its index kept.
+    void requeue(VisionMemory::iterator entry, float now);
+    // The index entry of a handle, or null.
+    VisionIndexEntry* indexed(AIHandle handle);
     void clearVisionMemory();
     void updateIncomingFire();
     void dropSound(SoundQueue::iterator entry);
@@ -479,10 +489,11 @@ private:
     float m_lastQuadUpdateTime = -100.0f;
     // Vision memory with its index by handle and the next entry to re-check.
     VisionMemory m_visionMemory;
-    std::map<AIHandle, VisionMemory::iterator> m_visionIndex;
+    std::vector<VisionIndexEntry> m_visionIndex;
     VisionMemory::iterator m_memoryCursor;
-    // Hearing: the sources tracked and their queue, oldest check first.
-    std::map<AIHandle, SoundQueue::iterator> m_trackedSounds;
+    // Hearing: the sources tracked (sorted handles) and their queue, oldest
+    // check first.
+    std::vector<AIHandle> m_trackedSounds;
     SoundQueue m_soundQueue;
     // Each attacker's latest shot record (the records stay in m_incomingFire).
     std::map<AIHandle, FireObject*> m_attackers;

@@ -349,7 +349,7 @@ void BotMain::testCandidates(Information* own, const Vec3& eye, double t0, const
     std::vector<IAIObject*> ignore;
     while (m_candidateIndex < m_candidates.size() && updateTime() - t0 < budget) {
         const AIHandle handle = m_candidates[m_candidateIndex].second;
-        Information* record = m_visionIndex.count(handle) ? nullptr : resolveInformation(handle);
+        Information* record = indexed(handle) ? nullptr : resolveInformation(handle);
         AIObject* target = record ? record->m_object : nullptr;
         if (target && environment && m_visionFrustum.inside(target->getPosition(), target->getBoundingRadius())) {
             Bot* targetBot = manager ? manager->getBot(target) : nullptr;

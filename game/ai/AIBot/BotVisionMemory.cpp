@@ -52,10 +52,27 @@ BotMain::VisionMemoryObject::VisionMemoryObject() : spotted(new SpottedObject())
 
 BotMain::VisionMemoryObject::~VisionMemoryObject() { delete spotted; }
 
+namespace {
+
+template <class Index>
+auto lowerBound(Index& index, AIHandle handle)
+{
+    return std::lower_bound(index.begin(), index.end(), handle,
+                            [](const auto& entry, AIHandle wanted) { return entry.handle < wanted; });
+}
+
+} // namespace
+
+BotMain::VisionIndexEntry* BotMain::indexed(AIHandle handle)
+{
+    const auto found = lowerBound(m_visionIndex, handle);
+    return found != m_visionIndex.end() && found->handle == handle ? &*found : nullptr;
+}
+
 Bot::SpottedObject* BotMain::getSpottedObjectFromHandle(AIHandle handle)
 {
-    const auto found = m_visionIndex.find(handle);
-    return found == m_visionIndex.end() ? nullptr : found->second->second->spotted;
+    const VisionIndexEntry* found = indexed(handle);
+    return found ? found->spotted : nullptr;
 }
 
 BotMain::VisionMemory::iterator BotMain::takeOut(VisionMemory::iterator entry)
@@ -65,10 +82,24 @@ BotMain::VisionMemory::iterator BotMain::takeOut(VisionMemory::iterator entry)
     return m_visionMemory.erase(entry);
 }
 
+void BotMain::requeue(VisionMemory::iterator entry, float now)
+{
+    if (entry == m_memoryCursor)
+        ++m_memoryCursor;
+    // The same node under its new time: placed as a fresh insert would be.
+    auto node = m_visionMemory.extract(entry);
+    node.key() = now;
+    const VisionMemory::iterator moved = m_visionMemory.insert(std::move(node));
+    if (VisionIndexEntry* found = indexed(moved->second->spotted->handle))
+        found->entry = moved;
+}
+
 void BotMain::eraseMemoryEntry(VisionMemory::iterator entry)
 {
     VisionMemoryObject* object = entry->second;
-    m_visionIndex.erase(object->spotted->handle);
+    const auto found = lowerBound(m_visionIndex, object->spotted->handle);
+    if (found != m_visionIndex.end() && found->handle == object->spotted->handle)
+        m_visionIndex.erase(found);
     takeOut(entry);
     delete object;
 }
@@ -106,20 +137,19 @@ void BotMain::event_SpottedEnemyObject(AIHandle handle, const Vec3& localPoint, 
         spotted->localPoint = localPoint;
         spotted->worldPoint = object->getTransformation().transformPoint(localPoint);
     };
-    const auto found = m_visionIndex.find(handle);
-    if (found == m_visionIndex.end()) {
+    const auto found = lowerBound(m_visionIndex, handle);
+    if (found == m_visionIndex.end() || found->handle != handle) {
         auto* entry = new VisionMemoryObject();
         entry->spotted->handle = handle;
         fill(entry->spotted);
-        m_visionIndex.emplace(handle, m_visionMemory.emplace(now, entry));
+        m_visionIndex.insert(found, {handle, m_visionMemory.emplace(now, entry), entry->spotted});
         return;
     }
-    VisionMemoryObject* entry = found->second->second;
-    if (!entry->spotted->lostSight)
+    SpottedObject* spotted = found->spotted;
+    if (!spotted->lostSight)
         return;
-    takeOut(found->second);
-    fill(entry->spotted);
-    found->second = m_visionMemory.emplace(now, entry);
+    fill(spotted);
+    requeue(found->entry, now);
 }
 
 void BotMain::updateMemory(const double& budget)
@@ -165,11 +195,12 @@ void BotMain::recheckMemory(Information* own, const double& budget)
                 if (d > 2.0f && g_smokymanager.isInSmoky(record->getPosition()))
                     visible = false;
             }
-            Bot* targetBot = manager ? manager->getBot(object) : nullptr;
-            const bool lowDetail = targetBot && targetBot->getLodLevel() > BLLFull;
             unsigned senseIndex = 0xFFFFFFFFu;
             Vec3 point, local;
             if (visible) {
+                // Only the line tests ask who drives the target.
+                Bot* targetBot = manager ? manager->getBot(object) : nullptr;
+                const bool lowDetail = targetBot && targetBot->getLodLevel() > BLLFull;
                 ignore.assign({own->m_object, object});
                 if (AIObject* partner = exposedPartner(record, object))
                     ignore.push_back(partner);
@@ -222,9 +253,7 @@ void BotMain::recheckMemory(Information* own, const double& budget)
             if (forget) {
                 eraseMemoryEntry(current);
             } else {
-                VisionMemoryObject* entry = current->second;
-                takeOut(current);
-                m_visionIndex[spotted->handle] = m_visionMemory.emplace(now, entry);
+                requeue(current, now);
             }
         }
         if (updateTime() - t0 >= budget)

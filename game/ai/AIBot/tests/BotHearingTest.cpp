@@ -2,6 +2,9 @@
 // forgetting, the incoming fire and its attackers, and the tracked shot's
 // hit, miss and time-out.
 
+#include <memory>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "game/ai/AIBot/tests/SenseWorld.h"
@@ -202,6 +205,50 @@ TEST(Hearing, ASourceWithoutAMobileViewIsIgnored)
     w.bot->event_soundEmitter(kNoHandle);
     w.bot->updateHearingMemory(1.0);
     EXPECT_TRUE(w.bot->getSoundEmittingEnemyObjects().empty());
+}
+
+// Three sources told in an order unlike their handles', each twice: each is
+// tracked once, and one forgotten leaves the others tracked.
+TEST(Hearing, EachSourceIsTrackedOnceAndForgottenAlone)
+{
+    HearingWorld w;
+    w.listener->speed = 5.0f;
+    w.timer.gameTime = 10.0f;
+    std::vector<std::unique_ptr<Thing>> more;
+    for (float z : {10.0f, 15.0f}) {
+        auto thing = std::make_unique<Thing>(w.pool, 1u << ITSoldier, Vec3(0.0f, 0.0f, z), 2);
+        thing->body.plugIns[AIOMobile] = std::make_unique<AIObjectMobile>(&thing->body, &w.emitterTemplate);
+        thing->addView(new MovingView());
+        more.push_back(std::move(thing));
+    }
+    const AIHandle order[] = {more[1]->handle, w.emitter.handle, more[0]->handle};
+    const auto tellAll = [&] {
+        for (int pass = 0; pass < 2; ++pass)
+            for (AIHandle handle : order)
+                w.bot->event_soundEmitter(handle);
+        w.bot->updateHearingMemory(1.0);
+    };
+    const auto heardHandles = [&] {
+        std::vector<AIHandle> handles;
+        for (Bot::SoundEmittingObject* sound : w.bot->getSoundEmittingEnemyObjects())
+            handles.push_back(sound->handle);
+        return handles;
+    };
+    tellAll();
+    EXPECT_EQ(heardHandles(), (std::vector<AIHandle>{more[1]->handle, w.emitter.handle, more[0]->handle}));
+
+    // The nearest walks out of earshot: silent at 11 s, forgotten after 41 s.
+    more[0]->place(Vec3(0.0f, 0.0f, 500.0f));
+    w.timer.gameTime = 11.0f;
+    w.bot->updateHearingMemory(1.0);
+    w.timer.gameTime = 41.5f;
+    tellAll();
+    EXPECT_EQ(heardHandles(), (std::vector<AIHandle>{more[1]->handle, w.emitter.handle}));
+
+    // Back in earshot it is tracked anew, the others stay as they were.
+    more[0]->place(Vec3(0.0f, 0.0f, 10.0f));
+    tellAll();
+    EXPECT_EQ(heardHandles(), (std::vector<AIHandle>{more[1]->handle, w.emitter.handle, more[0]->handle}));
 }
 
 // Strengths 1, 2 and 3 per shot (three battle strengths).

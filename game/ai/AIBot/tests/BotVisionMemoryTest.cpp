@@ -164,6 +164,28 @@ TEST(VisionMemory, TheListsSplitEnemiesFromNeutralsAndDropTheOwnSide)
     EXPECT_EQ(w.bot->getSpottedEnemyObjects().size(), 1u);
 }
 
+// Each handle finds its own entry while others come and go around it.
+TEST(VisionMemory, TheIndexFollowsEntriesInAndOut)
+{
+    MemoryWorld w;
+    auto a = w.seen(Vec3(0.0f, 0.0f, 20.0f), 0);
+    auto behind = w.seen(Vec3(0.0f, 0.0f, -20.0f), 0, 2, false);
+    auto c = w.seen(Vec3(2.0f, 0.0f, 22.0f), 0);
+    const auto found = [&](const Thing& thing) {
+        const Bot::SpottedObject* spotted = w.spotted(thing);
+        return spotted && spotted->handle == thing.handle;
+    };
+    w.update(1.0f);
+    EXPECT_TRUE(found(*a) && found(*behind) && found(*c));
+    w.update(2.0f); // the one behind, not a root, goes at its second failed check
+    EXPECT_TRUE(found(*a) && found(*c));
+    EXPECT_EQ(w.spotted(*behind), nullptr);
+    w.bot->event_SpottedEnemyObject(behind->handle, Vec3(), 1, &behind->record);
+    EXPECT_TRUE(found(*a) && found(*behind) && found(*c));
+    w.update(3.0f);
+    EXPECT_EQ(w.bot->getSpottedEnemyObjects().size(), 3u);
+}
+
 // The budget stops the walk; the next call resumes at the entry after the
 // last one checked, the longest unchecked first.
 TEST(VisionMemory, TheReCheckResumesWhereTheBudgetStoppedIt)
