@@ -256,7 +256,27 @@ IBase* Object::queryComponent(unsigned int iid, unsigned int wantedIid)
 
 // Flags.
 
+namespace {
+
+// Bits a request passes to the parent or the children even when the object
+// already holds them.
+constexpr std::uint32_t kPassedOnBits =
+    OF_BOUNDING_RADIUS_STALE | OF_BOUNDING_RADIUS_CHANGED | OF_CULL_SPHERE_CHANGED | OF_CULL_PARAMS_STALE;
+
+} // namespace
+
 void Object::updateFlags(unsigned int set, unsigned int clear)
+{
+    // Most requests of a move's walk find every bit as asked already: with no
+    // bit of direct effect and none passed on they change nothing, and are
+    // answered here before the full request's work.
+    const std::uint32_t flags = m_flags;
+    if (((set & (~flags | OBJECT_DIRECT_SET_MASK | kPassedOnBits)) | (clear & (flags | OBJECT_DIRECT_CLEAR_MASK))) == 0)
+        return;
+    applyFlagRequest(set, clear);
+}
+
+void Object::applyFlagRequest(unsigned int set, unsigned int clear)
 {
     IObjectManagerForImpl* manager = mObjectManagerImpl;
 

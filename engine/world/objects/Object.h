@@ -110,6 +110,9 @@ public:
 
 private:
     static bool geometryIsAnimated(const IObject* object);
+    // updateFlags' full work, out of line so the test for a request that
+    // changes nothing costs no more than itself.
+    [[gnu::noinline]] void applyFlagRequest(unsigned int set, unsigned int clear);
 
     Mat4* m_relativeTransformation;
     mutable Mat4 m_absoluteTransformation;

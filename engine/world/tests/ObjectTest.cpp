@@ -131,6 +131,43 @@ TEST_F(ObjectFlagsTest, ChangeMarksClimbToTheRoot)
     }
 }
 
+// A request whose bits an object holds already still passes its marks on:
+// the cull marks go down past a marked child, the change marks up past a
+// marked grandchild.
+TEST_F(ObjectFlagsTest, HeldBitsStillPassTheirMarksOn)
+{
+    struct Case {
+        int asked;                  // 0 root, 1 child, 2 grandchild
+        std::uint32_t request;
+        std::uint32_t clearedAt[3]; // cleared before the request, per object
+        std::uint32_t expected[3];  // held afterwards, per object
+    };
+    const std::uint32_t cull = OF_CULL_PARAMS_STALE;
+    const std::uint32_t changed = OF_BOUNDING_RADIUS_CHANGED;
+    const std::uint32_t both = cull | changed;
+    const Case cases[] = {
+        {0, cull, {0, 0, cull}, {both, both, both}},
+        {1, cull, {cull, 0, cull}, {changed, both, both}},
+        {2, changed, {both, both, 0}, {both, both, both}},
+        {2, changed, {both, 0, 0}, {both, both, both}},
+    };
+    for (const Case& c : cases) {
+        RecordingObject* root = makeObject("root");
+        RecordingObject* child = makeChild(root, "c");
+        RecordingObject* grandchild = makeChild(child, "g");
+        IObject* tree[3] = {root, child, grandchild};
+        for (int i = 0; i < 3; ++i) {
+            tree[i]->m_flags |= both;
+            tree[i]->m_flags &= ~c.clearedAt[i];
+        }
+        tree[c.asked]->updateFlags(c.request, 0);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(tree[i]->m_flags & both, c.expected[i])
+                << std::hex << "asked " << c.asked << " for " << c.request << ", object " << i;
+        root->immediateDestroy();
+    }
+}
+
 TEST_F(ObjectFlagsTest, SmallMovesDoNotPropagate)
 {
     RecordingObject* o = makeObject("o");

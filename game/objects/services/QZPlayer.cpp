@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 #include <new>
+#include <typeinfo>
 
 #include "core/classes/KeptCast.h"
 #include "core/system/PreciseClock.h"
@@ -639,7 +640,13 @@ void QZPlayer::debugStats()
 
 QZPlayer* getQZPlayer(mox2::world::IPlayer* player)
 {
-    return player ? mox2::keptCast<QZPlayer>(player) : nullptr;
+    if (!player)
+        return nullptr;
+    // A record of exactly this class, the server's every player, needs no
+    // search: IPlayer is its first plain base.
+    if (&typeid(*player) == &typeid(QZPlayer))
+        return static_cast<QZPlayer*>(player);
+    return mox2::keptCast<QZPlayer>(player);
 }
 
 } // namespace vorn::qz

@@ -16,6 +16,7 @@
 #include "engine/world/physics/PhysicsIds.h"
 #include "engine/world/module/WorldIds.h"
 #include "engine/world/module/WorldModule.h"
+#include "engine/world/tests/PlayerFakes.h"
 #include "game/objects/services/DriverServices.h"
 #include "game/objects/services/QZPlayer.h"
 #include "io/files/FileManager.h"
@@ -65,6 +66,26 @@ TEST(QZPlayer, IdentityAndFaces)
     EXPECT_TRUE(p->isSpectator());
     p->setTeam(2);
     EXPECT_FALSE(p->isSpectator());
+}
+
+// A record made from the game's own class, and another kind of record that
+// answers the same class id: the lookup follows the object's real class.
+TEST(QZPlayer, GameRecordOfAnyPlayer)
+{
+    struct Derived : QZPlayer {
+        int extra = 7;
+    };
+    auto* derived = new Derived();
+    IPlayer* asPlayer = derived;
+    QZPlayer* found = vorn::qz::getQZPlayer(asPlayer);
+    EXPECT_EQ(found, static_cast<QZPlayer*>(derived));
+    EXPECT_EQ(static_cast<Derived*>(found)->extra, 7);
+    derived->release();
+
+    auto* foreign = new worldtest::FakePlayer("other", 3);
+    EXPECT_EQ(foreign->getClassID(), vorn::mox2::world::CID_QZPlayer);
+    EXPECT_EQ(vorn::qz::getQZPlayer(foreign), nullptr);
+    foreign->release();
 }
 
 struct VehicleCase {
