@@ -1,5 +1,6 @@
 #include "net/networkables/QZSoldierNetworkable.h"
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -169,12 +170,34 @@ void QZSoldierNetworkable::compare(const UPDATE& previous, const UPDATE& now, un
     mask |= kBelowTerrain;
 }
 
+namespace {
+
+// The room estimate of every mask of seven bits, for the low seven bits of a
+// mask and for the high seven: two look-ups instead of a step a bit.
+constexpr unsigned kHalfBits = QZSoldierNetworkable::kMaskBits / 2;
+static_assert(kHalfBits * 2 == QZSoldierNetworkable::kMaskBits);
+using HalfSizes = std::array<std::uint32_t, 1u << kHalfBits>;
+
+constexpr HalfSizes halfSizes(unsigned firstBit)
+{
+    HalfSizes sizes{};
+    for (unsigned half = 0; half < sizes.size(); ++half)
+        for (unsigned bit = 0; bit < kHalfBits; ++bit)
+            if (half & (1u << bit))
+                sizes[half] += unsigned(QZSoldierNetworkable::sizeTable[firstBit + bit]);
+    return sizes;
+}
+
+constexpr HalfSizes kLowSizes = halfSizes(0);
+constexpr HalfSizes kHighSizes = halfSizes(kHalfBits);
+
+} // namespace
+
 bool QZSoldierNetworkable::roomFor(const io::BitStream& stream, unsigned mask) const
 {
-    std::uint64_t needed = kMaskBits;
-    for (unsigned bit = 0; bit < kMaskBits; ++bit)
-        if (mask & (1u << bit))
-            needed += unsigned(sizeTable[bit]);
+    constexpr unsigned kHalf = (1u << kHalfBits) - 1;
+    const std::uint64_t needed =
+        kMaskBits + std::uint64_t(kLowSizes[mask & kHalf]) + kHighSizes[(mask >> kHalfBits) & kHalf];
     const std::uint64_t limit =
         stream.getByteLimit() ? std::uint64_t(stream.getByteLimit()) * 8 : std::uint64_t(stream.getCapacity()) * 8;
     const std::uint64_t position = stream.getWritePosition();
