@@ -219,8 +219,9 @@ bool QZSoldierNetworkable::writeRecord(io::BitStream& stream, const UPDATE& newe
     const Vec3 zero;
     auto reference = [&](int slot) { return block ? networkables::loadVector(block, slot) : zero; };
 
-    stream.writeUnsigned(mask, int(kMaskBits));
-    stream.writeBool((mask & kPositionalAcceleration) && newest.onMovingObject);
+    // The mask and, after it, the moving-support flag: one field.
+    const bool moving = (mask & kPositionalAcceleration) && newest.onMovingObject;
+    stream.writeUnsigned(mask | (moving ? 1u : 0u) << kMaskBits, int(kMaskBits) + 1);
     // Magnitudes outside their fields are sent as the nearest end: a failed
     // record would be retried every packet and the soldier never sent again.
     if (mask & kMovement)
@@ -273,9 +274,11 @@ bool QZSoldierNetworkable::tailMatches(const UPDATE& newest, unsigned mask, int 
     const WrittenTail& t = m_tail;
     if (!t.valid || t.mask != (mask & ~kPosition) || t.stateCount != stateCount || t.armored != armored ||
         std::memcmp(&t.maxHitPoints, &maxHitPoints, sizeof maxHitPoints) != 0 ||
-        t.relative != io::BitStream::m_relativeCompressionEnabled ||
-        std::memcmp(t.table, io::BitStream::m_compressionVectorBitTable, sizeof t.table) != 0)
+        t.relative != io::BitStream::m_relativeCompressionEnabled)
         return false;
+    for (int i = 0; i < 4; ++i)
+        if (t.table[i] != io::BitStream::m_compressionVectorBitTable[i])
+            return false;
     // The same bytes in, the same bits out: the fields from the positional
     // speed to the throttle input lie together without padding.
     const auto* was = reinterpret_cast<const unsigned char*>(&t.record);
