@@ -152,7 +152,8 @@ TEST(BitStream, AVectorWritesAsItsFormAndFieldsOneByOneAtEveryCut)
     const Case cases[] = {{Vec3(1000.5f, -3.25f, 7), 12}, {Vec3(20000, -5, 1.5f), 16}, {Vec3(-300000, 2, -9), 20}};
     for (const Case& c : cases)
         for (unsigned start = 0; start < 70; start += 3)
-            for (unsigned bytes = std::max(1u, (start + 7) / 8); bytes <= (start + 2 + 3 * unsigned(c.bits)) / 8 + 17; ++bytes)
+            for (unsigned bytes = std::max(1u, (start + 7) / 8); bytes <= (start + 2 + 3 * unsigned(c.bits)) / 8 + 17;
+                 ++bytes)
                 for (const bool limited : {false, true}) {
                     BitStream ours(limited ? 64 : bytes);
                     BitStream fields(limited ? 64 : bytes);
