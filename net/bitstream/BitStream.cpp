@@ -218,20 +218,26 @@ bool BitStream::writeBitsFrom(const unsigned char* source, unsigned from, unsign
     if constexpr (std::endian::native == std::endian::little) {
         // Up to a word a step: eight bytes of the source, shifted, into the
         // buffer's eight-byte word the cursor is in (the words fields go
-        // into, see writeUnsigned), while the source has eight bytes there.
+        // into, see writeUnsigned); the source's last bytes, short of eight,
+        // are put together one by one.
         const unsigned sourceEnd = (from + count + 7) / 8;
         while (done < count) {
             const unsigned at = from + done;
             const uint32_t word = m_writePosition / 64;
-            if (at / 8 + 8 > sourceEnd || (uint64_t(word) + 1) * 8 > m_capacity)
+            if ((uint64_t(word) + 1) * 8 > m_capacity)
                 break;
             const unsigned into = m_writePosition % 64;
             unsigned take = count - done;
             take = take < 64 - into ? take : 64 - into;
             take = take < 64 - at % 8 ? take : 64 - at % 8;
             const uint64_t field = take == 64 ? ~0ull : (1ull << take) - 1;
-            uint64_t value;
-            std::memcpy(&value, source + at / 8, 8);
+            uint64_t value = 0;
+            const unsigned first = at / 8;
+            if (first + 8 <= sourceEnd)
+                std::memcpy(&value, source + first, 8);
+            else
+                for (unsigned i = 0; first + i < sourceEnd; ++i)
+                    value |= uint64_t(source[first + i]) << (8 * i);
             value = (value >> (at % 8)) & field;
             unsigned char* out = m_data + uint64_t(word) * 8;
             uint64_t bits;
@@ -415,6 +421,23 @@ bool BitStream::writeVector(const int32_t table[4], const Vec3& v, const Vec3& b
             k = fieldFor(table, [&](long double bound) { return near < static_cast<double>(bound); });
         }
     }
+    // The form and the three fields as one field where they fit a word and
+    // the stream has room for all of them; otherwise field by field, which
+    // leaves a stream without room as it always did.
+    if (k != 0 && table[k] >= 1 && table[k] <= 20) {
+        const unsigned bits = static_cast<unsigned>(table[k]);
+        const uint64_t field = (1ull << bits) - 1;
+        uint64_t value = k;
+        unsigned n = 2;
+        for (int i = 0; i < 3; ++i) {
+            const int q = static_cast<int>(static_cast<double>(d[i]) * static_cast<double>(scale));
+            const unsigned magnitude = q < 0 ? 0u - static_cast<unsigned>(q) : static_cast<unsigned>(q);
+            value |= (uint64_t((q < 0 ? 1u : 0u) | (magnitude << 1)) & field) << n;
+            n += bits;
+        }
+        if (writeWord(value, n))
+            return true;
+    }
     if (!writeUnsigned(k, 2))
         return false;
     if (k == 0) {
@@ -434,6 +457,37 @@ bool BitStream::writeVector(const int32_t table[4], const Vec3& v, const Vec3& b
         if (!writeSigned(q, table[k]))
             return false;
     }
+    return true;
+}
+
+bool BitStream::writeWord(uint64_t value, unsigned n)
+{
+    const uint64_t end = uint64_t(m_writePosition) + n;
+    const uint32_t word = m_writePosition / 64;
+    if constexpr (std::endian::native != std::endian::little)
+        return false;
+    if (n < 1 || n > 64 || m_error || end > uint64_t(m_capacity) * 8 || (m_limitBits != 0 && end > m_limitBits) ||
+        (uint64_t(word) + 2) * 8 > m_capacity)
+        return false;
+    // As writeUnsigned: into the one or two words of the buffer it lies in.
+    const unsigned at = m_writePosition % 64;
+    const uint64_t field = n == 64 ? ~0ull : (1ull << n) - 1;
+    value &= field;
+    unsigned char* out = m_data + uint64_t(word) * 8;
+    uint64_t low;
+    std::memcpy(&low, out, 8);
+    low = (low & ~(field << at)) | (value << at);
+    std::memcpy(out, &low, 8);
+    if (at + n > 64) {
+        const unsigned over = at + n - 64;
+        uint64_t high;
+        std::memcpy(&high, out + 8, 8);
+        high = (high & ~((1ull << over) - 1)) | (value >> (64 - at));
+        std::memcpy(out + 8, &high, 8);
+    }
+    m_writePosition = static_cast<uint32_t>(end);
+    if (m_writePosition > m_size)
+        m_size = m_writePosition;
     return true;
 }
 

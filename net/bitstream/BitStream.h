@@ -246,6 +246,9 @@ private:
         m_errorCode = code;
     }
     bool writeVector(const int32_t table[4], const Vec3& v, const Vec3& base, float precision);
+    // n bits (1 to 64) of value as writeUnsigned writes them; false, and
+    // nothing written, on an error, without room, or at the buffer's last word.
+    bool writeWord(uint64_t value, unsigned n);
     // The shortest field of the table (3, 2 then 1) whose bound 2^(bits-1)
     // the length stays under; 0, the absolute form, when none.
     template <class Below>

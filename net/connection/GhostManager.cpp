@@ -356,11 +356,19 @@ void GhostManager::handOverMasks(const Changes& changes, IdOf idOf)
         GhostObject* ghost = m_changedGhosts[i];
         if (!ghost)
             continue;
-        const NetworkableStateMask& mask = changes[i].second;
-        uint32_t any = 0;
-        for (int word = 0; word < NetworkableStateMask::kWords; ++word) {
-            ghost->m_stateMask.m_mask[word] |= mask.m_mask[word];
-            any |= mask.m_mask[word];
+        // Eight bytes at a time: six steps instead of twelve.
+        static_assert(NetworkableStateMask::kWords % 2 == 0);
+        const auto* in = reinterpret_cast<const unsigned char*>(changes[i].second.m_mask);
+        auto* out = reinterpret_cast<unsigned char*>(ghost->m_stateMask.m_mask);
+        uint64_t any = 0;
+        for (int step = 0; step < NetworkableStateMask::kWords / 2; ++step) {
+            uint64_t bits;
+            uint64_t held;
+            std::memcpy(&bits, in + 8 * step, 8);
+            std::memcpy(&held, out + 8 * step, 8);
+            held |= bits;
+            any |= bits;
+            std::memcpy(out + 8 * step, &held, 8);
         }
         const uint16_t id = ghost->m_ghostId;
         if (any && ghost->m_ghostable && id < kGhostIds)
@@ -548,7 +556,7 @@ bool GhostManager::sendData(BitStream& stream, GhostAction action, GhostObject* 
     }
     stream.dropCheckpoint();
     appendRecord(action, ghost->m_ghostId, ghost->m_networkId, ghost->m_stateMask);
-    std::fill(std::begin(ghost->m_stateMask.m_mask), std::end(ghost->m_stateMask.m_mask), 0u);
+    std::memset(ghost->m_stateMask.m_mask, 0, sizeof ghost->m_stateMask.m_mask);
     // With no bits left the ghost stays due only for a creation or removal
     // still to go out; its state, and so whether it is being removed, stays.
     if (const uint16_t id = ghost->m_ghostId; id < kGhostIds && m_ghostsById[id] == ghost) {

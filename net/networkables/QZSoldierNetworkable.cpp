@@ -1,5 +1,6 @@
 #include "net/networkables/QZSoldierNetworkable.h"
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -169,12 +170,34 @@ void QZSoldierNetworkable::compare(const UPDATE& previous, const UPDATE& now, un
     mask |= kBelowTerrain;
 }
 
+namespace {
+
+// The room estimate of every mask of seven bits, for the low seven bits of a
+// mask and for the high seven: two look-ups instead of a step a bit.
+constexpr unsigned kHalfBits = QZSoldierNetworkable::kMaskBits / 2;
+static_assert(kHalfBits * 2 == QZSoldierNetworkable::kMaskBits);
+using HalfSizes = std::array<std::uint32_t, 1u << kHalfBits>;
+
+constexpr HalfSizes halfSizes(unsigned firstBit)
+{
+    HalfSizes sizes{};
+    for (unsigned half = 0; half < sizes.size(); ++half)
+        for (unsigned bit = 0; bit < kHalfBits; ++bit)
+            if (half & (1u << bit))
+                sizes[half] += unsigned(QZSoldierNetworkable::sizeTable[firstBit + bit]);
+    return sizes;
+}
+
+constexpr HalfSizes kLowSizes = halfSizes(0);
+constexpr HalfSizes kHighSizes = halfSizes(kHalfBits);
+
+} // namespace
+
 bool QZSoldierNetworkable::roomFor(const io::BitStream& stream, unsigned mask) const
 {
-    std::uint64_t needed = kMaskBits;
-    for (unsigned bit = 0; bit < kMaskBits; ++bit)
-        if (mask & (1u << bit))
-            needed += unsigned(sizeTable[bit]);
+    constexpr unsigned kHalf = (1u << kHalfBits) - 1;
+    const std::uint64_t needed =
+        kMaskBits + std::uint64_t(kLowSizes[mask & kHalf]) + kHighSizes[(mask >> kHalfBits) & kHalf];
     const std::uint64_t limit =
         stream.getByteLimit() ? std::uint64_t(stream.getByteLimit()) * 8 : std::uint64_t(stream.getCapacity()) * 8;
     const std::uint64_t position = stream.getWritePosition();
@@ -196,8 +219,9 @@ bool QZSoldierNetworkable::writeRecord(io::BitStream& stream, const UPDATE& newe
     const Vec3 zero;
     auto reference = [&](int slot) { return block ? networkables::loadVector(block, slot) : zero; };
 
-    stream.writeUnsigned(mask, int(kMaskBits));
-    stream.writeBool((mask & kPositionalAcceleration) && newest.onMovingObject);
+    // The mask and, after it, the moving-support flag: one field.
+    const bool moving = (mask & kPositionalAcceleration) && newest.onMovingObject;
+    stream.writeUnsigned(mask | (moving ? 1u : 0u) << kMaskBits, int(kMaskBits) + 1);
     // Magnitudes outside their fields are sent as the nearest end: a failed
     // record would be retried every packet and the soldier never sent again.
     if (mask & kMovement)
@@ -250,9 +274,11 @@ bool QZSoldierNetworkable::tailMatches(const UPDATE& newest, unsigned mask, int 
     const WrittenTail& t = m_tail;
     if (!t.valid || t.mask != (mask & ~kPosition) || t.stateCount != stateCount || t.armored != armored ||
         std::memcmp(&t.maxHitPoints, &maxHitPoints, sizeof maxHitPoints) != 0 ||
-        t.relative != io::BitStream::m_relativeCompressionEnabled ||
-        std::memcmp(t.table, io::BitStream::m_compressionVectorBitTable, sizeof t.table) != 0)
+        t.relative != io::BitStream::m_relativeCompressionEnabled)
         return false;
+    for (int i = 0; i < 4; ++i)
+        if (t.table[i] != io::BitStream::m_compressionVectorBitTable[i])
+            return false;
     // The same bytes in, the same bits out: the fields from the positional
     // speed to the throttle input lie together without padding.
     const auto* was = reinterpret_cast<const unsigned char*>(&t.record);

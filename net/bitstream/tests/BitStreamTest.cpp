@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -135,6 +136,46 @@ TEST(BitStream, WritesStopAtTheCapacityAndTheLimit)
     EXPECT_EQ(skipper.getWritePosition(), 0u);
     EXPECT_FALSE(skipper.skipBits(0));
     EXPECT_FALSE(skipper.writeBits("x", 0));
+}
+
+TEST(BitStream, AVectorWritesAsItsFormAndFieldsOneByOneAtEveryCut)
+{
+    // Each narrow form, from any bit, into buffers and limits that end
+    // anywhere in it: the same bits, cursor, size and error as its form and
+    // three fields written one after the other.
+    RelativeCompression on(true);
+    const Vec3 base(0, 0, 0);
+    struct Case {
+        Vec3 v;
+        int bits;
+    };
+    const Case cases[] = {{Vec3(1000.5f, -3.25f, 7), 12}, {Vec3(20000, -5, 1.5f), 16}, {Vec3(-300000, 2, -9), 20}};
+    for (const Case& c : cases)
+        for (unsigned start = 0; start < 70; start += 3)
+            for (unsigned bytes = std::max(1u, (start + 7) / 8); bytes <= (start + 2 + 3 * unsigned(c.bits)) / 8 + 17;
+                 ++bytes)
+                for (const bool limited : {false, true}) {
+                    BitStream ours(limited ? 64 : bytes);
+                    BitStream fields(limited ? 64 : bytes);
+                    for (BitStream* s : {&ours, &fields}) {
+                        if (limited)
+                            s->setByteLimit(bytes);
+                        if (start) {
+                            ASSERT_TRUE(s->skipBits(start));
+                        }
+                    }
+                    ours.writeCompressedVector(c.v, base, 1.0f);
+                    const int form = c.bits == 12 ? 3 : c.bits == 16 ? 2 : 1;
+                    if (fields.writeUnsigned(unsigned(form), 2))
+                        for (int i = 0; i < 3 && fields.writeSigned(static_cast<int>(c.v[i]), c.bits); ++i) {
+                        }
+                    const std::string where = std::to_string(c.bits) + " bits from " + std::to_string(start) +
+                                              (limited ? ", limit " : ", buffer ") + std::to_string(bytes);
+                    ASSERT_EQ(ours.hasError(), fields.hasError()) << where;
+                    ASSERT_EQ(ours.getWritePosition(), fields.getWritePosition()) << where;
+                    ASSERT_EQ(ours.getSizeBits(), fields.getSizeBits()) << where;
+                    ASSERT_EQ(bytesOf(ours), bytesOf(fields)) << where;
+                }
 }
 
 TEST(BitStream, HeaderReservedEarlierIsFilledInLater)
