@@ -32,6 +32,7 @@
 #include "game/objects/rounds/Flag.h"
 #include "game/objects/rounds/ControlPoint.h"
 #include "game/objects/rounds/SupplyDepot.h"
+#include "game/objects/services/IEventLog.h"
 #include "game/objects/vehicles/PlayerControlObjectTemplate.h"
 #include "game/modes/GameModeManager.h"
 #include "game/ai/AIBase/tests/NullBotManager.h"
@@ -53,6 +54,9 @@ protected:
     {
         m_previousObjects = mox2::world::objectManager;
         m_previousImpl = mox2::world::Object::mObjectManagerImpl;
+        // The server's init registers the driver's log for the objects; a
+        // test's log lives on its stack and must not outlive the test there.
+        m_previousEventLog = qz::eventLog();
         objects = new BlastObjectManager();
         mox2::world::objectManager = objects;
         // Objects made here register, take their ids and queue their
@@ -86,6 +90,7 @@ protected:
         mox2::world::objectManager = m_previousObjects;
         objects->release();
         mox2::world::Object::mObjectManagerImpl = m_previousImpl;
+        qz::setEventLog(m_previousEventLog);
     }
 
     qz::QZPlayer* addPlayer(int id, int team, bool alive = true)
@@ -143,6 +148,7 @@ protected:
 private:
     mox2::world::IObjectManager* m_previousObjects = nullptr;
     mox2::world::IObjectManagerForImpl* m_previousImpl = nullptr;
+    qz::IEventLog* m_previousEventLog = nullptr;
     std::vector<qz::QZPlayer*> m_players;
     std::vector<std::unique_ptr<RoundSoldier>> m_soldiers;
 };

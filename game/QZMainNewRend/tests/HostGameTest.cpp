@@ -24,6 +24,7 @@
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZMainNewRend/server/EventLogger.h"
 #include "game/QzMenu/LevelManager.h"
+#include "game/objects/services/IEventLog.h"
 
 using namespace vorn;
 
@@ -94,6 +95,9 @@ protected:
         registerRecordingServer();
         savedGame = qz::game;
         qz::game = nullptr;
+        // The game's init registers the driver's log for the objects; a
+        // test's log lives on its stack and must not outlive the test there.
+        savedEventLog = qz::eventLog();
         setup.m_serverGameClass = kRecordingServerClass;
         setup.m_serverSettings.m_serverIP = "127.0.0.1";
         setup.m_serverSettings.m_serverPort = 15567;
@@ -105,6 +109,7 @@ protected:
     {
         setup.unloadWorld();
         qz::game = savedGame;
+        qz::setEventLog(savedEventLog);
     }
     bool start(qz::GamePlayMode mode)
     {
@@ -115,6 +120,7 @@ protected:
 
     qz::Setup setup;
     qz::IGame* savedGame = nullptr;
+    qz::IEventLog* savedEventLog = nullptr;
 };
 
 TEST_F(HostGame, ModeTableGivesEachModeItsScript)

@@ -25,6 +25,9 @@
 #include "engine/geometry/module/GeometryModule.h"
 #include "io/module/IoModule.h"
 #include "game/QZScoreSystem/ScoreManager.h"
+#include "game/QZSpawnSystem/QZSpawnPointManager.h"
+#include "engine/world/faces/IMaterialManager.h"
+#include "engine/world/module/WorldModule.h"
 #include "net/connection/ClientConnection.h"
 #include "net/replication/NetworkManager.h"
 #include "io/module/IoSingletons.h"
@@ -81,8 +84,14 @@ void playAfter(const std::vector<std::string>& lines)
     drivertest::startEngineOnce();
     TempDir dir;
     qz::setup = nullptr; // no driver: the archives are the ones mounted here
+    // The game's managers, as the driver's start-up makes them after the
+    // modules: the level's spawn groups and the mod's materials need them.
     if (!mox2::world::scoreManager)
         mox2::world::setScoreManager(mox2::world::CID_ScoreManager);
+    if (!qz::getQZSpawnPointManager())
+        mox2::world::setSpawnPointManager(qz::CID_QZSpawnPointManager);
+    if (!mox2::world::materialManager)
+        mox2::world::setMaterialManager(mox2::world::CID_MaterialManager);
     if (!drivertest::mountByTopFolder(drivertest::demoContent()))
         fail("the demo content is not mounted");
     if (!mox2::io::networkManager)
