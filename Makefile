@@ -46,7 +46,7 @@ build: deps $(BUILD_DIR)/build.ninja
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# Each test program whole, in one process, shuffled with three seeds: a test
+# Each test program whole, in one process, shuffled with five seeds: a test
 # that passes only in a process of its own leaks state into the next one.
 test-shuffled: build
 	JOBS=$(JOBS) bash tests/run_whole_shuffled.sh $(BUILD_DIR)

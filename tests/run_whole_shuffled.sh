@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 build="${1:-build}"
 shift || true
 seeds=("$@")
-[ ${#seeds[@]} -gt 0 ] || seeds=(1 19053 4242)
+[ ${#seeds[@]} -gt 0 ] || seeds=(1 19053 4242 27 2027)
 jobs="${JOBS:-$(nproc)}"
 
 if [ ! -d "$build" ]; then
