@@ -296,14 +296,25 @@ void BitStream::writeWindow(unsigned char* out, uint64_t mask, uint64_t bits, un
     }
 }
 
+namespace {
+
+// The magnitude of INT_MIN does not fit an int; take it unsigned.
+unsigned magnitudeOf(int value)
+{
+    return value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+}
+
+// The sign bit, then the magnitude above it: one field.
+unsigned signedField(int value) { return (value < 0 ? 1u : 0u) | (magnitudeOf(value) << 1); }
+
+} // namespace
+
 bool BitStream::writeSigned(int value, int n)
 {
     const bool negative = value < 0;
-    // The magnitude of INT_MIN does not fit an int; take it unsigned.
-    const unsigned magnitude = negative ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-    // The sign bit, then the magnitude above it: one field of n bits.
     if (n >= 1 && n <= 32)
-        return writeUnsigned((negative ? 1u : 0u) | (magnitude << 1), n);
+        return writeUnsigned(signedField(value), n);
+    const unsigned magnitude = magnitudeOf(value);
     if (!writeUnsigned(negative ? 1u : 0u, 1))
         return false;
     return n > 1 ? writeUnsigned(magnitude, n - 1) : true;
@@ -424,15 +435,19 @@ bool BitStream::writeVector(const int32_t table[4], const Vec3& v, const Vec3& b
     // The form and the three fields as one field where they fit a word and
     // the stream has room for all of them; otherwise field by field, which
     // leaves a stream without room as it always did.
+    // |d × scale| ≤ length < 2^31 for a relative form: the conversion
+    // truncates toward zero. The product of two floats is exact in a double.
+    int q[3] = {0, 0, 0};
+    if (k != 0)
+        for (int i = 0; i < 3; ++i)
+            q[i] = static_cast<int>(static_cast<double>(d[i]) * static_cast<double>(scale));
     if (k != 0 && table[k] >= 1 && table[k] <= 20) {
         const unsigned bits = static_cast<unsigned>(table[k]);
         const uint64_t field = (1ull << bits) - 1;
         uint64_t value = k;
         unsigned n = 2;
         for (int i = 0; i < 3; ++i) {
-            const int q = static_cast<int>(static_cast<double>(d[i]) * static_cast<double>(scale));
-            const unsigned magnitude = q < 0 ? 0u - static_cast<unsigned>(q) : static_cast<unsigned>(q);
-            value |= (uint64_t((q < 0 ? 1u : 0u) | (magnitude << 1)) & field) << n;
+            value |= (uint64_t(signedField(q[i])) & field) << n;
             n += bits;
         }
         if (writeWord(value, n))
@@ -450,13 +465,9 @@ bool BitStream::writeVector(const int32_t table[4], const Vec3& v, const Vec3& b
         }
         return true;
     }
-    for (int i = 0; i < 3; ++i) {
-        // |d × scale| ≤ length < 2^31 here: the conversion truncates toward
-        // zero. The product of two floats is exact in a double.
-        const int q = static_cast<int>(static_cast<double>(d[i]) * static_cast<double>(scale));
-        if (!writeSigned(q, table[k]))
+    for (int i = 0; i < 3; ++i)
+        if (!writeSigned(q[i], table[k]))
             return false;
-    }
     return true;
 }
 
