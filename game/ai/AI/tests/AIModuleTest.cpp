@@ -35,22 +35,29 @@ public:
     bool aiLevel = true;
 };
 
+// Whether a part of the AI is gone or no longer the published one, as the
+// module's kill or a test's own registry leaves it.
+bool aPartIsGone()
+{
+    return !informationManager || !aiConsole || !aiSettings || !aiTemplateManager || !weaponTemplateManager ||
+           !kitTemplateManager || !botBehaviourManager || WeaponTemplateManager::m_instance != weaponTemplateManager ||
+           AITemplateManager::m_instance != aiTemplateManager || KitTemplateManager::m_instance != kitTemplateManager;
+}
+
 class AIModuleTest : public ::testing::Test {
 protected:
+    // Other tests of this program kill or replace parts of the AI; these
+    // start from every part there, as the program's start leaves it, and
+    // leave every part there for the tests after them.
     AIModuleTest()
     {
-        // Other tests of this program kill or replace parts of the AI; these
-        // start from every part there, as the program's start leaves it.
-        if (!informationManager || !aiConsole || !aiSettings || !aiTemplateManager || !weaponTemplateManager ||
-            !kitTemplateManager || !botBehaviourManager || WeaponTemplateManager::m_instance != weaponTemplateManager ||
-            AITemplateManager::m_instance != aiTemplateManager || KitTemplateManager::m_instance != kitTemplateManager)
+        if (aPartIsGone())
             module.reset();
     }
     ~AIModuleTest() override
     {
         vorn::qz::game = m_previousGame;
-        // The program's objects again, for the tests after this one.
-        if (!aiConsole || !aiSettings)
+        if (aPartIsGone())
             module.reset();
     }
 
