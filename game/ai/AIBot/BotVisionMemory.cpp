@@ -61,12 +61,20 @@ auto lowerBound(Index& index, AIHandle handle)
                             [](const auto& entry, AIHandle wanted) { return entry.handle < wanted; });
 }
 
+// The entry of the handle, or the index's end.
+template <class Index>
+auto entryOf(Index& index, AIHandle handle)
+{
+    const auto found = lowerBound(index, handle);
+    return found != index.end() && found->handle == handle ? found : index.end();
+}
+
 } // namespace
 
 BotMain::VisionIndexEntry* BotMain::indexed(AIHandle handle)
 {
-    const auto found = lowerBound(m_visionIndex, handle);
-    return found != m_visionIndex.end() && found->handle == handle ? &*found : nullptr;
+    const auto found = entryOf(m_visionIndex, handle);
+    return found != m_visionIndex.end() ? &*found : nullptr;
 }
 
 Bot::SpottedObject* BotMain::getSpottedObjectFromHandle(AIHandle handle)
@@ -97,8 +105,7 @@ void BotMain::requeue(VisionMemory::iterator entry, float now)
 void BotMain::eraseMemoryEntry(VisionMemory::iterator entry)
 {
     VisionMemoryObject* object = entry->second;
-    const auto found = lowerBound(m_visionIndex, object->spotted->handle);
-    if (found != m_visionIndex.end() && found->handle == object->spotted->handle)
+    if (const auto found = entryOf(m_visionIndex, object->spotted->handle); found != m_visionIndex.end())
         m_visionIndex.erase(found);
     takeOut(entry);
     delete object;
