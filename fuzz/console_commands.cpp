@@ -50,6 +50,7 @@
 #include "game/QZMainNewRend/server/GameServer.h"
 #include "game/ai/AIBase/interfaces/IBotManager.h"
 #include "game/objects/services/IGame.h"
+#include "game/objects/services/QZPlayer.h"
 // The doubles override one of several overloads on purpose.
 #pragma GCC diagnostic ignored "-Woverloaded-virtual"
 #include "game/QZMainNewRend/tests/DriverModules.h"
@@ -420,14 +421,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             runLine(console, each);
     }
 
-    // The AI and every player of this run go with it.
+    // The AI and every player of this run go with it, as a leaving player
+    // goes: killed, out of its vehicle and its camera gone first, so that no
+    // seat of a vehicle left in the world holds a player that is no more.
     console.executeLine("AI.reset\n", result, false, false, false, true, true);
     std::vector<int> ids;
     if (world::playerManager)
         for (world::IPlayer* player : world::playerManager->getPlayers())
             ids.push_back(player->getId());
-    for (int id : ids)
+    for (int id : ids) {
+        if (qz::QZPlayer* player = server.getQZPlayerById(id)) {
+            if (player->isAlive())
+                server.killPlayer(player, false);
+            server.exitVehicle(player, false);
+            if (world::IObject* camera = player->getFreeCamera())
+                server.destroyObject(camera);
+        }
         server.destroyPlayer(id);
+    }
     io::mainConsole = previousConsole;
     qz::game = previousGame;
     return 0;
