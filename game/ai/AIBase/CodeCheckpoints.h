@@ -11,8 +11,14 @@ extern const char* codeCheckpointsStr[kCodeCheckpoints];
 extern int codeCheckpointsInt[kCodeCheckpoints];
 extern int currentCheckpoint;
 
-// Advances the ring and stores the label (a literal) with the value.
-void checkpointPassed(const char* label, int value);
+// Advances the ring and stores the label (a literal) with the value. Inline:
+// the aimer's search passes two a step, thousands of times a tick.
+inline void checkpointPassed(const char* label, int value)
+{
+    currentCheckpoint = (currentCheckpoint + 1) % kCodeCheckpoints;
+    codeCheckpointsStr[currentCheckpoint] = label;
+    codeCheckpointsInt[currentCheckpoint] = value;
+}
 inline void checkpointPassed(const char* label) { checkpointPassed(label, 0); }
 
 } // namespace vorn::qz::ai
