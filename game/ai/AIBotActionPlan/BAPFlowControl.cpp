@@ -1,6 +1,8 @@
 #include "game/ai/AIBotActionPlan/BAPFlowControl.h"
 
 #include "game/ai/AIBase/CodeCheckpoints.h"
+#include "game/ai/AIBotActionPlan/BAPCombiner.h"
+#include "game/ai/AIBotActionPlan/BAPWrappers.h"
 
 namespace vorn::qz::ai {
 
@@ -77,13 +79,60 @@ BAPFlowCIf::~BAPFlowCIf()
     delete m_falseStatement;
 }
 
+namespace {
+
+// The statement's mask as getControls gives it; kept turns false when that
+// mask may change without a child being added to a parallel combiner.
+std::uint64_t maskOf(BAPStatement* statement, bool& kept)
+{
+    if (!statement)
+        return 0;
+    if (dynamic_cast<BAPCombinerSerial*>(statement)) {
+        kept = false;
+    } else if (auto* parallel = dynamic_cast<BAPCombinerParallel*>(statement)) {
+        parallel->markMaskKept();
+    } else if (auto* branch = dynamic_cast<BAPFlowCIf*>(statement)) {
+        const std::uint64_t controls = branch->getControls();
+        kept = kept && branch->keepsControls();
+        return controls;
+    } else if (auto* loop = dynamic_cast<BAPFlowCWhile*>(statement)) {
+        return maskOf(loop->getLoopStatement(), kept);
+    } else if (auto* wrapper = dynamic_cast<BAPInfoWrapper*>(statement)) {
+        return maskOf(wrapper->getInner(), kept);
+    }
+    return statement->getControls();
+}
+
+} // namespace
+
+std::uint64_t BAPFlowCIf::branchControls(bool& kept)
+{
+    return maskOf(m_trueStatement, kept) | maskOf(m_falseStatement, kept);
+}
+
+bool BAPFlowCIf::keepsControls() const
+{
+    return m_maskKind == MaskKind::Kept && m_maskEpoch == BAPCombinerParallel::keptMaskEpoch();
+}
+
 std::uint64_t BAPFlowCIf::getControls()
 {
-    std::uint64_t controls = 0;
-    if (m_trueStatement)
-        controls |= m_trueStatement->getControls();
-    if (m_falseStatement)
-        controls |= m_falseStatement->getControls();
+    if (keepsControls())
+        return m_keptControls;
+    if (m_maskKind == MaskKind::Asked) {
+        std::uint64_t controls = 0;
+        if (m_trueStatement)
+            controls |= m_trueStatement->getControls();
+        if (m_falseStatement)
+            controls |= m_falseStatement->getControls();
+        return controls;
+    }
+    // First asked, or a kept parallel mask below may have changed.
+    bool kept = true;
+    const std::uint64_t controls = branchControls(kept);
+    m_maskKind = kept ? MaskKind::Kept : MaskKind::Asked;
+    m_maskEpoch = BAPCombinerParallel::keptMaskEpoch();
+    m_keptControls = controls;
     return controls;
 }
 
