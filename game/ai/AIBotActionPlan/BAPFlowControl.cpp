@@ -87,18 +87,31 @@ std::uint64_t maskOf(BAPStatement* statement, bool& kept)
 {
     if (!statement)
         return 0;
-    if (dynamic_cast<BAPCombinerSerial*>(statement)) {
+    // The type narrows the classes down before a cast confirms one; every
+    // other statement's mask is its own, set when it was made.
+    const int type = statement->getId();
+    if (type == BAPSTSerial) {
         kept = false;
-    } else if (auto* parallel = dynamic_cast<BAPCombinerParallel*>(statement)) {
-        parallel->markMaskKept();
-    } else if (auto* branch = dynamic_cast<BAPFlowCIf*>(statement)) {
-        const std::uint64_t controls = branch->getControls();
-        kept = kept && branch->keepsControls();
-        return controls;
-    } else if (auto* loop = dynamic_cast<BAPFlowCWhile*>(statement)) {
-        return maskOf(loop->getLoopStatement(), kept);
-    } else if (auto* wrapper = dynamic_cast<BAPInfoWrapper*>(statement)) {
-        return maskOf(wrapper->getInner(), kept);
+    } else if (type == BAPSTParallel) {
+        if (auto* parallel = dynamic_cast<BAPCombinerParallel*>(statement))
+            parallel->markMaskKept();
+        else
+            kept = false; // not one of ours: asked every time
+    } else if (type == BAPFlowCIf::miId) {
+        if (auto* branch = dynamic_cast<BAPFlowCIf*>(statement)) {
+            const std::uint64_t controls = branch->getControls();
+            kept = kept && branch->keepsControls();
+            return controls;
+        }
+        kept = false;
+    } else if (type == BAPFlowCWhile::miId) {
+        if (auto* loop = dynamic_cast<BAPFlowCWhile*>(statement))
+            return maskOf(loop->getLoopStatement(), kept);
+        kept = false;
+    } else if (type == BAPSTInfoWrapper) {
+        if (auto* wrapper = dynamic_cast<BAPInfoWrapper*>(statement))
+            return maskOf(wrapper->getInner(), kept);
+        kept = false;
     }
     return statement->getControls();
 }
