@@ -174,8 +174,37 @@ BAPStatement* fightPlan(std::int64_t* steps)
     return root;
 }
 
+// The move and look of an assault: ifs nested three deep under a parallel
+// root, each retested at every step, as the fire patterns build them; the
+// conditions hold still, so the same path runs at every step (three
+// leaves: the root's hold, the approach and the look).
+BAPStatement* nestedIfPlan(std::int64_t* steps)
+{
+    auto* root = new BAPCombinerParallel(1);
+    auto* inBand = new BAPConSharedCondition(new BAPConFalse());
+    auto* moving = new BAPCombinerParallel(1, false);
+    moving->addStatement(new BAPFlowCIf(
+        inBand, new Hold(0b1, steps),
+        new BAPFlowCIf(new BAPConFalse(),
+                       new BAPFlowCIf(new BAPConTrue(), new BAPFlowCEnd(1, BAPFlowCEnd::FailWhen, nullptr),
+                                      new Hold(0b1, steps), 1, true),
+                       new Hold(0b1, steps), 1, true),
+        1, true));
+    auto* fire = new BAPCombinerParallel(1);
+    fire->addStatement(new Hold(0b100, steps));
+    fire->addStatement(new Hold(0b1000, steps));
+    moving->addStatement(new BAPFlowCIf(new BAPConNot(inBand->getNewSharedCondition()), new Hold(0b10, steps),
+                                        new BAPFlowCIf(new BAPConTrue(), fire, new Hold(0b10000, steps), 1, true), 1,
+                                        true));
+    root->addStatement(new Hold(0, steps));
+    root->addStatement(moving);
+    return root;
+}
+
+using PlanMaker = BAPStatement* (*)(std::int64_t*);
+
 struct FightWorld {
-    explicit FightWorld(unsigned nPlans)
+    explicit FightWorld(unsigned nPlans, PlanMaker make = fightPlan)
     {
         world.player.setIsAlive(true);
         for (BAPStatementType type : {BAPSTParallel, BAPSTSerial, BAPSTPlanEnd, BAPSTIf, BAPSTWhile, BAPSTIdle})
@@ -186,7 +215,7 @@ struct FightWorld {
             bots.back()->isJustSpawned(); // past the first step after spawning
         }
         for (unsigned i = 0; i < nPlans; ++i)
-            plans.emplace_back(fightPlan(&leafSteps));
+            plans.emplace_back(make(&leafSteps));
     }
     ~FightWorld()
     {
@@ -202,8 +231,9 @@ struct FightWorld {
         benchmark::DoNotOptimize(finished);
     }
 
-    // Six leaves a step (move, aim, fire's two, the third if's else, pose):
-    // another figure means the walk changed.
+    // Six leaves a step in the fight plan (move, aim, fire's two, the third
+    // if's else, pose), three in the nested one: another figure means the
+    // walk changed.
     void report(benchmark::State& state, double planSteps) const
     {
         state.counters["ns_per_bot"] =
@@ -248,5 +278,22 @@ void BM_InterpreterFightWalkCold(benchmark::State& state)
     fight.report(state, static_cast<double>(steps));
 }
 BENCHMARK(BM_InterpreterFightWalkCold);
+
+// The nested ifs' plan, one step per iteration over more plans than the
+// caches hold.
+void BM_InterpreterNestedIfWalkCold(benchmark::State& state)
+{
+    constexpr unsigned kPlans = 16384;
+    FightWorld fight(kPlans, nestedIfPlan);
+    unsigned next = 0;
+    std::int64_t steps = 0;
+    for (auto _ : state) {
+        fight.step(next);
+        next = next + 1 == kPlans ? 0 : next + 1;
+        ++steps;
+    }
+    fight.report(state, static_cast<double>(steps));
+}
+BENCHMARK(BM_InterpreterNestedIfWalkCold);
 
 } // namespace

@@ -26,7 +26,10 @@ void BAPCombinerParallel::addStatement(BAPStatement* child)
 {
     adopt(child, this);
     m_children.push_back(child);
-    m_controls |= child->getControls();
+    const std::uint64_t controls = m_controls | child->getControls();
+    if (m_maskKept && controls != m_controls)
+        ++s_keptMaskEpoch;
+    m_controls = controls;
     m_finished.push_back(false);
 }
 

@@ -68,10 +68,19 @@ public:
     // True: done when every child is; false: when the first child is.
     bool waitsForAll() const { return m_all; }
 
+    // Statements above may keep this mask (if statements do); a child
+    // added afterwards makes every kept mask be asked again.
+    void markMaskKept() { m_maskKept = true; }
+    // Changes whenever a kept mask of a parallel combiner changes.
+    static std::uint32_t keptMaskEpoch() { return s_keptMaskEpoch; }
+
     AI_POOLED_CLASS;
 
 private:
+    static inline std::uint32_t s_keptMaskEpoch = 1;
+
     bool m_all;
+    bool m_maskKept = false;
     std::vector<std::uint8_t> m_finished;
 };
 

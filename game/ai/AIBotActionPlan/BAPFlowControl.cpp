@@ -1,6 +1,8 @@
 #include "game/ai/AIBotActionPlan/BAPFlowControl.h"
 
 #include "game/ai/AIBase/CodeCheckpoints.h"
+#include "game/ai/AIBotActionPlan/BAPCombiner.h"
+#include "game/ai/AIBotActionPlan/BAPWrappers.h"
 
 namespace vorn::qz::ai {
 
@@ -77,13 +79,73 @@ BAPFlowCIf::~BAPFlowCIf()
     delete m_falseStatement;
 }
 
+namespace {
+
+// The statement's mask as getControls gives it; kept turns false when that
+// mask may change without a child being added to a parallel combiner.
+std::uint64_t maskOf(BAPStatement* statement, bool& kept)
+{
+    if (!statement)
+        return 0;
+    // The type narrows the classes down before a cast confirms one; every
+    // other statement's mask is its own, set when it was made.
+    const int type = statement->getId();
+    if (type == BAPSTSerial) {
+        kept = false;
+    } else if (type == BAPSTParallel) {
+        if (auto* parallel = dynamic_cast<BAPCombinerParallel*>(statement))
+            parallel->markMaskKept();
+        else
+            kept = false; // not one of ours: asked every time
+    } else if (type == BAPFlowCIf::miId) {
+        if (auto* branch = dynamic_cast<BAPFlowCIf*>(statement)) {
+            const std::uint64_t controls = branch->getControls();
+            kept = kept && branch->keepsControls();
+            return controls;
+        }
+        kept = false;
+    } else if (type == BAPFlowCWhile::miId) {
+        if (auto* loop = dynamic_cast<BAPFlowCWhile*>(statement))
+            return maskOf(loop->getLoopStatement(), kept);
+        kept = false;
+    } else if (type == BAPSTInfoWrapper) {
+        if (auto* wrapper = dynamic_cast<BAPInfoWrapper*>(statement))
+            return maskOf(wrapper->getInner(), kept);
+        kept = false;
+    }
+    return statement->getControls();
+}
+
+} // namespace
+
+std::uint64_t BAPFlowCIf::branchControls(bool& kept)
+{
+    return maskOf(m_trueStatement, kept) | maskOf(m_falseStatement, kept);
+}
+
+bool BAPFlowCIf::keepsControls() const
+{
+    return m_maskKind == MaskKind::Kept && m_maskEpoch == BAPCombinerParallel::keptMaskEpoch();
+}
+
 std::uint64_t BAPFlowCIf::getControls()
 {
-    std::uint64_t controls = 0;
-    if (m_trueStatement)
-        controls |= m_trueStatement->getControls();
-    if (m_falseStatement)
-        controls |= m_falseStatement->getControls();
+    if (keepsControls())
+        return m_keptControls;
+    if (m_maskKind == MaskKind::Asked) {
+        std::uint64_t controls = 0;
+        if (m_trueStatement)
+            controls |= m_trueStatement->getControls();
+        if (m_falseStatement)
+            controls |= m_falseStatement->getControls();
+        return controls;
+    }
+    // First asked, or a kept parallel mask below may have changed.
+    bool kept = true;
+    const std::uint64_t controls = branchControls(kept);
+    m_maskKind = kept ? MaskKind::Kept : MaskKind::Asked;
+    m_maskEpoch = BAPCombinerParallel::keptMaskEpoch();
+    m_keptControls = controls;
     return controls;
 }
 

@@ -64,15 +64,30 @@ public:
     BAPStatement* getActiveStatement() const { return m_activeStatement; }
     // The condition is tested on every step, not only between runs.
     bool getRetest() const { return m_retest; }
+    // The mask given last is kept: no statement below can change it.
+    bool keepsControls() const;
 
     AI_POOLED_CLASS;
 
 private:
+    // How the branches' mask can change. Only a serial combiner's moves
+    // with its current child; a parallel combiner's changes only when a
+    // child is added to it; the other statements' masks are fixed, or those
+    // of the statements they hold. So with no serial combiner among the
+    // statements whose masks make up the union, the union is kept and read
+    // from here until a kept parallel mask changes.
+    enum class MaskKind : std::uint8_t { Unknown, Kept, Asked };
+
+    std::uint64_t branchControls(bool& kept);
+
     BAPCondition* m_condition;
     BAPStatement* m_trueStatement;
     BAPStatement* m_falseStatement;
     BAPStatement* m_activeStatement = nullptr;
     bool m_retest;
+    MaskKind m_maskKind = MaskKind::Unknown;
+    std::uint32_t m_maskEpoch = 0; // of the kept mask
+    std::uint64_t m_keptControls = 0;
 };
 
 // Finished, with success, when the condition holds.

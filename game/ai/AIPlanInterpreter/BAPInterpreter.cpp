@@ -17,23 +17,12 @@ std::uint32_t bitOf(int type) { return std::uint32_t{1} << (static_cast<unsigned
 } // namespace
 
 BAPInterpreter::BAPInterpreter(int statementTypeCount)
-    : m_typeCount(statementTypeCount > 0 ? statementTypeCount : 0), m_masks(new std::uint32_t[kLevels]()),
-      m_entries(new BAPEntry**[static_cast<std::size_t>(m_typeCount)])
+    : m_typeCount(statementTypeCount > 0 ? statementTypeCount : 0),
+      m_entries(new BAPEntry*[static_cast<std::size_t>(m_typeCount) * kLevels]())
 {
-    for (int t = 0; t < m_typeCount; ++t)
-        m_entries[t] = new BAPEntry*[kLevels]();
 }
 
-BAPInterpreter::~BAPInterpreter()
-{
-    for (int t = 0; t < m_typeCount; ++t) {
-        for (int l = 0; l < kLevels; ++l)
-            m_entries[t][l] = nullptr;
-        delete[] m_entries[t];
-    }
-    delete[] m_entries;
-    delete[] m_masks;
-}
+BAPInterpreter::~BAPInterpreter() { delete[] m_entries; }
 
 bool BAPInterpreter::execute(BotScript* script, Bot* bot, bool& success, bool& finished)
 {
@@ -55,7 +44,7 @@ bool BAPInterpreter::execute(BotScript* script, Bot* bot, bool& success, bool& f
     const int level = bot->getLodLevel();
     bool result = false;
     if (isKept(level) && type >= 0 && type < m_typeCount && (m_masks[level] & bitOf(type)) != 0) {
-        BAPEntry* entry = m_entries[type][level];
+        BAPEntry* entry = slot(type, level);
         result = entry ? entry->execute(script, bot, success, finished) : statement->execute(bot, success, finished);
     } else {
         success = false;
@@ -78,10 +67,10 @@ int BAPInterpreter::addEntry(BotLodLevel level, BAPEntry* entry)
     if (!entry || !isKept(level))
         return false;
     const int type = entry->getTargetId();
-    if (type < 0 || type >= m_typeCount || m_entries[type][level])
+    if (type < 0 || type >= m_typeCount || slot(type, level))
         return false;
-    for (int l = level; l < kLevels && !m_entries[type][l]; ++l) {
-        m_entries[type][l] = entry;
+    for (int l = level; l < kLevels && !slot(type, l); ++l) {
+        slot(type, l) = entry;
         m_masks[l] |= bitOf(type);
     }
     return true;
@@ -97,8 +86,8 @@ int BAPInterpreter::removeEntry(BotLodLevel level, BAPEntry* entry)
     if (!isKept(level))
         return true;
     for (int l = level; l < kLevels; ++l)
-        if (m_entries[type][l] == entry) {
-            m_entries[type][l] = nullptr;
+        if (slot(type, l) == entry) {
+            slot(type, l) = nullptr;
             m_masks[l] &= ~bitOf(type);
         }
     return true;
@@ -106,16 +95,16 @@ int BAPInterpreter::removeEntry(BotLodLevel level, BAPEntry* entry)
 
 int BAPInterpreter::activateEntry(BAPStatementType type, BotLodLevel level)
 {
-    if (!isKept(level) || type < 0 || type >= m_typeCount || m_entries[type][level])
+    if (!isKept(level) || type < 0 || type >= m_typeCount || slot(type, level))
         return false;
-    for (int l = level; l < kLevels && !m_entries[type][l]; ++l)
+    for (int l = level; l < kLevels && !slot(type, l); ++l)
         m_masks[l] |= bitOf(type);
     return true;
 }
 
 BAPEntry* BAPInterpreter::getEntry(int type, BotLodLevel level) const
 {
-    return type >= 0 && type < m_typeCount && isKept(level) ? m_entries[type][level] : nullptr;
+    return type >= 0 && type < m_typeCount && isKept(level) ? slot(type, level) : nullptr;
 }
 
 std::uint32_t BAPInterpreter::getMask(BotLodLevel level) const { return isKept(level) ? m_masks[level] : 0; }

@@ -38,9 +38,12 @@ public:
     std::uint32_t getMask(BotLodLevel level) const;
 
 private:
+    BAPEntry*& slot(int type, int level) const { return m_entries[type * kLevels + level]; }
+
     int m_typeCount;
-    std::uint32_t* m_masks;   // one per level
-    BAPEntry*** m_entries;    // [type][level]
+    std::uint32_t m_masks[kLevels] = {}; // one per level
+    // [type][level] in one block: a step reads its slot with one load.
+    BAPEntry** m_entries;
 };
 
 } // namespace vorn::qz::ai

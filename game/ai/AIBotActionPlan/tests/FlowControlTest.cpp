@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "PlanFixture.h"
+#include "game/ai/AIBotActionPlan/BAPCombiner.h"
 #include "game/ai/AIBotActionPlan/BAPFlowControl.h"
+#include "game/ai/AIBotActionPlan/BAPWrappers.h"
 
 namespace plantest {
 namespace {
@@ -99,6 +101,41 @@ TEST_F(Flow, IfWithANullBranchFinishesAtOnce)
     EXPECT_EQ(branch.getControls(), 4u);
     EXPECT_EQ(step(&branch), Flags(true, true));
     EXPECT_EQ(log, "");
+}
+
+// The if's mask is its branches' as they are now, through loops, wrappers
+// and nested ifs: a serial branch's follows its current child, and a child
+// added to a parallel branch after the mask was read shows at once.
+TEST_F(Flow, IfMaskFollowsWhatChangesBelowIt)
+{
+    auto* serial = new BAPCombinerSerial(1);
+    serial->addStatement(child({{true, true}}, 'a', 4));
+    serial->addStatement(child({{true, true}}, 'b', 8));
+    BAPFlowCIf onSerial(new BAPConTrue(), new BAPIWMoveTo(vorn::mox2::Vec3(), serial, 1), nullptr, 1, true);
+    EXPECT_EQ(onSerial.getControls(), 4u);
+    EXPECT_EQ(step(&onSerial), Flags(true, false));
+    EXPECT_EQ(onSerial.getControls(), 8u);
+    EXPECT_FALSE(onSerial.keepsControls());
+
+    auto* looped = new BAPCombinerParallel(1);
+    looped->addStatement(child({{true, false}}, 'l', 1));
+    auto* inner = new BAPCombinerParallel(1);
+    inner->addStatement(child({{true, false}}, 'i', 2));
+    BAPFlowCIf outer(new BAPConTrue(), new BAPFlowCWhile(new BAPConTrue(), looped, 1),
+                     new BAPFlowCIf(new BAPConFalse(), nullptr, inner, 1, true), 1, true);
+    EXPECT_EQ(outer.getControls(), 3u);
+    EXPECT_TRUE(outer.keepsControls());
+    EXPECT_EQ(step(&outer), Flags(true, false));
+    EXPECT_EQ(outer.getControls(), 3u);
+    looped->addStatement(child({{true, false}}, 'm', 16));
+    EXPECT_FALSE(outer.keepsControls());
+    EXPECT_EQ(outer.getControls(), 19u);
+    inner->addStatement(child({{true, false}}, 'j', 32));
+    EXPECT_EQ(outer.getControls(), 51u);
+    // A child that brings no new bit changes no mask.
+    inner->addStatement(child({{true, false}}, 'k', 2));
+    EXPECT_TRUE(outer.keepsControls());
+    EXPECT_EQ(outer.getControls(), 51u);
 }
 
 TEST_F(Flow, WaitFinishesWhenItsConditionHolds)
