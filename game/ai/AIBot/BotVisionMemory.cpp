@@ -95,9 +95,11 @@ void BotMain::requeue(VisionMemory::iterator entry, float now)
     if (entry == m_memoryCursor)
         ++m_memoryCursor;
     // The same node under its new time: placed as a fresh insert would be.
+    // The time is the newest, so it goes last: the hint at the end places it
+    // there without a search, and an older time falls back to the search.
     auto node = m_visionMemory.extract(entry);
     node.key() = now;
-    const VisionMemory::iterator moved = m_visionMemory.insert(std::move(node));
+    const VisionMemory::iterator moved = m_visionMemory.insert(m_visionMemory.end(), std::move(node));
     if (VisionIndexEntry* found = indexed(moved->second->spotted->handle))
         found->entry = moved;
 }
@@ -149,7 +151,8 @@ void BotMain::event_SpottedEnemyObject(AIHandle handle, const Vec3& localPoint, 
         auto* entry = new VisionMemoryObject();
         entry->spotted->handle = handle;
         fill(entry->spotted);
-        m_visionIndex.insert(found, {handle, m_visionMemory.emplace(now, entry), entry->spotted});
+        const VisionMemory::iterator placed = m_visionMemory.emplace_hint(m_visionMemory.end(), now, entry);
+        m_visionIndex.insert(found, {handle, placed, entry->spotted});
         return;
     }
     SpottedObject* spotted = found->spotted;
@@ -195,7 +198,9 @@ void BotMain::recheckMemory(Information* own, const double& budget)
             const bool soldier = hasType(record->m_types, ITSoldier);
             const bool inView = (root || soldier) && m_visionFrustum.inside(object->getPosition(), object->getBoundingRadius());
             bool visible = inView;
-            if (soldier && main && main->isHumanPlayer(object)) {
+            // Asked once: nothing below changes who sits in the target.
+            const bool human = soldier && main && main->isHumanPlayer(object);
+            if (human) {
                 const float d = (from - record->getPosition()).length();
                 if (d >= 15.0f && isInHidableUndergrowth(record->getPosition()) && object->getSoldierPose() == SPLying)
                     visible = false;
@@ -219,7 +224,7 @@ void BotMain::recheckMemory(Information* own, const double& budget)
                 if (soldier && lowDetail) {
                     point = soldierHack_getSoldierCentre(object);
                     local = point - object->getPosition();
-                    visible = line(true, own->getSide(), main && main->isHumanPlayer(object));
+                    visible = line(true, own->getSide(), human);
                 } else if (!soldier) {
                     point = object->getPosition();
                     local = Vec3();

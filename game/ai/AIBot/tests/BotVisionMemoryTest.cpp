@@ -208,6 +208,28 @@ TEST(VisionMemory, TheReCheckResumesWhereTheBudgetStoppedIt)
     EXPECT_EQ(w.sensing.lines[4].to, b->body.position);
 }
 
+// A re-check at a time older than the newest entry (the clock set back)
+// files the entry by its time, among the others, not last.
+TEST(VisionMemory, AReCheckAtAnOlderTimeIsFiledByItsTime)
+{
+    MemoryWorld w;
+    w.timer.gameTime = 2.0f;
+    auto a = w.seen(Vec3(0.0f, 0.0f, 20.0f), 0);
+    w.timer.gameTime = 4.0f;
+    auto b = w.seen(Vec3(1.0f, 0.0f, 21.0f), 0);
+    w.timer.gameTime = 9.0f;
+    auto c = w.seen(Vec3(2.0f, 0.0f, 22.0f), 0);
+    w.timer.step = 1.0;
+    w.update(5.0f); // a only, filed between b (4) and c (9)
+    w.timer.step = 0.0;
+    w.update(10.0f); // from b on: b, a, c
+    ASSERT_EQ(w.sensing.lines.size(), 4u);
+    EXPECT_EQ(w.sensing.lines[0].to, a->body.position);
+    EXPECT_EQ(w.sensing.lines[1].to, b->body.position);
+    EXPECT_EQ(w.sensing.lines[2].to, a->body.position);
+    EXPECT_EQ(w.sensing.lines[3].to, c->body.position);
+}
+
 // Two bots in one vehicle: a re-check by the gunner reports to the driver.
 TEST(VisionMemory, AReCheckReportsToTheOtherBotsOfTheVehicle)
 {
