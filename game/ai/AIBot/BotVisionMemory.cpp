@@ -4,6 +4,7 @@
 // test of a box.
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "core/math/BoundingBox.h"
@@ -90,18 +91,28 @@ BotMain::VisionMemory::iterator BotMain::takeOut(VisionMemory::iterator entry)
     return m_visionMemory.erase(entry);
 }
 
+BotMain::VisionMemory::iterator BotMain::placeFor(float t, VisionMemory::const_iterator skip)
+{
+    // From the end: a fresh time is the newest, so this stops at once; an
+    // older one (the clock set back) walks back to its place.
+    auto place = m_visionMemory.end();
+    while (place != m_visionMemory.begin()) {
+        const auto before = std::prev(place);
+        if (before != skip && !(t < before->first))
+            break;
+        place = before;
+    }
+    return place;
+}
+
 void BotMain::requeue(VisionMemory::iterator entry, float now)
 {
     if (entry == m_memoryCursor)
         ++m_memoryCursor;
-    // The same node under its new time: placed as a fresh insert would be.
-    // The time is the newest, so it goes last: the hint at the end places it
-    // there without a search, and an older time falls back to the search.
-    auto node = m_visionMemory.extract(entry);
-    node.key() = now;
-    const VisionMemory::iterator moved = m_visionMemory.insert(m_visionMemory.end(), std::move(node));
-    if (VisionIndexEntry* found = indexed(moved->second->spotted->handle))
-        found->entry = moved;
+    // The same node under its new time, placed as a fresh insert would be;
+    // a splice keeps the index's position of it valid.
+    entry->first = now;
+    m_visionMemory.splice(placeFor(now, entry), m_visionMemory, entry);
 }
 
 void BotMain::eraseMemoryEntry(VisionMemory::iterator entry)
@@ -151,7 +162,7 @@ void BotMain::event_SpottedEnemyObject(AIHandle handle, const Vec3& localPoint, 
         auto* entry = new VisionMemoryObject();
         entry->spotted->handle = handle;
         fill(entry->spotted);
-        const VisionMemory::iterator placed = m_visionMemory.emplace_hint(m_visionMemory.end(), now, entry);
+        const VisionMemory::iterator placed = m_visionMemory.emplace(placeFor(now, m_visionMemory.end()), now, entry);
         m_visionIndex.insert(found, {handle, placed, entry->spotted});
         return;
     }
