@@ -286,8 +286,19 @@ void BotMain::recheckMemory(Information* own, const double& budget)
 
 void BotMain::rebuildSpottedLists()
 {
-    m_spottedEnemyObjects.clear();
-    m_spottedNeutralUnits.clear();
+    // The lists are written over in place, so an update makes and frees no
+    // node for the entries that both its lists and the last ones hold.
+    using SpottedList = std::list<SpottedObject*>;
+    auto enemy = m_spottedEnemyObjects.begin();
+    auto neutral = m_spottedNeutralUnits.begin();
+    const auto put = [](SpottedList& list, SpottedList::iterator& at, SpottedObject* spotted) {
+        if (at == list.end()) {
+            list.push_back(spotted);
+        } else {
+            *at = spotted;
+            ++at;
+        }
+    };
     for (auto entry = m_visionMemory.begin(); entry != m_visionMemory.end();) {
         SpottedObject* spotted = entry->second->spotted;
         Information* record = resolveInformation(spotted->handle);
@@ -303,9 +314,14 @@ void BotMain::rebuildSpottedLists()
             entry = next;
             continue;
         }
-        (side != 0 ? m_spottedEnemyObjects : m_spottedNeutralUnits).push_back(spotted);
+        if (side != 0)
+            put(m_spottedEnemyObjects, enemy, spotted);
+        else
+            put(m_spottedNeutralUnits, neutral, spotted);
         ++entry;
     }
+    m_spottedEnemyObjects.erase(enemy, m_spottedEnemyObjects.end());
+    m_spottedNeutralUnits.erase(neutral, m_spottedNeutralUnits.end());
 }
 
 float hasCoverObjects(Information* record, const Vec3& eye, mox2::PlanePolygon* polygon, Vec3&)

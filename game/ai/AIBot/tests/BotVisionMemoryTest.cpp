@@ -162,6 +162,16 @@ TEST(VisionMemory, TheListsSplitEnemiesFromNeutralsAndDropTheOwnSide)
     // The walk goes on after the removed entry.
     w.update(2.0f);
     EXPECT_EQ(w.bot->getSpottedEnemyObjects().size(), 1u);
+    // The lists follow the sides from one update to the next: one grows,
+    // the other empties, then an entry turned to the own side leaves.
+    neutral->body.side = 2;
+    w.update(3.0f);
+    EXPECT_EQ(w.bot->getSpottedEnemyObjects().size(), 2u);
+    EXPECT_TRUE(w.bot->getSpottedNeutralUnits().empty());
+    enemy->body.side = 1;
+    w.update(4.0f);
+    EXPECT_EQ(w.bot->getSpottedEnemyObjects(), (std::list<Bot::SpottedObject*>{w.spotted(*neutral)}));
+    EXPECT_EQ(w.spotted(*enemy), nullptr);
 }
 
 // Each handle finds its own entry while others come and go around it.
