@@ -364,7 +364,9 @@ public:
 
 private:
     // By the time the entry was last checked; equal times keep their order.
-    using VisionMemory = std::multimap<float, VisionMemoryObject*>;
+    // A list kept in time order: an entry moves by a splice, so the index's
+    // positions stay valid, and a new time is nearly always the newest.
+    using VisionMemory = std::list<std::pair<float, VisionMemoryObject*>>;
     using SoundQueue = std::list<std::pair<float, SoundEmittingObject*>>;
     // The vision memory's index by handle, kept sorted.
     struct VisionIndexEntry {
@@ -414,6 +416,9 @@ private:
     VisionMemory::iterator takeOut(VisionMemory::iterator entry);
     // The entry moved behind the others under time now, its index kept.
     void requeue(VisionMemory::iterator entry, float now);
+    // Where an entry of time t goes, as in a multimap: after the last entry,
+    // skip aside, whose time is not above t.
+    VisionMemory::iterator placeFor(float t, VisionMemory::const_iterator skip);
     // The index entry of a handle, or null.
     VisionIndexEntry* indexed(AIHandle handle);
     void clearVisionMemory();

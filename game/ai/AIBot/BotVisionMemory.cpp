@@ -4,6 +4,7 @@
 // test of a box.
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "core/math/BoundingBox.h"
@@ -90,16 +91,28 @@ BotMain::VisionMemory::iterator BotMain::takeOut(VisionMemory::iterator entry)
     return m_visionMemory.erase(entry);
 }
 
+BotMain::VisionMemory::iterator BotMain::placeFor(float t, VisionMemory::const_iterator skip)
+{
+    // From the end: a fresh time is the newest, so this stops at once; an
+    // older one (the clock set back) walks back to its place.
+    auto place = m_visionMemory.end();
+    while (place != m_visionMemory.begin()) {
+        const auto before = std::prev(place);
+        if (before != skip && !(t < before->first))
+            break;
+        place = before;
+    }
+    return place;
+}
+
 void BotMain::requeue(VisionMemory::iterator entry, float now)
 {
     if (entry == m_memoryCursor)
         ++m_memoryCursor;
-    // The same node under its new time: placed as a fresh insert would be.
-    auto node = m_visionMemory.extract(entry);
-    node.key() = now;
-    const VisionMemory::iterator moved = m_visionMemory.insert(std::move(node));
-    if (VisionIndexEntry* found = indexed(moved->second->spotted->handle))
-        found->entry = moved;
+    // The same node under its new time, placed as a fresh insert would be;
+    // a splice keeps the index's position of it valid.
+    entry->first = now;
+    m_visionMemory.splice(placeFor(now, entry), m_visionMemory, entry);
 }
 
 void BotMain::eraseMemoryEntry(VisionMemory::iterator entry)
@@ -149,7 +162,8 @@ void BotMain::event_SpottedEnemyObject(AIHandle handle, const Vec3& localPoint, 
         auto* entry = new VisionMemoryObject();
         entry->spotted->handle = handle;
         fill(entry->spotted);
-        m_visionIndex.insert(found, {handle, m_visionMemory.emplace(now, entry), entry->spotted});
+        const VisionMemory::iterator placed = m_visionMemory.emplace(placeFor(now, m_visionMemory.end()), now, entry);
+        m_visionIndex.insert(found, {handle, placed, entry->spotted});
         return;
     }
     SpottedObject* spotted = found->spotted;
@@ -195,7 +209,9 @@ void BotMain::recheckMemory(Information* own, const double& budget)
             const bool soldier = hasType(record->m_types, ITSoldier);
             const bool inView = (root || soldier) && m_visionFrustum.inside(object->getPosition(), object->getBoundingRadius());
             bool visible = inView;
-            if (soldier && main && main->isHumanPlayer(object)) {
+            // Asked once: nothing below changes who sits in the target.
+            const bool human = soldier && main && main->isHumanPlayer(object);
+            if (human) {
                 const float d = (from - record->getPosition()).length();
                 if (d >= 15.0f && isInHidableUndergrowth(record->getPosition()) && object->getSoldierPose() == SPLying)
                     visible = false;
@@ -219,7 +235,7 @@ void BotMain::recheckMemory(Information* own, const double& budget)
                 if (soldier && lowDetail) {
                     point = soldierHack_getSoldierCentre(object);
                     local = point - object->getPosition();
-                    visible = line(true, own->getSide(), main && main->isHumanPlayer(object));
+                    visible = line(true, own->getSide(), human);
                 } else if (!soldier) {
                     point = object->getPosition();
                     local = Vec3();
@@ -270,8 +286,19 @@ void BotMain::recheckMemory(Information* own, const double& budget)
 
 void BotMain::rebuildSpottedLists()
 {
-    m_spottedEnemyObjects.clear();
-    m_spottedNeutralUnits.clear();
+    // The lists are written over in place, so an update makes and frees no
+    // node for the entries that both its lists and the last ones hold.
+    using SpottedList = std::list<SpottedObject*>;
+    auto enemy = m_spottedEnemyObjects.begin();
+    auto neutral = m_spottedNeutralUnits.begin();
+    const auto put = [](SpottedList& list, SpottedList::iterator& at, SpottedObject* spotted) {
+        if (at == list.end()) {
+            list.push_back(spotted);
+        } else {
+            *at = spotted;
+            ++at;
+        }
+    };
     for (auto entry = m_visionMemory.begin(); entry != m_visionMemory.end();) {
         SpottedObject* spotted = entry->second->spotted;
         Information* record = resolveInformation(spotted->handle);
@@ -287,9 +314,14 @@ void BotMain::rebuildSpottedLists()
             entry = next;
             continue;
         }
-        (side != 0 ? m_spottedEnemyObjects : m_spottedNeutralUnits).push_back(spotted);
+        if (side != 0)
+            put(m_spottedEnemyObjects, enemy, spotted);
+        else
+            put(m_spottedNeutralUnits, neutral, spotted);
         ++entry;
     }
+    m_spottedEnemyObjects.erase(enemy, m_spottedEnemyObjects.end());
+    m_spottedNeutralUnits.erase(neutral, m_spottedNeutralUnits.end());
 }
 
 float hasCoverObjects(Information* record, const Vec3& eye, mox2::PlanePolygon* polygon, Vec3&)

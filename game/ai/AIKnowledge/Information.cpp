@@ -1,6 +1,5 @@
 #include "game/ai/AIKnowledge/Information.h"
 
-#include "core/classes/KeptCast.h"
 #include "engine/geometry/faces/ITerrain.h"
 #include "engine/geometry/module/GeometryModule.h"
 #include "game/ai/AIBase/interfaces/IAITimer.h"
@@ -11,6 +10,7 @@
 #include "game/ai/AIKnowledge/InformationPlugIns.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace vorn::qz::ai {
 
@@ -96,10 +96,12 @@ bool Information::removePlugIn(int type)
 
 void Information::refreshViews(float time)
 {
-    if (m_plugIns[IPTUnit] && m_plugIns[IPTPhysical]) {
+    if (InformationPlugIn* view = m_plugIns[IPTUnit]; view && m_plugIns[IPTPhysical]) {
         m_plugIns[IPTPhysical]->setTime(time);
-        if (auto* unit = mox2::keptCast<IPIUnit>(m_plugIns[IPTUnit]))
-            unit->updateCondition();
+        // IPIUnit is final: a unit view of that exact class is one, found
+        // without the cast's search (a test's stand-in of the type is not).
+        if (typeid(*view) == typeid(IPIUnit))
+            static_cast<IPIUnit*>(view)->updateCondition();
     }
     for (InformationPlugIn* view : m_plugIns)
         if (view)

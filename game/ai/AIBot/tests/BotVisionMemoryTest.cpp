@@ -162,6 +162,16 @@ TEST(VisionMemory, TheListsSplitEnemiesFromNeutralsAndDropTheOwnSide)
     // The walk goes on after the removed entry.
     w.update(2.0f);
     EXPECT_EQ(w.bot->getSpottedEnemyObjects().size(), 1u);
+    // The lists follow the sides from one update to the next: one grows,
+    // the other empties, then an entry turned to the own side leaves.
+    neutral->body.side = 2;
+    w.update(3.0f);
+    EXPECT_EQ(w.bot->getSpottedEnemyObjects().size(), 2u);
+    EXPECT_TRUE(w.bot->getSpottedNeutralUnits().empty());
+    enemy->body.side = 1;
+    w.update(4.0f);
+    EXPECT_EQ(w.bot->getSpottedEnemyObjects(), (std::list<Bot::SpottedObject*>{w.spotted(*neutral)}));
+    EXPECT_EQ(w.spotted(*enemy), nullptr);
 }
 
 // Each handle finds its own entry while others come and go around it.
@@ -206,6 +216,28 @@ TEST(VisionMemory, TheReCheckResumesWhereTheBudgetStoppedIt)
     EXPECT_EQ(w.sensing.lines[2].to, c->body.position);
     EXPECT_EQ(w.sensing.lines[3].to, a->body.position);
     EXPECT_EQ(w.sensing.lines[4].to, b->body.position);
+}
+
+// A re-check at a time older than the newest entry (the clock set back)
+// files the entry by its time, among the others, not last.
+TEST(VisionMemory, AReCheckAtAnOlderTimeIsFiledByItsTime)
+{
+    MemoryWorld w;
+    w.timer.gameTime = 2.0f;
+    auto a = w.seen(Vec3(0.0f, 0.0f, 20.0f), 0);
+    w.timer.gameTime = 4.0f;
+    auto b = w.seen(Vec3(1.0f, 0.0f, 21.0f), 0);
+    w.timer.gameTime = 9.0f;
+    auto c = w.seen(Vec3(2.0f, 0.0f, 22.0f), 0);
+    w.timer.step = 1.0;
+    w.update(5.0f); // a only, filed between b (4) and c (9)
+    w.timer.step = 0.0;
+    w.update(10.0f); // from b on: b, a, c
+    ASSERT_EQ(w.sensing.lines.size(), 4u);
+    EXPECT_EQ(w.sensing.lines[0].to, a->body.position);
+    EXPECT_EQ(w.sensing.lines[1].to, b->body.position);
+    EXPECT_EQ(w.sensing.lines[2].to, a->body.position);
+    EXPECT_EQ(w.sensing.lines[3].to, c->body.position);
 }
 
 // Two bots in one vehicle: a re-check by the gunner reports to the driver.
