@@ -3,6 +3,8 @@
 #include "core/math/MathUtils.h"
 
 #include <cmath>
+#include <limits>
+#include <random>
 #include <vector>
 
 using namespace vorn::mox2;
@@ -81,6 +83,54 @@ TEST(MathMatrix, RotMultTouchesOnlyRotationPart)
         EXPECT_EQ(out.m[r][3], before.m[r][3]);
     for (int c = 0; c < 3; ++c)
         EXPECT_EQ(out.m[3][c], before.m[3][c]);
+}
+
+// The products are rounded once, from sums in double taken in row order:
+// every element must match that to the bit, whatever the operands hold
+// (column 3 included, which is never read), for mult and rotMult alike.
+TEST(MathMatrix, ProductsMatchDoubleSumsToTheBit)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> any(-1000.0f, 1000.0f);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    auto fill = [&](Mat4& m, bool small) {
+        for (auto& row : m.m)
+            for (float& v : row)
+                v = small ? unit(random) : any(random);
+    };
+    for (int round = 0; round < 200; ++round) {
+        Mat4 a, b;
+        fill(a, round % 2 == 0);
+        fill(b, round % 3 == 0);
+        if (round == 0)
+            b.m[0][3] = b.m[3][3] = std::numeric_limits<float>::quiet_NaN();
+
+        Mat4 product;
+        product.mult(a, b);
+        Mat4 rotated = mathtest::matrixWithDirtyColumn3();
+        const Mat4 before(rotated);
+        rotated.rotMult(a, b);
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 3; ++c) {
+                double sum = double(a.m[r][0]) * b.m[0][c] + double(a.m[r][1]) * b.m[1][c] +
+                             double(a.m[r][2]) * b.m[2][c];
+                if (r < 3) {
+                    const float rotation = static_cast<float>(sum);
+                    EXPECT_TRUE(mathtest::sameBits(&rotated.m[r][c], &rotation, sizeof rotation))
+                        << "rotMult round " << round << " (" << r << ", " << c << ")";
+                } else {
+                    sum += b.m[3][c];
+                }
+                const float expected = static_cast<float>(sum);
+                EXPECT_TRUE(mathtest::sameBits(&product.m[r][c], &expected, sizeof expected))
+                    << "mult round " << round << " (" << r << ", " << c << ")";
+            }
+            EXPECT_EQ(product.m[r][3], r == 3 ? 1.0f : 0.0f);
+            EXPECT_TRUE(mathtest::sameBits(&rotated.m[r][3], &before.m[r][3], sizeof(float)));
+        }
+        for (int c = 0; c < 3; ++c)
+            EXPECT_TRUE(mathtest::sameBits(&rotated.m[3][c], &before.m[3][c], sizeof(float)));
+    }
 }
 
 TEST(MathMatrix, InverseOfRigidTransform)

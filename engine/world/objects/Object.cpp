@@ -402,10 +402,13 @@ void Object::setName(const std::string& name)
 
 const Mat4& Object::getAbsoluteTransformation() const
 {
-    if ((m_flags & OF_DERIVED_TRANSFORMATION_STALE) && !(m_flags & OF_ABSOLUTE_AUTHORITATIVE) && m_parent) {
-        m_absoluteTransformation.mult(*m_relativeTransformation, m_parent->getAbsoluteTransformation());
-        m_flags &= ~OF_DERIVED_TRANSFORMATION_STALE;
-    }
+    // The refresh is out of line: most reads find the frame up to date, and
+    // so save and restore no registers for the walk up the parents.
+    if ((m_flags & OF_DERIVED_TRANSFORMATION_STALE) && !(m_flags & OF_ABSOLUTE_AUTHORITATIVE) && m_parent)
+        [this]() __attribute__((noinline)) {
+            m_absoluteTransformation.mult(*m_relativeTransformation, m_parent->getAbsoluteTransformation());
+            m_flags &= ~OF_DERIVED_TRANSFORMATION_STALE;
+        }();
     return m_absoluteTransformation;
 }
 

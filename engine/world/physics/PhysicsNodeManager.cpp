@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/classes/KeptCast.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/faces/IWireLink.h"
 #include "engine/world/physics/PhysicsNode.h"
@@ -79,7 +80,7 @@ void PhysicsNodeManager::update(float dt, int, IPhysicsNode* node)
     forEach([dt](IPhysicsNode* n) {
         if (ownerBeingDestroyed(n) || n->getHasSeparatePhysicsUpdate())
             return;
-        if (const auto* link = dynamic_cast<const IWireLink*>(n->getCompositeObject()); link && link->isInLocalPCO())
+        if (const auto* link = mox2::keptCast<IWireLink>(n->getCompositeObject()); link && link->isInLocalPCO())
             return;
         n->updatePhysics(dt);
     });

@@ -461,8 +461,10 @@ void ResponsePhysics::checkVsTerrain(float)
     for (unsigned i = 0; i < n; ++i) {
         w = m.transformVector(vertices[i].position) + p;
         if (test) {
-            Vec3 normal;
-            const float h = terrain->getHeightAndNormal(w.x, w.z, normal);
+            // The height alone first: most vertices are clear of the ground,
+            // and only a touching one needs the normal (the same height comes
+            // with it).
+            const float h = terrain->getHeight(w.x, w.z);
             const float depth = w.y - h;
             const bool hole = h == 0.0f;
             const bool over = m_object->m_flags & kOverHole;
@@ -477,6 +479,8 @@ void ResponsePhysics::checkVsTerrain(float)
             }
             const bool touched = depth <= 0.0f && !hole && !(m_object->m_flags & kBelowGround);
             if (touched) {
+                Vec3 normal;
+                terrain->getHeightAndNormal(w.x, w.z, normal);
                 const Vec3 c(w.x, h, w.z);
                 const Vec3 r = c - p;
                 const Vec3 v = top ? top->getTangentSpeed(c) : Vec3();

@@ -75,10 +75,10 @@ public:
     }
     float getAltitude(const Vec3& p) const override { return p.y - getHeight(p.x, p.z); }
     int getMaterial(float, float) const override { return material; }
-    void getNormal(float, float, Vec3& n) const override { n = Vec3(0, 1, 0); }
+    void getNormal(float, float, Vec3& n) const override { n = normal; }
     float getHeightAndNormal(float x, float z, Vec3& n) const override
     {
-        n = Vec3(0, 1, 0);
+        n = normal;
         return getHeight(x, z);
     }
     float getSlope(float, float) const override { return 0.0f; }
@@ -118,6 +118,7 @@ public:
 
     float ground = -100.0f;
     std::function<float(float, float)> height;
+    Vec3 normal{0, 1, 0};
     Vec2 holeMin{1e9f, 1e9f};
     Vec2 holeMax{-1e9f, -1e9f};
     float water = -1000.0f;

@@ -212,6 +212,15 @@ TEST_F(RigidResponseTest, TerrainContactDepthHolesAndBelowGround)
     rp(b)->checkVsTerrain(kDt);
     EXPECT_EQ(rp(b)->contactCount(), 0);
 
+    // Each touching corner takes the ground's normal where it touches.
+    terrain->normal = Vec3(0.6f, 0.8f, 0.0f);
+    HitObject* tilted = makeRigid("tilted", Vec3(40, 1.5f, 0));
+    rp(tilted)->checkVsTerrain(kDt);
+    EXPECT_EQ(rp(tilted)->contactCount(), 4);
+    EXPECT_NEAR(rp(tilted)->meanContactNormal().x, 0.6f, 1e-6f);
+    EXPECT_NEAR(rp(tilted)->meanContactNormal().y, 0.8f, 1e-6f);
+    terrain->normal = Vec3(0, 1, 0);
+
     HitObject* c = makeRigid("c", Vec3(20, 1.0f, 0));
     rp(c)->addToCollisionGroup(0x1);
     rp(c)->checkVsTerrain(kDt);

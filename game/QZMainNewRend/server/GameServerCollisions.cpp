@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/classes/KeptCast.h"
 #include "engine/world/faces/IMaterialManager.h"
 #include "engine/world/faces/IObject.h"
 #include "engine/world/faces/IObjectTemplate.h"
@@ -80,7 +81,7 @@ mox2::world::IPlayerControlObject* controlOf(IObject* object)
 
 float kitAllowance(IObject* soldier)
 {
-    auto* rules = dynamic_cast<IGameSoldier*>(soldier);
+    auto* rules = mox2::keptCast<IGameSoldier>(soldier);
     return kKitSpeedAllowance * (rules ? rules->getKitSpeedFactor() : 1.0f);
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/classes/KeptCast.h"
 #include "core/math/MathUtils.h"
 #include "core/system/PreciseClock.h"
 #include "engine/world/cameras/Camera.h"
@@ -642,7 +643,7 @@ void GameServer::checkPlayerTriggers(QZPlayer* player, mox2::io::PlayerInput inp
         sendMessage(vehicle, kMessageFire, player);
     player->setFireHeld(fire);
 
-    auto* soldier = dynamic_cast<mox2::world::QZSoldier*>(vehicle);
+    auto* soldier = mox2::keptCast<mox2::world::QZSoldier>(vehicle);
     const bool itemActionDue =
         soldier && soldier->isNotFireingOrHaveRecoil() &&
         m_worldTime - static_cast<float>(player->getLastItemActionTime()) > kItemActionInterval;

@@ -2,7 +2,13 @@
 // strafing, jumping and swimming pushes, fire the soldier cannot carry out,
 // and the movement state bits.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/classes/KeptCast.h"
 #include "core/math/MathUtils.h"
@@ -30,6 +36,28 @@ constexpr float qzstrafeSpeed[3] = {4.0f, 2.0f, 1.0f};
 constexpr std::int8_t kRampStep = 23;
 constexpr float kSwimSpeed = 4.0f;
 constexpr float kClimbSpeed = 2.0f;
+
+// True when no value is an infinity or a NaN (exponent bits all set).
+template <std::size_t N>
+bool allFinite(const float (&values)[N])
+{
+    constexpr std::uint32_t kExponent = 0x7f800000u;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i exponent = _mm_set1_epi32(static_cast<int>(kExponent));
+    __m128i bad = _mm_setzero_si128();
+    for (; i + 4 <= N; i += 4) {
+        const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i));
+        bad = _mm_or_si128(bad, _mm_cmpeq_epi32(_mm_and_si128(bits, exponent), exponent));
+    }
+    if (_mm_movemask_epi8(bad) != 0)
+        return false;
+#endif
+    for (; i < N; ++i)
+        if ((std::bit_cast<std::uint32_t>(values[i]) & kExponent) == kExponent)
+            return false;
+    return true;
+}
 
 float sign(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
 
@@ -122,10 +150,12 @@ void QZSoldier::takePlayerInput(const io::PlayerInput& input, InputFrame& frame)
 {
     frame.work = input;
     // A value from a client that is not finite counts as 0, here and for
-    // everyone who reads the stored copy.
-    for (int i = 0; i < io::kPlayerInputCount; ++i)
-        if (!std::isfinite(frame.work.value(i)))
-            frame.work.setInput(static_cast<io::PlayerInputMap>(i), 0.0f);
+    // everyone who reads the stored copy. Nearly every frame is finite
+    // throughout, which one pass over the raw values shows.
+    if (!allFinite(frame.work.m_values))
+        for (int i = 0; i < io::kPlayerInputCount; ++i)
+            if (!std::isfinite(frame.work.value(i)))
+                frame.work.setInput(static_cast<io::PlayerInputMap>(i), 0.0f);
     m_playerInput = frame.work;
     frame.body = &getAbsoluteTransformation();
     frame.direction = frame.body->getRow(2);

@@ -344,6 +344,28 @@ TEST_F(SoldierMovementTest, InputsThatAreNotUsableCountAsZero)
     }
 }
 
+TEST_F(SoldierMovementTest, AValueThatIsNotFiniteIsZeroedWhereverItLies)
+{
+    // Inputs at the start, the middle and the end of the record, one at a
+    // time; every other value is kept as sent.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const int at : {3, 4, 31, 32, 48, 51, 52, 54}) {
+        SCOPED_TRACE(at);
+        QZSoldier* s = makeSoldier();
+        onGround(s);
+        PlayerInput in = input({{pi::PIRadio1, 0.25f}, {pi::PIVoteYes, 0.75f}});
+        in.setInput(static_cast<pi::PlayerInputMap>(at), at % 2 ? nan : -inf);
+        s->handlePlayerInput(nullptr, in, dt);
+        const PlayerInput& stored = s->getPlayerInput();
+        EXPECT_EQ(stored.value(at), 0.0f);
+        EXPECT_EQ(stored.value(pi::PIRadio1), 0.25f);
+        EXPECT_EQ(stored.value(pi::PIVoteYes), 0.75f);
+        for (int i = 0; i < 55; ++i)
+            EXPECT_TRUE(std::isfinite(stored.value(i))) << i;
+    }
+}
+
 TEST_F(SoldierMovementTest, HeadroomKeepsTheCrouchAndRefusesPoseChanges)
 {
     // Crouched under a ceiling between 0.12 and 0.65 above, releasing crouch

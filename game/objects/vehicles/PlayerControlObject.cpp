@@ -6,6 +6,7 @@
 #include <iterator>
 #include <map>
 
+#include "core/classes/KeptCast.h"
 #include "engine/world/cameras/CameraSupport.h"
 #include "engine/world/faces/ICameraObject.h"
 #include "engine/world/faces/IObjectManager.h"
@@ -314,7 +315,8 @@ void PlayerControlObject::handleUpdate(float dt, unsigned int frameFlags)
         if (playerManager) {
             const float reach = getBoundingRadius();
             for (IPlayer* player : playerManager->getPlayers()) {
-                const IPlayerRecord* record = playerRecord(player);
+                // Every player every half second: the kept cast, not a type search.
+                const IPlayerRecord* record = mox2::keptCast<IPlayerRecord>(player);
                 IObject* vehicle = player ? player->getVehicle() : nullptr;
                 if (!record || !record->isAlive() || classOf(vehicle) != CID_QZSoldierTemplate)
                     continue;
