@@ -101,7 +101,7 @@ TEST_F(GhostManagerTest, NewGhostCarriesEveryBitAtTopPriorityAndItsGhostMask)
     EXPECT_EQ(g->m_ghostId, 0);
     EXPECT_EQ(ghosts.priority(*g), 10000.0f);
     EXPECT_EQ(g->m_stateMask.m_mask[0], 0xFFFFFFFFu);
-    EXPECT_FALSE(g->m_isStatic);
+    EXPECT_FALSE(ghosts.isStatic(*g));
 
     const Section s = cycle(33);
     EXPECT_EQ(s.tick, 33u);
@@ -130,11 +130,11 @@ TEST_F(GhostManagerTest, ObjectBoundGhostWaitsForTheClientsConfirmation)
     NetObject crate(8);
     io::NetworkableDescriptor* d = registry.add(crate.networkable.get(), 700);
     ghosts.ghostObject(d, 1.0f, false);
-    EXPECT_FALSE(ghosts.findGhost(700)->m_ghostable);
+    EXPECT_FALSE(ghosts.isGhostable(*ghosts.findGhost(700)));
     EXPECT_EQ(cycle(1).bytes, 0);
 
     ghosts.addGhostable(700);
-    EXPECT_TRUE(ghosts.findGhost(700)->m_ghostable);
+    EXPECT_TRUE(ghosts.isGhostable(*ghosts.findGhost(700)));
     const Section s = cycle(2);
     ASSERT_EQ(s.count, 1u);
     EXPECT_EQ(s.records[0].networkId, 700u);
@@ -142,7 +142,7 @@ TEST_F(GhostManagerTest, ObjectBoundGhostWaitsForTheClientsConfirmation)
     // Removing the id from the set leaves the ghost as it is.
     EXPECT_TRUE(ghosts.removeGhostable(700));
     EXPECT_FALSE(ghosts.removeGhostable(700));
-    EXPECT_TRUE(ghosts.findGhost(700)->m_ghostable);
+    EXPECT_TRUE(ghosts.isGhostable(*ghosts.findGhost(700)));
 }
 
 TEST_F(GhostManagerTest, AccumulatedPriorityDecidesWhoGoesWhenOneRecordFits)
@@ -241,10 +241,10 @@ TEST_F(GhostManagerTest, StaticGhostsOutliveScopingAndReset)
     io::NetworkableDescriptor* o = lone(601);
     ghosts.ghostObject(s, -1.0f, false);
     ghosts.ghostObject(o, 5.0f, false);
-    EXPECT_TRUE(ghosts.findGhost(600)->m_isStatic);
+    EXPECT_TRUE(ghosts.isStatic(*ghosts.findGhost(600)));
     ghosts.resetGhostStates();
     EXPECT_EQ(ghosts.priority(*ghosts.findGhost(600)), 255.0f);
-    EXPECT_EQ(ghosts.findGhost(600)->m_state, vorn::qz::GhostActionUpdate);
+    EXPECT_EQ(ghosts.state(*ghosts.findGhost(600)), vorn::qz::GhostActionUpdate);
     ghosts.reset();
     EXPECT_NE(ghosts.findGhost(600), nullptr);
     EXPECT_EQ(ghosts.findGhost(601), nullptr);
