@@ -189,11 +189,15 @@ GhostManager::~GhostManager()
     m_spareSaveEntries.clear();
 }
 
-GhostObject* GhostManager::findGhost(uint16_t networkId) const { return m_ghostsByNetworkId.find(networkId); }
+GhostObject* GhostManager::findGhost(uint16_t networkId) const
+{
+    const uint16_t entry = m_ghostsByNetworkId.find(networkId);
+    return entry ? &m_ghosts[entry - 1u] : nullptr;
+}
 
 void GhostManager::setGhostByNetworkId(uint16_t networkId, GhostObject* ghost)
 {
-    m_ghostsByNetworkId.set(networkId, ghost);
+    m_ghostsByNetworkId.set(networkId, ghost ? static_cast<uint16_t>(idOf(ghost) + 1u) : uint16_t{0});
 }
 
 GhostObject* GhostManager::findGhostById(uint16_t ghostId) const
@@ -308,7 +312,7 @@ void GhostManager::handOverMasks(const Changes& changes, IdOf networkIdOf)
         if (i + kAhead < count) {
             const int ahead = networkIdOf(changes[i + kAhead]);
             if (ahead >= 0)
-                if (GhostObject* const* slot = m_ghostsByNetworkId.slot(static_cast<uint16_t>(ahead)))
+                if (const uint16_t* slot = m_ghostsByNetworkId.slot(static_cast<uint16_t>(ahead)))
                     __builtin_prefetch(slot);
         }
         const int id = networkIdOf(changes[i]);

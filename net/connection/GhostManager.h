@@ -23,7 +23,6 @@
 #include "net/connection/DueGhostHeap.h"
 #include "net/connection/PlayerAction.h"
 #include "net/connection/StreamManager.h"
-#include "net/replication/NetworkIdPages.h"
 #include "net/replication/Networkable.h"
 #include "net/replication/NetworkManager.h"
 
@@ -200,10 +199,45 @@ private:
     // while they wait: it changes only when one is sent, after it left the heap.
     DueGhostHeap m_sendHeap;
     SaveListEntry* m_currentSaveEntry = nullptr;
-    // Ghosts by network id, in pages of 256 ids made on first use: the
-    // relevance walk and the changed-state pass look ghosts up per object
-    // and per client every frame.
-    mox2::io::NetworkIdPages<GhostObject> m_ghostsByNetworkId;
+    // Ghosts by network id, as one more than the ghost id (0: none), in
+    // pages of 256 ids made on first use: the relevance walk and the
+    // changed-state pass look ghosts up per object and per client every
+    // frame, and two bytes an id touch a quarter of the lines pointers did.
+    class GhostIdsByNetworkId {
+    public:
+        uint16_t find(uint16_t networkId) const
+        {
+            const Page* page = m_pages[networkId >> 8].get();
+            return page ? (*page)[networkId & 0xFFu] : 0;
+        }
+        const uint16_t* slot(uint16_t networkId) const
+        {
+            const Page* page = m_pages[networkId >> 8].get();
+            return page ? &(*page)[networkId & 0xFFu] : nullptr;
+        }
+        // 0 takes the id out; it makes no page of its own.
+        void set(uint16_t networkId, uint16_t value)
+        {
+            std::unique_ptr<Page>& page = m_pages[networkId >> 8];
+            if (!page) {
+                if (!value)
+                    return;
+                page = std::make_unique<Page>();
+                page->fill(0);
+            }
+            (*page)[networkId & 0xFFu] = value;
+        }
+        void clear()
+        {
+            for (std::unique_ptr<Page>& page : m_pages)
+                page.reset();
+        }
+
+    private:
+        using Page = std::array<uint16_t, 256>;
+        std::array<std::unique_ptr<Page>, 256> m_pages;
+    };
+    GhostIdsByNetworkId m_ghostsByNetworkId;
     // Ghosts by ghost id, one line each, in one array of the manager's own;
     // walked in ascending id order through the bits of the ids in use, so
     // that a walk visits only the ghosts there are.
