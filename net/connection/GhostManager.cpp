@@ -267,6 +267,23 @@ void GhostManager::ghostObject(NetworkableDescriptor* descriptor, float priority
     setGhostByNetworkId(networkId, ghost);
 }
 
+void GhostManager::ghostScopeList(bool keepHigher)
+{
+    // Two dependent waits an object (its table entry, then its priority),
+    // overlapped across the list instead of one after the other.
+    for (const auto& [descriptor, priority] : m_scopeList)
+        if (descriptor)
+            if (const uint16_t* slot = m_ghostsByNetworkId.slot(descriptor->m_networkId))
+                __builtin_prefetch(slot);
+    for (const auto& [descriptor, priority] : m_scopeList)
+        if (descriptor)
+            if (const uint16_t entry = m_ghostsByNetworkId.find(descriptor->m_networkId))
+                __builtin_prefetch(&m_priority[entry - 1u], 1);
+    for (const auto& [descriptor, priority] : m_scopeList)
+        ghostObject(descriptor, priority, keepHigher);
+    m_scopeList.clear();
+}
+
 void GhostManager::removeGhostObject(NetworkableDescriptor* descriptor)
 {
     if (!descriptor)
@@ -382,10 +399,16 @@ void GhostManager::update(unsigned tick)
     // In ascending id order, as every ghost was once walked. Only the bits
     // and the priority array are read: the ghosts themselves are asked for
     // as the section takes them. Due: ghostable, and removed or with bits.
+    // The due ghosts' priorities lie spread over the array (ids are handed
+    // out first in first out) and out of the cache: all are asked for first.
+    IdBits due;
+    for (std::size_t w = 0; w < due.size(); ++w) {
+        due[w] = m_idsInUse[w] & m_ghostableBits[w] & (m_removing[w] | m_withBits[w]);
+        for (uint64_t bits = due[w]; bits; bits &= bits - 1)
+            __builtin_prefetch(&m_priority[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))], 1);
+    }
     for (int word = 0; word < kIdWords; ++word) {
-        const std::size_t w = static_cast<std::size_t>(word);
-        const uint64_t due = m_idsInUse[w] & m_ghostableBits[w] & (m_removing[w] | m_withBits[w]);
-        for (uint64_t bits = due; bits; bits &= bits - 1) {
+        for (uint64_t bits = due[static_cast<std::size_t>(word)]; bits; bits &= bits - 1) {
             const uint32_t id = static_cast<uint32_t>(word * 64 + std::countr_zero(bits));
             m_priority[id].gathered += m_priority[id].current;
             m_sendHeap.push(m_priority[id].gathered, id);

@@ -124,6 +124,11 @@ public:
 
     // Scope and state, as the game server decides them.
     void ghostObject(mox2::io::NetworkableDescriptor* descriptor, float priority, bool keepHigher);
+    // ghostObject for each of the scope pass's objects, in the list's order;
+    // the list is the manager's own, filled by the caller and emptied here.
+    // The known ghosts' table entries and priorities are asked for first.
+    std::vector<std::pair<mox2::io::NetworkableDescriptor*, float>>& scopeList() { return m_scopeList; }
+    void ghostScopeList(bool keepHigher);
     void removeGhostObject(mox2::io::NetworkableDescriptor* descriptor);
     void removeGhostObject(GhostObject* ghost);
     void resetGhostStates();
@@ -269,6 +274,7 @@ private:
     // The id of a ghost of this manager's array, found without reading it.
     uint16_t idOf(const GhostObject* ghost) const { return static_cast<uint16_t>(ghost - m_ghosts.get()); }
     void noteBits(const GhostObject* ghost);
+    std::vector<std::pair<mox2::io::NetworkableDescriptor*, float>> m_scopeList;
     // The ghosts of a mask hand-over's changes, reused from pass to pass.
     std::vector<GhostObject*> m_changedGhosts;
     template <class Changes, class IdOf>

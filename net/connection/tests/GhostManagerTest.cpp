@@ -404,3 +404,47 @@ TEST_F(GhostManagerTest, MasksHandedOverReachExactlyTheirGhosts)
         notice(true);
     }
 }
+
+TEST_F(GhostManagerTest, ScopeListGivesTheGhostsAsOneByOne)
+{
+    // Known ghosts (one being removed, one static), new ones, an object twice
+    // and a null descriptor, with and without keepHigher: ids, priorities and
+    // states as the same calls made one at a time.
+    std::vector<io::NetworkableDescriptor*> d;
+    for (std::uint16_t id = 600; id < 612; ++id)
+        d.push_back(lone(id));
+    GhostManager single;
+    for (GhostManager* m : {&ghosts, &single}) {
+        m->ghostObject(d[0], -1.0f, false);
+        for (int i = 1; i < 6; ++i)
+            m->ghostObject(d[static_cast<std::size_t>(i)], 4.0f + i, false);
+        m->removeGhostObject(d[2]);
+        m->resetGhostStates();
+    }
+    const std::vector<std::pair<int, float>> calls = {{3, 2.0f}, {7, 6.0f}, {-1, 1.0f}, {1, 9.0f},
+                                                      {7, 3.0f}, {0, 5.0f}, {10, 8.0f}, {4, 6.5f}};
+    for (const bool keepHigher : {false, true}) {
+        SCOPED_TRACE(keepHigher ? "keep higher" : "as given");
+        for (const auto& [index, priority] : calls) {
+            io::NetworkableDescriptor* descriptor = index < 0 ? nullptr : d[static_cast<std::size_t>(index)];
+            ghosts.scopeList().emplace_back(descriptor, priority);
+            single.ghostObject(descriptor, priority, keepHigher);
+        }
+        ghosts.ghostScopeList(keepHigher);
+        EXPECT_TRUE(ghosts.scopeList().empty());
+        ASSERT_EQ(ghosts.ghostCount(), single.ghostCount());
+        for (std::uint16_t id = 600; id < 612; ++id) {
+            const GhostObject* a = ghosts.findGhost(id);
+            const GhostObject* b = single.findGhost(id);
+            ASSERT_EQ(a == nullptr, b == nullptr) << id;
+            if (!a)
+                continue;
+            EXPECT_EQ(a->m_ghostId, b->m_ghostId) << id;
+            EXPECT_EQ(ghosts.priority(*a), single.priority(*b)) << id;
+            EXPECT_EQ(ghosts.state(*a), single.state(*b)) << id;
+            EXPECT_EQ(ghosts.isStatic(*a), single.isStatic(*b)) << id;
+        }
+        for (GhostManager* m : {&ghosts, &single})
+            m->resetGhostStates();
+    }
+}
