@@ -1,5 +1,6 @@
 #include "net/bitstream/BitStream.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "io/module/IoModule.h"
@@ -49,7 +50,24 @@ void BitStream::init(unsigned char* buffer, unsigned bytes)
     reset();
 }
 
+void BitStream::resetUsed()
+{
+    // The eight-byte word the size ends in as well, as the writers' windows
+    // reach to its end.
+    const unsigned used = std::min<unsigned>(m_capacity, (getBytesUsed() + 7u) / 8u * 8u);
+    clearState();
+    if (m_data && used)
+        std::memset(m_data, 0, used);
+}
+
 void BitStream::reset()
+{
+    clearState();
+    if (m_data && m_capacity)
+        std::memset(m_data, 0, m_capacity);
+}
+
+void BitStream::clearState()
 {
     m_limitBytes = 0;
     m_limitBits = 0;
@@ -66,8 +84,6 @@ void BitStream::reset()
     m_savedWriteActive = false;
     m_referencePoint = Vec3(0, 0, 0);
     m_referenceValid = false;
-    if (m_data && m_capacity)
-        std::memset(m_data, 0, m_capacity);
 }
 
 void BitStream::setByteLimit(unsigned bytes)

@@ -50,6 +50,11 @@ public:
     void init(unsigned char* buffer, unsigned bytes);
     // The same clearing as init over the current buffer; limits included.
     void reset();
+    // The same, zeroing only the bytes the stream's size covers: every
+    // writer keeps the bits past the size zero (a roll-back and a section
+    // abandoned zero what they take back), so the buffer ends all zero as
+    // after reset, without a pass over the lines a short packet never used.
+    void resetUsed();
 
     void setByteLimit(unsigned bytes);
     unsigned getByteLimit() const { return m_limitBytes; }
@@ -283,6 +288,8 @@ private:
             out[i] = base[i] + static_cast<float>(readSigned(bits)) * precision;
     }
     static float floatFromBytes(const unsigned char raw[4]);
+    // Cursors, size, limits, mode, checkpoint and reference point as new.
+    void clearState();
 
     unsigned char* m_data = nullptr;
     uint32_t m_capacity = 0;

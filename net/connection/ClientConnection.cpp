@@ -133,8 +133,8 @@ const char* ClientConnection::initChallengeString(const char* text)
 
 void ClientConnection::newPacket(int packetSize)
 {
-    // The reset zeroes the whole buffer.
-    m_sendStream->reset();
+    // Zeroes what the last packet used; the rest of the buffer is zero.
+    m_sendStream->resetUsed();
     m_sendStream->setByteLimit(packetSize > 0 ? static_cast<unsigned>(packetSize) : 0u);
 }
 
@@ -204,7 +204,7 @@ bool ClientConnection::transmitMsgs()
 
 bool ClientConnection::setReceivedPacket(const void* bytes, unsigned count)
 {
-    m_receiveStream->reset();
+    m_receiveStream->resetUsed();
     if (!m_receiveStream->setData(bytes, count))
         return false;
     m_receiveStream->setMode(mox2::io::BSModeRead);

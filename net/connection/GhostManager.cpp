@@ -136,6 +136,7 @@ uint16_t objectNetworkId(const mox2::world::IObject* object)
 void GhostManager::initMemoryPools()
 {
     // 65536, 64 and 65536 blocks a chunk, whatever the records' size here.
+    // The ghosts themselves lie in each manager's own array, a line each.
     if (!GhostObject::mMemoryPool)
         GhostObject::mMemoryPool =
             mox2::createMemoryPool("GhostObject", sizeof(GhostObject), 65536 * sizeof(GhostObject), false, 0);
@@ -148,70 +149,36 @@ void GhostManager::initMemoryPools()
 }
 
 GhostManager::GhostManager()
-    : m_baselines(kBaselineSlots),
+    : m_ghosts(new GhostObject[kGhostIds]),
+      m_baselines(kBaselineSlots),
       m_readBaselines(kBaselineSlots)
 {
     m_sendHeap.reserve(200);
     m_lostIndex.fill(-1);
 }
 
-void GhostManager::setGhostById(uint16_t ghostId, GhostObject* ghost)
+void GhostManager::noteBits(const GhostObject* ghost)
 {
-    m_ghostsById[ghostId] = ghost;
-    const uint64_t bit = uint64_t{1} << (ghostId % 64);
-    if (ghost) {
-        m_idsInUse[ghostId / 64] |= bit;
-        noteState(ghost);
-    } else {
-        m_idsInUse[ghostId / 64] &= ~bit;
-        m_due[ghostId / 64] &= ~bit;
-        m_removing[ghostId / 64] &= ~bit;
-    }
-}
-
-void GhostManager::noteState(const GhostObject* ghost)
-{
-    const uint16_t id = ghost->m_ghostId;
-    if (id >= kGhostIds || m_ghostsById[id] != ghost)
-        return;
-    const uint64_t bit = uint64_t{1} << (id % 64);
-    const bool removing = ghost->m_state == GhostActionRemove;
     // All twelve words or-ed together: no branch a word.
     uint32_t bits = 0;
     for (const uint32_t word : ghost->m_stateMask.m_mask)
         bits |= word;
-    const bool due = ghost->m_ghostable && (ghost->m_state != GhostActionUpdate || bits != 0);
-    m_due[id / 64] = due ? m_due[id / 64] | bit : m_due[id / 64] & ~bit;
-    m_removing[id / 64] = removing ? m_removing[id / 64] | bit : m_removing[id / 64] & ~bit;
+    setBitOf(m_withBits, idOf(ghost), bits != 0);
 }
 
 template <class Visit>
 void GhostManager::forEachGhost(Visit visit) const
 {
-    for (int word = 0; word < kIdWords; ++word) {
-        const uint64_t inUse = m_idsInUse[static_cast<std::size_t>(word)];
-        // The word's ghosts are asked for together before the first visit.
-        for (uint64_t bits = inUse; bits; bits &= bits - 1)
-            __builtin_prefetch(m_ghostsById[static_cast<std::size_t>(word * 64 + std::countr_zero(bits))], 1);
-        // A visit may delete the ghost it is given, never another.
-        for (uint64_t bits = inUse; bits; bits &= bits - 1) {
-            const int id = word * 64 + std::countr_zero(bits);
-            visit(m_ghostsById[static_cast<std::size_t>(id)]);
-        }
-    }
+    for (int word = 0; word < kIdWords; ++word)
+        for (uint64_t bits = m_idsInUse[static_cast<std::size_t>(word)]; bits; bits &= bits - 1)
+            visit(&m_ghosts[static_cast<std::size_t>(word * 64 + std::countr_zero(bits))]);
 }
 
 GhostManager::~GhostManager()
 {
     reset();
     removeOldGhosts(true);
-    for (GhostObject*& ghost : m_ghostsById) {
-        poolDelete(GhostObject::mMemoryPool, ghost);
-        ghost = nullptr;
-    }
     m_idsInUse.fill(0);
-    m_due.fill(0);
-    m_removing.fill(0);
     m_ghostCount = 0;
     m_ghostsByNetworkId.clear();
     for (SaveListEntry* entry : m_saveList)
@@ -222,16 +189,20 @@ GhostManager::~GhostManager()
     m_spareSaveEntries.clear();
 }
 
-GhostObject* GhostManager::findGhost(uint16_t networkId) const { return m_ghostsByNetworkId.find(networkId); }
+GhostObject* GhostManager::findGhost(uint16_t networkId) const
+{
+    const uint16_t entry = m_ghostsByNetworkId.find(networkId);
+    return entry ? &m_ghosts[entry - 1u] : nullptr;
+}
 
 void GhostManager::setGhostByNetworkId(uint16_t networkId, GhostObject* ghost)
 {
-    m_ghostsByNetworkId.set(networkId, ghost);
+    m_ghostsByNetworkId.set(networkId, ghost ? static_cast<uint16_t>(idOf(ghost) + 1u) : uint16_t{0});
 }
 
 GhostObject* GhostManager::findGhostById(uint16_t ghostId) const
 {
-    return ghostId < kGhostIds ? m_ghostsById[ghostId] : nullptr;
+    return ghostId < kGhostIds && bitOf(m_idsInUse, ghostId) ? &m_ghosts[ghostId] : nullptr;
 }
 
 uint16_t GhostManager::assignGhostId()
@@ -251,15 +222,14 @@ void GhostManager::ghostObject(NetworkableDescriptor* descriptor, float priority
     if (!descriptor)
         return;
     const uint16_t networkId = descriptor->m_networkId;
+    // A known ghost is back in scope: its bits and priority change, not the ghost.
     if (GhostObject* ghost = findGhost(networkId)) {
-        const bool wasUpdate = ghost->m_state == GhostActionUpdate;
-        ghost->m_state = GhostActionUpdate;
-        float& current = m_priority[ghost->m_ghostId].current;
+        const uint16_t id = idOf(ghost);
+        setBitOf(m_removing, id, false);
+        float& current = m_priority[id].current;
         const bool keep = keepHigher && current < kTopPriority && current > priority;
         if (!keep)
             current = priority;
-        if (!wasUpdate)
-            noteState(ghost);
         return;
     }
     if (m_ghostIdsFilled && m_freeGhostIds.empty()) {
@@ -270,31 +240,48 @@ void GhostManager::ghostObject(NetworkableDescriptor* descriptor, float priority
         }
         return;
     }
-    GhostObject* ghost = poolNew<GhostObject>(GhostObject::mMemoryPool);
-    if (!ghost)
-        return;
-    ghost->m_ghostId = assignGhostId();
-    ghost->m_state = GhostActionUpdate;
+    const uint16_t id = assignGhostId();
+    GhostObject* ghost = &m_ghosts[id];
+    ghost->m_ghostId = id;
     ghost->m_networkId = networkId;
     ghost->m_descriptor = descriptor;
-    m_priority[ghost->m_ghostId].gathered = 0.0f;
-    m_priority[ghost->m_ghostId].current = kTopPriority;
+    m_priority[id].gathered = 0.0f;
+    m_priority[id].current = kTopPriority;
     ghost->m_stateMask.clear(static_cast<int>(descriptor->m_properties.size()), 0xFFFFFFFFu);
-    ghost->m_isStatic = priority < 0.0f;
-    ghost->m_ghostable = true;
 
     // An object the client does not know from its level waits until the
     // client confirmed its creation.
+    bool ghostable = true;
     mox2::io::INetworkable* first = descriptor->first();
     if (first && first->queryInterface(mox2::io::IID_INetworkableObject) && !m_ghostableIds.count(networkId)) {
         const mox2::world::NetworkableBase* base = mox2::world::asNetworkableBase(first);
-        const bool forced = base && base->m_networkableInfo && base->m_networkableInfo->getForceNetworkableId();
-        ghost->m_ghostable = forced;
+        ghostable = base && base->m_networkableInfo && base->m_networkableInfo->getForceNetworkableId();
     }
-    if (!m_ghostsById[ghost->m_ghostId])
+    if (!bitOf(m_idsInUse, id))
         ++m_ghostCount;
-    setGhostById(ghost->m_ghostId, ghost);
+    setBitOf(m_idsInUse, id, true);
+    setBitOf(m_removing, id, false);
+    setBitOf(m_static, id, priority < 0.0f);
+    setBitOf(m_ghostableBits, id, ghostable);
+    noteBits(ghost);
     setGhostByNetworkId(networkId, ghost);
+}
+
+void GhostManager::ghostScopeList(bool keepHigher)
+{
+    // Two dependent waits an object (its table entry, then its priority),
+    // overlapped across the list instead of one after the other.
+    for (const auto& [descriptor, priority] : m_scopeList)
+        if (descriptor)
+            if (const uint16_t* slot = m_ghostsByNetworkId.slot(descriptor->m_networkId))
+                __builtin_prefetch(slot);
+    for (const auto& [descriptor, priority] : m_scopeList)
+        if (descriptor)
+            if (const uint16_t entry = m_ghostsByNetworkId.find(descriptor->m_networkId))
+                __builtin_prefetch(&m_priority[entry - 1u], 1);
+    for (const auto& [descriptor, priority] : m_scopeList)
+        ghostObject(descriptor, priority, keepHigher);
+    m_scopeList.clear();
 }
 
 void GhostManager::removeGhostObject(NetworkableDescriptor* descriptor)
@@ -307,26 +294,30 @@ void GhostManager::removeGhostObject(NetworkableDescriptor* descriptor)
 
 void GhostManager::removeGhostObject(GhostObject* ghost)
 {
-    ghost->m_state = GhostActionRemove;
-    m_priority[ghost->m_ghostId].current = kTopPriority;
-    noteState(ghost);
+    const uint16_t id = ghost->m_ghostId;
+    if (id >= kGhostIds || &m_ghosts[id] != ghost || !bitOf(m_idsInUse, id))
+        return;
+    setBitOf(m_removing, id, true);
+    m_priority[id].current = kTopPriority;
 }
 
 void GhostManager::resetGhostStates()
 {
-    forEachGhost([this](GhostObject* ghost) {
-        if (ghost->m_isStatic) {
-            m_priority[ghost->m_ghostId].current = kStaticScopePriority;
-        } else {
-            ghost->m_state = GhostActionRemove;
-            m_priority[ghost->m_ghostId].current = kTopPriority;
-            noteState(ghost);
-        }
-    });
+    // Bits and priorities only: no ghost is read.
+    for (int word = 0; word < kIdWords; ++word) {
+        const uint64_t inUse = m_idsInUse[static_cast<std::size_t>(word)];
+        const uint64_t statics = inUse & m_static[static_cast<std::size_t>(word)];
+        const uint64_t others = inUse & ~statics;
+        m_removing[static_cast<std::size_t>(word)] |= others;
+        for (uint64_t bits = statics; bits; bits &= bits - 1)
+            m_priority[static_cast<std::size_t>(word * 64 + std::countr_zero(bits))].current = kStaticScopePriority;
+        for (uint64_t bits = others; bits; bits &= bits - 1)
+            m_priority[static_cast<std::size_t>(word * 64 + std::countr_zero(bits))].current = kTopPriority;
+    }
 }
 
 template <class Changes, class IdOf>
-void GhostManager::handOverMasks(const Changes& changes, IdOf idOf)
+void GhostManager::handOverMasks(const Changes& changes, IdOf networkIdOf)
 {
     // The ghosts are found first and asked for together: the frame has moved
     // them out of the cache, and one at a time each costs a full wait.
@@ -336,22 +327,19 @@ void GhostManager::handOverMasks(const Changes& changes, IdOf idOf)
     const std::size_t count = changes.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (i + kAhead < count) {
-            const int ahead = idOf(changes[i + kAhead]);
+            const int ahead = networkIdOf(changes[i + kAhead]);
             if (ahead >= 0)
-                if (GhostObject* const* slot = m_ghostsByNetworkId.slot(static_cast<uint16_t>(ahead)))
+                if (const uint16_t* slot = m_ghostsByNetworkId.slot(static_cast<uint16_t>(ahead)))
                     __builtin_prefetch(slot);
         }
-        const int id = idOf(changes[i]);
+        const int id = networkIdOf(changes[i]);
         GhostObject* ghost = id >= 0 ? findGhost(static_cast<uint16_t>(id)) : nullptr;
-        if (ghost) {
+        if (ghost)
             __builtin_prefetch(ghost, 1);
-            __builtin_prefetch(reinterpret_cast<const char*>(ghost) + sizeof(GhostObject) - 1, 1);
-        }
         m_changedGhosts.push_back(ghost);
     }
-    // A ghost found by network id is the one its ghost id names (the two
-    // tables change together), its state stays, and bits or-ed in can only
-    // make it due: its due bit is set without a look at the table by id.
+    // Bits or-ed in can only make a ghost due: the ghost's bit of state bits
+    // not yet sent is set, found by where the ghost lies.
     for (std::size_t i = 0; i < count; ++i) {
         GhostObject* ghost = m_changedGhosts[i];
         if (!ghost)
@@ -370,9 +358,10 @@ void GhostManager::handOverMasks(const Changes& changes, IdOf idOf)
             any |= bits;
             std::memcpy(out + 8 * step, &held, 8);
         }
-        const uint16_t id = ghost->m_ghostId;
-        if (any && ghost->m_ghostable && id < kGhostIds)
-            m_due[id / 64] |= uint64_t{1} << (id % 64);
+        if (any) {
+            const uint16_t id = idOf(ghost);
+            m_withBits[id / 64] |= uint64_t{1} << (id % 64);
+        }
     }
 }
 
@@ -390,10 +379,8 @@ void GhostManager::updateStateMasks(const std::vector<std::pair<uint16_t, Networ
 void GhostManager::addGhostable(unsigned short networkId)
 {
     m_ghostableIds.insert(networkId);
-    if (GhostObject* ghost = findGhost(networkId)) {
-        ghost->m_ghostable = true;
-        noteState(ghost);
-    }
+    if (GhostObject* ghost = findGhost(networkId))
+        setBitOf(m_ghostableBits, idOf(ghost), true);
 }
 
 bool GhostManager::removeGhostable(unsigned short networkId)
@@ -409,15 +396,24 @@ void GhostManager::update(unsigned tick)
     m_sendHeap.reserve(200);
     m_updateTick = tick;
     m_updateTime = tick / static_cast<double>(simulationFps());
-    // In ascending id order, as every ghost was once walked. Only the
-    // priority arrays are read: the ghosts themselves are asked for as the
-    // section takes them.
-    for (int word = 0; word < kIdWords; ++word)
-        for (uint64_t bits = m_due[static_cast<std::size_t>(word)]; bits; bits &= bits - 1) {
+    // In ascending id order, as every ghost was once walked. Only the bits
+    // and the priority array are read: the ghosts themselves are asked for
+    // as the section takes them. Due: ghostable, and removed or with bits.
+    // The due ghosts' priorities lie spread over the array (ids are handed
+    // out first in first out) and out of the cache: all are asked for first.
+    IdBits due;
+    for (std::size_t w = 0; w < due.size(); ++w) {
+        due[w] = m_idsInUse[w] & m_ghostableBits[w] & (m_removing[w] | m_withBits[w]);
+        for (uint64_t bits = due[w]; bits; bits &= bits - 1)
+            __builtin_prefetch(&m_priority[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))], 1);
+    }
+    for (int word = 0; word < kIdWords; ++word) {
+        for (uint64_t bits = due[static_cast<std::size_t>(word)]; bits; bits &= bits - 1) {
             const uint32_t id = static_cast<uint32_t>(word * 64 + std::countr_zero(bits));
             m_priority[id].gathered += m_priority[id].current;
             m_sendHeap.push(m_priority[id].gathered, id);
         }
+    }
     // One heap build over all due ghosts is linear; pushing one by one is not.
     m_sendHeap.make();
 }
@@ -431,23 +427,25 @@ void GhostManager::reset()
 
 void GhostManager::deleteGhost(GhostObject* ghost)
 {
-    m_freeGhostIds.push(ghost->m_ghostId);
-    if (ghost->m_ghostId < kGhostIds && m_ghostsById[ghost->m_ghostId] == ghost) {
-        setGhostById(ghost->m_ghostId, nullptr);
+    const uint16_t id = idOf(ghost);
+    m_freeGhostIds.push(id);
+    if (bitOf(m_idsInUse, id)) {
+        for (IdBits* bits : {&m_idsInUse, &m_removing, &m_static, &m_ghostableBits, &m_withBits})
+            setBitOf(*bits, id, false);
         --m_ghostCount;
     }
     if (findGhost(ghost->m_networkId) == ghost)
         setGhostByNetworkId(ghost->m_networkId, nullptr);
-    poolDelete(GhostObject::mMemoryPool, ghost);
 }
 
 void GhostManager::removeOldGhosts(bool force)
 {
     for (int word = 0; word < kIdWords; ++word)
-        for (uint64_t bits = m_removing[static_cast<std::size_t>(word)]; bits; bits &= bits - 1) {
-            GhostObject* ghost = m_ghostsById[static_cast<std::size_t>(word * 64 + std::countr_zero(bits))];
-            if (force || m_priority[ghost->m_ghostId].gathered <= 0.0f)
-                deleteGhost(ghost);
+        for (uint64_t bits = m_removing[static_cast<std::size_t>(word)] & m_idsInUse[static_cast<std::size_t>(word)];
+             bits; bits &= bits - 1) {
+            const std::size_t id = static_cast<std::size_t>(word * 64 + std::countr_zero(bits));
+            if (force || m_priority[id].gathered <= 0.0f)
+                deleteGhost(&m_ghosts[id]);
         }
 }
 
@@ -460,7 +458,7 @@ void GhostManager::renderPriorities(mox2::IFont* font, mox2::Mat4& view, float t
     const Vec3 eye = view.getPosition();
     const Vec3 forward = view.getRow(2);
     forEachGhost([&](GhostObject* ghost) {
-        if (ghost->m_isStatic || !ghost->m_ghostable)
+        if (isStatic(*ghost) || !isGhostable(*ghost))
             return;
         mox2::world::IObject* object = manager->getObject(ghost->m_networkId);
         if (!object || object->m_parent)
@@ -557,13 +555,9 @@ bool GhostManager::sendData(BitStream& stream, GhostAction action, GhostObject* 
     stream.dropCheckpoint();
     appendRecord(action, ghost->m_ghostId, ghost->m_networkId, ghost->m_stateMask);
     std::memset(ghost->m_stateMask.m_mask, 0, sizeof ghost->m_stateMask.m_mask);
-    // With no bits left the ghost stays due only for a creation or removal
-    // still to go out; its state, and so whether it is being removed, stays.
-    if (const uint16_t id = ghost->m_ghostId; id < kGhostIds && m_ghostsById[id] == ghost) {
-        const uint64_t bit = uint64_t{1} << (id % 64);
-        const bool due = ghost->m_ghostable && ghost->m_state != GhostActionUpdate;
-        m_due[id / 64] = due ? m_due[id / 64] | bit : m_due[id / 64] & ~bit;
-    }
+    // With no bits left the ghost stays due only for a removal still to go
+    // out; its state, and so whether it is being removed, stays.
+    setBitOf(m_withBits, idOf(ghost), false);
     ++m_recordsThisPacket;
     return true;
 }
@@ -600,7 +594,7 @@ int GhostManager::transmit(BitStream* stream, PacketStatus& status, unsigned max
 
     // The first ghosts out are asked for while the control state is written.
     for (std::size_t i = 0; i < 3 && i < m_sendHeap.size(); ++i)
-        __builtin_prefetch(m_ghostsById[m_sendHeap[i].id]);
+        __builtin_prefetch(&m_ghosts[m_sendHeap[i].id]);
 
     bool control = false;
     if (m_controlRecordPending && m_lastAppliedAction != -1) {
@@ -628,13 +622,14 @@ int GhostManager::transmit(BitStream* stream, PacketStatus& status, unsigned max
     for (int tries = 0; tries < kTriesPerPacket && !m_sendHeap.empty() && m_recordsThisPacket < kMaxRecords;
          ++tries) {
         // A ghost deleted while it waited (no update since) is passed over.
-        GhostObject* ghost = m_ghostsById[m_sendHeap.pop().id];
+        const uint16_t id = static_cast<uint16_t>(m_sendHeap.pop().id);
+        GhostObject* ghost = bitOf(m_idsInUse, id) ? &m_ghosts[id] : nullptr;
         // The next ghost out is on top, or one of its two children after
         // that pop: they are asked for while this one is written.
         for (std::size_t i = 0; i < 3 && i < m_sendHeap.size(); ++i)
-            __builtin_prefetch(m_ghostsById[m_sendHeap[i].id]);
-        if (ghost && sendData(*stream, ghost->m_state, ghost, false)) {
-            m_priority[ghost->m_ghostId].gathered = 0.0f;
+            __builtin_prefetch(&m_ghosts[m_sendHeap[i].id]);
+        if (ghost && sendData(*stream, bitOf(m_removing, id) ? GhostActionRemove : GhostActionUpdate, ghost, false)) {
+            m_priority[id].gathered = 0.0f;
             continue;
         }
         const unsigned limit = stream->getByteLimit() ? stream->getByteLimit() : stream->getCapacity();
@@ -707,8 +702,8 @@ void GhostManager::handlePacketStatus(PacketStatus& status, bool& delivered)
             m_lostIndex[ghostId] = -1;
             if (GhostObject* ghost = findGhostById(ghostId)) {
                 ghost->m_stateMask.doOperation(mask, mox2::io::SMOOr);
-                m_priority[ghost->m_ghostId].current = kTopPriority;
-                noteState(ghost);
+                m_priority[ghostId].current = kTopPriority;
+                noteBits(ghost);
             }
         }
         m_lost.clear();

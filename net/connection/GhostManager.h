@@ -23,7 +23,6 @@
 #include "net/connection/DueGhostHeap.h"
 #include "net/connection/PlayerAction.h"
 #include "net/connection/StreamManager.h"
-#include "net/replication/NetworkIdPages.h"
 #include "net/replication/Networkable.h"
 #include "net/replication/NetworkManager.h"
 
@@ -61,17 +60,18 @@ enum GhostAction : uint32_t {
     GhostActionRemove = 3,
 };
 
-struct GhostObject {
-    uint16_t m_ghostId = 0;
-    GhostAction m_state = GhostActionUpdate;
-    uint16_t m_networkId = 0;
+// One line a ghost: the bits not yet sent and what the record writer reads.
+// Its action and flags are bits of its manager by ghost id, so that the
+// relevance pass, the update and the mask hand-over's due check read no ghost.
+struct alignas(64) GhostObject {
     mox2::io::NetworkableStateMask m_stateMask;
+    uint16_t m_ghostId = 0;
+    uint16_t m_networkId = 0;
     mox2::io::NetworkableDescriptor* m_descriptor = nullptr;
-    bool m_isStatic = false;
-    bool m_ghostable = true;
 
     static mox2::IMemoryPool* mMemoryPool;
 };
+static_assert(sizeof(GhostObject) == 64);
 
 class GhostManager : public StreamManagerBase {
 public:
@@ -124,6 +124,11 @@ public:
 
     // Scope and state, as the game server decides them.
     void ghostObject(mox2::io::NetworkableDescriptor* descriptor, float priority, bool keepHigher);
+    // ghostObject for each of the scope pass's objects, in the list's order;
+    // the list is the manager's own, filled by the caller and emptied here.
+    // The known ghosts' table entries and priorities are asked for first.
+    std::vector<std::pair<mox2::io::NetworkableDescriptor*, float>>& scopeList() { return m_scopeList; }
+    void ghostScopeList(bool keepHigher);
     void removeGhostObject(mox2::io::NetworkableDescriptor* descriptor);
     void removeGhostObject(GhostObject* ghost);
     void resetGhostStates();
@@ -170,6 +175,12 @@ public:
     // A ghost's priority and the priority it gathered since it was last sent.
     float priority(const GhostObject& ghost) const { return m_priority[ghost.m_ghostId].current; }
     float accumulatedPriority(const GhostObject& ghost) const { return m_priority[ghost.m_ghostId].gathered; }
+    GhostAction state(const GhostObject& ghost) const
+    {
+        return bitOf(m_removing, ghost.m_ghostId) ? GhostActionRemove : GhostActionUpdate;
+    }
+    bool isStatic(const GhostObject& ghost) const { return bitOf(m_static, ghost.m_ghostId); }
+    bool isGhostable(const GhostObject& ghost) const { return bitOf(m_ghostableBits, ghost.m_ghostId); }
 
 private:
     uint16_t assignGhostId();
@@ -193,13 +204,49 @@ private:
     // while they wait: it changes only when one is sent, after it left the heap.
     DueGhostHeap m_sendHeap;
     SaveListEntry* m_currentSaveEntry = nullptr;
-    // Ghosts by network id, in pages of 256 ids made on first use: the
-    // relevance walk and the changed-state pass look ghosts up per object
-    // and per client every frame.
-    mox2::io::NetworkIdPages<GhostObject> m_ghostsByNetworkId;
-    // Ghosts by ghost id; walked in ascending id order through the bits of
-    // the ids in use, so that a walk visits only the ghosts there are.
-    std::array<GhostObject*, kGhostIds> m_ghostsById{};
+    // Ghosts by network id, as one more than the ghost id (0: none), in
+    // pages of 256 ids made on first use: the relevance walk and the
+    // changed-state pass look ghosts up per object and per client every
+    // frame, and two bytes an id touch a quarter of the lines pointers did.
+    class GhostIdsByNetworkId {
+    public:
+        uint16_t find(uint16_t networkId) const
+        {
+            const Page* page = m_pages[networkId >> 8].get();
+            return page ? (*page)[networkId & 0xFFu] : 0;
+        }
+        const uint16_t* slot(uint16_t networkId) const
+        {
+            const Page* page = m_pages[networkId >> 8].get();
+            return page ? &(*page)[networkId & 0xFFu] : nullptr;
+        }
+        // 0 takes the id out; it makes no page of its own.
+        void set(uint16_t networkId, uint16_t value)
+        {
+            std::unique_ptr<Page>& page = m_pages[networkId >> 8];
+            if (!page) {
+                if (!value)
+                    return;
+                page = std::make_unique<Page>();
+                page->fill(0);
+            }
+            (*page)[networkId & 0xFFu] = value;
+        }
+        void clear()
+        {
+            for (std::unique_ptr<Page>& page : m_pages)
+                page.reset();
+        }
+
+    private:
+        using Page = std::array<uint16_t, 256>;
+        std::array<std::unique_ptr<Page>, 256> m_pages;
+    };
+    GhostIdsByNetworkId m_ghostsByNetworkId;
+    // Ghosts by ghost id, one line each, in one array of the manager's own;
+    // walked in ascending id order through the bits of the ids in use, so
+    // that a walk visits only the ghosts there are.
+    std::unique_ptr<GhostObject[]> m_ghosts;
     // A ghost's priority and the priority it gathered, by ghost id, apart
     // from the ghosts (which lie far apart) and side by side: the update
     // reads both for every due ghost.
@@ -209,20 +256,30 @@ private:
     };
     std::array<Priority, kGhostIds> m_priority{};
     static constexpr int kIdWords = (kGhostIds + 63) / 64;
-    std::array<uint64_t, kIdWords> m_idsInUse{};
-    // The ids of the ghosts that may be due: every change that can make a
-    // ghost due sets its bit, and the update clears those it finds are not.
-    // The ghosts due to go out (ghostable, and removed or with state bits
-    // not yet sent) and those being removed, kept as each change is made.
-    std::array<uint64_t, kIdWords> m_due{};
-    std::array<uint64_t, kIdWords> m_removing{};
+    using IdBits = std::array<uint64_t, kIdWords>;
+    IdBits m_idsInUse{};
+    // A ghost's state and flags by ghost id: being removed (its action is a
+    // removal, else an update), static, ghostable, and with state bits not
+    // yet sent. A ghost is due when ghostable and removed or with bits.
+    IdBits m_removing{};
+    IdBits m_static{};
+    IdBits m_ghostableBits{};
+    IdBits m_withBits{};
+    static bool bitOf(const IdBits& bits, uint16_t id) { return (bits[id / 64] >> (id % 64)) & 1u; }
+    static void setBitOf(IdBits& bits, uint16_t id, bool on)
+    {
+        const uint64_t bit = uint64_t{1} << (id % 64);
+        bits[id / 64] = on ? bits[id / 64] | bit : bits[id / 64] & ~bit;
+    }
+    // The id of a ghost of this manager's array, found without reading it.
+    uint16_t idOf(const GhostObject* ghost) const { return static_cast<uint16_t>(ghost - m_ghosts.get()); }
+    void noteBits(const GhostObject* ghost);
+    std::vector<std::pair<mox2::io::NetworkableDescriptor*, float>> m_scopeList;
     // The ghosts of a mask hand-over's changes, reused from pass to pass.
     std::vector<GhostObject*> m_changedGhosts;
     template <class Changes, class IdOf>
-    void handOverMasks(const Changes& changes, IdOf idOf);
-    void noteState(const GhostObject* ghost);
+    void handOverMasks(const Changes& changes, IdOf networkIdOf);
 
-    void setGhostById(uint16_t ghostId, GhostObject* ghost);
     template <class Visit>
     void forEachGhost(Visit visit) const;
     // The lost records of one packet, merged per ghost id.

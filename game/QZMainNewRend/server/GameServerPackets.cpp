@@ -531,6 +531,9 @@ int GameServer::getRelevantObjects(ClientConnection* connection, const mox2::Mat
     const int playerId = player->getId();
     const float maxDistanceSquared = maxDistance * maxDistance;
     // As calculateObjectPriority, with the object's part read once a pass.
+    // The ghosts are given in the same order as one by one, as a list.
+    GhostManager& ghosts = connection->ghosts();
+    auto& scope = ghosts.scopeList();
     for (const ScopableCandidate& candidate : m_scopableCandidates) {
         if (!candidate.object || candidate.face->m_owningPlayerId == playerId)
             continue;
@@ -538,16 +541,18 @@ int GameServer::getRelevantObjects(ClientConnection* connection, const mox2::Mat
                                              candidate.projectile, candidate.basePriority, maxDistance,
                                              maxDistanceSquared);
         if (priority > 0.0f)
-            connection->ghosts().ghostObject(candidate.descriptor, priority, false);
+            scope.emplace_back(candidate.descriptor, priority);
     }
+    ghosts.ghostScopeList(false);
     const int team = player->getTeam();
     for (const TeamMateFacts& mate : m_teamMates) {
         if (mate.player == player)
             continue;
         if (mate.team != team && mate.id != m_tagPlayerId)
             continue;
-        connection->ghosts().ghostObject(mate.descriptor, kTeamMatePriority, true);
+        scope.emplace_back(mate.descriptor, kTeamMatePriority);
     }
+    ghosts.ghostScopeList(true);
     return 1;
 }
 

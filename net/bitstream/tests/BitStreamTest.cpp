@@ -311,6 +311,71 @@ TEST(BitStream, RollbackLeavesNoWrittenBitsBehindTheSize)
     EXPECT_EQ(s.getData()[0], 0x0D);
 }
 
+TEST(BitStream, ResetOfTheUsedBytesLeavesTheBufferAsAFullReset)
+{
+    // Each use, then resetUsed: every byte of the buffer zero and the stream
+    // as new, as reset leaves it, ready for the next packet.
+    const unsigned char ones[64] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const struct {
+        const char* name;
+        void (*use)(BitStream&, const unsigned char*);
+    } uses[] = {
+        {"fields, a vector and copied bits to near the limit",
+         [](BitStream& s, const unsigned char* src) {
+             s.setByteLimit(60);
+             s.writeUnsigned(0x7FFF, 15);
+             s.writeCompressedVector(Vec3(1.5f, -2.25f, 3.0f), Vec3(0.0f, 0.0f, 0.0f), 0.01f);
+             s.writeBitsFrom(src, 3, 150);
+             while (s.writeUnsigned(0x1FFFFF, 21)) {
+             }
+         }},
+        {"a record rolled back past the size",
+         [](BitStream& s, const unsigned char*) {
+             s.writeUnsigned(0x5, 3);
+             s.setCheckpoint();
+             for (int i = 0; i < 12; ++i)
+                 s.writeUnsigned(0xFFFFFFFFu, 32);
+             s.rollbackToCheckpoint();
+         }},
+        {"a write past the capacity",
+         [](BitStream& s, const unsigned char*) {
+             s.skipBits(64 * 8 - 5);
+             s.writeUnsigned(0x1F, 5);
+             s.writeUnsigned(0xFF, 8);
+         }},
+        {"a length written over after a skip",
+         [](BitStream& s, const unsigned char*) {
+             s.skipBits(40);
+             s.writeUnsigned(0xABCD, 16);
+             s.overwriteUnsigned(4, 0x3FF, 10);
+         }},
+        {"a received packet read",
+         [](BitStream& s, const unsigned char* src) {
+             s.setData(src, 64);
+             s.setMode(BSModeRead);
+             s.readUnsigned(32);
+         }},
+    };
+    BitStream s(64);
+    for (const auto& use : uses) {
+        SCOPED_TRACE(use.name);
+        use.use(s, ones);
+        s.resetUsed();
+        for (unsigned i = 0; i < 64; ++i)
+            ASSERT_EQ(s.getData()[i], 0) << "byte " << i;
+        EXPECT_EQ(s.getSizeBits(), 0u);
+        EXPECT_EQ(s.getWritePosition(), 0u);
+        EXPECT_EQ(s.getReadPosition(), 0u);
+        EXPECT_EQ(s.getByteLimit(), 0u);
+        EXPECT_EQ(s.getMode(), BSModeWrite);
+        EXPECT_FALSE(s.hasError());
+        EXPECT_TRUE(s.writeUnsigned(0x81, 8));
+        EXPECT_EQ(bytesOf(s), std::vector<unsigned>{0x81});
+        s.resetUsed();
+    }
+}
+
 TEST(BitStream, SetPositionMovesTheCursorOfTheCurrentMode)
 {
     BitStream s(16);

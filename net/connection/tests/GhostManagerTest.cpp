@@ -101,7 +101,7 @@ TEST_F(GhostManagerTest, NewGhostCarriesEveryBitAtTopPriorityAndItsGhostMask)
     EXPECT_EQ(g->m_ghostId, 0);
     EXPECT_EQ(ghosts.priority(*g), 10000.0f);
     EXPECT_EQ(g->m_stateMask.m_mask[0], 0xFFFFFFFFu);
-    EXPECT_FALSE(g->m_isStatic);
+    EXPECT_FALSE(ghosts.isStatic(*g));
 
     const Section s = cycle(33);
     EXPECT_EQ(s.tick, 33u);
@@ -130,11 +130,11 @@ TEST_F(GhostManagerTest, ObjectBoundGhostWaitsForTheClientsConfirmation)
     NetObject crate(8);
     io::NetworkableDescriptor* d = registry.add(crate.networkable.get(), 700);
     ghosts.ghostObject(d, 1.0f, false);
-    EXPECT_FALSE(ghosts.findGhost(700)->m_ghostable);
+    EXPECT_FALSE(ghosts.isGhostable(*ghosts.findGhost(700)));
     EXPECT_EQ(cycle(1).bytes, 0);
 
     ghosts.addGhostable(700);
-    EXPECT_TRUE(ghosts.findGhost(700)->m_ghostable);
+    EXPECT_TRUE(ghosts.isGhostable(*ghosts.findGhost(700)));
     const Section s = cycle(2);
     ASSERT_EQ(s.count, 1u);
     EXPECT_EQ(s.records[0].networkId, 700u);
@@ -142,7 +142,7 @@ TEST_F(GhostManagerTest, ObjectBoundGhostWaitsForTheClientsConfirmation)
     // Removing the id from the set leaves the ghost as it is.
     EXPECT_TRUE(ghosts.removeGhostable(700));
     EXPECT_FALSE(ghosts.removeGhostable(700));
-    EXPECT_TRUE(ghosts.findGhost(700)->m_ghostable);
+    EXPECT_TRUE(ghosts.isGhostable(*ghosts.findGhost(700)));
 }
 
 TEST_F(GhostManagerTest, AccumulatedPriorityDecidesWhoGoesWhenOneRecordFits)
@@ -241,10 +241,10 @@ TEST_F(GhostManagerTest, StaticGhostsOutliveScopingAndReset)
     io::NetworkableDescriptor* o = lone(601);
     ghosts.ghostObject(s, -1.0f, false);
     ghosts.ghostObject(o, 5.0f, false);
-    EXPECT_TRUE(ghosts.findGhost(600)->m_isStatic);
+    EXPECT_TRUE(ghosts.isStatic(*ghosts.findGhost(600)));
     ghosts.resetGhostStates();
     EXPECT_EQ(ghosts.priority(*ghosts.findGhost(600)), 255.0f);
-    EXPECT_EQ(ghosts.findGhost(600)->m_state, vorn::qz::GhostActionUpdate);
+    EXPECT_EQ(ghosts.state(*ghosts.findGhost(600)), vorn::qz::GhostActionUpdate);
     ghosts.reset();
     EXPECT_NE(ghosts.findGhost(600), nullptr);
     EXPECT_EQ(ghosts.findGhost(601), nullptr);
@@ -402,5 +402,49 @@ TEST_F(GhostManagerTest, MasksHandedOverReachExactlyTheirGhosts)
         std::sort(ids.begin(), ids.end());
         EXPECT_EQ(ids, expected);
         notice(true);
+    }
+}
+
+TEST_F(GhostManagerTest, ScopeListGivesTheGhostsAsOneByOne)
+{
+    // Known ghosts (one being removed, one static), new ones, an object twice
+    // and a null descriptor, with and without keepHigher: ids, priorities and
+    // states as the same calls made one at a time.
+    std::vector<io::NetworkableDescriptor*> d;
+    for (std::uint16_t id = 600; id < 612; ++id)
+        d.push_back(lone(id));
+    GhostManager single;
+    for (GhostManager* m : {&ghosts, &single}) {
+        m->ghostObject(d[0], -1.0f, false);
+        for (int i = 1; i < 6; ++i)
+            m->ghostObject(d[static_cast<std::size_t>(i)], 4.0f + i, false);
+        m->removeGhostObject(d[2]);
+        m->resetGhostStates();
+    }
+    const std::vector<std::pair<int, float>> calls = {{3, 2.0f}, {7, 6.0f}, {-1, 1.0f}, {1, 9.0f},
+                                                      {7, 3.0f}, {0, 5.0f}, {10, 8.0f}, {4, 6.5f}};
+    for (const bool keepHigher : {false, true}) {
+        SCOPED_TRACE(keepHigher ? "keep higher" : "as given");
+        for (const auto& [index, priority] : calls) {
+            io::NetworkableDescriptor* descriptor = index < 0 ? nullptr : d[static_cast<std::size_t>(index)];
+            ghosts.scopeList().emplace_back(descriptor, priority);
+            single.ghostObject(descriptor, priority, keepHigher);
+        }
+        ghosts.ghostScopeList(keepHigher);
+        EXPECT_TRUE(ghosts.scopeList().empty());
+        ASSERT_EQ(ghosts.ghostCount(), single.ghostCount());
+        for (std::uint16_t id = 600; id < 612; ++id) {
+            const GhostObject* a = ghosts.findGhost(id);
+            const GhostObject* b = single.findGhost(id);
+            ASSERT_EQ(a == nullptr, b == nullptr) << id;
+            if (!a)
+                continue;
+            EXPECT_EQ(a->m_ghostId, b->m_ghostId) << id;
+            EXPECT_EQ(ghosts.priority(*a), single.priority(*b)) << id;
+            EXPECT_EQ(ghosts.state(*a), single.state(*b)) << id;
+            EXPECT_EQ(ghosts.isStatic(*a), single.isStatic(*b)) << id;
+        }
+        for (GhostManager* m : {&ghosts, &single})
+            m->resetGhostStates();
     }
 }
