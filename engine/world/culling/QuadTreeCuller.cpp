@@ -365,7 +365,8 @@ void QuadTreeCuller::getObjects(const Frustum& frustum, std::vector<CullerEntryI
 struct QuadTreeCuller::SegmentQuery {
     Vec3 start, end, unit;
     float groundX, groundZ, unit2X, unit2Z, midX, midZ, half2, length2;
-    // Far more than the rounding of either sphere test below.
+    // With a part in 1e5 of the radius, far more than the rounding of
+    // either sphere test below.
     float slack;
 
     // The sphere lies wholly to one side of the segment's line on the
@@ -374,7 +375,7 @@ struct QuadTreeCuller::SegmentQuery {
     bool passesBeside(const Vec3& centre, float radius) const
     {
         const float across = unit2X * (centre.z - groundZ) - unit2Z * (centre.x - groundX);
-        const float reach = std::fabs(radius) + slack;
+        const float reach = std::fabs(radius) * 1.00001f + slack;
         return across * across > reach * reach;
     }
 

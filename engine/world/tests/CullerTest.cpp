@@ -463,7 +463,7 @@ TEST_F(CullerTest, QuadTreeSegmentsFindSpheresThatJustReachThem)
         unit.normalize();
         side = side - unit * side.dot(unit);
         side.normalize();
-        for (const float radius : {0.5f, 2.0f}) {
+        for (const float radius : {0.5f, 2.0f, 400.0f}) {
             const Vec3 centre = c.start + c.move * c.along + side * radius;
             RecordingObject* touching = sphere("touching" + std::to_string(made++), centre, radius * 1.0002f);
             RecordingObject* shortOf = sphere("short" + std::to_string(made++), centre, radius * 0.995f);
