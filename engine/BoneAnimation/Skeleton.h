@@ -33,21 +33,24 @@ public:
     static constexpr int kMaxBones = 80;
     static constexpr int kSmallBones = 10;
 
+    // What a hit test reads of a bone (the parent link, the collision values
+    // and the absolute transformation) comes first, in the record's first
+    // two cache lines.
     struct Bone {
-        std::int16_t nameIndex = -1;
         int parent = -1; // index in the same array, -1 = root
-        Mat4 local;
-        Mat4 inverseBind;
-        Mat4 absolute;
-        Mat4 postAbsolute;
-        bool postAbsoluteInUse = false;
-        int depth = 0;
         float collisionOffset = 0.0f;
         float collisionRadius = -1.0f; // negative: never hit
         int collisionPart = 0;
+        Mat4 absolute;
+        Mat4 local;
+        Mat4 inverseBind;
+        Mat4 postAbsolute;
+        std::int16_t nameIndex = -1;
+        bool postAbsoluteInUse = false;
+        bool largePool = false; // meaningful on bone 0
+        int depth = 0;
         int disabledMark = -1;
         int ikHandle = -1;
-        bool largePool = false; // meaningful on bone 0
     };
 
     struct IkHandle {

@@ -1,5 +1,6 @@
 #include "engine/geometry/meshes/SkeletonCollisionMesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/geometry/faces/AnimationServices.h"
@@ -42,6 +43,37 @@ float checkCapsuleCollision(const Vec3& a, const Vec3& b, const Vec3& c, const V
     const Vec3 gap = (a + d0 * s) - (c + d1 * t);
     return std::fabs(gap.dot(gap));
 }
+
+namespace {
+
+// The segment's box, widened by far more than the rounding of the capsule
+// distance, so a bone whose own box lies farther from it than its threshold
+// allows cannot be within the threshold.
+struct SegmentBox {
+    Vec3 low, high;
+
+    SegmentBox(const Vec3& a, const Vec3& b)
+    {
+        const float reach = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.z), std::fabs(b.x),
+                                      std::fabs(b.y), std::fabs(b.z)});
+        const float tolerance = 1e-4f * (1.0f + reach);
+        low = Vec3(std::min(a.x, b.x) - tolerance, std::min(a.y, b.y) - tolerance, std::min(a.z, b.z) - tolerance);
+        high = Vec3(std::max(a.x, b.x) + tolerance, std::max(a.y, b.y) + tolerance, std::max(a.z, b.z) + tolerance);
+    }
+
+    // A lower bound of the squared distance from segment a-b to the box's
+    // segment (0 where any value is not a number).
+    float gapSquared(const Vec3& a, const Vec3& b) const
+    {
+        const auto axis = [](float p, float q, float lo, float hi) {
+            const float gap = std::max({0.0f, std::min(p, q) - hi, lo - std::max(p, q)});
+            return gap * gap;
+        };
+        return axis(a.x, b.x, low.x, high.x) + axis(a.y, b.y, low.y, high.y) + axis(a.z, b.z, low.z, high.z);
+    }
+};
+
+} // namespace
 
 SkeletonCollisionMesh* SkeletonCollisionMesh::create(SkeletonCollisionMeshTemplate& from)
 {
@@ -143,6 +175,8 @@ bool SkeletonCollisionMesh::getDistanceToGeometry(bool, const Mat4& transform, c
     const Vec3 localStart = inverse.transformVector(position - transform.getPosition());
     const Vec3 localEnd = localStart + inverse.transformVector(movement);
 
+    const SegmentBox box(localStart, localEnd);
+
     const int count = services->getCollisionBoneCount(*m_skeleton);
     for (int i = 0; i < count; ++i) {
         SkeletonCollisionBone bone;
@@ -155,7 +189,10 @@ bool SkeletonCollisionMesh::getDistanceToGeometry(bool, const Mat4& transform, c
             from = from + slide;
             to = to + slide;
         }
-        // The threshold is compared with the squared distance.
+        // The threshold is compared with the squared distance; the boxes
+        // first pass over most bones at a fraction of the cost.
+        if (box.gapSquared(from, to) > bone.threshold)
+            continue;
         if (checkCapsuleCollision(from, to, localStart, localEnd) >= bone.threshold)
             continue;
         outPoint = transform.transformPoint(bone.transform->getPosition());

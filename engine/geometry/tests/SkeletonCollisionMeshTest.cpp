@@ -132,6 +132,39 @@ TEST_F(SkeletonHits, TheFirstListedBoneWinsAndShiftsSlideTheBone)
     EXPECT_EQ(shifted.collisionBones.size(), 1u);
 }
 
+TEST_F(SkeletonHits, ABoneAtItsThresholdIsHitWhateverTheSegmentsLengthOrPlace)
+{
+    // A bone the segment passes just within its threshold is hit and one it
+    // passes just outside is not, for short and long segments, near the
+    // model's origin and far from it, slanted and along the axes, and for a
+    // bone that lies wholly beside the segment's box.
+    vorn::anim::Skeleton slanted;
+    const int base = slanted.addBone(-1, Vec3(0.2f, 0.1f, -0.3f));
+    const int tip = slanted.addBone(base, Vec3(0.5f, 1.2f, 0.1f));
+    slanted.setSkeletonCollisionBone(tip, 0.0f, 0.0f, 5);
+    mesh->setSkeleton(&slanted);
+    const Vec3 from = slanted.bones[base].absolute.getPosition();
+    const Vec3 to = slanted.bones[tip].absolute.getPosition();
+    struct Case {
+        Vec3 start, move;
+    };
+    const Case cases[] = {
+        {{0.9f, 0.6f, -1.0f}, {0.0f, 0.0f, 2.0f}},           // across, beside the bone
+        {{0.35f, 0.65f, -1.0f}, {0.0f, 0.0f, 2.0f}},         // through its middle
+        {{-250.0f, 0.7f, 0.4f}, {500.0f, 0.1f, 0.0f}},       // long, past its side
+        {{1000.0f, 1.3f, 1000.0f}, {-999.2f, 0.0f, -999.0f}}, // from afar, ending near the tip
+        {{0.6f, 1.25f, 0.2f}, {0.3f, 0.3f, 0.3f}},           // beyond the tip, wholly off its box
+        {{0.2f, -0.5f, -0.3f}, {0.0f, 0.5f, 0.0f}},          // in line below the base
+    };
+    for (const Case& c : cases) {
+        const float gap = checkCapsuleCollision(from, to, c.start, c.start + c.move);
+        slanted.bones[tip].threshold = std::nextafter(gap, 1e30f);
+        EXPECT_TRUE(shoot(c.start, c.move).hit) << c.start.x << " " << gap;
+        slanted.bones[tip].threshold = gap;
+        EXPECT_FALSE(shoot(c.start, c.move).hit) << c.start.x << " " << gap;
+    }
+}
+
 TEST_F(SkeletonHits, StatesPickTheirFiguresAndOthersAreIgnored)
 {
     EXPECT_TRUE(tmpl->preCache());

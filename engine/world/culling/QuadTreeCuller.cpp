@@ -1,5 +1,6 @@
 #include "engine/world/culling/QuadTreeCuller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -100,10 +101,11 @@ void QuadTreeCuller::freeTree(Node* node)
     poolDelete(g_nodePool, node);
 }
 
-void QuadTreeCuller::buildNode(Node* node, const Vec3& centre, float offset, float radius)
+void QuadTreeCuller::buildNode(Node* node, const Vec3& centre, float offset, float radius, int depth)
 {
     node->centre = Vec3(centre.x, 0.0f, centre.z);
     node->radius = radius;
+    m_depth = std::max(m_depth, depth);
     if (!(m_minRadius < radius))
         return;
     static constexpr float kSigns[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
@@ -112,7 +114,7 @@ void QuadTreeCuller::buildNode(Node* node, const Vec3& centre, float offset, flo
         child->parent = node;
         node->children[i] = child;
         buildNode(child, Vec3(centre.x + kSigns[i][0] * offset, 0.0f, centre.z + kSigns[i][1] * offset),
-                  offset / 2.0f, radius / 2.0f);
+                  offset / 2.0f, radius / 2.0f, depth + 1);
     }
 }
 
@@ -131,7 +133,10 @@ void QuadTreeCuller::initQuadTree(const Vec3& centre, float, float minRadius, fl
     m_root = allocNode();
     const float r = size + 2.0f;
     const float h = std::sqrt(r * r * 0.5f) * 0.5f;
-    buildNode(m_root, centre, h, r);
+    m_depth = 0;
+    buildNode(m_root, centre, h, r, 0);
+    // A depth-first walk holds at most three waiting siblings a level.
+    m_walk.assign(3 * static_cast<std::size_t>(m_depth) + 4, nullptr);
     for (QuadTreeObject* object = m_live; object; object = object->next) {
         IObject* world = objectOf(object->id);
         registerAt(m_root, object, object->position, world ? world->m_cullRadius : 0.0f);
@@ -355,44 +360,85 @@ void QuadTreeCuller::getObjects(const Frustum& frustum, std::vector<CullerEntryI
 
 // Segment query.
 
-void QuadTreeCuller::visitSegment(Node* node)
-{
-    if (m_half2 != 0.0f) {
-        const float nx = node->centre.x;
-        const float nz = node->centre.z;
-        const float r = node->radius;
-        const float mx = m_midX - nx;
-        const float mz = m_midZ - nz;
-        if ((r + m_half2) * (r + m_half2) < mx * mx + mz * mz)
-            return;
-        const float t = m_unit2X * (nx - m_groundX) + m_unit2Z * (nz - m_groundZ);
-        const float px = m_groundX + m_unit2X * t - nx;
-        const float pz = m_groundZ + m_unit2Z * t - nz;
-        if (r * r < px * px + pz * pz)
-            return;
-        if (t < 0.0f && r * r < groundDistanceSquared(node->centre, m_groundX, m_groundZ))
-            return;
-        if (t > m_length2 && r * r < groundDistanceSquared(node->centre, m_end.x, m_end.z))
-            return;
+// The segment as the walk reads it, held in a local rather than in the
+// culler's members so its values can stay in registers across the entries.
+struct QuadTreeCuller::SegmentQuery {
+    Vec3 start, end, unit;
+    float groundX, groundZ, unit2X, unit2Z, midX, midZ, half2, length2;
+    // With a part in 1e5 of the radius, far more than the rounding of
+    // either sphere test below.
+    float slack;
+
+    // The sphere lies wholly to one side of the segment's line on the
+    // ground, so no point of the segment is within its radius: the full
+    // test would miss it too (a vertical segment has no such line).
+    bool passesBeside(const Vec3& centre, float radius) const
+    {
+        const float across = unit2X * (centre.z - groundZ) - unit2Z * (centre.x - groundX);
+        const float reach = std::fabs(radius) * 1.00001f + slack;
+        return across * across > reach * reach;
     }
-    for (QuadTreeObject* entry : node->objects) {
-        if (!takeStamp(entry))
+
+    bool reaches(const QuadTreeCuller::Node& node) const
+    {
+        if (half2 == 0.0f)
+            return true;
+        const float nx = node.centre.x;
+        const float nz = node.centre.z;
+        const float r = node.radius;
+        const float mx = midX - nx;
+        const float mz = midZ - nz;
+        if ((r + half2) * (r + half2) < mx * mx + mz * mz)
+            return false;
+        const float t = unit2X * (nx - groundX) + unit2Z * (nz - groundZ);
+        const float px = groundX + unit2X * t - nx;
+        const float pz = groundZ + unit2Z * t - nz;
+        if (r * r < px * px + pz * pz)
+            return false;
+        if (t < 0.0f && r * r < groundDistanceSquared(node.centre, groundX, groundZ))
+            return false;
+        if (t > length2 && r * r < groundDistanceSquared(node.centre, end.x, end.z))
+            return false;
+        return true;
+    }
+};
+
+void QuadTreeCuller::walkSegment(const SegmentQuery& query, std::vector<std::pair<float, IObject*>>& hits)
+{
+    // Depth first, a node's own entries before its children's, the children
+    // in their order: the order of the hits is the order a ray tests them.
+    Node** stack = m_walk.data();
+    int top = 0;
+    stack[top++] = m_root;
+    const int stamp = m_stamp;
+    while (top > 0) {
+        Node* node = stack[--top];
+        if (!query.reaches(*node))
             continue;
-        IObject* object = objectOf(entry->id);
-        const Vec3& centre = freshCullCentre(object);
-        const float r2 = object->m_cullRadius * object->m_cullRadius;
-        const Vec3 a = centre - m_start;
-        const Vec3 b = centre - m_end;
-        const float t = m_unit.dot(a);
-        if (a.lengthSquared() < r2 || b.lengthSquared() < r2) {
-            m_hits->push_back({t, object});
-        } else if (t >= 0.0f && (m_start + m_unit * t - centre).lengthSquared() < r2) {
-            m_hits->push_back({t, object});
+        for (QuadTreeObject* entry : node->objects) {
+            if (entry->stamp == stamp)
+                continue;
+            entry->stamp = stamp;
+            IObject* object = objectOf(entry->id);
+            const Vec3& centre = freshCullCentre(object);
+            if (query.passesBeside(centre, object->m_cullRadius))
+                continue;
+            const float r2 = object->m_cullRadius * object->m_cullRadius;
+            const Vec3 a = centre - query.start;
+            const Vec3 b = centre - query.end;
+            const float t = query.unit.dot(a);
+            if (a.lengthSquared() < r2 || b.lengthSquared() < r2) {
+                hits.push_back({t, object});
+            } else if (t >= 0.0f && (query.start + query.unit * t - centre).lengthSquared() < r2) {
+                hits.push_back({t, object});
+            }
+        }
+        for (int i = 3; i >= 0; --i) {
+            Node* child = node->children[i];
+            if (child && child->count != 0)
+                stack[top++] = child;
         }
     }
-    for (Node* child : node->children)
-        if (child && child->count != 0)
-            visitSegment(child);
 }
 
 void QuadTreeCuller::getObjects(const Vec3& start, const Vec3& direction,
@@ -404,22 +450,25 @@ void QuadTreeCuller::getObjects(const Vec3& start, const Vec3& direction,
     if (length < 0.001f)
         return;
     CullerQueryScope scope(m_querying);
-    m_start = start;
-    m_end = start + direction;
-    m_unit = direction * (1.0f / length);
-    m_groundX = start.x;
-    m_groundZ = start.z;
-    m_length2 = std::sqrt(direction.x * direction.x + direction.z * direction.z);
-    m_half2 = m_length2 / 2.0f;
-    if (m_half2 != 0.0f) {
-        m_unit2X = direction.x / m_length2;
-        m_unit2Z = direction.z / m_length2;
-        m_midX = start.x + m_unit2X * m_half2;
-        m_midZ = start.z + m_unit2Z * m_half2;
+    SegmentQuery query{};
+    query.start = start;
+    query.end = start + direction;
+    query.unit = direction * (1.0f / length);
+    query.groundX = start.x;
+    query.groundZ = start.z;
+    query.length2 = std::sqrt(direction.x * direction.x + direction.z * direction.z);
+    query.half2 = query.length2 / 2.0f;
+    if (query.half2 != 0.0f) {
+        query.unit2X = direction.x / query.length2;
+        query.unit2Z = direction.z / query.length2;
+        query.midX = start.x + query.unit2X * query.half2;
+        query.midZ = start.z + query.unit2Z * query.half2;
     }
-    m_hits = &hits;
+    const float reach = std::max({std::fabs(start.x), std::fabs(start.y), std::fabs(start.z),
+                                  std::fabs(query.end.x), std::fabs(query.end.y), std::fabs(query.end.z)});
+    query.slack = 2e-5f * (1.0f + reach + length);
     ++m_stamp;
-    visitSegment(m_root);
+    walkSegment(query, hits);
 }
 
 } // namespace vorn::mox2::world

@@ -79,7 +79,7 @@ public:
 private:
     Node* allocNode();
     void freeTree(Node* node);
-    void buildNode(Node* node, const Vec3& centre, float offset, float radius);
+    void buildNode(Node* node, const Vec3& centre, float offset, float radius, int depth);
     int registerAt(Node* node, QuadTreeObject* object, const Vec3& position, float radius);
     void unregister(QuadTreeObject* object);
     void freeObject(QuadTreeObject* object);
@@ -89,7 +89,8 @@ private:
     void visitFrustum(Node* node);
     void collectSubtree(Node* node, const Node* reference);
     bool frustumAccepts(QuadTreeObject* object);
-    void visitSegment(Node* node);
+    struct SegmentQuery;
+    void walkSegment(const SegmentQuery& query, std::vector<std::pair<float, IObject*>>& hits);
 
     Node* m_root = nullptr;
     float m_minRadius = 0.0f;
@@ -106,10 +107,9 @@ private:
     float m_frameHeight = 0.0f;
     std::vector<CullerEntryId>* m_ids = nullptr;
     std::vector<CullerEntryId>* m_partial = nullptr;
-    std::vector<std::pair<float, IObject*>>* m_hits = nullptr;
-    Vec3 m_start, m_end, m_unit;
-    float m_groundX = 0.0f, m_groundZ = 0.0f, m_unit2X = 0.0f, m_unit2Z = 0.0f;
-    float m_midX = 0.0f, m_midZ = 0.0f, m_half2 = 0.0f, m_length2 = 0.0f;
+    // The segment walk's stack, sized for the tree's depth.
+    int m_depth = 0;
+    std::vector<Node*> m_walk;
 };
 
 } // namespace vorn::mox2::world

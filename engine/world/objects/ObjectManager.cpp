@@ -1001,8 +1001,8 @@ bool ObjectManager::raycast(const Vec3& start, const Vec3& delta, ObjectPredicat
             geom::ICollisionMesh* mesh = getCollisionMesh(object);
             if (!mesh)
                 continue;
-            const int levels = mesh->getNumCollisionLods();
-            const bool lodChanged = collisionLod && levels > 0;
+            const int levels = collisionLod ? mesh->getNumCollisionLods() : 0;
+            const bool lodChanged = levels > 0;
             const int previousLod = lodChanged ? mesh->getCollisionLod() : 0;
             if (lodChanged)
                 mesh->setCollisionLod(*collisionLod < static_cast<unsigned int>(levels) ? static_cast<int>(*collisionLod)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -393,6 +394,93 @@ TEST_F(CullerTest, QuadTreeReportsTheNewestFirst)
         const auto answers = query();
         for (const auto& answer : answers)
             EXPECT_EQ(answer, step.expected) << "step " << step.change;
+    }
+}
+
+// A segment query reports in the tree's order, whatever way the segment
+// runs: a node's own entries before those below it, the quadrants in turn
+// from (-x, -z) round to (-x, +z), each object once, at its first node.
+TEST_F(CullerTest, QuadTreeSegmentsReportInTheTreesOrder)
+{
+    QuadTreeCuller culler;
+    culler.initQuadTree(Vec3(0, 0, 0), 25.0f, 12.0f, 100.0f); // four levels
+    RecordingObject* farEnd = sphere("farEnd", Vec3(-30, 5, -30), 1);  // (-x, -z)
+    RecordingObject* nearEnd = sphere("nearEnd", Vec3(30, 5, 30), 1);  // (+x, +z)
+    RecordingObject* middle = sphere("middle", Vec3(-10, 5, -10), 1);  // (-x, -z)
+    RecordingObject* wide = sphere("wide", Vec3(0, 5, 0), 60);         // in every quadrant
+    RecordingObject* across = sphere("across", Vec3(-9, 5, -9), 1.5f); // on leaves' edges
+    RecordingObject* aside = sphere("aside", Vec3(30, 5, -30), 1);     // (+x, -z), off the segment
+    RecordingObject* crossing = sphere("crossing", Vec3(-40, 5, 40), 1); // (-x, +z)
+    RecordingObject* top = sphere("top", Vec3(30, 5, 40), 1);            // (+x, +z)
+    std::map<std::string, QuadTreeCuller::QuadTreeObject*> entries;
+    for (RecordingObject* o : {farEnd, nearEnd, middle, wide, across, aside, crossing, top}) {
+        const CullerHandle h = culler.createObject(o->m_cullCenter, o->m_cullRadius, idOf(o));
+        ASSERT_NE(h, CULLER_NO_HANDLE);
+        entries[o->label()] = reinterpret_cast<QuadTreeCuller::QuadTreeObject*>(h);
+    }
+    ASSERT_GT(entries["across"]->registrations.size(), 1u);
+
+    const auto order = [&](const Vec3& start, const Vec3& end) {
+        std::vector<std::pair<float, IObject*>> hits;
+        culler.getObjects(start, end - start, hits);
+        std::vector<std::string> names;
+        for (const auto& [t, object] : hits)
+            names.push_back(static_cast<RecordingObject*>(object)->label());
+        return names;
+    };
+    // Nearer the far end, farEnd lies in the first of its level's nodes.
+    const std::vector<std::string> diagonal = {"wide", "farEnd", "across", "middle", "nearEnd"};
+    EXPECT_EQ(order(Vec3(40, 5, 40), Vec3(-40, 5, -40)), diagonal);
+    EXPECT_EQ(order(Vec3(-40, 5, -40), Vec3(40, 5, 40)), diagonal);
+    EXPECT_EQ(order(Vec3(-40, 5, 40), Vec3(40, 5, 40)), (std::vector<std::string>{"wide", "top", "crossing"}));
+}
+
+// Spheres that reach the segment by a hair are reported and those that fall
+// short by a little are not, far from the origin as near it, for level,
+// slanted and vertical segments, and beside the segment as at its ends.
+TEST_F(CullerTest, QuadTreeSegmentsFindSpheresThatJustReachThem)
+{
+    QuadTreeCuller culler;
+    culler.initQuadTree(Vec3(0, 0, 0), 25.0f, 200.0f, 4000.0f);
+    struct Case {
+        Vec3 start, move;
+        Vec3 side; // from the segment's point at half its length, a unit away
+        float along; // that point, in parts of the segment
+    };
+    const float s = std::sqrt(0.5f);
+    const Case cases[] = {
+        {{2500, 12, -2000}, {-40, 0, 25}, {s * 25 / 47.17f, 0, s * 40 / 47.17f}, 0.5f},
+        {{2500, 12, -2000}, {-40, 3, 25}, {0, 1, 0}, 0.3f},
+        {{10, 5, 10}, {30, -2, -15}, {15 / 33.6f, 0, 30 / 33.6f}, 0.9f},
+        {{-1200, 40, 800}, {0, -30, 0}, {1, 0, 0}, 0.5f},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        Vec3 side = c.side;
+        side.normalize();
+        // Square to the segment.
+        Vec3 unit = c.move;
+        unit.normalize();
+        side = side - unit * side.dot(unit);
+        side.normalize();
+        for (const float radius : {0.5f, 2.0f, 400.0f}) {
+            const Vec3 centre = c.start + c.move * c.along + side * radius;
+            RecordingObject* touching = sphere("touching" + std::to_string(made++), centre, radius * 1.0002f);
+            RecordingObject* shortOf = sphere("short" + std::to_string(made++), centre, radius * 0.995f);
+            // Past the far end, by as much again.
+            const Vec3 beyond = c.start + c.move + unit * radius;
+            RecordingObject* atEnd = sphere("atEnd" + std::to_string(made++), beyond, radius * 1.0002f);
+            for (RecordingObject* o : {touching, shortOf, atEnd})
+                ASSERT_NE(culler.createObject(o->m_cullCenter, o->m_cullRadius, idOf(o)), CULLER_NO_HANDLE);
+            std::vector<std::pair<float, IObject*>> hits;
+            culler.getObjects(c.start, c.move, hits);
+            std::set<IObject*> found;
+            for (const auto& hit : hits)
+                found.insert(hit.second);
+            EXPECT_TRUE(found.count(touching)) << c.start.x << " " << radius;
+            EXPECT_FALSE(found.count(shortOf)) << c.start.x << " " << radius;
+            EXPECT_TRUE(found.count(atEnd)) << c.start.x << " " << radius;
+        }
     }
 }
 
