@@ -264,10 +264,10 @@ void BM_InterpreterFightWalk(benchmark::State& state)
 BENCHMARK(BM_InterpreterFightWalk);
 
 // One plan step per iteration, over more plans than the caches hold.
-void BM_InterpreterFightWalkCold(benchmark::State& state)
+void walkCold(benchmark::State& state, PlanMaker make)
 {
     constexpr unsigned kPlans = 16384;
-    FightWorld fight(kPlans);
+    FightWorld fight(kPlans, make);
     unsigned next = 0;
     std::int64_t steps = 0;
     for (auto _ : state) {
@@ -277,23 +277,12 @@ void BM_InterpreterFightWalkCold(benchmark::State& state)
     }
     fight.report(state, static_cast<double>(steps));
 }
+
+void BM_InterpreterFightWalkCold(benchmark::State& state) { walkCold(state, fightPlan); }
 BENCHMARK(BM_InterpreterFightWalkCold);
 
-// The nested ifs' plan, one step per iteration over more plans than the
-// caches hold.
-void BM_InterpreterNestedIfWalkCold(benchmark::State& state)
-{
-    constexpr unsigned kPlans = 16384;
-    FightWorld fight(kPlans, nestedIfPlan);
-    unsigned next = 0;
-    std::int64_t steps = 0;
-    for (auto _ : state) {
-        fight.step(next);
-        next = next + 1 == kPlans ? 0 : next + 1;
-        ++steps;
-    }
-    fight.report(state, static_cast<double>(steps));
-}
+// The nested ifs' plan.
+void BM_InterpreterNestedIfWalkCold(benchmark::State& state) { walkCold(state, nestedIfPlan); }
 BENCHMARK(BM_InterpreterNestedIfWalkCold);
 
 } // namespace
