@@ -410,15 +410,13 @@ void QuadTreeCuller::walkSegment(const SegmentQuery& query, std::vector<std::pai
     Node** stack = m_walk.data();
     int top = 0;
     stack[top++] = m_root;
-    const int stamp = m_stamp;
     while (top > 0) {
         Node* node = stack[--top];
         if (!query.reaches(*node))
             continue;
         for (QuadTreeObject* entry : node->objects) {
-            if (entry->stamp == stamp)
+            if (!takeStamp(entry))
                 continue;
-            entry->stamp = stamp;
             IObject* object = objectOf(entry->id);
             const Vec3& centre = freshCullCentre(object);
             if (query.passesBeside(centre, object->m_cullRadius))
