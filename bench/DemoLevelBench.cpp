@@ -25,6 +25,10 @@
 // the working folder or the program, else where the benchmark was built from;
 // the maps are built by the map program built beside the benchmark.
 //
+// GAMEHOST_BENCH_FIGHT_TICKS=N lets the level play N ticks after everyone is
+// in and before the timing, to time the fight itself (the real server's
+// figures are read 25 s into a round, well after the sides have met).
+//
 // bench-links: @program
 
 #include <sys/socket.h>
@@ -662,6 +666,9 @@ void runCaseHere(const Case& c, int fd)
             w.addBots(c.bots);
         if (c.clients > 0)
             w.joinClients(c.clients);
+        if (const char* fight = std::getenv("GAMEHOST_BENCH_FIGHT_TICKS"))
+            for (long t = std::strtol(fight, nullptr, 10); t > 0; --t)
+                w.frame();
         timeTicks(w, measured);
     } catch (const std::exception& error) {
         measured.error = error.what();
