@@ -13,8 +13,11 @@
 #include <cstdint>
 #include <string>
 
+#include "game/ai/AIBase/Bot.h"
+#include "game/ai/AIBase/botfaces/BotEquipment.h"
 #include "game/ai/AIBase/interfaces/BotScript.h"
 #include "game/ai/AIBase/interfaces/BotScriptDebugger.h"
+#include "game/ai/AIBase/interfaces/PlanInterpreter.h"
 #include "game/ai/AIKnowledge/ClassPool.h"
 
 namespace vorn::qz::ai {
@@ -108,7 +111,16 @@ inline void adopt(BAPCondition* condition, void* holder)
 }
 
 // One step of a child through the bot's plan interpreter; a bot without one
-// fails the child and ends it.
-bool runStatement(BAPStatement* child, Bot* bot, bool& success, bool& finished);
+// fails the child and ends it. Inline: every composite step passes here.
+inline bool runStatement(BAPStatement* child, Bot* bot, bool& success, bool& finished)
+{
+    PlanInterpreter* interpreter = bot ? bot->equipmentState()->getPlanInterpreter() : nullptr;
+    if (!interpreter) {
+        success = false;
+        finished = true;
+        return false;
+    }
+    return interpreter->execute(child, bot, success, finished);
+}
 
 } // namespace vorn::qz::ai

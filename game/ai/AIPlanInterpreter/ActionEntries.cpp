@@ -54,9 +54,10 @@ bool tuneWeapon(Bot* bot, io::PlayerInputMap input, float airAlone, float airOth
         return true;
     Information* shooter = resolveInformation(bot->getCurrentEquipment());
     IPIArmament* armament = shooter ? shooterArmament(shooter, bot) : nullptr;
-    if (!armament || armament->getActiveWeapon() == -1)
+    const int active = armament ? armament->getActiveWeapon() : -1;
+    if (active == -1)
         return true;
-    Weapon* weapon = armament->getWeapon(armament->getActiveWeapon());
+    Weapon* weapon = armament->getWeapon(active);
     if (!weapon)
         return false;
     float penalty = 0.0f;
@@ -325,8 +326,8 @@ bool EntryInfoWrapper::execute(BotScript* script, Bot* bot, bool& success, bool&
 
     Information* shooter = resolveInformation(bot->getCurrentEquipment());
     IPIArmament* armament = shooter ? shooterArmament(shooter, bot) : nullptr;
-    Weapon* weapon = armament && armament->getActiveWeapon() != -1 ? armament->getWeapon(armament->getActiveWeapon())
-                                                                   : nullptr;
+    const int active = armament ? armament->getActiveWeapon() : -1;
+    Weapon* weapon = active != -1 ? armament->getWeapon(active) : nullptr;
     if (!weapon || !weapon->getTemplate())
         return result;
     WeaponTemplate* weaponTemplate = weapon->getTemplate();

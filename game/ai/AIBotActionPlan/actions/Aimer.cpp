@@ -101,14 +101,22 @@ bool Aimer::getFiringDirection(float time, float precision, bool indirect, Vec3&
 {
     checkpointPassed(kCheckpoint);
     const float k = m_drag, g = m_gravity, v = m_exitVelocity;
+    // The search works on copies: the compiler cannot tell the aim point from
+    // the sample's fields, so writing it at every step made every step read
+    // the sample again. The outputs are written on every way out.
+    const Vec3 samplePosition = m_targetPosition, sampleVelocity = m_targetVelocity;
+    const float sampleTime = m_sampleTime;
     getPredictedTargetPosition(time, aimPoint);
-    float h = horizontal(aimPoint);
-    float elevation = std::atan2(aimPoint.y, h);
+    Vec3 predicted = aimPoint;
+    float h = horizontal(predicted);
+    float elevation = std::atan2(predicted.y, h);
     if (indirect)
         elevation = (elevation + kIndirectStart) / 2.0f;
     ElevationSearch search(precision);
     float impact = time;
+    float extreme = m_verticalExtremeTime;
     int steps = 0;
+    bool failed = false;
     checkpointPassed(kCheckpoint, -1);
     while (search.halvings < search.halvingsNeeded) {
         float s, c;
@@ -121,15 +129,21 @@ bool Aimer::getFiringDirection(float time, float precision, bool indirect, Vec3&
             t = h * (1.0f - k) / (v * c);
             y = v * s * t + (k * v * s + g) * t * t / (2.0f * (1.0f - k));
         }
-        m_verticalExtremeTime = t / 2.0f;
+        extreme = t / 2.0f;
         impact = time + t;
-        getPredictedTargetPosition(impact, aimPoint);
-        h = horizontal(aimPoint);
-        if (!std::isfinite(h) || !std::isfinite(aimPoint.y))
-            return false;
-        const bool below = y < aimPoint.y;
-        if (below ? elevation >= kElevationBound : elevation <= -kElevationBound)
-            return false;
+        // The prediction, as getPredictedTargetPosition makes it.
+        checkpointPassed(kCheckpoint);
+        predicted = samplePosition + (impact - sampleTime) * sampleVelocity;
+        h = horizontal(predicted);
+        if (!std::isfinite(h) || !std::isfinite(predicted.y)) {
+            failed = true;
+            break;
+        }
+        const bool below = y < predicted.y;
+        if (below ? elevation >= kElevationBound : elevation <= -kElevationBound) {
+            failed = true;
+            break;
+        }
         search.move(elevation, below);
         // The step count, for a debugger to see where a search got stuck.
         checkpointPassed(kCheckpoint, ++steps);
@@ -138,12 +152,16 @@ bool Aimer::getFiringDirection(float time, float precision, bool indirect, Vec3&
         if (search.bracketed)
             ++search.halvings;
     }
+    aimPoint = predicted;
+    m_verticalExtremeTime = extreme;
+    if (failed)
+        return false;
     checkpointPassed(kCheckpoint, -2);
     if (!search.bracketed) {
         checkpointPassed(kCheckpoint, -3);
         return false;
     }
-    if (!launchDirection(aimPoint, h, elevation, direction))
+    if (!launchDirection(predicted, h, elevation, direction))
         return false;
     if (impactTime)
         *impactTime = impact;

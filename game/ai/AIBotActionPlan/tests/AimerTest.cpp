@@ -84,6 +84,19 @@ TEST(Aimer, AFailureLeavesTheLastPredictionAndNoDirection)
     EXPECT_FALSE(atOrigin.getFiringDirection(0.0f, 0.5f, false, direction, aimPoint, nullptr));
     EXPECT_FALSE(atOrigin.aimAt(Vec3(0, 0, 0), Vec3(0, 0, 0), 0.0f, -9.81f, 100.0f, 0.5f, false, direction, nullptr));
     EXPECT_EQ(direction, untouched);
+
+    // Almost straight above, out of elevation range at the first step: the
+    // step's prediction and half flight time are still written out.
+    Aimer above;
+    above.m_gravity = -9.81f;
+    above.m_exitVelocity = 100.0f;
+    above.addTargetSample(Vec3(0.01f, 1000, 0), Vec3(1, 0, 0), 0.0f);
+    EXPECT_FALSE(above.getFiringDirection(0.0f, 0.5f, false, direction, aimPoint, &impact));
+    EXPECT_EQ(direction, untouched);
+    EXPECT_EQ(impact, -1.0f);
+    ASSERT_GT(above.getVerticalExtreme(), 1.0f);
+    EXPECT_NEAR(aimPoint.x - 0.01f, 2.0f * above.getVerticalExtreme(), 1e-3f) << "moved on for one flight time";
+    EXPECT_EQ(aimPoint.y, 1000.0f);
 }
 
 TEST(Aimer, TheLibraryGivesTheEnvironmentThisAimer)
