@@ -373,8 +373,6 @@ bool HeightMap::intersectRay(const Vec3& start, const Vec3& end, const Vec3& dir
     if (std::fabs(start.x) >= kFarCoordinate || std::fabs(start.z) >= kFarCoordinate)
         return false;
 
-    const float minY = std::max(std::min(start.y, start.y + dir.y), 0.0f);
-    const float maxY = std::min(std::max(start.y, start.y + dir.y), 65535.0f);
     const float delta[2] = {end.x - start.x, end.z - start.z};
     const float origin[2] = {start.x, start.z};
     int cell[2], step[2];
@@ -389,29 +387,51 @@ bool HeightMap::intersectRay(const Vec3& start, const Vec3& end, const Vec3& dir
         return cellTest(cell[0], cell[1], start, dir, out, answered);
     if (m_cellTopsStale)
         makeCellTops();
+    // Walk along the major axis; a tie goes to z.
+    if (std::fabs(delta[0]) > std::fabs(delta[1]))
+        return walkRay<0>(start, end, dir, out, cell, step, frac, delta);
+    return walkRay<1>(start, end, dir, out, cell, step, frac, delta);
+}
+
+// One instance per major axis, so the walk's cell and step stay in
+// registers; the arithmetic is the same step for step either way.
+template <int Major>
+bool HeightMap::walkRay(const Vec3& start, const Vec3& end, const Vec3& dir, Vec3& out, const int cell[2],
+                        const int step[2], const float frac[2], const float delta[2]) const
+{
+    constexpr int minor = 1 - Major;
     const std::uint16_t* tops = m_cellTops.get();
+    const int mask = m_mask;
+    const int shift = m_shift;
+    const int sizeX = m_sizeX;
+    const int sizeZ = m_sizeZ;
+    const int sizeMinor = minor == 0 ? sizeX : sizeZ;
+    const int stepMajor = step[Major];
+    const int stepMinor = step[minor];
+    int cellMajor = cell[Major];
+    int cellMinor = cell[minor];
+    const float minY = std::max(std::min(start.y, start.y + dir.y), 0.0f);
+    const float maxY = std::min(std::max(start.y, start.y + dir.y), 65535.0f);
+    bool answered = false;
 
     // Runs the cell test where a corner reaches up to yLow; true when the
     // cell answered, with its answer in result.
     auto visit = [&](float yLow, bool& result) {
-        const int cx = cell[0], cz = cell[1];
-        if (tops[((cz & m_mask) << m_shift) + (cx & m_mask)] >= yLow) {
+        const int cx = Major == 0 ? cellMajor : cellMinor;
+        const int cz = Major == 0 ? cellMinor : cellMajor;
+        if (tops[((cz & mask) << shift) + (cx & mask)] >= yLow) {
             result = cellTest(cx, cz, start, dir, out, answered);
             return answered;
         }
         return false;
     };
 
-    // Walk along the major axis; a tie goes to z.
-    const int major = std::fabs(delta[0]) > std::fabs(delta[1]) ? 0 : 1;
-    const int minor = 1 - major;
-    const int size[2] = {m_sizeX, m_sizeZ};
-    const float slope = std::fabs(delta[minor] / delta[major]);
-    const float distMajor = step[major] > 0 ? 1.0f - frac[major] : frac[major];
-    const float distMinor = step[minor] > 0 ? 1.0f - frac[minor] : frac[minor];
+    const float slope = std::fabs(delta[minor] / delta[Major]);
+    const float distMajor = stepMajor > 0 ? 1.0f - frac[Major] : frac[Major];
+    const float distMinor = stepMinor > 0 ? 1.0f - frac[minor] : frac[minor];
     float err = slope * distMajor - distMinor;
-    const float gy = (end.y - start.y) / std::fabs(delta[major]);
-    float yEnter = step[major] > 0 ? start.y - frac[major] * gy : start.y - (1.0f - frac[major]) * gy;
+    const float gy = (end.y - start.y) / std::fabs(delta[Major]);
+    float yEnter = stepMajor > 0 ? start.y - frac[Major] * gy : start.y - (1.0f - frac[Major]) * gy;
     float yExit = yEnter + gy;
     bool result = false;
     for (;;) {
@@ -419,22 +439,23 @@ bool HeightMap::intersectRay(const Vec3& start, const Vec3& end, const Vec3& dir
         if (visit(yLow, result))
             return result;
         if (err > kEpsilon) {
-            cell[minor] += step[minor];
-            if (cell[minor] < 0 || cell[minor] > size[minor] - 1)
+            cellMinor += stepMinor;
+            if (cellMinor < 0 || cellMinor > sizeMinor - 1)
                 return false;
             if (visit(yLow, result))
                 return result;
             err -= 1.0f;
         } else if (err > -kEpsilon) {
-            cell[minor] += step[minor]; // through the corner: the side cell is not tested
+            cellMinor += stepMinor; // through the corner: the side cell is not tested
             err -= 1.0f;
         }
-        cell[major] += step[major];
+        cellMajor += stepMajor;
         yEnter = yExit;
         yExit += gy;
         err += slope;
-        if (yEnter < minY || yEnter > maxY || cell[0] < 0 || cell[0] > m_sizeX - 1 || cell[1] < 0 ||
-            cell[1] > m_sizeZ - 1)
+        const int cx = Major == 0 ? cellMajor : cellMinor;
+        const int cz = Major == 0 ? cellMinor : cellMajor;
+        if (yEnter < minY || yEnter > maxY || cx < 0 || cx > sizeX - 1 || cz < 0 || cz > sizeZ - 1)
             return false;
     }
 }
