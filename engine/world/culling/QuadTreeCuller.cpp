@@ -244,24 +244,38 @@ bool QuadTreeCuller::takeStamp(QuadTreeObject* object) const
 
 // Sphere queries.
 
-void QuadTreeCuller::visitSphere(Node* node)
+void QuadTreeCuller::visitSphere(Node* root)
 {
-    const float reach = m_queryRadius + node->radius;
-    if (groundDistanceSquared(m_queryCentre, node->centre.x, node->centre.z) > reach * reach)
-        return;
-    for (QuadTreeObject* entry : node->objects) {
-        if (!takeStamp(entry))
+    // Depth first over a stack, in the order a recursion would take: a
+    // node's own entries, then its children in their order. The query's
+    // values are held in locals so they stay in registers.
+    const Vec3 centre = m_queryCentre;
+    const float radius = m_queryRadius;
+    ObjectPredicator* const predicator = m_predicator;
+    std::vector<CullerEntryId>& ids = *m_ids;
+    Node** stack = m_walk.data();
+    int top = 0;
+    stack[top++] = root;
+    while (top > 0) {
+        Node* node = stack[--top];
+        const float reach = radius + node->radius;
+        if (groundDistanceSquared(centre, node->centre.x, node->centre.z) > reach * reach)
             continue;
-        IObject* object = objectOf(entry->id);
-        if (m_predicator && !m_predicator->predicate(object))
-            continue;
-        const float touch = m_queryRadius + object->m_cullRadius;
-        if ((freshCullCentre(object) - m_queryCentre).lengthSquared() < touch * touch)
-            m_ids->push_back(entry->id);
+        for (QuadTreeObject* entry : node->objects) {
+            if (!takeStamp(entry))
+                continue;
+            IObject* object = objectOf(entry->id);
+            if (predicator && !predicator->predicate(object))
+                continue;
+            const float touch = radius + object->m_cullRadius;
+            if ((freshCullCentre(object) - centre).lengthSquared() < touch * touch)
+                ids.push_back(entry->id);
+        }
+        const unsigned live = node->liveChildren;
+        for (int i = 3; i >= 0; --i)
+            if (live & (1u << i))
+                stack[top++] = node->children[i];
     }
-    for (unsigned live = node->liveChildren, i = 0; live != 0; live >>= 1, ++i)
-        if (live & 1u)
-            visitSphere(node->children[i]);
 }
 
 void QuadTreeCuller::getObjects(const Vec3& centre, float radius, std::vector<CullerEntryId>& ids,
