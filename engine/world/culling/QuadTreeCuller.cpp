@@ -393,8 +393,7 @@ struct QuadTreeCuller::SegmentQuery {
     bool passesBeside(const Vec3& centre, float radius) const
     {
         const float across = unit2X * (centre.z - groundZ) - unit2Z * (centre.x - groundX);
-        const float reach = std::fabs(radius) * 1.00001f + slack;
-        return across * across > reach * reach;
+        return std::fabs(across) > std::fabs(radius) * 1.00001f + slack;
     }
 
     // A segment with a ground line (half2 not 0).
@@ -425,6 +424,7 @@ void QuadTreeCuller::walkSegment(const SegmentQuery& query, std::vector<std::pai
 {
     // Depth first, a node's own entries before its children's, the children
     // in their order: the order of the hits is the order a ray tests them.
+    const int stamp = m_stamp;
     Node** stack = m_walk.data();
     int top = 0;
     stack[top++] = m_root;
@@ -434,8 +434,10 @@ void QuadTreeCuller::walkSegment(const SegmentQuery& query, std::vector<std::pai
         if (!Vertical && !query.reaches(*node))
             continue;
         for (QuadTreeObject* entry : node->objects) {
-            if (!takeStamp(entry))
+            // The stamp held in a local: the entries' stamps cannot change it.
+            if (entry->stamp == stamp)
                 continue;
+            entry->stamp = stamp;
             IObject* object = objectOf(entry->id);
             const Vec3& centre = freshCullCentre(object);
             if (!Vertical && query.passesBeside(centre, object->m_cullRadius))
