@@ -34,6 +34,14 @@ bool AnimationServices::getCollisionBone(const Skeleton& skeleton, int i,
     return true;
 }
 
+const mox2::geom::SkeletonCollisionBone* AnimationServices::getCollisionBones(const Skeleton& skeleton,
+                                                                            int& count) const
+{
+    const std::vector<mox2::geom::SkeletonCollisionBone>& records = skeleton.getCollisionRecords();
+    count = static_cast<int>(records.size());
+    return records.data();
+}
+
 Skin* AnimationServices::loadSkin(const std::string& name)
 {
     bool ok = false;

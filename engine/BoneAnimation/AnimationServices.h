@@ -14,6 +14,7 @@ public:
     int getBoneCount(const Skeleton& skeleton) const override;
     int getCollisionBoneCount(const Skeleton& skeleton) const override;
     bool getCollisionBone(const Skeleton& skeleton, int i, mox2::geom::SkeletonCollisionBone& out) const override;
+    const mox2::geom::SkeletonCollisionBone* getCollisionBones(const Skeleton& skeleton, int& count) const override;
     Skin* loadSkin(const std::string& name) override;
     void freeSkin(Skin* skin) override;
 };

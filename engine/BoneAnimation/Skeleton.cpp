@@ -134,6 +134,7 @@ Skeleton& Skeleton::operator=(const Skeleton& other)
         m_bones[0].largePool = large;
     m_ikHandles = other.m_ikHandles;
     m_collisionBones = other.m_collisionBones;
+    m_collisionRecordsStale = true;
     m_name = other.m_name;
     m_disabledRoot = other.m_disabledRoot;
     return *this;
@@ -157,6 +158,7 @@ void Skeleton::allocateBones(int count)
         new (&m_bones[i]) Bone();
     m_bones[0].largePool = large;
     m_boneCount = count;
+    m_collisionRecordsStale = true;
 }
 
 void Skeleton::freeBones()
@@ -171,6 +173,7 @@ void Skeleton::freeBones()
     m_boneCount = 0;
     m_ikHandles.clear();
     m_collisionBones.clear();
+    m_collisionRecordsStale = true;
     m_disabledRoot = -1;
 }
 
@@ -359,6 +362,29 @@ void Skeleton::setSkeletonCollisionBone(std::int16_t nameIndex, float radius, fl
     b.collisionOffset = offset;
     b.collisionPart = part;
     m_collisionBones.push_back(index);
+    m_collisionRecordsStale = true;
+}
+
+const std::vector<mox2::geom::SkeletonCollisionBone>& Skeleton::getCollisionRecords() const
+{
+    if (m_collisionRecordsStale) {
+        m_collisionRecords.clear();
+        for (const int index : m_collisionBones) {
+            if (!isValidBone(index) || !isValidBone(m_bones[index].parent))
+                continue;
+            const Bone& b = m_bones[index];
+            mox2::geom::SkeletonCollisionBone record;
+            record.bone = index;
+            record.transform = &b.absolute;
+            record.parentTransform = &m_bones[b.parent].absolute;
+            record.threshold = b.collisionRadius;
+            record.shift = b.collisionOffset;
+            record.part = b.collisionPart;
+            m_collisionRecords.push_back(record);
+        }
+        m_collisionRecordsStale = false;
+    }
+    return m_collisionRecords;
 }
 
 void Skeleton::addHitPoint(int, const Vec3&)

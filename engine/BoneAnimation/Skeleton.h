@@ -17,6 +17,7 @@
 #include "core/memory/IMemoryPool.h"
 #include "core/math/Mat4.h"
 #include "core/math/Quat.h"
+#include "engine/geometry/faces/AnimationServices.h"
 
 namespace vorn::mox2::io {
 class IStream;
@@ -101,6 +102,10 @@ public:
 
     void setSkeletonCollisionBone(std::int16_t nameIndex, float radius, float offset, int part);
     const std::vector<int>& getCollisionBones() const { return m_collisionBones; }
+    // The list's entries whose bone and parent are valid, in its order, as
+    // the hit test reads them; made again after any change of the bones or
+    // the list.
+    const std::vector<mox2::geom::SkeletonCollisionBone>& getCollisionRecords() const;
     void addHitPoint(int bone, const Vec3& position);
 
     // One IK step of transform for the chain ending at bone.
@@ -126,6 +131,8 @@ private:
     int m_boneCount = 0;
     std::vector<IkHandle> m_ikHandles;
     std::vector<int> m_collisionBones;
+    mutable std::vector<mox2::geom::SkeletonCollisionBone> m_collisionRecords;
+    mutable bool m_collisionRecordsStale = true;
     std::string m_name;
     int m_disabledRoot = -1;
     mox2::IMemoryPool* m_bonePool = nullptr; // counted; null for heap bones

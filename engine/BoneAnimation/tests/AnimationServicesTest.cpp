@@ -75,6 +75,50 @@ TEST_F(BoneHits, ShotsMeetThePosedBone)
     EXPECT_EQ(services.getCollisionBoneCount(arm), 1);
 }
 
+// The array the bone test reads holds what the entries answer one by one,
+// and follows the list and the bones: a declaration after it was read, a
+// copy (whose records point into its own bones) and a skeleton read again.
+TEST_F(BoneHits, TheBoneRecordsAnswerAsTheEntriesDo)
+{
+    const auto expectSameAsEntries = [&](const Skeleton& skeleton, int expected) {
+        int count = -1;
+        const geom::SkeletonCollisionBone* records = services.getCollisionBones(skeleton, count);
+        ASSERT_NE(records, nullptr);
+        int k = 0;
+        for (int i = 0; i < services.getCollisionBoneCount(skeleton); ++i) {
+            geom::SkeletonCollisionBone entry;
+            if (!services.getCollisionBone(skeleton, i, entry))
+                continue;
+            ASSERT_LT(k, count);
+            const geom::SkeletonCollisionBone& record = records[k++];
+            EXPECT_EQ(record.bone, entry.bone);
+            EXPECT_EQ(record.transform, entry.transform);
+            EXPECT_EQ(record.parentTransform, entry.parentTransform);
+            EXPECT_EQ(record.threshold, entry.threshold);
+            EXPECT_EQ(record.shift, entry.shift);
+            EXPECT_EQ(record.part, entry.part);
+        }
+        EXPECT_EQ(k, count);
+        EXPECT_EQ(count, expected);
+    };
+    expectSameAsEntries(arm, 1);
+    // Declared again after the array was read: both entries take the new values.
+    arm.setSkeletonCollisionBone(BoneManager::getInstance().getBoneNameIndex("hand"), 0.25f, 0.5f, 9);
+    expectSameAsEntries(arm, 2);
+    int count = 0;
+    EXPECT_EQ(services.getCollisionBones(arm, count)[0].part, 9);
+
+    Skeleton copy;
+    copy = arm;
+    expectSameAsEntries(copy, 2);
+    EXPECT_EQ(services.getCollisionBones(copy, count)[0].transform, &copy.bone(3).absolute);
+
+    ASSERT_TRUE(loadSkeleton("arm_v1.skl", arm));
+    expectSameAsEntries(arm, 0);
+    int part = -1;
+    EXPECT_FALSE(shoot(Vec3(1, 1.5f, -1), Vec3(0, 0, 2), part));
+}
+
 TEST_F(Services, AnimatedMeshTemplatesReadTheirSkin)
 {
     TempDir dir;

@@ -34,6 +34,15 @@ public:
     virtual int getCollisionBoneCount(const anim::Skeleton& skeleton) const = 0;
     // Entry i (0 <= i < getCollisionBoneCount) of the list, in its order.
     virtual bool getCollisionBone(const anim::Skeleton& skeleton, int i, SkeletonCollisionBone& out) const = 0;
+    // The entries getCollisionBone answers true for, in the list's order, as
+    // one array held by the skeleton, with count set; valid until the
+    // skeleton's bones or list change. Null when the services hold no such
+    // array: then ask entry by entry.
+    virtual const SkeletonCollisionBone* getCollisionBones(const anim::Skeleton&, int& count) const
+    {
+        count = 0;
+        return nullptr;
+    }
     // The skin read from the named file, or null when none was read.
     virtual anim::Skin* loadSkin(const std::string& name) = 0;
     virtual void freeSkin(anim::Skin* skin) = 0;

@@ -177,11 +177,9 @@ bool SkeletonCollisionMesh::getDistanceToGeometry(bool, const Mat4& transform, c
 
     const SegmentBox box(localStart, localEnd);
 
-    const int count = services->getCollisionBoneCount(*m_skeleton);
-    for (int i = 0; i < count; ++i) {
-        SkeletonCollisionBone bone;
-        if (!services->getCollisionBone(*m_skeleton, i, bone) || !bone.transform || !bone.parentTransform)
-            continue;
+    // A bone's capsule against the segment; true on a hit, with the answers
+    // written.
+    const auto hits = [&](const SkeletonCollisionBone& bone) {
         Vec3 from = bone.parentTransform->getPosition();
         Vec3 to = bone.transform->getPosition();
         if (bone.shift != 0.0f) {
@@ -192,9 +190,9 @@ bool SkeletonCollisionMesh::getDistanceToGeometry(bool, const Mat4& transform, c
         // The threshold is compared with the squared distance; the boxes
         // first pass over most bones at a fraction of the cost.
         if (box.gapSquared(from, to) > bone.threshold)
-            continue;
+            return false;
         if (checkCapsuleCollision(from, to, localStart, localEnd) >= bone.threshold)
-            continue;
+            return false;
         outPoint = transform.transformPoint(bone.transform->getPosition());
         outNormal = bone.transform->getRow(0);
         if (material)
@@ -204,6 +202,24 @@ bool SkeletonCollisionMesh::getDistanceToGeometry(bool, const Mat4& transform, c
         m_latestCollisionBone = bone.bone;
         m_latestCollisionDirection = movement;
         return true;
+    };
+
+    // The skeleton's records in one array where the services hold them,
+    // else entry by entry.
+    int count = 0;
+    if (const SkeletonCollisionBone* bones = services->getCollisionBones(*m_skeleton, count)) {
+        for (int i = 0; i < count; ++i)
+            if (bones[i].transform && bones[i].parentTransform && hits(bones[i]))
+                return true;
+        return false;
+    }
+    count = services->getCollisionBoneCount(*m_skeleton);
+    for (int i = 0; i < count; ++i) {
+        SkeletonCollisionBone bone;
+        if (!services->getCollisionBone(*m_skeleton, i, bone) || !bone.transform || !bone.parentTransform)
+            continue;
+        if (hits(bone))
+            return true;
     }
     return false;
 }

@@ -373,8 +373,6 @@ bool HeightMap::intersectRay(const Vec3& start, const Vec3& end, const Vec3& dir
     if (std::fabs(start.x) >= kFarCoordinate || std::fabs(start.z) >= kFarCoordinate)
         return false;
 
-    const float minY = std::max(std::min(start.y, start.y + dir.y), 0.0f);
-    const float maxY = std::min(std::max(start.y, start.y + dir.y), 65535.0f);
     const float delta[2] = {end.x - start.x, end.z - start.z};
     const float origin[2] = {start.x, start.z};
     int cell[2], step[2];
@@ -389,53 +387,148 @@ bool HeightMap::intersectRay(const Vec3& start, const Vec3& end, const Vec3& dir
         return cellTest(cell[0], cell[1], start, dir, out, answered);
     if (m_cellTopsStale)
         makeCellTops();
+    // Walk along the major axis; a tie goes to z.
+    if (std::fabs(delta[0]) > std::fabs(delta[1]))
+        return walkRay<0>(start, end, dir, out, cell, step, frac, delta);
+    return walkRay<1>(start, end, dir, out, cell, step, frac, delta);
+}
+
+// One instance per major axis, so the walk's cell and step stay in
+// registers; the arithmetic is the same step for step either way. Every
+// cell after the first major step lies on the map, where the wrapped index
+// is the plain one, so from there the walk moves its index by fixed strides
+// and counts down its major steps to the map's edge.
+template <int Major>
+bool HeightMap::walkRay(const Vec3& start, const Vec3& end, const Vec3& dir, Vec3& out, const int cell[2],
+                        const int step[2], const float frac[2], const float delta[2]) const
+{
+    constexpr int minor = 1 - Major;
     const std::uint16_t* tops = m_cellTops.get();
+    const int side = m_sizeX; // square, a power of two
+    const int stepMajor = step[Major];
+    const int stepMinor = step[minor];
+    const std::ptrdiff_t strideMajor = Major == 0 ? stepMajor : static_cast<std::ptrdiff_t>(stepMajor) * side;
+    const std::ptrdiff_t strideMinor = Major == 0 ? static_cast<std::ptrdiff_t>(stepMinor) * side : stepMinor;
+    int cellMajor = cell[Major];
+    int cellMinor = cell[minor];
+    const float minY = std::max(std::min(start.y, start.y + dir.y), 0.0f);
+    const float maxY = std::min(std::max(start.y, start.y + dir.y), 65535.0f);
+    bool answered = false;
 
     // Runs the cell test where a corner reaches up to yLow; true when the
     // cell answered, with its answer in result.
-    auto visit = [&](float yLow, bool& result) {
-        const int cx = cell[0], cz = cell[1];
-        if (tops[((cz & m_mask) << m_shift) + (cx & m_mask)] >= yLow) {
+    auto visit = [&](std::ptrdiff_t at, float yLow, bool& result) {
+        if (tops[at] >= yLow) {
+            const int cx = Major == 0 ? cellMajor : cellMinor;
+            const int cz = Major == 0 ? cellMinor : cellMajor;
             result = cellTest(cx, cz, start, dir, out, answered);
             return answered;
         }
         return false;
     };
 
-    // Walk along the major axis; a tie goes to z.
-    const int major = std::fabs(delta[0]) > std::fabs(delta[1]) ? 0 : 1;
-    const int minor = 1 - major;
-    const int size[2] = {m_sizeX, m_sizeZ};
-    const float slope = std::fabs(delta[minor] / delta[major]);
-    const float distMajor = step[major] > 0 ? 1.0f - frac[major] : frac[major];
-    const float distMinor = step[minor] > 0 ? 1.0f - frac[minor] : frac[minor];
+    // The major step at which the walk leaves the map: the first when the
+    // next cell is already off it, else the one past the far edge.
+    const int next = cellMajor + stepMajor;
+    int majorSteps = next < 0 || next > side - 1 ? 1 : (stepMajor > 0 ? side - cellMajor : cellMajor + 1);
+
+    const float slope = std::fabs(delta[minor] / delta[Major]);
+    const float distMajor = stepMajor > 0 ? 1.0f - frac[Major] : frac[Major];
+    const float distMinor = stepMinor > 0 ? 1.0f - frac[minor] : frac[minor];
     float err = slope * distMajor - distMinor;
-    const float gy = (end.y - start.y) / std::fabs(delta[major]);
-    float yEnter = step[major] > 0 ? start.y - frac[major] * gy : start.y - (1.0f - frac[major]) * gy;
+    const float gy = (end.y - start.y) / std::fabs(delta[Major]);
+    float yEnter = stepMajor > 0 ? start.y - frac[Major] * gy : start.y - (1.0f - frac[Major]) * gy;
     float yExit = yEnter + gy;
     bool result = false;
-    for (;;) {
-        const float yLow = std::min(yEnter, yExit);
-        if (visit(yLow, result))
-            return result;
-        if (err > kEpsilon) {
-            cell[minor] += step[minor];
-            if (cell[minor] < 0 || cell[minor] > size[minor] - 1)
-                return false;
-            if (visit(yLow, result))
-                return result;
-            err -= 1.0f;
-        } else if (err > -kEpsilon) {
-            cell[minor] += step[minor]; // through the corner: the side cell is not tested
-            err -= 1.0f;
-        }
-        cell[major] += step[major];
-        yEnter = yExit;
-        yExit += gy;
-        err += slope;
-        if (yEnter < minY || yEnter > maxY || cell[0] < 0 || cell[0] > m_sizeX - 1 || cell[1] < 0 ||
-            cell[1] > m_sizeZ - 1)
+
+    // The first cell and its side cell may lie off the map: their index is
+    // wrapped, as the samples are read.
+    const auto wrapped = [&] {
+        const int cx = Major == 0 ? cellMajor : cellMinor;
+        const int cz = Major == 0 ? cellMinor : cellMajor;
+        return static_cast<std::ptrdiff_t>(((cz & m_mask) << m_shift) + (cx & m_mask));
+    };
+    float yLow = std::min(yEnter, yExit);
+    if (visit(wrapped(), yLow, result))
+        return result;
+    if (err > kEpsilon) {
+        cellMinor += stepMinor;
+        if (cellMinor < 0 || cellMinor > side - 1)
             return false;
+        if (visit(wrapped(), yLow, result))
+            return result;
+        err -= 1.0f;
+    } else if (err > -kEpsilon) {
+        cellMinor += stepMinor; // through the corner: the side cell is not tested
+        err -= 1.0f;
+    }
+    cellMajor += stepMajor;
+    yEnter = yExit;
+    yExit += gy;
+    err += slope;
+    if (--majorSteps == 0 || yEnter < minY || yEnter > maxY || cellMinor < 0 || cellMinor > side - 1)
+        return false;
+
+    // From here the search for the next cell that reaches up to the ray
+    // runs without calls, so its state stays in registers; the cell test
+    // is made out of it, and the search resumes after the cell it found.
+    std::ptrdiff_t at = Major == 0 ? static_cast<std::ptrdiff_t>(cellMinor) * side + cellMajor
+                                   : static_cast<std::ptrdiff_t>(cellMajor) * side + cellMinor;
+    bool pastMain = false;
+    bool pastSide = false;
+    // The first step left the minor cell on the map and the ray's height in
+    // its range; the height only moves one way from there, so only the
+    // bound it moves toward can be crossed (gy 0 crosses neither).
+    const bool rising = gy >= 0.0f;
+    const auto onMap = [side](int c) { return static_cast<unsigned>(c) < static_cast<unsigned>(side); };
+    for (;;) {
+        // 0: the walk left the map or the ray's height; 1: the cell of the
+        // major step; 2: its side cell.
+        int found = 0;
+        for (;;) {
+            const float low = std::min(yEnter, yExit);
+            if (!pastMain && tops[at] >= low) {
+                found = 1;
+                break;
+            }
+            pastMain = false;
+            if (err > kEpsilon) {
+                if (!pastSide) {
+                    cellMinor += stepMinor;
+                    at += strideMinor;
+                    if (!onMap(cellMinor))
+                        break;
+                    if (tops[at] >= low) {
+                        found = 2;
+                        break;
+                    }
+                }
+                pastSide = false;
+                err -= 1.0f;
+            } else if (err > -kEpsilon) {
+                cellMinor += stepMinor;
+                at += strideMinor;
+                if (!onMap(cellMinor))
+                    break;
+                err -= 1.0f;
+            }
+            cellMajor += stepMajor;
+            at += strideMajor;
+            yEnter = yExit;
+            yExit += gy;
+            err += slope;
+            if (--majorSteps == 0 || (rising ? yEnter > maxY : yEnter < minY))
+                break;
+        }
+        if (found == 0)
+            return false;
+        const int cx = Major == 0 ? cellMajor : cellMinor;
+        const int cz = Major == 0 ? cellMinor : cellMajor;
+        result = cellTest(cx, cz, start, dir, out, answered);
+        if (answered)
+            return result;
+        pastMain = true;
+        pastSide = found == 2;
     }
 }
 

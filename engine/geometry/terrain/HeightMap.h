@@ -78,6 +78,10 @@ private:
     // The highest of each cell's four corners (wrapped as getHeight wraps),
     // so that the ray's walk reads one value a cell.
     void makeCellTops();
+    // The ray's cell walk along one major axis (0 x, 1 z).
+    template <int Major>
+    bool walkRay(const Vec3& start, const Vec3& end, const Vec3& dir, Vec3& out, const int cell[2],
+                 const int step[2], const float frac[2], const float delta[2]) const;
 
     int m_sizeX = 0;
     int m_sizeZ = 0;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "io/tests/ArchiveWriter.h"
@@ -476,6 +477,62 @@ TEST_F(HeightMaps, RaysAgreeWithTestingEveryTriangle)
         }
     }
     EXPECT_GT(hits, 250);
+}
+
+// The walk's own paths: rising rays (which can only leave by the top of
+// their height range), walks from grid lines, near the diagonals and along the map's edges, in all four directions of both
+// axes, agree with testing every triangle; a start one cell off the map
+// walks on into it, one two cells off ends at once.
+TEST_F(HeightMaps, RaysAgreeWithTestingEveryTriangleRisingAndAtTheEdges)
+{
+    std::mt19937 random(777);
+    std::vector<std::uint16_t> values(32 * 32);
+    for (int z = 0; z < 32; ++z)
+        for (int x = 0; x < 32; ++x)
+            values[z * 32 + x] = static_cast<std::uint16_t>(1000 + 90 * x + random() % 400); // rises to +x
+    loadSamples(32, values);
+    std::uniform_real_distribution<float> position(0.0f, 31.99f), unit(-1.0f, 1.0f);
+    int hits = 0, misses = 0;
+    for (int i = 0; i < 600; ++i) {
+        Vec3 start(position(random), 0.0f, position(random));
+        if (i % 6 == 1)
+            start.x = std::floor(start.x); // on a grid line
+        if (i % 6 == 2)
+            start.z = std::floor(start.z); // on a grid line of the other axis
+        if (i % 6 == 3)
+            start.z = (i / 6) % 2 == 0 ? 0.25f : 31.75f; // along an edge
+        const float along = 4.0f + 30.0f * std::fabs(unit(random));
+        Vec3 dir(unit(random), 0.0f, unit(random));
+        if (i % 4 == 0) // near a diagonal (an exact one passes grid corners untested)
+            dir = Vec3(i % 8 == 0 ? 1.0f : -1.0f, 0.0f,
+                       ((i / 8) % 2 == 0 ? 1.0f : -1.0f) * (1.0f + 0.01f * unit(random)));
+        dir = dir * (along / std::max(std::sqrt(dir.x * dir.x + dir.z * dir.z), 1e-3f));
+        // Rising toward the slope's top, or falling to far below the ground.
+        start.y = 1500.0f + 2000.0f * std::fabs(unit(random));
+        dir.y = i % 3 == 0 ? 40.0f * along * std::fabs(unit(random)) : -(start.y + 2000.0f);
+        Vec3 walked, expected;
+        const bool hitWalk = map.intersectRay(start, start + dir, dir, walked);
+        const bool hitOracle = oracleRay(map, start, dir, expected);
+        ASSERT_EQ(hitWalk, hitOracle) << i;
+        if (hitOracle) {
+            ++hits;
+            EXPECT_NEAR(walked.x, expected.x, 2e-2f) << i;
+            EXPECT_NEAR(walked.z, expected.z, 2e-2f) << i;
+        } else {
+            ++misses;
+        }
+    }
+    EXPECT_GT(hits, 100);
+    EXPECT_GT(misses, 100);
+
+    loadFlat(16, 100);
+    map.setArea(6, 0, 2.0f, 16.0f, 400.0f);
+    Vec3 out;
+    for (const auto& [start, dir, hit] : {std::tuple{Vec3(-0.5f, 200, 5.5f), Vec3(12, 0, 0), true},
+                                          std::tuple{Vec3(16.5f, 200, 5.5f), Vec3(-12, 0, 0), true},
+                                          std::tuple{Vec3(-1.5f, 200, 5.5f), Vec3(12, 0, 0), false},
+                                          std::tuple{Vec3(17.5f, 200, 5.5f), Vec3(-12, 0, 0), false}})
+        EXPECT_EQ(map.intersectRay(start, start + dir, dir, out), hit) << start.x << " " << start.z;
 }
 
 } // namespace

@@ -112,6 +112,7 @@ void QuadTreeCuller::buildNode(Node* node, const Vec3& centre, float offset, flo
     for (int i = 0; i < 4; ++i) {
         Node* child = allocNode();
         child->parent = node;
+        child->slot = static_cast<std::uint8_t>(i);
         node->children[i] = child;
         buildNode(child, Vec3(centre.x + kSigns[i][0] * offset, 0.0f, centre.z + kSigns[i][1] * offset),
                   offset / 2.0f, radius / 2.0f, depth + 1);
@@ -157,6 +158,8 @@ int QuadTreeCuller::registerAt(Node* node, QuadTreeObject* object, const Vec3& p
         for (Node* child : node->children)
             added += registerAt(child, object, position, radius);
     }
+    if (node->count == 0 && added != 0 && node->parent)
+        node->parent->liveChildren |= static_cast<std::uint8_t>(1u << node->slot);
     node->count += added;
     return added;
 }
@@ -166,7 +169,8 @@ void QuadTreeCuller::unregister(QuadTreeObject* object)
     for (const NodeObject& registration : object->registrations) {
         registration.node->objects.erase(registration.position);
         for (Node* n = registration.node; n; n = n->parent)
-            --n->count;
+            if (--n->count == 0 && n->parent)
+                n->parent->liveChildren &= static_cast<std::uint8_t>(~(1u << n->slot));
     }
     object->registrations.clear();
 }
@@ -240,24 +244,38 @@ bool QuadTreeCuller::takeStamp(QuadTreeObject* object) const
 
 // Sphere queries.
 
-void QuadTreeCuller::visitSphere(Node* node)
+void QuadTreeCuller::visitSphere(Node* root)
 {
-    const float reach = m_queryRadius + node->radius;
-    if (groundDistanceSquared(m_queryCentre, node->centre.x, node->centre.z) > reach * reach)
-        return;
-    for (QuadTreeObject* entry : node->objects) {
-        if (!takeStamp(entry))
+    // Depth first over a stack, in the order a recursion would take: a
+    // node's own entries, then its children in their order. The query's
+    // values are held in locals so they stay in registers.
+    const Vec3 centre = m_queryCentre;
+    const float radius = m_queryRadius;
+    ObjectPredicator* const predicator = m_predicator;
+    std::vector<CullerEntryId>& ids = *m_ids;
+    Node** stack = m_walk.data();
+    int top = 0;
+    stack[top++] = root;
+    while (top > 0) {
+        Node* node = stack[--top];
+        const float reach = radius + node->radius;
+        if (groundDistanceSquared(centre, node->centre.x, node->centre.z) > reach * reach)
             continue;
-        IObject* object = objectOf(entry->id);
-        if (m_predicator && !m_predicator->predicate(object))
-            continue;
-        const float touch = m_queryRadius + object->m_cullRadius;
-        if ((freshCullCentre(object) - m_queryCentre).lengthSquared() < touch * touch)
-            m_ids->push_back(entry->id);
+        for (QuadTreeObject* entry : node->objects) {
+            if (!takeStamp(entry))
+                continue;
+            IObject* object = objectOf(entry->id);
+            if (predicator && !predicator->predicate(object))
+                continue;
+            const float touch = radius + object->m_cullRadius;
+            if ((freshCullCentre(object) - centre).lengthSquared() < touch * touch)
+                ids.push_back(entry->id);
+        }
+        const unsigned live = node->liveChildren;
+        for (int i = 3; i >= 0; --i)
+            if (live & (1u << i))
+                stack[top++] = node->children[i];
     }
-    for (Node* child : node->children)
-        if (child && child->count != 0)
-            visitSphere(child);
 }
 
 void QuadTreeCuller::getObjects(const Vec3& centre, float radius, std::vector<CullerEntryId>& ids,
@@ -309,9 +327,9 @@ void QuadTreeCuller::collectSubtree(Node* node, const Node* reference)
                             groundDistanceSquared(centre, reference->centre.x, reference->centre.z) < reach * reach;
         (inside ? m_ids : m_partial)->push_back(entry->id);
     }
-    for (Node* child : node->children)
-        if (child && child->count != 0)
-            collectSubtree(child, reference);
+    for (unsigned live = node->liveChildren, i = 0; live != 0; live >>= 1, ++i)
+        if (live & 1u)
+            collectSubtree(node->children[i], reference);
 }
 
 void QuadTreeCuller::visitFrustum(Node* node)
@@ -326,9 +344,9 @@ void QuadTreeCuller::visitFrustum(Node* node)
     for (QuadTreeObject* entry : node->objects)
         if (frustumAccepts(entry))
             m_partial->push_back(entry->id);
-    for (Node* child : node->children)
-        if (child && child->count != 0)
-            visitFrustum(child);
+    for (unsigned live = node->liveChildren, i = 0; live != 0; live >>= 1, ++i)
+        if (live & 1u)
+            visitFrustum(node->children[i]);
 }
 
 void QuadTreeCuller::getObjects(const Frustum& frustum, std::vector<CullerEntryId>& inside,
@@ -375,14 +393,12 @@ struct QuadTreeCuller::SegmentQuery {
     bool passesBeside(const Vec3& centre, float radius) const
     {
         const float across = unit2X * (centre.z - groundZ) - unit2Z * (centre.x - groundX);
-        const float reach = std::fabs(radius) * 1.00001f + slack;
-        return across * across > reach * reach;
+        return std::fabs(across) > std::fabs(radius) * 1.00001f + slack;
     }
 
+    // A segment with a ground line (half2 not 0).
     bool reaches(const QuadTreeCuller::Node& node) const
     {
-        if (half2 == 0.0f)
-            return true;
         const float nx = node.centre.x;
         const float nz = node.centre.z;
         const float r = node.radius;
@@ -403,23 +419,28 @@ struct QuadTreeCuller::SegmentQuery {
     }
 };
 
+template <bool Vertical>
 void QuadTreeCuller::walkSegment(const SegmentQuery& query, std::vector<std::pair<float, IObject*>>& hits)
 {
     // Depth first, a node's own entries before its children's, the children
     // in their order: the order of the hits is the order a ray tests them.
+    const int stamp = m_stamp;
     Node** stack = m_walk.data();
     int top = 0;
     stack[top++] = m_root;
     while (top > 0) {
         Node* node = stack[--top];
-        if (!query.reaches(*node))
+        // A vertical segment has no ground line: every node with entries.
+        if (!Vertical && !query.reaches(*node))
             continue;
         for (QuadTreeObject* entry : node->objects) {
-            if (!takeStamp(entry))
+            // The stamp held in a local: the entries' stamps cannot change it.
+            if (entry->stamp == stamp)
                 continue;
+            entry->stamp = stamp;
             IObject* object = objectOf(entry->id);
             const Vec3& centre = freshCullCentre(object);
-            if (query.passesBeside(centre, object->m_cullRadius))
+            if (!Vertical && query.passesBeside(centre, object->m_cullRadius))
                 continue;
             const float r2 = object->m_cullRadius * object->m_cullRadius;
             const Vec3 a = centre - query.start;
@@ -431,11 +452,10 @@ void QuadTreeCuller::walkSegment(const SegmentQuery& query, std::vector<std::pai
                 hits.push_back({t, object});
             }
         }
-        for (int i = 3; i >= 0; --i) {
-            Node* child = node->children[i];
-            if (child && child->count != 0)
-                stack[top++] = child;
-        }
+        const unsigned live = node->liveChildren;
+        for (int i = 3; i >= 0; --i)
+            if (live & (1u << i))
+                stack[top++] = node->children[i];
     }
 }
 
@@ -466,7 +486,10 @@ void QuadTreeCuller::getObjects(const Vec3& start, const Vec3& direction,
                                   std::fabs(query.end.x), std::fabs(query.end.y), std::fabs(query.end.z)});
     query.slack = 2e-5f * (1.0f + reach + length);
     ++m_stamp;
-    walkSegment(query, hits);
+    if (query.half2 == 0.0f)
+        walkSegment<true>(query, hits);
+    else
+        walkSegment<false>(query, hits);
 }
 
 } // namespace vorn::mox2::world

@@ -41,6 +41,11 @@ public:
 
     struct Node {
         int count = 0; // registrations here and below
+        // Bit i set while children[i] holds a registration, so a walk picks
+        // its next nodes without reading the empty ones; slot is this
+        // node's own index in its parent.
+        std::uint8_t liveChildren = 0;
+        std::uint8_t slot = 0;
         Node* parent = nullptr;
         // (-x, -z), (+x, -z), (+x, +z), (-x, +z); all null in a leaf.
         Node* children[4] = {nullptr, nullptr, nullptr, nullptr};
@@ -90,6 +95,7 @@ private:
     void collectSubtree(Node* node, const Node* reference);
     bool frustumAccepts(QuadTreeObject* object);
     struct SegmentQuery;
+    template <bool Vertical>
     void walkSegment(const SegmentQuery& query, std::vector<std::pair<float, IObject*>>& hits);
 
     Node* m_root = nullptr;

@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
+#include <string>
 
 #include "WorldTestEnvironment.h"
 #include "core/tests/TempDir.h"
@@ -433,6 +436,80 @@ TEST_F(CullerTest, QuadTreeSegmentsReportInTheTreesOrder)
     EXPECT_EQ(order(Vec3(40, 5, 40), Vec3(-40, 5, -40)), diagonal);
     EXPECT_EQ(order(Vec3(-40, 5, -40), Vec3(40, 5, 40)), diagonal);
     EXPECT_EQ(order(Vec3(-40, 5, 40), Vec3(40, 5, 40)), (std::vector<std::string>{"wide", "top", "crossing"}));
+}
+
+// The walks pass over a node whose subtree has emptied and come back to it
+// once something enters it again: after every step of a run of entries,
+// moves and removals, each node's marks of its non-empty children agree
+// with the children's counts, and the whole-level queries find exactly the
+// entries that are live.
+TEST_F(CullerTest, QuadTreeWalksFollowSubtreesAsTheyEmptyAndFill)
+{
+    QuadTreeCuller culler;
+    culler.initQuadTree(Vec3(0, 0, 0), 25.0f, 12.0f, 100.0f); // four levels
+    const std::function<void(const QuadTreeCuller::Node*)> expectMarks = [&](const QuadTreeCuller::Node* node) {
+        for (int i = 0; i < 4; ++i) {
+            const QuadTreeCuller::Node* child = node->children[i];
+            if (!child)
+                continue;
+            EXPECT_EQ((node->liveChildren >> i) & 1, child->count != 0 ? 1 : 0);
+            expectMarks(child);
+        }
+    };
+    std::vector<RecordingObject*> objects;
+    std::vector<CullerHandle> handles;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> place(-60.0f, 60.0f);
+    const auto live = [&] {
+        std::set<IObject*> out;
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            if (handles[i] != CULLER_NO_HANDLE)
+                out.insert(objects[i]);
+        return out;
+    };
+    for (int step = 0; step < 120; ++step) {
+        const std::size_t pick = random() % 12;
+        if (pick >= objects.size()) {
+            objects.push_back(sphere("o" + std::to_string(objects.size()), Vec3(place(random), 5, place(random)),
+                                     0.5f + static_cast<float>(random() % 4)));
+            handles.push_back(culler.createObject(objects.back()->m_cullCenter, objects.back()->m_cullRadius,
+                                                  idOf(objects.back())));
+        } else if (handles[pick] == CULLER_NO_HANDLE) {
+            RecordingObject* o = objects[pick];
+            o->m_cullCenter = Vec3(place(random), 5, place(random));
+            handles[pick] = culler.createObject(o->m_cullCenter, o->m_cullRadius, idOf(o));
+        } else if (step % 3 == 0) {
+            culler.destroyObject(handles[pick]);
+            handles[pick] = CULLER_NO_HANDLE;
+        } else {
+            RecordingObject* o = objects[pick];
+            o->m_cullCenter = Vec3(place(random), 5, place(random));
+            const CullerHandle moved = culler.updateObject(handles[pick], o->m_cullCenter, -1.0f);
+            if (moved != CULLER_KEEP_HANDLE)
+                handles[pick] = moved;
+        }
+        expectMarks(culler.getRoot());
+        std::vector<CullerEntryId> ids;
+        culler.getObjects(Vec3(0, 5, 0), 200.0f, ids, nullptr);
+        std::set<IObject*> found;
+        for (CullerEntryId id : ids)
+            found.insert(reinterpret_cast<IObject*>(id));
+        EXPECT_EQ(found, live()) << step;
+        // A vertical segment through everything reaches every entry's node.
+        std::vector<std::pair<float, IObject*>> hits;
+        culler.getObjects(Vec3(0, 5, 0), Vec3(0, -0.001f, 0), hits);
+        std::set<IObject*> walked;
+        for (auto& [t, object] : hits)
+            walked.insert(object);
+        std::set<IObject*> touching;
+        for (IObject* object : live())
+            if (std::hypot(object->m_cullCenter.x, object->m_cullCenter.z) < object->m_cullRadius)
+                touching.insert(object);
+        EXPECT_EQ(walked, touching) << step;
+        if (HasFailure())
+            return;
+    }
+    EXPECT_FALSE(live().empty());
 }
 
 // Spheres that reach the segment by a hair are reported and those that fall
