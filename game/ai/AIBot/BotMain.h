@@ -398,7 +398,7 @@ private:
     int scoreBehaviours(double start, const double& budget, int previous, float now,
                         std::list<unsigned short>& servedIds);
     void choosePlan(float now);
-    void requeueServed(const std::list<unsigned short>& servedIds);
+    void requeueServed(std::list<unsigned short>& servedIds);
 
     // Perception steps.
     void gatherCandidates(Information* own, const mox2::Mat4& camera, float viewDistance);
