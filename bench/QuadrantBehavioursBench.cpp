@@ -1,7 +1,8 @@
 // The quadrant behaviours' full steps for 64 soldier bots, each with 10
 // incoming shots, 10 heard enemies and 30 spotted ones (a third of them
 // lost, the armed ones occupied cars), among 20 two-portal houses: the
-// scout's step and the soldier take-cover step (time per bot). Then the
+// scout's step and the soldier take-cover step (time per bot; once more with
+// every other spotted car 150 m out, beyond its rifle's range). Then the
 // decision step of a soldier's set (infantry fire, scout, take cover) and
 // of a tank's set (fire, scout, roam) for 64 bots each: every behaviour's
 // full score, then the winner's plan (time per bot and frame, against the
@@ -46,7 +47,8 @@ Vec3 around(const Vec3& at, int j, float r0)
 }
 
 struct Field {
-    Field()
+    // far: every other spotted car 150 m out, beyond the rifle's 100 m.
+    explicit Field(bool far = false)
     {
         IAIEnvironment::instance = &scene;
         world.timer.gameTime = 100.0f;
@@ -60,7 +62,7 @@ struct Field {
             scene.covers.push_back(houses.back()->handle);
         }
         for (int j = 0; j < kSpotted; ++j) {
-            knowledgetest::ScoutCar car = fleet.build(1, around(Vec3(), j, 40.0f));
+            knowledgetest::ScoutCar car = fleet.build(1, around(Vec3(), j, far && j % 2 ? 150.0f : 40.0f));
             fleet.occupy(car.driver);
             auto* armament = new Fired(car.record);
             weapons.push_back(std::make_unique<Arm>(&world.kit.rifle));
@@ -181,6 +183,19 @@ void BM_TakeCoverInfantryStep(benchmark::State& state)
     });
 }
 BENCHMARK(BM_TakeCoverInfantryStep)->Unit(benchmark::kMicrosecond);
+
+// The same with half the spotted enemies out of their weapons' range.
+void BM_TakeCoverInfantryStepHalfOutOfRange(benchmark::State& state)
+{
+    Field field(true);
+    BBPTakeCoverInfantry pattern{6};
+    BBTakeCoverInfantry cover{6, 0, &pattern, {}, nullptr, field.weights};
+    perBot(state, field, [&](Bot* bot) {
+        cover.unInit(bot);
+        return cover.calculateUrgency(bot, true, 1.0f);
+    });
+}
+BENCHMARK(BM_TakeCoverInfantryStepHalfOutOfRange)->Unit(benchmark::kMicrosecond);
 
 // Every behaviour scores fully; the winner's pattern builds (or keeps) the
 // bot's plan.

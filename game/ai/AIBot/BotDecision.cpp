@@ -125,14 +125,17 @@ int BotMain::scoreBehaviours(double start, const double& budget, int previous, f
             continue;
         }
         const unsigned short id = group.front();
-        group.pop_front();
+        // The node itself moves, to go back by a splice too: no node is made
+        // or freed for a served behaviour.
+        servedIds.splice(servedIds.end(), group, group.begin());
         if (BotBehaviour* b = getBehaviour(id)) {
             const float x = factor(id, b);
             if (x > 0.0f) {
                 b->calculateUrgency(this, true, x);
                 ++served;
             }
-            servedIds.push_back(id);
+        } else {
+            servedIds.pop_back();
         }
         if (updateTime() >= start + budget) {
             late = true;
@@ -194,15 +197,19 @@ void BotMain::choosePlan(float now)
 }
 
 // Served behaviours go back to the end of their own groups.
-void BotMain::requeueServed(const std::list<unsigned short>& servedIds)
+void BotMain::requeueServed(std::list<unsigned short>& servedIds)
 {
-    for (unsigned short id : servedIds)
-        if (BotBehaviour* b = getBehaviour(id)) {
-            const unsigned group = b->evaluationGroup;
-            if (m_behaviourGroups.size() <= group)
-                m_behaviourGroups.resize(group + 1u);
-            m_behaviourGroups[group].push_back(id);
+    while (!servedIds.empty()) {
+        BotBehaviour* b = getBehaviour(servedIds.front());
+        if (!b) {
+            servedIds.pop_front();
+            continue;
         }
+        const unsigned group = b->evaluationGroup;
+        if (m_behaviourGroups.size() <= group)
+            m_behaviourGroups.resize(group + 1u);
+        m_behaviourGroups[group].splice(m_behaviourGroups[group].end(), servedIds, servedIds.begin());
+    }
 }
 
 void BotMain::setLostVehiclePlan()

@@ -155,9 +155,18 @@ void BotMain::updateHearingMemory(const double& budget)
         front->first = now;
         m_soundQueue.splice(m_soundQueue.end(), m_soundQueue, front);
     }
-    m_soundEmittingEnemyObjects.clear();
-    for (auto& [time, sound] : m_soundQueue)
-        m_soundEmittingEnemyObjects.push_back(sound);
+    // Written over in place: a node made or freed only when the list grows
+    // or shrinks.
+    auto at = m_soundEmittingEnemyObjects.begin();
+    for (auto& [time, sound] : m_soundQueue) {
+        if (at == m_soundEmittingEnemyObjects.end()) {
+            m_soundEmittingEnemyObjects.push_back(sound);
+        } else {
+            *at = sound;
+            ++at;
+        }
+    }
+    m_soundEmittingEnemyObjects.erase(at, m_soundEmittingEnemyObjects.end());
 }
 
 void BotMain::updateIncomingFire()

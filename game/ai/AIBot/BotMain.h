@@ -368,11 +368,14 @@ private:
     // positions stay valid, and a new time is nearly always the newest.
     using VisionMemory = std::list<std::pair<float, VisionMemoryObject*>>;
     using SoundQueue = std::list<std::pair<float, SoundEmittingObject*>>;
-    // The vision memory's index by handle, kept sorted.
+    // The vision memory's index by handle: an open-addressed table keyed by
+    // the handle's low bits (the record slot, unique among live records),
+    // probed linearly and kept at most half full, so a lookup reads one or
+    // two entries. An empty place holds kNoHandle.
     struct VisionIndexEntry {
-        AIHandle handle;
+        AIHandle handle = kNoHandle;
         VisionMemory::iterator entry;
-        SpottedObject* spotted;
+        SpottedObject* spotted = nullptr;
     };
 
     static float gameTime();
@@ -395,7 +398,7 @@ private:
     int scoreBehaviours(double start, const double& budget, int previous, float now,
                         std::list<unsigned short>& servedIds);
     void choosePlan(float now);
-    void requeueServed(const std::list<unsigned short>& servedIds);
+    void requeueServed(std::list<unsigned short>& servedIds);
 
     // Perception steps.
     void gatherCandidates(Information* own, const mox2::Mat4& camera, float viewDistance);
@@ -421,6 +424,9 @@ private:
     VisionMemory::iterator placeFor(float t, VisionMemory::const_iterator skip);
     // The index entry of a handle, or null.
     VisionIndexEntry* indexed(AIHandle handle);
+    // Files a handle not in the index; takes its entry out of the index.
+    void indexInsert(AIHandle handle, VisionMemory::iterator entry, SpottedObject* spotted);
+    void indexErase(VisionIndexEntry* found);
     void clearVisionMemory();
     void updateIncomingFire();
     void dropSound(SoundQueue::iterator entry);
@@ -494,7 +500,8 @@ private:
     float m_lastQuadUpdateTime = -100.0f;
     // Vision memory with its index by handle and the next entry to re-check.
     VisionMemory m_visionMemory;
-    std::vector<VisionIndexEntry> m_visionIndex;
+    std::vector<VisionIndexEntry> m_visionIndex; // a power of two long, or empty
+    std::size_t m_visionIndexCount = 0;
     VisionMemory::iterator m_memoryCursor;
     // Hearing: the sources tracked (sorted handles) and their queue, oldest
     // check first.

@@ -55,27 +55,61 @@ BotMain::VisionMemoryObject::~VisionMemoryObject() { delete spotted; }
 
 namespace {
 
-template <class Index>
-auto lowerBound(Index& index, AIHandle handle)
-{
-    return std::lower_bound(index.begin(), index.end(), handle,
-                            [](const auto& entry, AIHandle wanted) { return entry.handle < wanted; });
-}
+constexpr std::size_t kSmallestIndex = 16;
 
-// The entry of the handle, or the index's end.
-template <class Index>
-auto entryOf(Index& index, AIHandle handle)
-{
-    const auto found = lowerBound(index, handle);
-    return found != index.end() && found->handle == handle ? found : index.end();
-}
+// The place a handle's probe starts at.
+std::size_t homeOf(AIHandle handle, std::size_t mask) { return handle & mask; }
 
 } // namespace
 
 BotMain::VisionIndexEntry* BotMain::indexed(AIHandle handle)
 {
-    const auto found = entryOf(m_visionIndex, handle);
-    return found != m_visionIndex.end() ? &*found : nullptr;
+    if (m_visionIndex.empty() || handle == kNoHandle)
+        return nullptr;
+    const std::size_t mask = m_visionIndex.size() - 1;
+    for (std::size_t k = homeOf(handle, mask);; k = (k + 1) & mask) {
+        VisionIndexEntry& place = m_visionIndex[k];
+        if (place.handle == handle)
+            return &place;
+        if (place.handle == kNoHandle)
+            return nullptr;
+    }
+}
+
+void BotMain::indexInsert(AIHandle handle, VisionMemory::iterator entry, SpottedObject* spotted)
+{
+    if (2 * (m_visionIndexCount + 1) > m_visionIndex.size()) {
+        std::vector<VisionIndexEntry> old(std::max(kSmallestIndex, 2 * m_visionIndex.size()));
+        old.swap(m_visionIndex);
+        m_visionIndexCount = 0;
+        for (const VisionIndexEntry& moved : old)
+            if (moved.handle != kNoHandle)
+                indexInsert(moved.handle, moved.entry, moved.spotted);
+    }
+    const std::size_t mask = m_visionIndex.size() - 1;
+    std::size_t k = homeOf(handle, mask);
+    while (m_visionIndex[k].handle != kNoHandle)
+        k = (k + 1) & mask;
+    m_visionIndex[k] = {handle, entry, spotted};
+    ++m_visionIndexCount;
+}
+
+void BotMain::indexErase(VisionIndexEntry* found)
+{
+    // Backward shift: every later entry of the probe run whose home does not
+    // lie between the hole and itself moves into the hole, so no lookup
+    // meets an empty place before its handle.
+    const std::size_t mask = m_visionIndex.size() - 1;
+    auto hole = static_cast<std::size_t>(found - m_visionIndex.data());
+    for (std::size_t k = (hole + 1) & mask; m_visionIndex[k].handle != kNoHandle; k = (k + 1) & mask) {
+        const std::size_t home = homeOf(m_visionIndex[k].handle, mask);
+        if (((k - home) & mask) >= ((k - hole) & mask)) {
+            m_visionIndex[hole] = m_visionIndex[k];
+            hole = k;
+        }
+    }
+    m_visionIndex[hole] = VisionIndexEntry{};
+    --m_visionIndexCount;
 }
 
 Bot::SpottedObject* BotMain::getSpottedObjectFromHandle(AIHandle handle)
@@ -118,8 +152,8 @@ void BotMain::requeue(VisionMemory::iterator entry, float now)
 void BotMain::eraseMemoryEntry(VisionMemory::iterator entry)
 {
     VisionMemoryObject* object = entry->second;
-    if (const auto found = entryOf(m_visionIndex, object->spotted->handle); found != m_visionIndex.end())
-        m_visionIndex.erase(found);
+    if (VisionIndexEntry* found = indexed(object->spotted->handle))
+        indexErase(found);
     takeOut(entry);
     delete object;
 }
@@ -129,7 +163,8 @@ void BotMain::clearVisionMemory()
     for (auto& [time, object] : m_visionMemory)
         delete object;
     m_visionMemory.clear();
-    m_visionIndex.clear();
+    std::fill(m_visionIndex.begin(), m_visionIndex.end(), VisionIndexEntry{});
+    m_visionIndexCount = 0;
     m_memoryCursor = m_visionMemory.end();
     m_spottedEnemyObjects.clear();
     m_spottedNeutralUnits.clear();
@@ -157,13 +192,15 @@ void BotMain::event_SpottedEnemyObject(AIHandle handle, const Vec3& localPoint, 
         spotted->localPoint = localPoint;
         spotted->worldPoint = object->getTransformation().transformPoint(localPoint);
     };
-    const auto found = lowerBound(m_visionIndex, handle);
-    if (found == m_visionIndex.end() || found->handle != handle) {
+    if (handle == kNoHandle)
+        return; // the index's mark of an empty place; no record has it
+    const VisionIndexEntry* found = indexed(handle);
+    if (!found) {
         auto* entry = new VisionMemoryObject();
         entry->spotted->handle = handle;
         fill(entry->spotted);
         const VisionMemory::iterator placed = m_visionMemory.emplace(placeFor(now, m_visionMemory.end()), now, entry);
-        m_visionIndex.insert(found, {handle, placed, entry->spotted});
+        indexInsert(handle, placed, entry->spotted);
         return;
     }
     SpottedObject* spotted = found->spotted;

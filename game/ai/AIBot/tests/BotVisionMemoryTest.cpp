@@ -196,6 +196,53 @@ TEST(VisionMemory, TheIndexFollowsEntriesInAndOut)
     EXPECT_EQ(w.bot->getSpottedEnemyObjects().size(), 3u);
 }
 
+// Many handles whose low bits meet (records' slots 64 apart, half of them
+// one further): every one is found while it is remembered and none once it
+// is forgotten, whichever of a run of them goes first, across the index's
+// growth and a reset.
+TEST(VisionMemory, TheIndexKeepsClusteredHandlesApart)
+{
+    MemoryWorld w;
+    std::vector<std::unique_ptr<Thing>> kept, dropped;
+    for (int i = 0; i < 24; ++i) {
+        // The next record's slot is 0 or 1 modulo 64.
+        for (std::uint32_t last = w.pool.pool().allocateHandle(nullptr); ((last + 1) & 63u) != (i % 2 ? 1u : 0u);)
+            last = w.pool.pool().allocateHandle(nullptr);
+        // Every third one is not a root behind the bot: lost, then forgotten.
+        if (i % 3 == 1)
+            dropped.push_back(w.seen(Vec3(0.0f, 0.0f, -20.0f - static_cast<float>(i)), 0, 2, false));
+        else
+            kept.push_back(w.seen(Vec3(static_cast<float>(i), 0.0f, 20.0f), 0));
+    }
+    const auto found = [&](const Thing& thing) {
+        const Bot::SpottedObject* spotted = w.spotted(thing);
+        return spotted && spotted->handle == thing.handle;
+    };
+    for (const auto& thing : kept)
+        EXPECT_TRUE(found(*thing));
+    for (const auto& thing : dropped)
+        EXPECT_TRUE(found(*thing));
+    w.update(1.0f);
+    w.update(2.0f);
+    for (const auto& thing : kept)
+        EXPECT_TRUE(found(*thing)) << thing->handle;
+    for (const auto& thing : dropped)
+        EXPECT_EQ(w.spotted(*thing), nullptr) << thing->handle;
+    EXPECT_EQ(w.bot->getSpottedEnemyObjects().size(), kept.size());
+    EXPECT_EQ(w.bot->getSpottedObjectFromHandle(kNoHandle), nullptr);
+    // Back in, in the other order.
+    for (auto it = dropped.rbegin(); it != dropped.rend(); ++it)
+        w.bot->event_SpottedEnemyObject((*it)->handle, Vec3(), 1, &(*it)->record);
+    for (const auto& thing : dropped)
+        EXPECT_TRUE(found(*thing));
+    w.bot->reset();
+    for (const auto& thing : kept)
+        EXPECT_EQ(w.spotted(*thing), nullptr);
+    w.bot->event_SpottedEnemyObject(kept.back()->handle, Vec3(), 1, &kept.back()->record);
+    EXPECT_TRUE(found(*kept.back()));
+    EXPECT_EQ(w.spotted(*kept.front()), nullptr);
+}
+
 // The budget stops the walk; the next call resumes at the entry after the
 // last one checked, the longest unchecked first.
 TEST(VisionMemory, TheReCheckResumesWhereTheBudgetStoppedIt)

@@ -248,13 +248,23 @@ private:
             if (senderDistance > kFollowLeash) {
                 if (distance > kFollowTargetRange)
                     return false;
-            } else if (manager) {
-                manager->setFollowAndDontCharge(i, true);
+            } else {
+                tellFollowing(true);
             }
-        } else if (manager) {
-            manager->setFollowAndDontCharge(i, false);
+        } else {
+            tellFollowing(false);
         }
         return true;
+    }
+
+    // The manager's flag is the same for every candidate of a step: told
+    // at the first that reaches it, as telling it at each would leave it.
+    void tellFollowing(bool on)
+    {
+        if (manager && !toldFollowing) {
+            manager->setFollowAndDontCharge(i, on);
+            toldFollowing = true;
+        }
     }
 
     // Within range a fixed bot needs a free line to the target; beyond it
@@ -339,6 +349,7 @@ private:
     float follow = 0.0f;
     Information* sender = nullptr;
     float senderDistance = 0.0f;
+    bool toldFollowing = false;
 };
 
 } // namespace

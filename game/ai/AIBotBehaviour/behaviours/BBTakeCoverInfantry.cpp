@@ -389,10 +389,17 @@ void addSeenEnemies(Quadrants& quadrants, Bot* bot, int side, int ownType, float
         Weapon* w = lastFired(K);
         // Only enemies that have fired; without a unit view there is no
         // strength to weigh.
-        if (!w || !K->getPlugIn(IPTUnit) || !vehicle::isOccupied(K))
+        if (!w)
             continue;
         const Vec3 at = K->getPosition();
         const float dist = std::max((at - quadrants.p).length(), kNearest);
+        const float range = maxRangeOf(w);
+        // Out of its weapon's range an enemy adds nothing; only an order's
+        // boosts, counted by the terms below, need them reckoned first.
+        if (dist >= range && !boost.ordered)
+            continue;
+        if (!K->getPlugIn(IPTUnit) || !vehicle::isOccupied(K))
+            continue;
         float Z = seenTerm(K, o->handle, ownType, dist, boost);
         if (AIObject* object = K->m_object) {
             int it = -1;
@@ -407,7 +414,6 @@ void addSeenEnemies(Quadrants& quadrants, Bot* bot, int side, int ownType, float
         }
         if (o->lostSight)
             Z *= 1.0f - kLostSightFade * std::min(now - o->lostSightTime, kLostSightSpan) / kLostSightSpan;
-        const float range = maxRangeOf(w);
         if (dist >= range)
             continue;
         Z *= 1.0f - SCurve::calculate(dist / range);

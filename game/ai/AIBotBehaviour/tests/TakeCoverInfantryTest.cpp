@@ -257,14 +257,21 @@ TEST_F(TakeCoverInfantry, SeenEnemiesThatFired)
         bool armed;
         float lostAt;
         float total;
+        float at = 25.0f;
     };
-    const Case cases[] = {{false, -1.0f, 0.0f}, {true, -1.0f, 4.0f / 25.0f * shape}, {true, 94.0f, 0.9f * 4.0f / 25.0f * shape}};
+    // The last two: beyond the rifle's 100 m, and just inside it.
+    const Case cases[] = {{false, -1.0f, 0.0f},
+                          {true, -1.0f, 4.0f / 25.0f * shape},
+                          {true, 94.0f, 0.9f * 4.0f / 25.0f * shape},
+                          {true, -1.0f, 0.0f, 100.0f},
+                          {true, -1.0f, 4.0f / 99.0f * (1.0f - SCurve::calculate(0.99f)), 99.0f}};
     for (const Case& c : cases) {
         bot->getSpottedEnemyObjects().clear();
         cover.dangers[0] = nullptr;
-        seenCar(Vec3(0, 0, 25), 2.0f, c.armed, c.lostAt);
+        seenCar(Vec3(0, 0, c.at), 2.0f, c.armed, c.lostAt);
         const float u = step();
-        EXPECT_FLOAT_EQ(u, c.total > 0.0f ? dsc(c.total) * dsc(0.25f) : 0.0f) << c.armed << " " << c.lostAt;
+        EXPECT_FLOAT_EQ(u, c.total > 0.0f ? dsc(c.total) * dsc(0.01f * c.at) : 0.0f)
+            << c.armed << " " << c.lostAt << " " << c.at;
     }
     scene.blocked = [](const Vec3&, const Vec3&) { return true; };
     pattern.unInit(bot.get());
