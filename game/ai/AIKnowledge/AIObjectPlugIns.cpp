@@ -526,21 +526,38 @@ void AIObjectUnit::readStrategicStrengths()
     std::copy_n(from->begin(), n, m_strategicStrengths.begin());
 }
 
+world::IPlayerControlObject* AIObjectUnit::control()
+{
+    world::IObject* o = world();
+    if (!o)
+        return nullptr;
+    if (m_ownControl && o == m_ownControlOf && m_object->m_objectSets == m_ownControlSets)
+        return m_ownControl;
+    if (world::IPlayerControlObject* own = controlOf(o)) {
+        m_ownControl = own;
+        m_ownControlOf = o;
+        m_ownControlSets = m_object->m_objectSets;
+        return own;
+    }
+    m_ownControl = nullptr;
+    return controlOnChain(o->m_parent);
+}
+
 bool AIObjectUnit::isOccupied()
 {
-    world::IPlayerControlObject* control = controlOnChain(world());
+    world::IPlayerControlObject* control = this->control();
     return control && control->isOccupied();
 }
 
 int AIObjectUnit::getTeamLock()
 {
-    world::IPlayerControlObject* control = controlOnChain(world());
+    world::IPlayerControlObject* control = this->control();
     return control ? control->getTeam() : 0;
 }
 
 IAIObject* AIObjectUnit::getOccupier()
 {
-    world::IPlayerControlObject* control = controlOnChain(world());
+    world::IPlayerControlObject* control = this->control();
     if (!control || !control->isOccupied())
         return nullptr;
     return aiOf(control->getOccupingObject());

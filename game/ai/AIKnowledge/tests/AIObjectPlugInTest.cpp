@@ -381,6 +381,22 @@ TEST_F(PlugIns, UnitAnswersInsideAndOutsideAVehicle)
     auto* unit = plugIn<AIObjectUnit>(ai, AIOUnit);
     EXPECT_EQ(unit->getTeamLock(), 2);
     EXPECT_FALSE(unit->isOccupied());
+    // The answers are asked anew of the vehicle, and of whatever world
+    // object the AI object holds next.
+    v->setTeam(5);
+    EXPECT_EQ(unit->getTeamLock(), 5);
+    world::PlayerControlObject* other = vehicle();
+    other->setTeam(3);
+    world::IObject* box = simple();
+    const struct {
+        world::IObject* object;
+        int team;
+    } holds[] = {{other, 3}, {box, 0}, {v, 5}, {other, 3}, {v, 5}};
+    for (const auto& held : holds) {
+        ai->setObject(held.object);
+        EXPECT_EQ(unit->getTeamLock(), held.team);
+        EXPECT_FALSE(unit->isOccupied());
+    }
 
     // A side change means no player of the new side left it.
     unit->setPlayerExitedTime(12.0f);
