@@ -103,6 +103,10 @@ public:
     // Counts the world objects set after construction, so that what is kept
     // of one is not taken for another at the same address.
     std::uint32_t m_objectSets = 0;
+    // Counts the plug-ins set, for views that keep what a plug-in fixes for
+    // its life; only kinds that count them (m_countsPlugIns) can be kept for.
+    std::uint32_t m_plugInSets = 0;
+    bool m_countsPlugIns = false;
 };
 
 // The plug-ins and the template and world object both kinds keep.

@@ -64,6 +64,17 @@ TEST_F(Views, HealthAndModifierLiveAndKnown)
     EXPECT_FLOAT_EQ(known->getHealth(), 0.5f);
     EXPECT_FLOAT_EQ(real->getHealth(), 0.1f);
     EXPECT_FLOAT_EQ(known->getMaxHealth(), 200.0f);
+    // A plug-in set in the place of the first answers from its own template.
+    auto* other = new AITemplatePhysical(50.0f, 3.0f, 4.0f, 0.5f, 1.5f);
+    other->setStrType(2);
+    ai->addPlugIn(new AIObjectPhysical(ai, other));
+    for (IPIPhysicalBase* v : {static_cast<IPIPhysicalBase*>(real), static_cast<IPIPhysicalBase*>(known)}) {
+        EXPECT_FLOAT_EQ(v->getMaxHealth(), 50.0f);
+        EXPECT_FLOAT_EQ(v->getMass(), 3.0f);
+        EXPECT_FLOAT_EQ(v->getRadius(), 1.5f);
+        EXPECT_EQ(v->getStrengthType(), 2);
+    }
+    EXPECT_FLOAT_EQ(real->getHealth(), 0.4f) << "20 of the new template's 50";
     Vec3 direction;
     EXPECT_FLOAT_EQ(known->getArmour(direction), 1.0f);
 }
