@@ -685,6 +685,9 @@ void AIObjectArmament::update()
 
 Weapon* AIObjectArmament::getLastFiredWeapon()
 {
+    // Times of firing change only with a shot.
+    if (m_lastFiredKept && m_lastFiredShots == Weapon::s_shots && m_lastFiredOf == m_weapons)
+        return m_lastFired;
     Weapon* last = nullptr;
     float latest = -1.0f;
     for (Weapon* weapon : m_weapons)
@@ -692,6 +695,10 @@ Weapon* AIObjectArmament::getLastFiredWeapon()
             latest = weapon->getTimeOfFiring();
             last = weapon;
         }
+    m_lastFired = last;
+    m_lastFiredShots = Weapon::s_shots;
+    m_lastFiredOf = m_weapons;
+    m_lastFiredKept = true;
     return last;
 }
 

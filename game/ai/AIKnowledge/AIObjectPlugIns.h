@@ -248,6 +248,13 @@ public:
 
 private:
     void traverseObject(mox2::world::IObject* object);
+
+    // The last answer of getLastFiredWeapon, asked for every enemy a bot
+    // sees or hears, and the shot count and weapons it was read from.
+    Weapon* m_lastFired = nullptr;
+    std::uint32_t m_lastFiredShots = 0;
+    bool m_lastFiredKept = false;
+    std::vector<Weapon*> m_lastFiredOf;
     void updateBattleStrengths();
 };
 

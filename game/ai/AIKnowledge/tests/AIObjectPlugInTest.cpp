@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <set>
 
@@ -114,6 +116,15 @@ TEST_F(PlugIns, AVehiclesWeaponSlotsActiveWeaponAndStrengths)
     timer.gameTime = 3.0f;
     static_cast<WeaponFireArm*>(cannon)->fire();
     EXPECT_EQ(armament->getLastFiredWeapon(), gun);
+    EXPECT_EQ(armament->getLastFiredWeapon(), gun) << "asked again";
+    timer.gameTime = 5.0f;
+    static_cast<WeaponFireArm*>(cannon)->fire();
+    EXPECT_EQ(armament->getLastFiredWeapon(), cannon) << "a later shot";
+    const std::vector<Weapon*> slots = armament->m_weapons;
+    std::replace(armament->m_weapons.begin(), armament->m_weapons.end(), cannon, static_cast<Weapon*>(nullptr));
+    EXPECT_EQ(armament->getLastFiredWeapon(), gun) << "the weapons changed";
+    armament->m_weapons = slots;
+    EXPECT_EQ(armament->getLastFiredWeapon(), cannon);
 
     // Rearming refills only for the object's side.
     weaponTemplates[1]->m_refillShots = 30;
