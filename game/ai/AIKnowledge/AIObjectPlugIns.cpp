@@ -626,6 +626,8 @@ int AIObjectArmament::getWeaponIdFromActivationId(int input, int fireInput)
 
 void AIObjectArmament::traverseObject(world::IObject* object)
 {
+    // A weapon found now may sit where one that went away was.
+    m_lastFiredKept = false;
     std::fill(m_weapons.begin(), m_weapons.end(), nullptr);
     world::IPlayerControlObject* control = controlOf(object);
     if (!control)
