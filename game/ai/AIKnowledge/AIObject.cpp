@@ -224,6 +224,7 @@ AIObjectParts::AIObjectParts(AITemplate* aiTemplate, int side, world::IObject* o
     : AIObject(side), m_template(aiTemplate), m_worldObject(object)
 {
     m_aiTemplate = aiTemplate;
+    m_countsPlugIns = true;
 }
 
 AIObjectParts::~AIObjectParts()
@@ -253,8 +254,10 @@ AIObjectPlugIn* AIObjectParts::getPlugIn(AIObjectFlags slot)
 
 void AIObjectParts::setPlugIn(AIObjectFlags slot, AIObjectPlugIn* plugIn)
 {
-    if (slot >= 0 && slot < AIONumberOfPlugIns)
+    if (slot >= 0 && slot < AIONumberOfPlugIns) {
         m_plugIns[slot] = plugIn;
+        ++m_plugInSets;
+    }
 }
 
 void AIObjectParts::addPlugIn(AIObjectPlugIn* plugIn)
@@ -267,6 +270,7 @@ void AIObjectParts::addPlugIn(AIObjectPlugIn* plugIn)
     if (m_plugIns[slot] != plugIn)
         delete m_plugIns[slot];
     m_plugIns[slot] = plugIn;
+    ++m_plugInSets;
 }
 
 void AIObjectParts::initPlugIns()

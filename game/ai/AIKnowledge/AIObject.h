@@ -100,6 +100,13 @@ public:
     int m_side = 0;
     bool m_inGrid = false;
     AITemplate* m_aiTemplate = nullptr;
+    // Counts the world objects set after construction, so that what is kept
+    // of one is not taken for another at the same address.
+    std::uint32_t m_objectSets = 0;
+    // Counts the plug-ins set, for views that keep what a plug-in fixes for
+    // its life; only kinds that count them (m_countsPlugIns) can be kept for.
+    std::uint32_t m_plugInSets = 0;
+    bool m_countsPlugIns = false;
 };
 
 // The plug-ins and the template and world object both kinds keep.
@@ -109,7 +116,11 @@ public:
     ~AIObjectParts() override;
 
     IBase* queryInterface(unsigned int iid) const override;
-    void setObject(mox2::world::IObject* object) override { m_worldObject = object; }
+    void setObject(mox2::world::IObject* object) override
+    {
+        m_worldObject = object;
+        ++m_objectSets;
+    }
     mox2::world::IObject* getObject() const override { return m_worldObject; }
     void update() override;
     AIObjectPlugIn* getPlugIn(AIObjectFlags slot) override;

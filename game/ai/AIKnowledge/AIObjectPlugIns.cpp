@@ -526,21 +526,38 @@ void AIObjectUnit::readStrategicStrengths()
     std::copy_n(from->begin(), n, m_strategicStrengths.begin());
 }
 
+world::IPlayerControlObject* AIObjectUnit::control()
+{
+    world::IObject* o = world();
+    if (!o)
+        return nullptr;
+    if (m_ownControl && o == m_ownControlOf && m_object->m_objectSets == m_ownControlSets)
+        return m_ownControl;
+    if (world::IPlayerControlObject* own = controlOf(o)) {
+        m_ownControl = own;
+        m_ownControlOf = o;
+        m_ownControlSets = m_object->m_objectSets;
+        return own;
+    }
+    m_ownControl = nullptr;
+    return controlOnChain(o->m_parent);
+}
+
 bool AIObjectUnit::isOccupied()
 {
-    world::IPlayerControlObject* control = controlOnChain(world());
+    world::IPlayerControlObject* control = this->control();
     return control && control->isOccupied();
 }
 
 int AIObjectUnit::getTeamLock()
 {
-    world::IPlayerControlObject* control = controlOnChain(world());
+    world::IPlayerControlObject* control = this->control();
     return control ? control->getTeam() : 0;
 }
 
 IAIObject* AIObjectUnit::getOccupier()
 {
-    world::IPlayerControlObject* control = controlOnChain(world());
+    world::IPlayerControlObject* control = this->control();
     if (!control || !control->isOccupied())
         return nullptr;
     return aiOf(control->getOccupingObject());
@@ -609,6 +626,8 @@ int AIObjectArmament::getWeaponIdFromActivationId(int input, int fireInput)
 
 void AIObjectArmament::traverseObject(world::IObject* object)
 {
+    // A weapon found now may sit where one that went away was.
+    m_lastFiredKept = false;
     std::fill(m_weapons.begin(), m_weapons.end(), nullptr);
     world::IPlayerControlObject* control = controlOf(object);
     if (!control)
@@ -668,6 +687,9 @@ void AIObjectArmament::update()
 
 Weapon* AIObjectArmament::getLastFiredWeapon()
 {
+    // Times of firing change only with a shot.
+    if (m_lastFiredKept && m_lastFiredShots == Weapon::s_shots && m_lastFiredOf == m_weapons)
+        return m_lastFired;
     Weapon* last = nullptr;
     float latest = -1.0f;
     for (Weapon* weapon : m_weapons)
@@ -675,6 +697,10 @@ Weapon* AIObjectArmament::getLastFiredWeapon()
             latest = weapon->getTimeOfFiring();
             last = weapon;
         }
+    m_lastFired = last;
+    m_lastFiredShots = Weapon::s_shots;
+    m_lastFiredOf = m_weapons;
+    m_lastFiredKept = true;
     return last;
 }
 

@@ -24,6 +24,7 @@
 namespace vorn::mox2::world {
 class IObject;
 class IPhysicsNode;
+class IPlayerControlObject;
 } // namespace vorn::mox2::world
 
 namespace vorn::qz::ai {
@@ -201,6 +202,15 @@ public:
 
 private:
     void readStrategicStrengths();
+    // controlOnChain of the world object. The object's own player-control
+    // face is what its class makes of it, so it is kept while the AI object
+    // holds that object; an object without one walks up its parents, which
+    // change as it enters and leaves.
+    mox2::world::IPlayerControlObject* control();
+
+    mox2::world::IPlayerControlObject* m_ownControl = nullptr;
+    mox2::world::IObject* m_ownControlOf = nullptr;
+    std::uint32_t m_ownControlSets = 0;
 };
 
 class AIObjectArmament final : public AIObjectPlugInOf<AITemplateArmament> {
@@ -238,6 +248,13 @@ public:
 
 private:
     void traverseObject(mox2::world::IObject* object);
+
+    // The last answer of getLastFiredWeapon, asked for every enemy a bot
+    // sees or hears, and the shot count and weapons it was read from.
+    Weapon* m_lastFired = nullptr;
+    std::uint32_t m_lastFiredShots = 0;
+    bool m_lastFiredKept = false;
+    std::vector<Weapon*> m_lastFiredOf;
     void updateBattleStrengths();
 };
 

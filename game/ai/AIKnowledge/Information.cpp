@@ -94,9 +94,32 @@ bool Information::removePlugIn(int type)
     return true;
 }
 
+namespace {
+
+// Whether the first pass of a refresh (the physical view, then the unit
+// condition) can be left to the pass over every view with the same result:
+// the own physical views read the same plug-in answers twice at one time,
+// the own unit view computes its condition again in its own refresh, and
+// the own cover and mobile views refreshed between never read it. Other
+// classes (a test's stand-ins) get both passes.
+bool conditionPassRepeated(InformationPlugIn* const* views)
+{
+    InformationPlugIn* physical = views[IPTPhysical];
+    InformationPlugIn* cover = views[IPTCover];
+    InformationPlugIn* mobile = views[IPTMobile];
+    const std::type_info& p = typeid(*physical);
+    return typeid(*views[IPTUnit]) == typeid(IPIUnit) &&
+           (p == typeid(IPIPhysicalReal) || p == typeid(IPIPhysicalKnown)) &&
+           (!cover || typeid(*cover) == typeid(IPICover)) &&
+           (!mobile || typeid(*mobile) == typeid(IPIMobileReal) || typeid(*mobile) == typeid(IPIMobileKnown));
+}
+
+} // namespace
+
 void Information::refreshViews(float time)
 {
-    if (InformationPlugIn* view = m_plugIns[IPTUnit]; view && m_plugIns[IPTPhysical]) {
+    if (InformationPlugIn* view = m_plugIns[IPTUnit];
+        view && m_plugIns[IPTPhysical] && !conditionPassRepeated(m_plugIns)) {
         m_plugIns[IPTPhysical]->setTime(time);
         // IPIUnit is final: a unit view of that exact class is one, found
         // without the cast's search (a test's stand-in of the type is not).

@@ -58,8 +58,17 @@ AIObjectPhysical* IPIPhysicalBase::plugIn() const { return plugInOf<AIObjectPhys
 
 AITemplatePhysical* IPIPhysicalBase::physicalTemplate() const
 {
+    AIObject* object = m_information ? m_information->m_object : nullptr;
+    const bool keepable = object && object->m_countsPlugIns;
+    if (keepable && m_keptTemplate && m_keptPlugInSets == object->m_plugInSets)
+        return m_keptTemplate;
     AIObjectPhysical* p = plugIn();
-    return p ? p->m_template : nullptr;
+    AITemplatePhysical* t = p ? p->m_template : nullptr;
+    if (keepable) {
+        m_keptTemplate = t;
+        m_keptPlugInSets = object->m_plugInSets;
+    }
+    return t;
 }
 
 float IPIPhysicalBase::liveHealth() const

@@ -47,6 +47,13 @@ protected:
     // Live hit points over the template's maximum (0 without a maximum).
     float liveHealth() const;
     static float modFor(float health);
+
+private:
+    // The plug-in's template, kept while the object's plug-ins stay as they
+    // were: the template answers are asked often (ratings, the strategic
+    // passes) and the plug-in itself is rarely in cache then.
+    mutable AITemplatePhysical* m_keptTemplate = nullptr;
+    mutable std::uint32_t m_keptPlugInSets = 0;
 };
 
 class IPIPhysicalReal final : public IPIPhysicalBase {

@@ -253,7 +253,11 @@ void WeaponFireArm::setBotSkill(float skill, float startTime, float extraDeviati
     arms()->setAIDeviation(deviation);
 }
 
-void WeaponFireArm::fire() { m_timeOfFiring = gameTime(); }
+void WeaponFireArm::fire()
+{
+    m_timeOfFiring = gameTime();
+    ++s_shots;
+}
 
 // ------------------------------------------------------- WeaponFireArmReal
 
@@ -370,7 +374,11 @@ void WeaponBundle::setBotSkill(float skill, float startTime, float extraDeviatio
     arms()->setAIDeviation(botDeviation(skill, startTime, extraDeviation));
 }
 
-void WeaponBundle::fire() { m_timeOfFiring = gameTime(); }
+void WeaponBundle::fire()
+{
+    m_timeOfFiring = gameTime();
+    ++s_shots;
+}
 
 // -------------------------------------------------------- WeaponBundleReal
 

@@ -120,6 +120,10 @@ public:
     // the AI weapon leaves a world weapon that lives on.
     virtual void detachFromObject() {}
 
+    // Counts the shots of all AI weapons: an answer read from their times of
+    // firing holds while the count stays.
+    static inline std::uint32_t s_shots = 0;
+
 protected:
     // The deviation of setBotSkill before the world weapon takes it.
     float botDeviation(float skill, float startTime, float extraDeviation) const;

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <set>
 
@@ -114,6 +116,15 @@ TEST_F(PlugIns, AVehiclesWeaponSlotsActiveWeaponAndStrengths)
     timer.gameTime = 3.0f;
     static_cast<WeaponFireArm*>(cannon)->fire();
     EXPECT_EQ(armament->getLastFiredWeapon(), gun);
+    EXPECT_EQ(armament->getLastFiredWeapon(), gun) << "asked again";
+    timer.gameTime = 5.0f;
+    static_cast<WeaponFireArm*>(cannon)->fire();
+    EXPECT_EQ(armament->getLastFiredWeapon(), cannon) << "a later shot";
+    const std::vector<Weapon*> slots = armament->m_weapons;
+    std::replace(armament->m_weapons.begin(), armament->m_weapons.end(), cannon, static_cast<Weapon*>(nullptr));
+    EXPECT_EQ(armament->getLastFiredWeapon(), gun) << "the weapons changed";
+    armament->m_weapons = slots;
+    EXPECT_EQ(armament->getLastFiredWeapon(), cannon);
 
     // Rearming refills only for the object's side.
     weaponTemplates[1]->m_refillShots = 30;
@@ -381,6 +392,22 @@ TEST_F(PlugIns, UnitAnswersInsideAndOutsideAVehicle)
     auto* unit = plugIn<AIObjectUnit>(ai, AIOUnit);
     EXPECT_EQ(unit->getTeamLock(), 2);
     EXPECT_FALSE(unit->isOccupied());
+    // The answers are asked anew of the vehicle, and of whatever world
+    // object the AI object holds next.
+    v->setTeam(5);
+    EXPECT_EQ(unit->getTeamLock(), 5);
+    world::PlayerControlObject* other = vehicle();
+    other->setTeam(3);
+    world::IObject* box = simple();
+    const struct {
+        world::IObject* object;
+        int team;
+    } holds[] = {{other, 3}, {box, 0}, {v, 5}, {other, 3}, {v, 5}};
+    for (const auto& held : holds) {
+        ai->setObject(held.object);
+        EXPECT_EQ(unit->getTeamLock(), held.team);
+        EXPECT_FALSE(unit->isOccupied());
+    }
 
     // A side change means no player of the new side left it.
     unit->setPlayerExitedTime(12.0f);

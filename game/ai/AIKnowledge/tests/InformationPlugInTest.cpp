@@ -64,6 +64,17 @@ TEST_F(Views, HealthAndModifierLiveAndKnown)
     EXPECT_FLOAT_EQ(known->getHealth(), 0.5f);
     EXPECT_FLOAT_EQ(real->getHealth(), 0.1f);
     EXPECT_FLOAT_EQ(known->getMaxHealth(), 200.0f);
+    // A plug-in set in the place of the first answers from its own template.
+    auto* other = new AITemplatePhysical(50.0f, 3.0f, 4.0f, 0.5f, 1.5f);
+    other->setStrType(2);
+    ai->addPlugIn(new AIObjectPhysical(ai, other));
+    for (IPIPhysicalBase* v : {static_cast<IPIPhysicalBase*>(real), static_cast<IPIPhysicalBase*>(known)}) {
+        EXPECT_FLOAT_EQ(v->getMaxHealth(), 50.0f);
+        EXPECT_FLOAT_EQ(v->getMass(), 3.0f);
+        EXPECT_FLOAT_EQ(v->getRadius(), 1.5f);
+        EXPECT_EQ(v->getStrengthType(), 2);
+    }
+    EXPECT_FLOAT_EQ(real->getHealth(), 0.4f) << "20 of the new template's 50";
     Vec3 direction;
     EXPECT_FLOAT_EQ(known->getArmour(direction), 1.0f);
 }
@@ -235,11 +246,35 @@ TEST_F(Views, ARecordRefreshComputesTheConditionFirst)
 {
     world::IObject* o = simple();
     worldtest::BasicArmor* a = armour(o, 100.0f);
-    AIObject* ai = attach(aiTemplate({new AITemplatePhysical(), new AITemplateUnit()}), 1, o);
+    auto* unitTemplate = new AITemplateUnit();
+    unitTemplate->setStrategicStrength(0, 10);
+    AIObject* ai = attach(aiTemplate({new AITemplatePhysical(), unitTemplate}), 1, o);
     auto* sighting = record(ai, 2);
     auto* unit = view<IPIUnit>(sighting, IPTUnit);
     a->hitPoints = 0.0f;
     sighting->setTime(50.0f);
     EXPECT_FLOAT_EQ(view<IPIPhysicalKnown>(sighting, IPTPhysical)->m_health, 0.0f);
     EXPECT_FLOAT_EQ(unit->m_condition, S(0.0f) * 0.25f + 0.75f);
+
+    // Each refresh of either sort leaves the views as the health of its time
+    // gives them, the strengths scaled by that condition.
+    auto* own = record(ai, 1);
+    auto* ownUnit = view<IPIUnit>(own, IPTUnit);
+    const float healths[] = {40.0f, 100.0f, 0.0f, 75.0f};
+    float time = 60.0f;
+    for (const float hitPoints : healths) {
+        a->hitPoints = hitPoints;
+        own->setTime(time);
+        sighting->setTime(time);
+        time += 10.0f;
+        const float h = hitPoints / 100.0f;
+        const float condition = S(h) * 0.25f + 0.75f;
+        EXPECT_FLOAT_EQ(view<IPIPhysicalReal>(own, IPTPhysical)->m_mod, 0.5f + 0.5f * S(h)) << hitPoints;
+        EXPECT_FLOAT_EQ(view<IPIPhysicalKnown>(sighting, IPTPhysical)->m_health, h) << hitPoints;
+        for (IPIUnit* u : {ownUnit, unit}) {
+            EXPECT_FLOAT_EQ(u->m_condition, condition) << hitPoints;
+            ASSERT_FALSE(u->m_strategicStrengths.empty());
+            EXPECT_FLOAT_EQ(u->m_strategicStrengths[0], 10.0f * condition) << hitPoints;
+        }
+    }
 }
