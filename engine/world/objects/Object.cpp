@@ -263,6 +263,18 @@ namespace {
 constexpr std::uint32_t kPassedOnBits =
     OF_BOUNDING_RADIUS_STALE | OF_BOUNDING_RADIUS_CHANGED | OF_CULL_SPHERE_CHANGED | OF_CULL_PARAMS_STALE;
 
+// Bits a child takes and hands down unchanged, with no other effect of their
+// own below a root (the collision cache's mark aside).
+constexpr std::uint32_t kWalkMarks = OF_CULL_PARAMS_STALE | OF_DERIVED_TRANSFORMATION_STALE |
+                                     OF_TRANSFORMATION_CHANGED | OF_GRID_POSITION_STALE | OF_COLLISION_CACHE_DIRTY;
+// On a root: the walk marks, and change marks with no effect there.
+constexpr std::uint32_t kRootMarks = kWalkMarks | OF_CULL_SPHERE_CHANGED | OF_BOUNDING_RADIUS_CHANGED | OF_CHILD_MOVED;
+static_assert((kWalkMarks & (OBJECT_DIRECT_SET_MASK | (kPassedOnBits & ~OF_CULL_PARAMS_STALE))) == 0,
+              "a walk mark with an effect of its own");
+static_assert((kRootMarks & (OF_DISABLED | OF_HAS_UPDATE | OF_IN_NAME_HASH | OF_HAS_COLLISION | OF_IN_GRID |
+                             OF_DYNAMIC | OF_PARENT_DYNAMIC | OF_ABSOLUTE_AUTHORITATIVE | OF_BOUNDING_RADIUS_STALE)) == 0,
+              "a root mark with an effect of its own");
+
 } // namespace
 
 void Object::updateFlags(unsigned int set, unsigned int clear)
@@ -271,9 +283,49 @@ void Object::updateFlags(unsigned int set, unsigned int clear)
     // bit of direct effect and none passed on they change nothing, and are
     // answered here before the full request's work.
     const std::uint32_t flags = m_flags;
-    if (((set & (~flags | OBJECT_DIRECT_SET_MASK | kPassedOnBits)) | (clear & (flags | OBJECT_DIRECT_CLEAR_MASK))) == 0)
+    const std::uint32_t cleared = clear & (flags | OBJECT_DIRECT_CLEAR_MASK);
+    const std::uint32_t asked = set & (~flags | OBJECT_DIRECT_SET_MASK | kPassedOnBits);
+    if ((asked | cleared) == 0)
         return;
+    // A move's walks hand each object of the subtree the cull-parameters
+    // mark and the marks of a changed frame. Where a child is asked for
+    // nothing else (no bit with an effect of its own, nothing to clear), the
+    // full request would only set them, tell the parent and pass them on.
+    if (cleared == 0) {
+        if (m_parent) {
+            if ((asked & ~kWalkMarks) == 0) {
+                passWalkMarks(asked);
+                return;
+            }
+        } else if ((asked & ~kRootMarks) == 0 && (!(asked & OF_GRID_POSITION_STALE) || (flags & OF_DYNAMIC))) {
+            // The moved root's own requests: the same marks, and the change
+            // marks that climb no further than a root. A static root's grid
+            // mark asks the manager for a refresh, in the full request.
+            takeRootMarks(asked);
+            return;
+        }
+    }
     applyFlagRequest(set, clear);
+}
+
+void Object::takeRootMarks(std::uint32_t marks)
+{
+    if (marks & OF_COLLISION_CACHE_DIRTY)
+        m_collisionCacheDirty[0] = m_collisionCacheDirty[1] = 1;
+    // A root's frame is its own: it never holds the derived mark, but hands
+    // it down.
+    m_flags |= marks & ~OF_DERIVED_TRANSFORMATION_STALE;
+    if (const std::uint32_t down = marks & kWalkMarks)
+        updateFlagsRecursive(down, 0);
+}
+
+void Object::passWalkMarks(std::uint32_t marks)
+{
+    if (marks & OF_COLLISION_CACHE_DIRTY)
+        m_collisionCacheDirty[0] = m_collisionCacheDirty[1] = 1;
+    m_flags |= marks;
+    m_parent->updateFlags(0, 0);
+    updateFlagsRecursive(marks, 0);
 }
 
 void Object::applyFlagRequest(unsigned int set, unsigned int clear)

@@ -100,6 +100,10 @@ public:
     virtual void updateFlagsRecursive(unsigned int set, unsigned int clear);
 
     void transformationWasUpdated() const;
+    // A child's share of a move's walk: marks that are only set and passed on.
+    void passWalkMarks(std::uint32_t marks);
+    // A root's share: marks set (the derived one only handed down) and passed on.
+    void takeRootMarks(std::uint32_t marks);
     void boundingRadiusWasUpdated() const;
     // Smallest sphere around both spheres, as the culling code merges them.
     void updateCullParams(const Vec3& c1, float r1, const Vec3& c2, float r2, Vec3& outCenter,

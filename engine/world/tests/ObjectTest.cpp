@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/classes/ClassManager.h"
 #include "WorldTestEnvironment.h"
 
@@ -229,6 +231,71 @@ TEST_F(ObjectFlagsTest, MovesMarkTheWholeTree)
         }
         root->immediateDestroy();
     }
+}
+
+// An object whose own flag requests and walk are noted: a move's walk must
+// still reach it through its overrides, and each request of its child must
+// still be told to it, even where the request only sets and passes marks on.
+class WatchedObject : public RecordingObject {
+public:
+    using RecordingObject::RecordingObject;
+    void updateFlags(unsigned int set, unsigned int clear) override
+    {
+        heard.push_back({'u', set, clear});
+        RecordingObject::updateFlags(set, clear);
+    }
+    void updateFlagsRecursive(unsigned int set, unsigned int clear) override
+    {
+        heard.push_back({'w', set, clear});
+        RecordingObject::updateFlagsRecursive(set, clear);
+    }
+    struct Heard {
+        char kind;
+        unsigned int set, clear;
+        bool operator==(const Heard&) const = default;
+    };
+    std::vector<Heard> heard;
+};
+
+TEST_F(ObjectFlagsTest, WalkMarksPassThroughEachObjectsOverrides)
+{
+    RecordingObject* root = makeObject("root");
+    auto* middle = new WatchedObject(nullptr, "middle");
+    middle->init();
+    root->addChild(middle);
+    RecordingObject* leaf = makeChild(middle, "leaf");
+    for (IObject* o : {static_cast<IObject*>(root), static_cast<IObject*>(middle), static_cast<IObject*>(leaf)}) {
+        o->getAbsolutePosition();
+        o->m_flags &= ~0x3C1E0010u; // every mark a move sets
+        o->doesCollisionCacheNeedUpdate(0);
+        o->doesCollisionCacheNeedUpdate(1);
+    }
+    middle->heard.clear();
+
+    root->setAbsolutePosition(Vec3(1.0f, 0.0f, 0.0f));
+
+    using H = WatchedObject::Heard;
+    const std::vector<H> expected = {
+        {'u', 0x20140010, 0}, {'w', 0x20140010, 0}, {'u', 0, 0}, // the changed frame's marks, the leaf's word back
+        {'u', 0x04000000, 0}, {'w', 0x04000000, 0}, {'u', 0, 0}, // the cull mark
+    };
+    EXPECT_EQ(middle->heard, expected);
+    EXPECT_EQ(middle->m_flags & 0x3C1E0010u, 0x24140010u);
+    EXPECT_EQ(leaf->m_flags & 0x3C1E0010u, 0x24140010u);
+    EXPECT_TRUE(leaf->doesCollisionCacheNeedUpdate(0));
+    EXPECT_TRUE(leaf->doesCollisionCacheNeedUpdate(1));
+
+    // Held marks go no further: the frame's mark stops at the middle, the
+    // collision cache's mark (cleared up the chain by the leaf's reads above)
+    // goes on, and the cull mark still goes all the way down.
+    middle->heard.clear();
+    leaf->m_flags &= ~OF_CULL_PARAMS_STALE;
+    root->setAbsolutePosition(Vec3(2.0f, 0.0f, 0.0f));
+    const std::vector<H> again = {{'u', 0x20040000, 0}, {'w', 0x20000000, 0}, {'u', 0, 0},
+                                  {'u', 0x04000000, 0}, {'w', 0x04000000, 0}, {'u', 0, 0}};
+    EXPECT_EQ(middle->heard, again);
+    EXPECT_TRUE(leaf->m_flags & OF_CULL_PARAMS_STALE);
+    root->immediateDestroy();
 }
 
 TEST_F(ObjectFlagsTest, CollisionCacheMarks)

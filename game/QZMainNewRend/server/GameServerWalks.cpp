@@ -40,8 +40,13 @@ void visitUpdateChildren(IObject* object, bool all, Visit visit)
     for (IObject* child = object->getChild(); child; child = child->m_nextSibling) {
         if (child->m_flags & mox2::world::OF_DISABLED)
             continue;
-        if (!all && (isControlTemplate(child) || isSoldierTemplate(child)))
-            continue;
+        if (!all && child->m_template) {
+            // The template's class asked once for both tests.
+            const std::uint32_t classId = child->m_template->getClassID();
+            if (classId == mox2::world::CID_PlayerControlObjectTemplate ||
+                classId == mox2::world::CID_QZSoldierTemplate)
+                continue;
+        }
         visit(child);
     }
 }

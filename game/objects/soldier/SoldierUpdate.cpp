@@ -393,12 +393,16 @@ void QZSoldier::handleFrameUpdate(float dt)
 
     // Animation step.
     if (!(m_firstPerson && (m_flags & OF_VISIBLE))) {
-        const std::string weaponName = item && item->m_template ? item->m_template->getName() : "DefaultMulti";
+        // The template's own name, not a copy each tick; templates outlive
+        // the objects made from them.
+        static const std::string defaultWeaponName = "DefaultMulti";
+        const std::string& weaponName =
+            item && item->m_template ? item->m_template->getName() : defaultWeaponName;
         int other = -1;
         for (int half = 0; half < 2; ++half) {
             anim::AnimationStateMachineInstance& instance = m_animationInstances[half];
-            if (instance.getOtherState(0) >= 0)
-                other = instance.getOtherState(0);
+            if (const int next = instance.getOtherState(0); next >= 0)
+                other = next;
             if (m_rememberedUpperState != -1 && m_animationInstances[1].getCurrentState() != m_rememberedUpperState)
                 m_rememberedUpperState = -1;
             if (instance.getOtherState(1) >= 0)
