@@ -507,11 +507,8 @@ GhostManager::SaveListEntry* GhostManager::newSaveEntry()
 void GhostManager::appendRecord(GhostAction action, uint16_t ghostId, uint16_t networkId,
                                 const NetworkableStateMask& mask)
 {
-    GhostSaveBufferEntry& record = m_currentSaveEntry->m_records.emplace_back();
-    record.m_action = action;
-    record.m_ghostId = ghostId;
-    record.m_networkId = networkId;
-    record.m_sentMask = mask;
+    // Made in place with its fields: not zeroed first, then written over.
+    m_currentSaveEntry->m_records.emplace_back(action, ghostId, networkId, mask);
 }
 
 bool GhostManager::writeData(BitStream& stream, GhostAction action, uint16_t networkId, GhostObject* ghost,
