@@ -1,6 +1,8 @@
 #include "net/connection/PlayerAction.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace vorn::qz {
@@ -15,6 +17,15 @@ namespace {
 constexpr int kButtonBits = 26;
 constexpr int kSkippedButtonBit = 13;
 constexpr int kCommunicationBit = 8; // of buttons2
+
+// The values of four buttons, 1 pressed and 0 not, by their four bits.
+constexpr auto kButtonValues = [] {
+    std::array<std::array<float, 4>, 16> values{};
+    for (unsigned bits = 0; bits < 16; ++bits)
+        for (unsigned b = 0; b < 4; ++b)
+            values[bits][b] = (bits >> b) & 1u ? 1.0f : 0.0f;
+    return values;
+}();
 
 bool maskBit(const PlayerInput& input, int i)
 {
@@ -69,8 +80,11 @@ void PlayerAction::get(PlayerInput& input) const
     }
     values[6] = 0.0f;
     values[7] = 0.0f;
-    for (int k = 0; k < kButtonBits; ++k)
-        values[k + 8] = static_cast<float>((buttons >> k) & 1u);
+    // Four buttons a step, from a table of their values by four bits.
+    static_assert(kButtonBits == 26);
+    for (int k = 0; k < 24; k += 4)
+        std::memcpy(values + 8 + k, kButtonValues[(buttons >> k) & 15u].data(), 4 * sizeof(float));
+    std::memcpy(values + 8 + 24, kButtonValues[(buttons >> 24) & 3u].data(), 2 * sizeof(float));
     values[kSkippedButtonBit + 8] = 0.0f;
     for (int i = kButtonBits + 8; i < mox2::io::kPlayerInputCount; ++i)
         values[i] = 0.0f;
