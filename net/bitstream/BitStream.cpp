@@ -108,12 +108,6 @@ void BitStream::setSizeBytes(unsigned bytes)
         m_size = bytes * 8;
 }
 
-void BitStream::getPosition(BSPosition& out) const
-{
-    out.mode = m_mode;
-    out.bitPosition = m_mode == BSModeRead ? m_readPosition : m_writePosition;
-}
-
 bool BitStream::setPosition(const BSPosition& p)
 {
     if (p.bitPosition > m_size)
@@ -142,15 +136,6 @@ void BitStream::restoreWritePosition()
         return;
     m_savedWriteActive = false;
     setPosition(m_savedWritePosition);
-}
-
-void BitStream::setCheckpoint()
-{
-    if (m_checkpointActive)
-        return;
-    m_checkpointActive = true;
-    getPosition(m_checkpoint);
-    m_checkpointSize = m_size;
 }
 
 void BitStream::rollbackToCheckpoint()
@@ -276,6 +261,60 @@ bool BitStream::writeBitsFrom(const unsigned char* source, unsigned from, unsign
             window |= uint64_t(in[i]) << (8 * i);
         writeUnsigned(static_cast<unsigned>((window >> shift) & ((1ull << take) - 1)), static_cast<int>(take));
     }
+    return true;
+}
+
+bool BitStream::writeWords(const uint64_t* words, unsigned count)
+{
+    if (count == 0)
+        return !m_error;
+    if (m_error)
+        return false;
+    const uint64_t end = uint64_t(m_writePosition) + count;
+    if (end > uint64_t(m_capacity) * 8 || (m_limitBits != 0 && end > m_limitBits)) {
+        setError(WriteOverrun);
+        return false;
+    }
+    const uint64_t first = m_writePosition / 64;
+    const uint64_t last = (end - 1) / 64;
+    if (std::endian::native != std::endian::little || (last + 1) * 8 > m_capacity)
+        return writeBitsFrom(reinterpret_cast<const unsigned char*>(words), 0, count);
+    // The words between the first and the last the bits reach are stored
+    // whole; in those two the bits before the cursor and after the end stay.
+    const unsigned into = m_writePosition % 64;
+    const uint64_t sourceWords = (uint64_t(count) + 63) / 64;
+    const uint64_t span = last - first;
+    const unsigned top = static_cast<unsigned>((end - 1) % 64) + 1;
+    const uint64_t topMask = top < 64 ? (1ull << top) - 1 : ~0ull;
+    unsigned char* out = m_data + first * 8;
+    const auto load = [&](uint64_t j) {
+        uint64_t bits;
+        std::memcpy(&bits, out + j * 8, 8);
+        return bits;
+    };
+    const auto store = [&](uint64_t j, uint64_t bits) { std::memcpy(out + j * 8, &bits, 8); };
+    uint64_t value;
+    if (into == 0) {
+        for (uint64_t j = 0; j < span; ++j)
+            store(j, words[j]);
+        value = words[span];
+    } else {
+        value = (load(0) & ((1ull << into) - 1)) | (words[0] << into);
+        uint64_t carry = words[0] >> (64 - into);
+        for (uint64_t j = 1; j < sourceWords; ++j) {
+            store(j - 1, value);
+            value = (words[j] << into) | carry;
+            carry = words[j] >> (64 - into);
+        }
+        if (span == sourceWords) {
+            store(span - 1, value);
+            value = carry;
+        }
+    }
+    store(span, (load(span) & ~topMask) | (value & topMask));
+    m_writePosition = static_cast<uint32_t>(end);
+    if (m_writePosition > m_size)
+        m_size = m_writePosition;
     return true;
 }
 

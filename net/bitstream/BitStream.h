@@ -81,11 +81,23 @@ public:
     void setRangeError() { setError(OutOfRange); }
 
     // Cursors.
-    void getPosition(BSPosition& out) const;
+    // Inline, as the checkpoint: every record sets one.
+    void getPosition(BSPosition& out) const
+    {
+        out.mode = m_mode;
+        out.bitPosition = m_mode == BSModeRead ? m_readPosition : m_writePosition;
+    }
     bool setPosition(const BSPosition& p);
     bool setWritePosition(const BSPosition& p);
     void restoreWritePosition();
-    void setCheckpoint();
+    void setCheckpoint()
+    {
+        if (m_checkpointActive)
+            return;
+        m_checkpointActive = true;
+        getPosition(m_checkpoint);
+        m_checkpointSize = m_size;
+    }
     void rollbackToCheckpoint();
     void dropCheckpoint() { m_checkpointActive = false; }
     bool skipBits(unsigned n);
@@ -96,6 +108,9 @@ public:
     // Writes `count` bits of `source` from its bit `from` on, as a writer
     // wrote them there (copies a record written once to other packets).
     bool writeBitsFrom(const unsigned char* source, unsigned from, unsigned count);
+    // The same for `count` bits from bit 0 of `words` (little-endian words,
+    // bits past `count` ignored): a word a step, for copies kept aligned.
+    bool writeWords(const uint64_t* words, unsigned count);
 
     // Inline: every field of every record comes through here.
     bool writeUnsigned(unsigned value, int n)

@@ -507,11 +507,8 @@ GhostManager::SaveListEntry* GhostManager::newSaveEntry()
 void GhostManager::appendRecord(GhostAction action, uint16_t ghostId, uint16_t networkId,
                                 const NetworkableStateMask& mask)
 {
-    GhostSaveBufferEntry& record = m_currentSaveEntry->m_records.emplace_back();
-    record.m_action = action;
-    record.m_ghostId = ghostId;
-    record.m_networkId = networkId;
-    record.m_sentMask = mask;
+    // Made in place with its fields: not zeroed first, then written over.
+    m_currentSaveEntry->m_records.emplace_back(action, ghostId, networkId, mask);
 }
 
 bool GhostManager::writeData(BitStream& stream, GhostAction action, uint16_t networkId, GhostObject* ghost,
@@ -803,7 +800,9 @@ bool GhostManager::updatePlayerControlObject(INetClientPlayer* player, int count
     m_controlRecordPending = true;
     ActionBuffer* buffer = player ? player->getActionBuffer() : nullptr;
     m_lastAppliedAction = buffer ? buffer->lastAction().number : -1;
-    const uint16_t networkId = objectNetworkId(player ? player->getVehicle() : nullptr);
+    const mox2::world::IObject* vehicle = player ? player->getVehicle() : nullptr;
+    const mox2::world::NetworkableBase* base = vehicle ? m_vehicleCast(vehicle->m_networkable) : nullptr;
+    const uint16_t networkId = base ? base->m_networkId : 0;
     if (networkId != m_controlObjectId)
         m_ackedBaseline = -1;
     m_controlObjectId = networkId;
@@ -844,7 +843,10 @@ bool GhostManager::writeControlObjectState(BitStream* stream)
     stream->clearReferencePoint();
     mox2::io::INetworkable* first = descriptor->first();
     if (first && first->queryInterface(mox2::io::IID_INetworkableObject)) {
-        mox2::world::IObject* owner = mox2::world::getNetworkableOwner(first);
+        const mox2::world::NetworkableBase* base = m_controlCast(first);
+        const mox2::world::NetworkableObjectBase* face =
+            base ? m_controlFaceCast(base->m_networkableObject) : nullptr;
+        mox2::world::IObject* owner = face ? face->m_owner : nullptr;
         mox2::world::IObject* root = owner ? mox2::world::getRootParent(owner) : nullptr;
         if (!root)
             root = owner;

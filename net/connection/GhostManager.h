@@ -302,6 +302,11 @@ private:
     // is there stays until removeGhostable takes it out.
     bool m_controlGhostable = false;
     uint16_t m_controlGhostableId = 0;
+    // The casts from the player's vehicle to its network id and from the
+    // control object to its owner, asked for each packet.
+    mox2::world::CastMemo<const mox2::world::NetworkableBase, const mox2::io::INetworkable> m_vehicleCast;
+    mox2::world::CastMemo<const mox2::world::NetworkableBase, const mox2::io::INetworkable> m_controlCast;
+    mox2::world::CastMemo<const mox2::world::NetworkableObjectBase, const mox2::io::INetworkableObject> m_controlFaceCast;
     bool m_clientReady = false;
     bool m_idsExhaustedLogged = false;
 

@@ -1,6 +1,8 @@
 #include "net/connection/PlayerAction.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace vorn::qz {
@@ -16,14 +18,18 @@ constexpr int kButtonBits = 26;
 constexpr int kSkippedButtonBit = 13;
 constexpr int kCommunicationBit = 8; // of buttons2
 
+// The values of four buttons, 1 pressed and 0 not, by their four bits.
+constexpr auto kButtonValues = [] {
+    std::array<std::array<float, 4>, 16> values{};
+    for (unsigned bits = 0; bits < 16; ++bits)
+        for (unsigned b = 0; b < 4; ++b)
+            values[bits][b] = (bits >> b) & 1u ? 1.0f : 0.0f;
+    return values;
+}();
+
 bool maskBit(const PlayerInput& input, int i)
 {
     return (input.m_inputMask[i / 32] >> (i % 32)) & 1u;
-}
-
-void setMaskBit(PlayerInput& input, int i)
-{
-    input.m_inputMask[i / 32] |= 1u << (i % 32);
 }
 
 } // namespace
@@ -58,23 +64,31 @@ void PlayerAction::set(const PlayerInput& input)
 
 void PlayerAction::get(PlayerInput& input) const
 {
-    for (float& value : input.m_values)
-        value = 0.0f;
+    // Every input an action carries is enabled, so each is written straight
+    // in (a bot's and a client's player take this every tick); the rest
+    // read 0. The masks keep whatever else was enabled.
+    static_assert(kAxisCount == 6 && kButtonBits + 8 <= mox2::io::PICommunication);
+    constexpr uint32_t kCarriedLow = 0x3Fu | ((0xFFFFFFFFu << 8) & ~(1u << (kSkippedButtonBit + 8)));
+    constexpr uint32_t kCarriedHigh = ((1u << (kButtonBits + 8 - 32)) - 1u) | (1u << (mox2::io::PICommunication - 32));
+    input.m_inputMask[0] |= kCarriedLow;
+    input.m_inputMask[1] |= kCarriedHigh;
+    float* values = input.m_values;
     for (int i = 0; i < kAxisCount; ++i) {
-        setMaskBit(input, i);
         const float f = static_cast<float>(2.0 * axes[i] / 4095.0 - 1.0);
         const float scaled = f * 16.0f * 100.0f;
-        input.setInput(static_cast<PlayerInputMap>(i), static_cast<float>(std::rint(scaled) / 100.0f));
+        values[i] = static_cast<float>(std::rint(scaled) / 100.0f);
     }
-    for (int k = 0; k < kButtonBits; ++k) {
-        if (k == kSkippedButtonBit)
-            continue;
-        const int i = k + 8;
-        setMaskBit(input, i);
-        input.setInput(static_cast<PlayerInputMap>(i), (buttons >> k) & 1u ? 1.0f : 0.0f);
-    }
-    setMaskBit(input, mox2::io::PICommunication);
-    input.setInput(mox2::io::PICommunication, (buttons2 >> kCommunicationBit) & 1u ? 1.0f : 0.0f);
+    values[6] = 0.0f;
+    values[7] = 0.0f;
+    // Four buttons a step, from a table of their values by four bits.
+    static_assert(kButtonBits == 26);
+    for (int k = 0; k < 24; k += 4)
+        std::memcpy(values + 8 + k, kButtonValues[(buttons >> k) & 15u].data(), 4 * sizeof(float));
+    std::memcpy(values + 8 + 24, kButtonValues[(buttons >> 24) & 3u].data(), 2 * sizeof(float));
+    values[kSkippedButtonBit + 8] = 0.0f;
+    for (int i = kButtonBits + 8; i < mox2::io::kPlayerInputCount; ++i)
+        values[i] = 0.0f;
+    values[mox2::io::PICommunication] = static_cast<float>((buttons2 >> kCommunicationBit) & 1u);
 }
 
 bool PlayerAction::writeToStream(BitStream* stream) const

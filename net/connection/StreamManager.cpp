@@ -1,5 +1,8 @@
 #include "net/connection/StreamManager.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace vorn::qz {
 
 int StreamManagerBase::release()
@@ -48,8 +51,20 @@ int SectionWriter::abandon()
     const unsigned from = m_start.bitPosition;
     const unsigned to = m_stream.getSizeBits();
     unsigned char* data = m_stream.getData();
-    for (unsigned bit = from; bit < to; ++bit)
-        data[bit / 8] &= static_cast<unsigned char>(~(1u << (bit % 8)));
+    // A byte at a time; the first and last byte in part.
+    unsigned bit = from;
+    if (bit < to && bit % 8 != 0) {
+        const unsigned end = std::min(to, (bit / 8 + 1) * 8);
+        data[bit / 8] &= static_cast<unsigned char>(~(((1u << (end - bit)) - 1u) << (bit % 8)));
+        bit = end;
+    }
+    if (bit < to) {
+        const unsigned whole = (to - bit) / 8;
+        std::memset(data + bit / 8, 0, whole);
+        bit += whole * 8;
+    }
+    if (bit < to)
+        data[bit / 8] &= static_cast<unsigned char>(~((1u << (to - bit)) - 1u));
     m_stream.setPosition(m_start);
     m_stream.setSizeBytes(m_startBytes);
     m_stream.clearError();

@@ -3,6 +3,7 @@
 // (clamped into range rather than failing the record), the little-endian
 // floats of baseline records, and the raw form of a compressed vector.
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -88,9 +89,14 @@ inline bool writeRawVector(io::BitStream& stream, const Vec3& v)
     bool ok = stream.writeUnsigned(0, 2);
     for (int i = 0; i < 3; ++i) {
         const float f = v[i];
-        unsigned char raw[4];
-        std::memcpy(raw, &f, 4);
-        ok = stream.writeBits(raw, 32) && ok;
+        if constexpr (std::endian::native == std::endian::little) {
+            // The float's bytes in order are its bits as one field.
+            ok = stream.writeUnsigned(std::bit_cast<std::uint32_t>(f), 32) && ok;
+        } else {
+            unsigned char raw[4];
+            std::memcpy(raw, &f, 4);
+            ok = stream.writeBits(raw, 32) && ok;
+        }
     }
     return ok;
 }

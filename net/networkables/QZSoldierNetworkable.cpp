@@ -245,14 +245,14 @@ bool QZSoldierNetworkable::writeRecord(io::BitStream& stream, const UPDATE& newe
     IArmor* a = mask & kHitPoints ? armor() : nullptr;
     const float maxHitPoints = a ? a->getMaxHitPoints() : 0.0f;
     if (tailMatches(newest, mask, stateCount, a != nullptr, maxHitPoints)) {
-        stream.writeBitsFrom(m_tail.bytes, m_tail.firstBit, m_tail.bits);
+        stream.writeWords(m_tail.words, m_tail.bits);
         return true;
     }
     const unsigned start = stream.getWritePosition();
     writeTail(stream, newest, mask, nullptr);
     const unsigned end = stream.getWritePosition();
     m_tail.valid = false;
-    if (stream.hasError() || end < start || (end + 7) / 8 - start / 8 > sizeof m_tail.bytes)
+    if (stream.hasError() || end < start || (end + 7) / 8 - start / 8 > sizeof m_tail.words)
         return true;
     m_tail.valid = true;
     m_tail.mask = mask & ~kPosition;
@@ -263,8 +263,17 @@ bool QZSoldierNetworkable::writeRecord(io::BitStream& stream, const UPDATE& newe
     std::memcpy(m_tail.table, io::BitStream::m_compressionVectorBitTable, sizeof m_tail.table);
     m_tail.record = newest;
     m_tail.bits = end - start;
-    m_tail.firstBit = start % 8;
-    std::memcpy(m_tail.bytes, stream.getData() + start / 8, (end + 7) / 8 - start / 8);
+    // Shifted down to bit 0 once here, not in every copy.
+    unsigned char bytes[sizeof m_tail.words + 8] = {};
+    std::memcpy(bytes, stream.getData() + start / 8, (end + 7) / 8 - start / 8);
+    const unsigned shift = start % 8;
+    for (unsigned i = 0; i < (m_tail.bits + 63) / 64; ++i) {
+        std::uint64_t low;
+        std::uint64_t high;
+        std::memcpy(&low, bytes + 8 * i, 8);
+        std::memcpy(&high, bytes + 8 * i + 8, 8);
+        m_tail.words[i] = shift ? (low >> shift) | (high << (64 - shift)) : low;
+    }
     return true;
 }
 

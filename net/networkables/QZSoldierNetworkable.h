@@ -126,8 +126,8 @@ private:
         std::int32_t table[4] = {};
         UPDATE record;
         unsigned bits = 0;
-        unsigned firstBit = 0;
-        unsigned char bytes[128] = {};
+        // The bits from bit 0 of the first word: copied a word a step.
+        std::uint64_t words[16] = {};
     };
     void writeTail(io::BitStream& stream, const UPDATE& newest, unsigned mask, const std::uint8_t* block);
     bool tailMatches(const UPDATE& newest, unsigned mask, int stateCount, bool armored, float maxHitPoints) const;

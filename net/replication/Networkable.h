@@ -12,6 +12,7 @@
 #include <iosfwd>
 #include <new>
 #include <type_traits>
+#include <typeinfo>
 
 #include "core/memory/IMemoryPool.h"
 #include "core/classes/RefCounted.h"
@@ -148,6 +149,31 @@ IObject* getNetworkableOwner(const io::INetworkable* networkable);
 // The registry's view of a networkable; null for one of another make.
 NetworkableBase* asNetworkableBase(io::INetworkable* networkable);
 const NetworkableBase* asNetworkableBase(const io::INetworkable* networkable);
+
+// One cast remembered: the same address with the same dynamic type casts
+// to the same place, so only another address or type is cast anew (a
+// dynamic_cast is hundreds of instructions; some are asked for each packet).
+template <class To, class From>
+class CastMemo {
+public:
+    To* operator()(From* from)
+    {
+        if (!from)
+            return nullptr;
+        const std::type_info* type = &typeid(*from);
+        if (from != m_from || type != m_type) {
+            m_from = from;
+            m_type = type;
+            m_to = dynamic_cast<To*>(from);
+        }
+        return m_to;
+    }
+
+private:
+    From* m_from = nullptr;
+    const std::type_info* m_type = nullptr;
+    To* m_to = nullptr;
+};
 
 // The faces of a networkable bound to a world object: itself for IBase and
 // INetworkable, its object face for INetworkableObject.

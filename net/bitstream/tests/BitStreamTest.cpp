@@ -274,6 +274,48 @@ TEST(BitStream, BitsCopiedFromAnotherBufferArriveAsTheyLayThere)
             }
 }
 
+TEST(BitStream, WordsCopiedAsTheSameBitsCopiedFromBytes)
+{
+    // From every bit of a word, over buffers whose end is or is not a word's,
+    // with and without a byte limit, over bits already there: the buffer,
+    // cursor, size and error as writeBitsFrom leaves them. The words' bits
+    // past the count are random, and must not arrive.
+    std::mt19937 random(11);
+    uint64_t words[5];
+    for (uint64_t& word : words)
+        word = (uint64_t(random()) << 32) | random();
+    const struct {
+        unsigned capacity;
+        unsigned limit;
+    } buffers[] = {{48, 0}, {45, 0}, {48, 30}, {41, 37}};
+    for (const auto& buffer : buffers)
+        for (unsigned count = 1; count <= 5 * 64; count += count < 70 ? 1 : 13)
+            for (unsigned start = 0; start < 130; start += 3) {
+                BitStream viaWords(buffer.capacity);
+                BitStream viaBytes(buffer.capacity);
+                for (BitStream* s : {&viaWords, &viaBytes}) {
+                    if (buffer.limit)
+                        s->setByteLimit(buffer.limit);
+                    // Over ones every other time, else into an empty buffer.
+                    if (start % 2 == 0) {
+                        while (s->writeUnsigned(0xFFFFFFFFu, 32)) {
+                        }
+                        s->clearError();
+                        ASSERT_TRUE(s->setPosition(BSPosition{start, BSModeWrite}));
+                    } else {
+                        ASSERT_TRUE(s->skipBits(start));
+                    }
+                }
+                const bool wrote = viaWords.writeWords(words, count);
+                EXPECT_EQ(wrote, viaBytes.writeBitsFrom(reinterpret_cast<const unsigned char*>(words), 0, count));
+                ASSERT_EQ(std::memcmp(viaWords.getData(), viaBytes.getData(), buffer.capacity), 0)
+                    << count << " bits at " << start << " of " << buffer.capacity;
+                EXPECT_EQ(viaWords.getWritePosition(), viaBytes.getWritePosition());
+                EXPECT_EQ(viaWords.getSizeBits(), viaBytes.getSizeBits());
+                EXPECT_EQ(viaWords.getErrorCode(), viaBytes.getErrorCode());
+            }
+}
+
 TEST(BitStream, RollbackRestoresCursorSizeModeAndClearsTheError)
 {
     BitStream s(64);

@@ -1,7 +1,9 @@
 // Player actions: packing an input, the section clients send, the numbers
 // that decide which actions reach the player's buffer.
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -111,6 +113,49 @@ TEST(PlayerActionPacking, ButtonsAboveOneHalf)
     EXPECT_EQ(back.m_values[34], 0.0f);
     EXPECT_EQ(back.m_values[48], 1.0f);
     EXPECT_FALSE(back.m_inputMask[0] & (1u << 21));
+}
+
+// The input a player is driven by, every tick, from its action: each value
+// and mask bit as the input-by-input form gives them (the sign of a zero
+// too), for every axis value and button, over an input holding others.
+TEST(PlayerActionPacking, UnpackedExactlyAsInputByInput)
+{
+    const auto byInput = [](const PlayerAction& a, PlayerInput& input) {
+        for (float& value : input.m_values)
+            value = 0.0f;
+        for (int i = 0; i < 6; ++i) {
+            input.setEnabled(i, true);
+            const float f = static_cast<float>(2.0 * a.axes[i] / 4095.0 - 1.0);
+            const float scaled = f * 16.0f * 100.0f;
+            input.setInput(static_cast<PlayerInputMap>(i), static_cast<float>(std::rint(scaled) / 100.0f));
+        }
+        for (int k = 0; k < 26; ++k) {
+            if (k == 13)
+                continue;
+            input.setEnabled(k + 8, true);
+            input.setInput(static_cast<PlayerInputMap>(k + 8), (a.buttons >> k) & 1u ? 1.0f : 0.0f);
+        }
+        input.setEnabled(48, true);
+        input.setInput(static_cast<PlayerInputMap>(48), (a.buttons2 >> 8) & 1u ? 1.0f : 0.0f);
+    };
+    PlayerInput held;
+    for (int i = 0; i < vorn::mox2::io::kPlayerInputCount; ++i)
+        held.m_values[i] = -3.5f - static_cast<float>(i);
+    held.m_inputMask[1] = 1u << 20; // input 52, not carried: stays enabled
+    held.m_analogueMask[0] = 0x5u;
+    const uint32_t buttons[] = {0u, 0xFFFFFFFFu, 0x2000u, 0xA5A5A5A5u, 0x02000001u};
+    for (int value = 0; value < 4096; ++value) {
+        PlayerAction action;
+        for (int i = 0; i < 6; ++i)
+            action.axes[i] = static_cast<uint16_t>((value + 683 * i) % 4096);
+        action.buttons = buttons[value % 5];
+        action.buttons2 = value % 3 == 0 ? 0xFFFFFFFFu : (value % 3 == 1 ? 1u << 8 : 0u);
+        PlayerInput expected = held;
+        PlayerInput got = held;
+        byInput(action, expected);
+        action.get(got);
+        ASSERT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << "axes from " << value;
+    }
 }
 
 TEST(PlayerActionSection, WrittenAsTheClientFormat)

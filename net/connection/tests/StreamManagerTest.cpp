@@ -78,3 +78,27 @@ TEST(StreamManagers, BudgetNarrowsOnlyWhileWriting)
     EXPECT_GT(unlimited.transmit(&open, status, 250), 250);
     EXPECT_EQ(open.getByteLimit(), 0u);
 }
+
+TEST(StreamManagers, AbandonedSectionLeavesOnlyTheBitsBeforeIt)
+{
+    // From any bit, after a section of any length: every bit it wrote is
+    // zero again, those before it stay, cursor and size are back.
+    for (unsigned start = 0; start < 20; ++start)
+        for (unsigned length : {1u, 2u, 7u, 8u, 9u, 15u, 16u, 17u, 40u, 63u, 130u}) {
+            BitStream stream(64);
+            for (unsigned bit = 0; bit < start; ++bit)
+                stream.writeBool(true);
+            const unsigned sizeBefore = stream.getSizeBits();
+            {
+                SectionWriter section(stream, 0);
+                for (unsigned bit = 0; bit < length; ++bit)
+                    stream.writeBool(true);
+                EXPECT_EQ(section.abandon(), 0);
+            }
+            EXPECT_EQ(stream.getWritePosition(), start);
+            EXPECT_EQ(stream.getBytesUsed(), (sizeBefore + 7) / 8);
+            for (unsigned bit = 0; bit < 64 * 8; ++bit)
+                ASSERT_EQ((stream.getData()[bit / 8] >> (bit % 8)) & 1u, bit < start ? 1u : 0u)
+                    << "bit " << bit << " after " << length << " from " << start;
+        }
+}
