@@ -5,7 +5,10 @@ set-up (8 bots, the strategic AI, the level's areas and strategies), the
 path-finding maps built first as make run builds them. Only the copy's
 server settings change: three rounds of the map, the event log written
 plain, quick starts, and a quarter of the tickets, so that three rounds that end
-by tickets fit in a few minutes. Three clients join: two watchers that never spawn, one
+by tickets fit in a few minutes. A round lasts at most 3 minutes: the bots
+think within time budgets, so on a loaded machine they fight more slowly, and
+a round of 2 minutes could end on its time limit with a side a few tickets
+short. Three clients join: two watchers that never spawn, one
 a team, and a human on team 1 who spawns, walks at the enemy firing until
 he stands at the Crossroads, fights there and spawns again after every
 death. They watch until the third round is over.
@@ -55,7 +58,7 @@ from play_client import FIRE, THROTTLE, pump_all, simple_object_position, spawn_
 
 WAIT = 60.0
 ROUNDS = 3
-ROUND = 2  # minutes
+ROUND = 3  # minutes
 SETTINGS = {
     'serverName': 'DemoOutside', 'serverGameTime': ROUND, 'serverNumberOfRounds': ROUNDS,
     'serverGameStartDelay': 1, 'serverGameRoundStartDelay': 3, 'serverEventLogging': 1,
