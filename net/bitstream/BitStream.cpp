@@ -185,13 +185,8 @@ bool BitStream::skipBits(unsigned n)
 
 bool BitStream::writeBits(const void* src, unsigned n)
 {
-    if (n == 0 || m_error)
+    if (n == 0 || !roomFor(n))
         return false;
-    const uint64_t end = uint64_t(m_writePosition) + n;
-    if (end > uint64_t(m_capacity) * 8 || (m_limitBits != 0 && end > m_limitBits)) {
-        setError(WriteOverrun);
-        return false;
-    }
     // Up to 32 bits at a time, each the little-endian value of its bytes.
     const unsigned char* in = static_cast<const unsigned char*>(src);
     for (unsigned done = 0; done < n; done += 32) {
@@ -204,7 +199,9 @@ bool BitStream::writeBits(const void* src, unsigned n)
     return true;
 }
 
-bool BitStream::writeBitsFrom(const unsigned char* source, unsigned from, unsigned count)
+// Whether count more bits may be written: an error stays, an overrun is
+// marked; no bits always may, unless an error stands.
+bool BitStream::roomFor(unsigned count)
 {
     if (count == 0)
         return !m_error;
@@ -215,6 +212,13 @@ bool BitStream::writeBitsFrom(const unsigned char* source, unsigned from, unsign
         setError(WriteOverrun);
         return false;
     }
+    return true;
+}
+
+bool BitStream::writeBitsFrom(const unsigned char* source, unsigned from, unsigned count)
+{
+    if (!roomFor(count) || count == 0)
+        return !m_error;
     unsigned done = 0;
     if constexpr (std::endian::native == std::endian::little) {
         // Up to a word a step: eight bytes of the source, shifted, into the
@@ -266,15 +270,9 @@ bool BitStream::writeBitsFrom(const unsigned char* source, unsigned from, unsign
 
 bool BitStream::writeWords(const uint64_t* words, unsigned count)
 {
-    if (count == 0)
+    if (!roomFor(count) || count == 0)
         return !m_error;
-    if (m_error)
-        return false;
     const uint64_t end = uint64_t(m_writePosition) + count;
-    if (end > uint64_t(m_capacity) * 8 || (m_limitBits != 0 && end > m_limitBits)) {
-        setError(WriteOverrun);
-        return false;
-    }
     const uint64_t first = m_writePosition / 64;
     const uint64_t last = (end - 1) / 64;
     if (std::endian::native != std::endian::little || (last + 1) * 8 > m_capacity)

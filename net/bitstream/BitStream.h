@@ -260,6 +260,7 @@ public:
     }
 
 private:
+    bool roomFor(unsigned count);
     void setError(int32_t code)
     {
         m_error = true;
