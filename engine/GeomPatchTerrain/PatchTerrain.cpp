@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "core/classes/ClassManager.h"
 #include "engine/GeomPatchTerrain/PatchTerrainTemplate.h"
@@ -27,9 +28,8 @@ int countBitsUsed(unsigned int n)
 namespace {
 
 // The level-of-detail meshes every terrain builds.
-constexpr std::uint16_t kCellCodes[] = {256,  257,  258,  259,  512,  513,  514,  515,  516,
-                                        518,  520,  521,  524,  1024, 1025, 1026, 1027, 1028,
-                                        1030, 1032, 1033, 1036, 2048, 2052, 2056, 2060};
+constexpr std::uint16_t kCellCodes[] = {256,  257,  258,  259,  512,  513,  514,  515,  516,  518,  520,  521,  524,
+                                        1024, 1025, 1026, 1027, 1028, 1030, 1032, 1033, 1036, 2048, 2052, 2056, 2060};
 
 // Largest material map side a script may ask for.
 constexpr int kMaxMaterialSize = 16384;
@@ -47,8 +47,8 @@ Vec3 unitNormal(float x, float y, float z)
 
 } // namespace
 
-bool intersect(const Vec3& v0, const Vec3& v1, const Vec3& v2, const Vec3& origin, const Vec3& direction,
-               float& t, float& u, float& v)
+bool intersect(const Vec3& v0, const Vec3& v1, const Vec3& v2, const Vec3& origin, const Vec3& direction, float& t,
+               float& u, float& v)
 {
     const Vec3 e1 = v1 - v0;
     const Vec3 e2 = v2 - v0;
@@ -220,7 +220,7 @@ bool PatchTerrain::initGrid(int mapSize)
     for (int r = 0; r < m_cellsPerSide; ++r)
         for (int c = 0; c < m_cellsPerSide; ++c)
             m_cells[static_cast<std::size_t>((r << m_log2CellsPerSide) + c)].init(c, r, m_xzScale, m_heightUnit,
-                                                                                   mapSize, cellSize);
+                                                                                  mapSize, cellSize);
     return true;
 }
 
@@ -243,38 +243,20 @@ int PatchTerrain::sample(int i, int j) const
     return heightMap->getHeight(i, j);
 }
 
-// The plane through the three samples of the triangle under (x, z); the
-// normal only when asked for, so height-only queries skip the square root.
-template <bool WithNormal>
-float PatchTerrain::ground(float x, float z, Vec3* n) const
+namespace {
+
+// The plane through the three samples of the triangle under the sample
+// coordinate (fx, fz); the normal only when asked for, so height-only
+// queries skip the square root. False where a sample is 0 (no ground; the
+// normal then points up). sample(i, j) reads a wrapped sample.
+template <bool WithNormal, typename Sample>
+[[gnu::always_inline]] inline bool triangleGround(float fx, float fz, float hu, float xzScale, Vec3* n, float& h,
+                                                  const Sample& sample)
 {
-    if (!heightMap) {
-        if constexpr (WithNormal)
-            *n = Vec3(0.0f, 1.0f, 0.0f);
-        return 0.0f;
-    }
-    float fx = x * m_inverseSampleSpacing;
-    float fz = z * m_inverseSampleSpacing;
-    // No ground where the sample coordinate is no number or beyond float.
-    if (!std::isfinite(fx) || !std::isfinite(fz)) {
-        if constexpr (WithNormal)
-            *n = Vec3(0.0f, 1.0f, 0.0f);
-        return 0.0f;
-    }
-    // The samples wrap, so a far coordinate is brought back by a whole number
-    // of periods first; beyond 2^24 a float is a whole even number, and every
-    // map side divides 2048, so the same samples and triangle are read while
-    // the indexes below stay far from the int range.
-    constexpr float kFar = 16777216.0f;
-    if (std::fabs(fx) >= kFar)
-        fx = std::fmod(fx, static_cast<float>(1 << HeightMap::kMaxShift));
-    if (std::fabs(fz) >= kFar)
-        fz = std::fmod(fz, static_cast<float>(1 << HeightMap::kMaxShift));
     const int ix = static_cast<int>(fx);
     const int iz = static_cast<int>(fz);
     const float u = fx - static_cast<float>(ix);
     const float v = fz - static_cast<float>(iz);
-    const float hu = m_heightUnit;
     int s0, s1, s2;
     float raw, nx, nz;
     if ((ix + iz) & 1) {
@@ -317,13 +299,83 @@ float PatchTerrain::ground(float x, float z, Vec3* n) const
     if (s0 == 0 || s1 == 0 || s2 == 0) {
         if constexpr (WithNormal)
             *n = Vec3(0.0f, 1.0f, 0.0f);
-        return 0.0f;
+        return false;
     }
     if constexpr (WithNormal)
-        *n = unitNormal(nx, m_xzScale, nz);
+        *n = unitNormal(nx, xzScale, nz);
     else
         (void)nx, (void)nz;
-    const float h = raw * hu;
+    h = raw * hu;
+    return true;
+}
+
+// Any map but the shared grid's own type, read through its interface; out
+// of line, so the common path keeps few registers.
+template <bool WithNormal>
+[[gnu::noinline, gnu::cold]] bool triangleGroundOf(const IHeightMap* map, float fx, float fz, float hu, float xzScale,
+                                                   Vec3* n, float& h)
+{
+    return triangleGround<WithNormal>(fx, fz, hu, xzScale, n, h,
+                                      [map](int i, int j) { return map->getHeight(i, j); });
+}
+
+// A sample coordinate at or beyond 2^24 brought back by whole periods.
+[[gnu::noinline, gnu::cold]] float wrapFar(float f)
+{
+    return std::fmod(f, static_cast<float>(1 << HeightMap::kMaxShift));
+}
+
+} // namespace
+
+// The triangle under (x, z). The shared grid's own type is read without a
+// call a sample, its array, shift and mask held in locals; any other map
+// through its interface.
+template <bool WithNormal>
+float PatchTerrain::ground(float x, float z, Vec3* n) const
+{
+    const IHeightMap* map = heightMap;
+    if (!map) {
+        if constexpr (WithNormal)
+            *n = Vec3(0.0f, 1.0f, 0.0f);
+        return 0.0f;
+    }
+    float fx = x * m_inverseSampleSpacing;
+    float fz = z * m_inverseSampleSpacing;
+    // No ground where the sample coordinate is no number or beyond float.
+    if (!std::isfinite(fx) || !std::isfinite(fz)) {
+        if constexpr (WithNormal)
+            *n = Vec3(0.0f, 1.0f, 0.0f);
+        return 0.0f;
+    }
+    // The samples wrap, so a far coordinate is brought back by a whole number
+    // of periods first; beyond 2^24 a float is a whole even number, and every
+    // map side divides 2048, so the same samples and triangle are read while
+    // the indexes below stay far from the int range.
+    constexpr float kFar = 16777216.0f;
+    if (std::fabs(fx) >= kFar)
+        fx = wrapFar(fx);
+    if (std::fabs(fz) >= kFar)
+        fz = wrapFar(fz);
+    float h = 0.0f;
+    bool found;
+    if (typeid(*map) == typeid(HeightMap)) [[likely]] {
+        const auto* grid = static_cast<const HeightMap*>(map);
+        const std::uint16_t* samples = grid->getSamples();
+        if (!samples) {
+            if constexpr (WithNormal)
+                *n = Vec3(0.0f, 1.0f, 0.0f);
+            return 0.0f;
+        }
+        const int shift = grid->getShift();
+        const int mask = grid->getMask();
+        found = triangleGround<WithNormal>(fx, fz, m_heightUnit, m_xzScale, n, h, [=](int i, int j) {
+            return static_cast<int>(samples[((j & mask) << shift) + (i & mask)]);
+        });
+    } else {
+        found = triangleGroundOf<WithNormal>(map, fx, fz, m_heightUnit, m_xzScale, n, h);
+    }
+    if (!found)
+        return 0.0f;
     return h == 0.0f ? m_template->getSeaFloorLevel() : h;
 }
 
@@ -418,8 +470,7 @@ int PatchTerrain::getLodLevel(float distance, float factor) const
     const float lodDistance = m_template->getLodDistance();
     if (lods <= 1)
         return 0;
-    const float level =
-        distance * distance * factor / (lodDistance * lodDistance) * static_cast<float>(lods - 1);
+    const float level = distance * distance * factor / (lodDistance * lodDistance) * static_cast<float>(lods - 1);
     // Clamped before the conversion, which a zero lodDistance would overflow.
     if (!(level > 0.0f))
         return 0;

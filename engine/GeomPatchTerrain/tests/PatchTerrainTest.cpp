@@ -4,8 +4,10 @@
 // terrain.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "TerrainTestSupport.h"
 
@@ -242,6 +244,73 @@ TEST_F(PatchTerrains, AnyFinitePointReadsTheWrappedSamples)
     }
 }
 
+// Any map of the height-map face, answering as the grid it wraps.
+struct ForwardingMap : IHeightMap {
+    explicit ForwardingMap(const HeightMap& grid) : grid(grid) {}
+    const HeightMap& grid;
+    int addRef() override { return 1; }
+    int release() override { return 1; }
+    IBase* queryInterface(unsigned int) const override { return nullptr; }
+    void clear() override {}
+    bool intersectRay(const Vec3&, const Vec3&, const Vec3&, Vec3&) override { return false; }
+    int getSizeX() const override { return grid.getSizeX(); }
+    int getSizeZ() const override { return grid.getSizeZ(); }
+    int getHeight(int x, int z) const override { return grid.getHeight(x, z); }
+    const std::uint16_t* getDataPtr() const override { return grid.getDataPtr(); }
+};
+
+TEST_F(PatchTerrains, TheGridAndAnyOtherMapGiveTheSameGroundToTheBit)
+{
+    // Bumps, holes, a sample whose plane reaches 0 (the sea floor) and far
+    // coordinates that wrap.
+    PatchTerrain* terrain = make(32, 2048.0f, [](int x, int z) {
+        if ((x * 7 + z * 3) % 23 == 0)
+            return std::uint16_t{0};
+        return static_cast<std::uint16_t>(1 + (x * 131 + z * 71 + x * z * 17) % 900);
+    });
+    ASSERT_NE(terrain, nullptr);
+    t->setSeaFloorLevel(-4.0f);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> near(-300.0f, 2400.0f);
+    std::vector<Vec3> points;
+    for (int i = 0; i < 4000; ++i)
+        points.emplace_back(near(random), 0.0f, near(random));
+    for (const float far : {1e30f, -3.0e38f, 16777216.0f * 64.0f, NAN, INFINITY})
+        points.emplace_back(far, 0.0f, 100.0f), points.emplace_back(100.0f, 0.0f, far);
+    struct Answer {
+        float height, heightWithNormal;
+        Vec3 normal;
+    };
+    auto answers = [&] {
+        std::vector<Answer> out;
+        for (const Vec3& p : points) {
+            Answer a{};
+            a.height = terrain->getHeight(p.x, p.z);
+            a.heightWithNormal = terrain->getHeightAndNormal(p.x, p.z, a.normal);
+            out.push_back(a);
+        }
+        return out;
+    };
+    const std::vector<Answer> grid = answers();
+    ForwardingMap other(*map);
+    heightMap = &other;
+    const std::vector<Answer> through = answers();
+    heightMap = map;
+    int holes = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "x " << points[i].x << " z " << points[i].z);
+        holes += grid[i].height == 0.0f;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(grid[i].height), std::bit_cast<std::uint32_t>(through[i].height));
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(grid[i].heightWithNormal),
+                  std::bit_cast<std::uint32_t>(through[i].heightWithNormal));
+        EXPECT_EQ(grid[i].height, grid[i].heightWithNormal);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(grid[i].normal[k]),
+                      std::bit_cast<std::uint32_t>(through[i].normal[k]));
+    }
+    EXPECT_GT(holes, 0);
+}
+
 TEST_F(PatchTerrains, FlatGroundZeroSamplesAndTheSeaFloor)
 {
     PatchTerrain* terrain = make(64, 4096.0f, [](int x, int z) {
@@ -302,7 +371,8 @@ TEST_F(PatchTerrains, MaterialsAreWrappedByTheSideTheMapWasBuiltWith)
 TEST_F(PatchTerrains, WaterLevelsAboveAndBelowTheGround)
 {
     // Ground 200 high with a hole at (10, 10).
-    PatchTerrain* terrain = make(64, 4096.0f, [](int x, int z) { return std::uint16_t(x == 10 && z == 10 ? 0 : 200); });
+    PatchTerrain* terrain =
+        make(64, 4096.0f, [](int x, int z) { return std::uint16_t(x == 10 && z == 10 ? 0 : 200); });
     ASSERT_NE(terrain, nullptr);
     EXPECT_EQ(terrain->getWaterLevel(100, 100, -500.0f), 70.0f) << "below the ground, but no water below";
     // Switched on after init: the water below has the template's level.
@@ -333,8 +403,8 @@ TEST_F(PatchTerrains, TheGroundStopsSegmentsGoingIntoIt)
     // The transform's position row is taken off the end point.
     Mat4 moved;
     moved.setRow(3, Vec3(0, -50, 0));
-    EXPECT_FALSE(terrain->getDistanceToGeometry(false, moved, Vec3(1000, 260, 1200), Vec3(30, -100, 0), normal,
-                                                point, dot, endDistance, hitDistance, nullptr));
+    EXPECT_FALSE(terrain->getDistanceToGeometry(false, moved, Vec3(1000, 260, 1200), Vec3(30, -100, 0), normal, point,
+                                                dot, endDistance, hitDistance, nullptr));
     EXPECT_NEAR(hitDistance, 10.0f, 1e-2f);
     struct Miss {
         const char* what;

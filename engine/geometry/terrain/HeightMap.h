@@ -50,6 +50,11 @@ public:
         return m_samples ? m_samples[((z & m_mask) << m_shift) + (x & m_mask)] : 0;
     }
     const std::uint16_t* getDataPtr() const override { return m_samples.get(); }
+    // getHeight's parts, for readers that hold the map's own type: sample
+    // (x, z) is getSamples()[((z & getMask()) << getShift()) + (x & getMask())].
+    const std::uint16_t* getSamples() const { return m_samples.get(); }
+    int getShift() const { return m_shift; }
+    int getMask() const { return m_mask; }
 
     bool load(const std::string& name) override;
     bool save(const std::string& name, bool split, bool withDetail) override;
@@ -80,8 +85,8 @@ private:
     void makeCellTops();
     // The ray's cell walk along one major axis (0 x, 1 z).
     template <int Major>
-    bool walkRay(const Vec3& start, const Vec3& end, const Vec3& dir, Vec3& out, const int cell[2],
-                 const int step[2], const float frac[2], const float delta[2]) const;
+    bool walkRay(const Vec3& start, const Vec3& end, const Vec3& dir, Vec3& out, const int cell[2], const int step[2],
+                 const float frac[2], const float delta[2]) const;
 
     int m_sizeX = 0;
     int m_sizeZ = 0;
