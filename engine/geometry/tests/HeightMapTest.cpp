@@ -76,6 +76,23 @@ struct HeightMaps : ::testing::Test {
         ASSERT_TRUE(map.load("maps/fixture"));
     }
     void loadFlat(int side, std::uint16_t value) { loadSamples(side, std::vector<std::uint16_t>(side * side, value)); }
+    // Ray i walked against testing every triangle: the same answer, and the
+    // same point where it hits (its height too when asked); whether it hits.
+    bool walksAsTheOracle(const Vec3& start, const Vec3& dir, int i, bool height)
+    {
+        Vec3 walked, expected;
+        const bool hitWalk = map.intersectRay(start, start + dir, dir, walked);
+        const bool hitOracle = oracleRay(map, start, dir, expected);
+        EXPECT_EQ(hitWalk, hitOracle) << i;
+        if (hitWalk && hitOracle) {
+            EXPECT_NEAR(walked.x, expected.x, 2e-2f) << i;
+            if (height) {
+                EXPECT_NEAR(walked.y, expected.y, 1.0f) << i;
+            }
+            EXPECT_NEAR(walked.z, expected.z, 2e-2f) << i;
+        }
+        return hitOracle;
+    }
     std::vector<std::uint16_t> samples() const
     {
         return std::vector<std::uint16_t>(map.getDataPtr(), map.getDataPtr() + map.getSizeX() * map.getSizeZ());
@@ -465,16 +482,8 @@ TEST_F(HeightMaps, RaysAgreeWithTestingEveryTriangle)
         if (i % 5 == 0)
             end = Vec3(start.x, 0.0f, start.z);
         const Vec3 dir(end.x - start.x, fall(random), end.z - start.z);
-        Vec3 walked, expected;
-        const bool hitWalk = map.intersectRay(start, start + dir, dir, walked);
-        const bool hitOracle = oracleRay(map, start, dir, expected);
-        ASSERT_EQ(hitWalk, hitOracle) << i;
-        if (hitOracle) {
+        if (walksAsTheOracle(start, dir, i, true))
             ++hits;
-            EXPECT_NEAR(walked.x, expected.x, 2e-2f) << i;
-            EXPECT_NEAR(walked.y, expected.y, 1.0f) << i;
-            EXPECT_NEAR(walked.z, expected.z, 2e-2f) << i;
-        }
     }
     EXPECT_GT(hits, 250);
 }
@@ -510,17 +519,10 @@ TEST_F(HeightMaps, RaysAgreeWithTestingEveryTriangleRisingAndAtTheEdges)
         // Rising toward the slope's top, or falling to far below the ground.
         start.y = 1500.0f + 2000.0f * std::fabs(unit(random));
         dir.y = i % 3 == 0 ? 40.0f * along * std::fabs(unit(random)) : -(start.y + 2000.0f);
-        Vec3 walked, expected;
-        const bool hitWalk = map.intersectRay(start, start + dir, dir, walked);
-        const bool hitOracle = oracleRay(map, start, dir, expected);
-        ASSERT_EQ(hitWalk, hitOracle) << i;
-        if (hitOracle) {
+        if (walksAsTheOracle(start, dir, i, false))
             ++hits;
-            EXPECT_NEAR(walked.x, expected.x, 2e-2f) << i;
-            EXPECT_NEAR(walked.z, expected.z, 2e-2f) << i;
-        } else {
+        else
             ++misses;
-        }
     }
     EXPECT_GT(hits, 100);
     EXPECT_GT(misses, 100);
