@@ -415,7 +415,7 @@ public:
     virtual bool enterVehicle(QZPlayer* player, mox2::world::IObject* object, bool isDefault, bool flag);
     virtual bool exitVehicle(QZPlayer* player, bool flag);
     void toggleEntryPoint(QZPlayer* player, bool search);
-    virtual void checkPlayerTriggers(QZPlayer* player, mox2::io::PlayerInput input);
+    virtual void checkPlayerTriggers(QZPlayer* player, const mox2::io::PlayerInput& input);
     void driverAINotify(QZPlayer* player, mox2::world::IObject* object, bool flag);
     bool changeKit(int playerId, int kit) override;
     bool changeKit(QZPlayer* player, std::uint8_t kit);

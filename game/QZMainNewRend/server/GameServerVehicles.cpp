@@ -627,7 +627,7 @@ bool LiveAmmoConvertable::isValid(IObject* object) const
     return false;
 }
 
-void GameServer::checkPlayerTriggers(QZPlayer* player, mox2::io::PlayerInput input)
+void GameServer::checkPlayerTriggers(QZPlayer* player, const mox2::io::PlayerInput& input)
 {
     if (!player)
         return;
