@@ -414,14 +414,15 @@ bool HeightMap::walkRay(const Vec3& start, const Vec3& end, const Vec3& dir, Vec
     const float minY = std::max(std::min(start.y, start.y + dir.y), 0.0f);
     const float maxY = std::min(std::max(start.y, start.y + dir.y), 65535.0f);
     bool answered = false;
+    // The walk's cell as its x and z.
+    const auto cellX = [&] { return Major == 0 ? cellMajor : cellMinor; };
+    const auto cellZ = [&] { return Major == 0 ? cellMinor : cellMajor; };
 
     // Runs the cell test where a corner reaches up to yLow; true when the
     // cell answered, with its answer in result.
     auto visit = [&](std::ptrdiff_t at, float yLow, bool& result) {
         if (tops[at] >= yLow) {
-            const int cx = Major == 0 ? cellMajor : cellMinor;
-            const int cz = Major == 0 ? cellMinor : cellMajor;
-            result = cellTest(cx, cz, start, dir, out, answered);
+            result = cellTest(cellX(), cellZ(), start, dir, out, answered);
             return answered;
         }
         return false;
@@ -444,8 +445,7 @@ bool HeightMap::walkRay(const Vec3& start, const Vec3& end, const Vec3& dir, Vec
     // The first cell and its side cell may lie off the map: their index is
     // wrapped, as the samples are read.
     const auto wrapped = [&] {
-        const int cx = Major == 0 ? cellMajor : cellMinor;
-        const int cz = Major == 0 ? cellMinor : cellMajor;
+        const int cx = cellX(), cz = cellZ();
         return static_cast<std::ptrdiff_t>(((cz & m_mask) << m_shift) + (cx & m_mask));
     };
     float yLow = std::min(yEnter, yExit);
@@ -522,9 +522,7 @@ bool HeightMap::walkRay(const Vec3& start, const Vec3& end, const Vec3& dir, Vec
         }
         if (found == 0)
             return false;
-        const int cx = Major == 0 ? cellMajor : cellMinor;
-        const int cz = Major == 0 ? cellMinor : cellMajor;
-        result = cellTest(cx, cz, start, dir, out, answered);
+        result = cellTest(cellX(), cellZ(), start, dir, out, answered);
         if (answered)
             return result;
         pastMain = true;
