@@ -508,7 +508,7 @@ void GhostManager::appendRecord(GhostAction action, uint16_t ghostId, uint16_t n
                                 const NetworkableStateMask& mask)
 {
     // Made in place with its fields: not zeroed first, then written over.
-    m_currentSaveEntry->m_records.emplace_back(action, ghostId, networkId, mask);
+    m_currentSaveEntry->m_records.push_back({action, ghostId, networkId, mask});
 }
 
 bool GhostManager::writeData(BitStream& stream, GhostAction action, uint16_t networkId, GhostObject* ghost,
