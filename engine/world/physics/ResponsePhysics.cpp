@@ -42,14 +42,16 @@ IPhysicsNode* nodeOfRoot(const IObject* object)
     return root ? root->m_physicsNode : nullptr;
 }
 
-bool isProjectile(const IObject* object)
+// The template's class, asked once where a step tells several classes
+// apart; 0 without a template.
+std::uint32_t templateClass(const IObject* object)
 {
-    return hasTemplateClass(object, CID_ProjectileTemplate) || hasTemplateClass(object, CID_ClusterProjectileTemplate);
+    return object && object->m_template ? object->m_template->getClassID() : 0;
 }
 
-bool isSpring(const IObject* object)
+bool isProjectileClass(std::uint32_t classId)
 {
-    return hasTemplateClass(object, CID_SpringTemplate);
+    return classId == CID_ProjectileTemplate || classId == CID_ClusterProjectileTemplate;
 }
 
 std::uint32_t templateFlags(const IObject* object)
@@ -240,7 +242,11 @@ void ResponsePhysics::checkObjectVsObject(IObject* object, IObject* other, float
 {
     if (!object || !other)
         return;
-    if (isSoldier(other) && isSpring(object))
+    const std::uint32_t objectClass = templateClass(object);
+    const std::uint32_t otherClass = templateClass(other);
+    const bool objectSoldier = objectClass == CID_QZSoldierTemplate;
+    const bool otherSoldier = otherClass == CID_QZSoldierTemplate;
+    if (otherSoldier && objectClass == CID_SpringTemplate)
         return;
     IPhysicsNode* no = nodeOfRoot(other);
     IPhysicsNode* na = nodeOfRoot(object);
@@ -250,7 +256,7 @@ void ResponsePhysics::checkObjectVsObject(IObject* object, IObject* other, float
     // which a dedicated server never has.
     if (!checkBoundingBoxes(object, other, dt))
         return;
-    if (isSoldier(object) && isSoldier(other)) {
+    if (objectSoldier && otherSoldier) {
         soldierPush(object, other);
         return;
     }
@@ -290,14 +296,16 @@ void ResponsePhysics::checkObjectVsObject(IObject* object, IObject* other, float
             }
         }
     }
+    const bool projectile = isProjectileClass(objectClass);
+    const bool otherProjectile = isProjectileClass(otherClass);
     if (rootObject(object)->m_flags & OF_NOT_MOVING_ON_GROUND) {
-        if (!isProjectile(other))
+        if (!otherProjectile)
             s = 0.0f;
     } else if (rootObject(other)->m_flags & OF_NOT_MOVING_ON_GROUND) {
-        if (!isProjectile(object))
+        if (!projectile)
             t = 0.0f;
     }
-    if ((isSoldier(object) && isProjectile(other)) || (isProjectile(object) && isSoldier(other)))
+    if ((objectSoldier && otherProjectile) || (projectile && otherSoldier))
         s = t = 0.0f;
     s *= factor;
     t *= factor;
@@ -314,7 +322,6 @@ void ResponsePhysics::checkObjectVsObject(IObject* object, IObject* other, float
         return;
     if (n <= 3)
         n = 1;
-    const bool projectile = isProjectile(object);
     for (unsigned i = 0; i < n; ++i) {
         const Vec3 direction = ma.transformVector(vertices[i].position) + e;
         Vec3 normal, point;
@@ -383,7 +390,8 @@ void ResponsePhysics::tumble()
 void ResponsePhysics::solveImpulse(IPhysicsNode* node)
 {
     if (node && m_object) {
-        if (isSpring(m_object)) {
+        const std::uint32_t classId = templateClass(m_object);
+        if (classId == CID_SpringTemplate) {
             const float k = std::clamp(m_meanContactNormal.dot(m_positionalAdjusts) -
                                            m_meanContactNormal.dot(m_rootAdjusts),
                                        0.0f, 1.0f);
@@ -401,9 +409,9 @@ void ResponsePhysics::solveImpulse(IPhysicsNode* node)
                 }
             } else {
                 node->setAbsolutePosition(node->getAbsolutePosition() + m_positionalAdjusts);
-                if (isSoldier(m_object)) {
+                if (classId == CID_QZSoldierTemplate) {
                     m_meanContactPoint = Vec3();
-                } else if (isProjectile(m_object)) {
+                } else if (isProjectileClass(classId)) {
                     tumble();
                     m_meanContactPoint = Vec3();
                 }
@@ -551,8 +559,10 @@ void ResponsePhysics::addFriction(IPhysicsNode* node, float, float, float, float
     }
     const float fps = g_simulationFps;
     const float ny = m_meanContactNormal.y;
+    const std::uint32_t classId = templateClass(m_object);
+    const bool soldier = classId == CID_QZSoldierTemplate;
     float staticLimit, slidingLimit;
-    if (isSoldier(m_object)) {
+    if (soldier) {
         const float ny5 = ny * ny * ny * ny * ny;
         staticLimit = m_friction * 7.2f * kGravityConstant / fps * ny5;
         slidingLimit = m_friction * 4.8f * kGravityConstant / fps * ny5;
@@ -593,7 +603,7 @@ void ResponsePhysics::addFriction(IPhysicsNode* node, float, float, float, float
     } else {
         f = -t;
     }
-    if (isSpring(m_object))
+    if (classId == CID_SpringTemplate)
         SpinWheel(z.dot(g));
 
     const float f2 = f.lengthSquared();
@@ -612,7 +622,7 @@ void ResponsePhysics::addFriction(IPhysicsNode* node, float, float, float, float
     }
     if (engine)
         engine->feedbackLoop(f, z);
-    const Vec3 at = isSoldier(m_object) ? node->getAbsolutePosition() : node->getAbsolutePosition() + m_meanContactPoint;
+    const Vec3 at = soldier ? node->getAbsolutePosition() : node->getAbsolutePosition() + m_meanContactPoint;
     // Material values come from scripts: a friction they make non-finite
     // is dropped.
     if (isFinite(f * fps))

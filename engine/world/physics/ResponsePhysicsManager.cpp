@@ -80,23 +80,6 @@ IObject* nextMember(IObject* member)
 
 } // namespace
 
-void setAdjust(float& adjust, float x)
-{
-    if (adjust == 0.0f) {
-        adjust = x;
-    } else if (adjust > 0.0f) {
-        if (x <= 0.0f)
-            adjust += x;
-        else if (x > adjust)
-            adjust = x;
-    } else {
-        if (x >= 0.0f)
-            adjust += x;
-        else if (x < adjust)
-            adjust = x;
-    }
-}
-
 bool CullPredicator::predicate(IObject* candidate)
 {
     const bool base = ObjectFlagPredicator::predicate(candidate);

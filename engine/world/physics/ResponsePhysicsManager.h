@@ -26,8 +26,23 @@ extern std::uint32_t collisionCheckedCounter;
 extern std::vector<IObject*> objectVector;
 
 // Merges one component of a correction: corrections of one sign keep the
-// largest, opposite ones add up.
-void setAdjust(float& adjust, float x);
+// largest, opposite ones add up. Inline: each contact merges six.
+inline void setAdjust(float& adjust, float x)
+{
+    if (adjust == 0.0f) {
+        adjust = x;
+    } else if (adjust > 0.0f) {
+        if (x <= 0.0f)
+            adjust += x;
+        else if (x > adjust)
+            adjust = x;
+    } else {
+        if (x >= 0.0f)
+            adjust += x;
+        else if (x < adjust)
+            adjust = x;
+    }
+}
 
 // Fills objectVector with the candidates along the object's motion of this
 // frame (a segment for point-like objects, a sphere grown by extraRadius for
