@@ -1,7 +1,9 @@
 #include "engine/world/physics/PhysicsNode.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "core/math/MathUtils.h"
 #include "engine/world/physics/CollisionSettings.h"
@@ -40,6 +42,21 @@ void zeroUnlessFinite(Vec3& v)
 {
     if (!isFinite(v))
         v = Vec3();
+}
+
+// Every component 0 or -0.
+bool isZero(const Vec3& v)
+{
+    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
+}
+
+// x + 0 and x + -0 are x to the bit for a finite x, but for x = -0, which
+// -0 + 0 makes 0.
+bool keepsItsBitsPlusZero(const Vec3& v)
+{
+    constexpr std::uint32_t kNegativeZero = 0x80000000u;
+    return isFinite(v) && std::bit_cast<std::uint32_t>(v.x) != kNegativeZero &&
+           std::bit_cast<std::uint32_t>(v.y) != kNegativeZero && std::bit_cast<std::uint32_t>(v.z) != kNegativeZero;
 }
 
 void limitLength(Vec3& v)
@@ -310,6 +327,35 @@ void PhysicsNode::stepPosition(float dt)
 
 void PhysicsNode::stepRotation(float dt)
 {
+    // With no turning push and no turning friction (zeros of either sign)
+    // the change of the turning speed is zeros of either sign, whatever the
+    // body's shape: adding them leaves a finite speed without a -0 as it is,
+    // to the bit, so most bodies skip the sum (a soldier is pushed at his
+    // own position and never turned so).
+    if (!isZero(m_rotationalAcceleration) || !isZero(m_rotationalFriction) ||
+        !keepsItsBitsPlusZero(m_rotationalSpeed))
+        addRotationalChange(dt);
+    const float speedSqr = m_rotationalSpeed.lengthSquared();
+    if (speedSqr > kMinRotationSqr && m_owner) {
+        const float speed = std::sqrt(speedSqr);
+        const float angle = dt * speed * kRadToDeg;
+        Mat4 m = m_owner->getAbsoluteTransformation();
+        if (angle != 0.0f) {
+            Mat4 rotation;
+            setRotateAboutLine(rotation, angle, m_rotationalSpeed * (1.0f / speed));
+            for (int r = 0; r < 3; ++r)
+                m.setRow(r, rotation.transformVector(m.getRow(r)));
+        }
+        setAbsoluteTransformation(m);
+    }
+
+    m_rotationalAcceleration = Vec3();
+    m_rotationalFriction = Vec3();
+    m_frictionCount = 0.0f;
+}
+
+void PhysicsNode::addRotationalChange(float dt)
+{
     zeroUnlessFinite(m_rotationalFriction);
     zeroUnlessFinite(m_rotationalAcceleration);
     limitLength(m_rotationalAcceleration);
@@ -334,24 +380,6 @@ void PhysicsNode::stepRotation(float dt)
             dw = Vec3();
     }
     m_rotationalSpeed += dw;
-
-    const float speedSqr = m_rotationalSpeed.lengthSquared();
-    if (speedSqr > kMinRotationSqr && m_owner) {
-        const float speed = std::sqrt(speedSqr);
-        const float angle = dt * speed * kRadToDeg;
-        Mat4 m = m_owner->getAbsoluteTransformation();
-        if (angle != 0.0f) {
-            Mat4 rotation;
-            setRotateAboutLine(rotation, angle, m_rotationalSpeed * (1.0f / speed));
-            for (int r = 0; r < 3; ++r)
-                m.setRow(r, rotation.transformVector(m.getRow(r)));
-        }
-        setAbsoluteTransformation(m);
-    }
-
-    m_rotationalAcceleration = Vec3();
-    m_rotationalFriction = Vec3();
-    m_frictionCount = 0.0f;
 }
 
 void PhysicsNode::updateCollisionInterval()

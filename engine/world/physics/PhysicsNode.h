@@ -103,6 +103,8 @@ protected:
     bool forwardsToParent();
     void stepPosition(float dt);
     void stepRotation(float dt);
+    // The turning speed's change of a step from the push and the friction.
+    void addRotationalChange(float dt);
     void applyDrag();
     void zeroMotion();
 

@@ -1,7 +1,12 @@
 // Rigid, point and static bodies and the node manager.
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <vector>
+
+#include "core/math/MathUtils.h"
 
 #include "PhysicsTestSupport.h"
 
@@ -101,6 +106,48 @@ TEST_F(NodeTest, OverlongAccelerationIsShortenedAndOverlongFrictionDropped)
     n.setRotationalFriction(Vec3(150.0f, 0, 0));
     n.updatePhysics(0.1f);
     EXPECT_GT(n.getRotationalSpeed().x, 0.0f);
+}
+
+// The turning speed after a step is the speed plus the change the push and
+// the friction make along the body's axes, to the bit, zeros' signs
+// included: also where both are zeros of either sign, whose change is a
+// zero that turns a -0 of the speed into 0 or leaves it.
+TEST_F(NodeTest, TurningSpeedTakesTheChangeToTheBitAlsoForZeroPushes)
+{
+    const float z = 0.0f, nz = -0.0f;
+    const std::vector<Vec3> speeds = {Vec3(z, z, z),       Vec3(nz, nz, nz),    Vec3(nz, 0.5f, z),
+                                      Vec3(1e-3f, -2, nz), Vec3(1e-40f, z, -3), Vec3(0.2f, -0.4f, 0.1f)};
+    const std::vector<Vec3> pushes = {Vec3(z, z, z), Vec3(nz, nz, nz), Vec3(nz, z, nz), Vec3(0.5f, nz, z)};
+    const std::vector<Vec3> frictions = {Vec3(z, z, z), Vec3(nz, z, nz), Vec3(z, -0.25f, z)};
+    Mat4 turned;
+    setRotateAboutLine(turned, 30.0f, Vec3(0.0f, 1.0f, 0.0f));
+    const Vec3 inertia = getGeometryInertia(Vec3(1.0f, 1.0f, 1.0f)); // the unit box of rigid()
+    auto* o = rigid("top");
+    PhysicsNode& n = node(o);
+    n.setDrag(0.0f);
+    int cases = 0;
+    for (const Mat4& frame : {Mat4(), turned})
+        for (const Vec3& w : speeds)
+            for (const Vec3& push : pushes)
+                for (const Vec3& friction : frictions) {
+                    SCOPED_TRACE(testing::Message() << "case " << cases++);
+                    o->setAbsoluteTransformation(frame);
+                    n.reset();
+                    n.setRotationalSpeed(w);
+                    n.setRotationalAcceleration(push);
+                    n.setRotationalFriction(friction);
+                    const Vec3 s = push + friction;
+                    const Vec3 expected = w + (physics::project(s, frame.getRow(0)) * (kDt / inertia.x) +
+                                               physics::project(s, frame.getRow(1)) * (kDt / inertia.y) +
+                                               physics::project(s, frame.getRow(2)) * (kDt / inertia.z));
+                    n.updatePhysics(kDt);
+                    const Vec3 after = n.getRotationalSpeed();
+                    for (int k = 0; k < 3; ++k)
+                        EXPECT_EQ(std::bit_cast<std::uint32_t>(after[k]), std::bit_cast<std::uint32_t>(expected[k]))
+                            << "component " << k << ": " << after[k] << " against " << expected[k];
+                    EXPECT_EQ(n.getRotationalAcceleration(), Vec3());
+                    EXPECT_EQ(n.getRotationalFriction(), Vec3());
+                }
 }
 
 TEST_F(NodeTest, NonFiniteValuesNeverReachSpeedsOrTheOwner)
