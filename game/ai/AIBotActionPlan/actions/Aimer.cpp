@@ -96,6 +96,96 @@ void Aimer::getPredictedTargetPosition(float time, Vec3& position) const
     position = m_targetPosition + (time - m_sampleTime) * m_targetVelocity;
 }
 
+namespace {
+
+// What the elevation search's loop hands back: the last step's elevation,
+// prediction and its horizontal distance, flight and impact times.
+struct SearchState {
+    float elevation;
+    float h;
+    Vec3 predicted;
+    float t;
+    float impact;
+    bool failed = false;
+};
+
+// elevation >= 0.49 pi in double precision, for a float elevation: the
+// smallest float at or above that double, so one float comparison decides.
+constexpr float kElevationBoundAbove = 0x1.8a14d8p+0f;
+static_assert(static_cast<double>(kElevationBoundAbove) >= kElevationBound &&
+              static_cast<double>(0x1.8a14d6p+0f) < kElevationBound);
+
+// A step's two checkpoints, the prediction's (0) and the step count's: the
+// ring as two checkpointPassed calls leave it, its position read once.
+void stepCheckpoints(int steps)
+{
+    const int first = (currentCheckpoint + 1) % kCodeCheckpoints;
+    const int second = first == kCodeCheckpoints - 1 ? 0 : first + 1; // (first + 1) % 8 for first in [-7, 7]
+    codeCheckpointsStr[first] = kCheckpoint;
+    codeCheckpointsInt[first] = 0;
+    codeCheckpointsStr[second] = kCheckpoint;
+    codeCheckpointsInt[second] = steps;
+    currentCheckpoint = second;
+}
+
+// The elevation search's loop, with or without drag: the drag test is taken
+// once a search, not once a step.
+template <bool WithDrag>
+void searchElevation(ElevationSearch& search, SearchState& state, float k, float g, float v, float time,
+                     const Vec3& samplePosition, const Vec3& sampleVelocity, float sampleTime)
+{
+    float elevation = state.elevation, h = state.h, t = 0.0f, impact = state.impact;
+    Vec3 predicted = state.predicted;
+    int steps = 0;
+    bool failed = false;
+    const float halfG = 0.5f * g;
+    while (search.halvings < search.halvingsNeeded) {
+        // No clamp for the trigonometry here: the elevation starts from an
+        // arc tangent and each move holds it within 0.49 pi (or leaves it
+        // NaN, which the clamp keeps too).
+        const float s = std::sin(elevation), c = std::cos(elevation);
+        float y;
+        if constexpr (WithDrag) {
+            t = h * (1.0f - k) / (v * c);
+            y = v * s * t + (k * v * s + g) * t * t / (2.0f * (1.0f - k));
+        } else {
+            t = h / (v * c);
+            y = v * s * t + halfG * t * t;
+        }
+        impact = time + t;
+        // The prediction, as getPredictedTargetPosition makes it; its
+        // checkpoint is passed with the step's, below.
+        predicted = samplePosition + (impact - sampleTime) * sampleVelocity;
+        h = horizontal(predicted);
+        if (!std::isfinite(h) || !std::isfinite(predicted.y)) {
+            checkpointPassed(kCheckpoint);
+            failed = true;
+            break;
+        }
+        const bool below = y < predicted.y;
+        if (below ? elevation >= kElevationBoundAbove : elevation <= -kElevationBoundAbove) {
+            checkpointPassed(kCheckpoint);
+            failed = true;
+            break;
+        }
+        search.move(elevation, below);
+        // The step count, for a debugger to see where a search got stuck.
+        stepCheckpoints(++steps);
+        if (steps == kMaxSteps)
+            break;
+        if (search.bracketed)
+            ++search.halvings;
+    }
+    state.elevation = elevation;
+    state.h = h;
+    state.predicted = predicted;
+    state.t = t;
+    state.impact = impact;
+    state.failed = failed;
+}
+
+} // namespace
+
 bool Aimer::getFiringDirection(float time, float precision, bool indirect, Vec3& direction, Vec3& aimPoint,
                                float* impactTime)
 {
@@ -107,64 +197,34 @@ bool Aimer::getFiringDirection(float time, float precision, bool indirect, Vec3&
     const Vec3 samplePosition = m_targetPosition, sampleVelocity = m_targetVelocity;
     const float sampleTime = m_sampleTime;
     getPredictedTargetPosition(time, aimPoint);
-    Vec3 predicted = aimPoint;
-    float h = horizontal(predicted);
-    float elevation = std::atan2(predicted.y, h);
+    SearchState state;
+    state.predicted = aimPoint;
+    state.h = horizontal(state.predicted);
+    state.elevation = std::atan2(state.predicted.y, state.h);
     if (indirect)
-        elevation = (elevation + kIndirectStart) / 2.0f;
+        state.elevation = (state.elevation + kIndirectStart) / 2.0f;
+    state.impact = time;
     ElevationSearch search(precision);
-    float impact = time;
-    float extreme = m_verticalExtremeTime;
-    int steps = 0;
-    bool failed = false;
     checkpointPassed(kCheckpoint, -1);
-    while (search.halvings < search.halvingsNeeded) {
-        float s, c;
-        sinCos(elevation, s, c);
-        float t, y;
-        if (k == 0.0f) {
-            t = h / (v * c);
-            y = v * s * t + 0.5f * g * t * t;
-        } else {
-            t = h * (1.0f - k) / (v * c);
-            y = v * s * t + (k * v * s + g) * t * t / (2.0f * (1.0f - k));
-        }
-        extreme = t / 2.0f;
-        impact = time + t;
-        // The prediction, as getPredictedTargetPosition makes it.
-        checkpointPassed(kCheckpoint);
-        predicted = samplePosition + (impact - sampleTime) * sampleVelocity;
-        h = horizontal(predicted);
-        if (!std::isfinite(h) || !std::isfinite(predicted.y)) {
-            failed = true;
-            break;
-        }
-        const bool below = y < predicted.y;
-        if (below ? elevation >= kElevationBound : elevation <= -kElevationBound) {
-            failed = true;
-            break;
-        }
-        search.move(elevation, below);
-        // The step count, for a debugger to see where a search got stuck.
-        checkpointPassed(kCheckpoint, ++steps);
-        if (steps == kMaxSteps)
-            break;
-        if (search.bracketed)
-            ++search.halvings;
-    }
-    aimPoint = predicted;
-    m_verticalExtremeTime = extreme;
-    if (failed)
+    const bool steps = search.halvings < search.halvingsNeeded;
+    if (k == 0.0f)
+        searchElevation<false>(search, state, k, g, v, time, samplePosition, sampleVelocity, sampleTime);
+    else
+        searchElevation<true>(search, state, k, g, v, time, samplePosition, sampleVelocity, sampleTime);
+    aimPoint = state.predicted;
+    if (steps)
+        m_verticalExtremeTime = state.t / 2.0f;
+    if (state.failed)
         return false;
     checkpointPassed(kCheckpoint, -2);
     if (!search.bracketed) {
         checkpointPassed(kCheckpoint, -3);
         return false;
     }
-    if (!launchDirection(predicted, h, elevation, direction))
+    if (!launchDirection(state.predicted, state.h, state.elevation, direction))
         return false;
     if (impactTime)
-        *impactTime = impact;
+        *impactTime = state.impact;
     return true;
 }
 
