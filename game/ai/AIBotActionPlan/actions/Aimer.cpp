@@ -129,17 +129,26 @@ void stepCheckpoints(int steps)
 }
 
 // The elevation search's loop, with or without drag: the drag test is taken
-// once a search, not once a step.
+// once a search, not once a step. It runs in two phases: stepping by the
+// first step until the shot passes the target the other way (the direction
+// of the first move kept), then halving at every step. Once bracketed the
+// direction no longer matters, so the second phase keeps none.
 template <bool WithDrag>
 void searchElevation(ElevationSearch& search, SearchState& state, float k, float g, float v, float time,
                      const Vec3& samplePosition, const Vec3& sampleVelocity, float sampleTime)
 {
     float elevation = state.elevation, h = state.h, t = 0.0f, impact = state.impact;
     Vec3 predicted = state.predicted;
+    float step = search.step;
+    const unsigned halvingsNeeded = search.halvingsNeeded;
+    unsigned halvings = 0;
     int steps = 0;
     bool failed = false;
+    bool bracketed = false;
     const float halfG = 0.5f * g;
-    while (search.halvings < search.halvingsNeeded) {
+    // One step's shot and prediction; false when the search fails there,
+    // else whether the shot passed below the target.
+    auto shoot = [&](bool& below) {
         // No clamp for the trigonometry here: the elevation starts from an
         // arc tangent and each move holds it within 0.49 pi (or leaves it
         // NaN, which the clamp keeps too).
@@ -154,28 +163,62 @@ void searchElevation(ElevationSearch& search, SearchState& state, float k, float
         }
         impact = time + t;
         // The prediction, as getPredictedTargetPosition makes it; its
-        // checkpoint is passed with the step's, below.
+        // checkpoint is passed with the step's.
         predicted = samplePosition + (impact - sampleTime) * sampleVelocity;
         h = horizontal(predicted);
         if (!std::isfinite(h) || !std::isfinite(predicted.y)) {
             checkpointPassed(kCheckpoint);
-            failed = true;
-            break;
+            return false;
         }
-        const bool below = y < predicted.y;
+        below = y < predicted.y;
         if (below ? elevation >= kElevationBoundAbove : elevation <= -kElevationBoundAbove) {
             checkpointPassed(kCheckpoint);
-            failed = true;
-            break;
+            return false;
         }
-        search.move(elevation, below);
-        // The step count, for a debugger to see where a search got stuck.
-        stepCheckpoints(++steps);
-        if (steps == kMaxSteps)
-            break;
-        if (search.bracketed)
-            ++search.halvings;
+        return true;
+    };
+    auto moveBy = [&](bool below) {
+        elevation = below ? std::min(elevation + step, kElevationClamp) : std::max(elevation - step, -kElevationClamp);
+    };
+    if (halvings < halvingsNeeded) {
+        int direction = 0;
+        for (;;) {
+            bool below;
+            if (!shoot(below)) {
+                failed = true;
+                break;
+            }
+            const int wanted = below ? 1 : -1;
+            if (direction == 0)
+                direction = wanted;
+            else if (direction != wanted)
+                bracketed = true;
+            if (bracketed)
+                step = step / 2.0f;
+            moveBy(below);
+            // The step count, for a debugger to see where a search got stuck.
+            stepCheckpoints(++steps);
+            if (steps == kMaxSteps || bracketed)
+                break;
+        }
+        if (bracketed && !failed && steps != kMaxSteps) {
+            ++halvings;
+            while (halvings < halvingsNeeded) {
+                bool below;
+                if (!shoot(below)) {
+                    failed = true;
+                    break;
+                }
+                step = step / 2.0f;
+                moveBy(below);
+                stepCheckpoints(++steps);
+                if (steps == kMaxSteps)
+                    break;
+                ++halvings;
+            }
+        }
     }
+    search.bracketed = bracketed;
     state.elevation = elevation;
     state.h = h;
     state.predicted = predicted;
