@@ -115,17 +115,19 @@ constexpr float kElevationBoundAbove = 0x1.8a14d8p+0f;
 static_assert(static_cast<double>(kElevationBoundAbove) >= kElevationBound &&
               static_cast<double>(0x1.8a14d6p+0f) < kElevationBound);
 
-// A step's two checkpoints, the prediction's (0) and the step count's: the
-// ring as two checkpointPassed calls leave it, its position read once.
-void stepCheckpoints(int steps)
+// A step's two checkpoints, the prediction's (0) and the step count's, as
+// two checkpointPassed calls leave the ring. The search keeps the ring's
+// position in `ring`, read once after its start checkpoint (so within
+// [-7, 7], where advancing by one this way equals the modulo).
+void stepCheckpoints(int& ring, int steps)
 {
-    const int first = (currentCheckpoint + 1) % kCodeCheckpoints;
-    const int second = first == kCodeCheckpoints - 1 ? 0 : first + 1; // (first + 1) % 8 for first in [-7, 7]
+    const int first = ring == kCodeCheckpoints - 1 ? 0 : ring + 1;
+    const int second = first == kCodeCheckpoints - 1 ? 0 : first + 1;
     codeCheckpointsStr[first] = kCheckpoint;
     codeCheckpointsInt[first] = 0;
     codeCheckpointsStr[second] = kCheckpoint;
     codeCheckpointsInt[second] = steps;
-    currentCheckpoint = second;
+    currentCheckpoint = ring = second;
 }
 
 // The elevation search's loop, with or without drag: the drag test is taken
@@ -146,6 +148,7 @@ void searchElevation(ElevationSearch& search, SearchState& state, float k, float
     bool failed = false;
     bool bracketed = false;
     const float halfG = 0.5f * g;
+    int ring = currentCheckpoint;
     // One step's shot and prediction; false when the search fails there,
     // else whether the shot passed below the target.
     auto shoot = [&](bool& below) {
@@ -197,7 +200,7 @@ void searchElevation(ElevationSearch& search, SearchState& state, float k, float
                 step = step / 2.0f;
             moveBy(below);
             // The step count, for a debugger to see where a search got stuck.
-            stepCheckpoints(++steps);
+            stepCheckpoints(ring, ++steps);
             if (steps == kMaxSteps || bracketed)
                 break;
         }
@@ -211,7 +214,7 @@ void searchElevation(ElevationSearch& search, SearchState& state, float k, float
                 }
                 step = step / 2.0f;
                 moveBy(below);
-                stepCheckpoints(++steps);
+                stepCheckpoints(ring, ++steps);
                 if (steps == kMaxSteps)
                     break;
                 ++halvings;
