@@ -252,13 +252,13 @@ bool Aimer::getFiringDirection(float time, float precision, bool indirect, Vec3&
     state.impact = time;
     ElevationSearch search(precision);
     checkpointPassed(kCheckpoint, -1);
-    const bool steps = search.halvings < search.halvingsNeeded;
+    const bool runs = search.halvings < search.halvingsNeeded; // always: at least two halvings
     if (k == 0.0f)
         searchElevation<false>(search, state, k, g, v, time, samplePosition, sampleVelocity, sampleTime);
     else
         searchElevation<true>(search, state, k, g, v, time, samplePosition, sampleVelocity, sampleTime);
     aimPoint = state.predicted;
-    if (steps)
+    if (runs)
         m_verticalExtremeTime = state.t / 2.0f;
     if (state.failed)
         return false;
