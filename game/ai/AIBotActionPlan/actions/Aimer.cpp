@@ -96,6 +96,142 @@ void Aimer::getPredictedTargetPosition(float time, Vec3& position) const
     position = m_targetPosition + (time - m_sampleTime) * m_targetVelocity;
 }
 
+namespace {
+
+// What the elevation search's loop hands back: the last step's elevation,
+// prediction and its horizontal distance, flight and impact times.
+struct SearchState {
+    float elevation;
+    float h;
+    Vec3 predicted;
+    float t;
+    float impact;
+    bool failed = false;
+};
+
+// elevation >= 0.49 pi in double precision, for a float elevation: the
+// smallest float at or above that double, so one float comparison decides.
+constexpr float kElevationBoundAbove = 0x1.8a14d8p+0f;
+static_assert(static_cast<double>(kElevationBoundAbove) >= kElevationBound &&
+              static_cast<double>(0x1.8a14d6p+0f) < kElevationBound);
+
+// A step's two checkpoints, the prediction's (0) and the step count's, as
+// two checkpointPassed calls leave the ring. The search keeps the ring's
+// position in `ring`, read once after its start checkpoint (so within
+// [-7, 7], where advancing by one this way equals the modulo).
+void stepCheckpoints(int& ring, int steps)
+{
+    const int first = ring == kCodeCheckpoints - 1 ? 0 : ring + 1;
+    const int second = first == kCodeCheckpoints - 1 ? 0 : first + 1;
+    codeCheckpointsStr[first] = kCheckpoint;
+    codeCheckpointsInt[first] = 0;
+    codeCheckpointsStr[second] = kCheckpoint;
+    codeCheckpointsInt[second] = steps;
+    currentCheckpoint = ring = second;
+}
+
+// The elevation search's loop, with or without drag: the drag test is taken
+// once a search, not once a step. It runs in two phases: stepping by the
+// first step until the shot passes the target the other way (the direction
+// of the first move kept), then halving at every step. Once bracketed the
+// direction no longer matters, so the second phase keeps none.
+template <bool WithDrag>
+void searchElevation(ElevationSearch& search, SearchState& state, float k, float g, float v, float time,
+                     const Vec3& samplePosition, const Vec3& sampleVelocity, float sampleTime)
+{
+    float elevation = state.elevation, h = state.h, t = 0.0f, impact = state.impact;
+    Vec3 predicted = state.predicted;
+    float step = search.step;
+    const unsigned halvingsNeeded = search.halvingsNeeded;
+    unsigned halvings = 0;
+    int steps = 0;
+    bool failed = false;
+    bool bracketed = false;
+    const float halfG = 0.5f * g;
+    int ring = currentCheckpoint;
+    // One step's shot and prediction; false when the search fails there,
+    // else whether the shot passed below the target.
+    auto shoot = [&](bool& below) {
+        // No clamp for the trigonometry here: the elevation starts from an
+        // arc tangent and each move holds it within 0.49 pi (or leaves it
+        // NaN, which the clamp keeps too).
+        const float s = std::sin(elevation), c = std::cos(elevation);
+        float y;
+        if constexpr (WithDrag) {
+            t = h * (1.0f - k) / (v * c);
+            y = v * s * t + (k * v * s + g) * t * t / (2.0f * (1.0f - k));
+        } else {
+            t = h / (v * c);
+            y = v * s * t + halfG * t * t;
+        }
+        impact = time + t;
+        // The prediction, as getPredictedTargetPosition makes it; its
+        // checkpoint is passed with the step's.
+        predicted = samplePosition + (impact - sampleTime) * sampleVelocity;
+        h = horizontal(predicted);
+        if (!std::isfinite(h) || !std::isfinite(predicted.y)) {
+            checkpointPassed(kCheckpoint);
+            return false;
+        }
+        below = y < predicted.y;
+        if (below ? elevation >= kElevationBoundAbove : elevation <= -kElevationBoundAbove) {
+            checkpointPassed(kCheckpoint);
+            return false;
+        }
+        return true;
+    };
+    auto moveBy = [&](bool below) {
+        elevation = below ? std::min(elevation + step, kElevationClamp) : std::max(elevation - step, -kElevationClamp);
+    };
+    if (halvings < halvingsNeeded) {
+        int direction = 0;
+        for (;;) {
+            bool below;
+            if (!shoot(below)) {
+                failed = true;
+                break;
+            }
+            const int wanted = below ? 1 : -1;
+            if (direction == 0)
+                direction = wanted;
+            else if (direction != wanted)
+                bracketed = true;
+            if (bracketed)
+                step = step / 2.0f;
+            moveBy(below);
+            // The step count, for a debugger to see where a search got stuck.
+            stepCheckpoints(ring, ++steps);
+            if (steps == kMaxSteps || bracketed)
+                break;
+        }
+        if (bracketed && !failed && steps != kMaxSteps) {
+            ++halvings;
+            while (halvings < halvingsNeeded) {
+                bool below;
+                if (!shoot(below)) {
+                    failed = true;
+                    break;
+                }
+                step = step / 2.0f;
+                moveBy(below);
+                stepCheckpoints(ring, ++steps);
+                if (steps == kMaxSteps)
+                    break;
+                ++halvings;
+            }
+        }
+    }
+    search.bracketed = bracketed;
+    state.elevation = elevation;
+    state.h = h;
+    state.predicted = predicted;
+    state.t = t;
+    state.impact = impact;
+    state.failed = failed;
+}
+
+} // namespace
+
 bool Aimer::getFiringDirection(float time, float precision, bool indirect, Vec3& direction, Vec3& aimPoint,
                                float* impactTime)
 {
@@ -107,64 +243,34 @@ bool Aimer::getFiringDirection(float time, float precision, bool indirect, Vec3&
     const Vec3 samplePosition = m_targetPosition, sampleVelocity = m_targetVelocity;
     const float sampleTime = m_sampleTime;
     getPredictedTargetPosition(time, aimPoint);
-    Vec3 predicted = aimPoint;
-    float h = horizontal(predicted);
-    float elevation = std::atan2(predicted.y, h);
+    SearchState state;
+    state.predicted = aimPoint;
+    state.h = horizontal(state.predicted);
+    state.elevation = std::atan2(state.predicted.y, state.h);
     if (indirect)
-        elevation = (elevation + kIndirectStart) / 2.0f;
+        state.elevation = (state.elevation + kIndirectStart) / 2.0f;
+    state.impact = time;
     ElevationSearch search(precision);
-    float impact = time;
-    float extreme = m_verticalExtremeTime;
-    int steps = 0;
-    bool failed = false;
     checkpointPassed(kCheckpoint, -1);
-    while (search.halvings < search.halvingsNeeded) {
-        float s, c;
-        sinCos(elevation, s, c);
-        float t, y;
-        if (k == 0.0f) {
-            t = h / (v * c);
-            y = v * s * t + 0.5f * g * t * t;
-        } else {
-            t = h * (1.0f - k) / (v * c);
-            y = v * s * t + (k * v * s + g) * t * t / (2.0f * (1.0f - k));
-        }
-        extreme = t / 2.0f;
-        impact = time + t;
-        // The prediction, as getPredictedTargetPosition makes it.
-        checkpointPassed(kCheckpoint);
-        predicted = samplePosition + (impact - sampleTime) * sampleVelocity;
-        h = horizontal(predicted);
-        if (!std::isfinite(h) || !std::isfinite(predicted.y)) {
-            failed = true;
-            break;
-        }
-        const bool below = y < predicted.y;
-        if (below ? elevation >= kElevationBound : elevation <= -kElevationBound) {
-            failed = true;
-            break;
-        }
-        search.move(elevation, below);
-        // The step count, for a debugger to see where a search got stuck.
-        checkpointPassed(kCheckpoint, ++steps);
-        if (steps == kMaxSteps)
-            break;
-        if (search.bracketed)
-            ++search.halvings;
-    }
-    aimPoint = predicted;
-    m_verticalExtremeTime = extreme;
-    if (failed)
+    const bool runs = search.halvings < search.halvingsNeeded; // always: at least two halvings
+    if (k == 0.0f)
+        searchElevation<false>(search, state, k, g, v, time, samplePosition, sampleVelocity, sampleTime);
+    else
+        searchElevation<true>(search, state, k, g, v, time, samplePosition, sampleVelocity, sampleTime);
+    aimPoint = state.predicted;
+    if (runs)
+        m_verticalExtremeTime = state.t / 2.0f;
+    if (state.failed)
         return false;
     checkpointPassed(kCheckpoint, -2);
     if (!search.bracketed) {
         checkpointPassed(kCheckpoint, -3);
         return false;
     }
-    if (!launchDirection(predicted, h, elevation, direction))
+    if (!launchDirection(state.predicted, state.h, state.elevation, direction))
         return false;
     if (impactTime)
-        *impactTime = impact;
+        *impactTime = state.impact;
     return true;
 }
 

@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
+#include "game/ai/AIBase/CodeCheckpoints.h"
 #include "game/ai/AIBase/interfaces/IAimer.h"
 #include "game/ai/AIBotActionPlan/actions/Aimer.h"
 
@@ -15,6 +17,16 @@ namespace {
 using vorn::mox2::Vec3;
 using vorn::qz::ai::Aimer;
 using vorn::qz::ai::IAimer;
+
+// The ring's values, newest first.
+std::vector<int> checkpointValues()
+{
+    using namespace vorn::qz::ai;
+    std::vector<int> values;
+    for (int back = 0; back < kCodeCheckpoints; ++back)
+        values.push_back(codeCheckpointsInt[(currentCheckpoint - back + kCodeCheckpoints) % kCodeCheckpoints]);
+    return values;
+}
 
 TEST(Aimer, TakesOnlySamplesMoreThanAMillisecondNewer)
 {
@@ -119,6 +131,34 @@ TEST(Aimer, TheLibraryGivesTheEnvironmentThisAimer)
     EXPECT_EQ(aimPoint, expectedPoint);
     EXPECT_EQ(impact, expectedImpact);
     EXPECT_EQ(environmentAimer->getVerticalExtreme(), aimer.getVerticalExtreme());
+}
+
+TEST(Aimer, TheSearchLeavesItsStepsInTheCheckpointRing)
+{
+    // Each step passes the prediction's checkpoint (0) and then its count;
+    // a bracketed search ends with -2 after its last step.
+    Aimer aimer;
+    aimer.m_gravity = -9.81f;
+    aimer.m_exitVelocity = 100.0f;
+    aimer.addTargetSample(Vec3(0, 0, 80), Vec3(5, 0, 0), 10.0f);
+    Vec3 direction, aimPoint;
+    ASSERT_TRUE(aimer.getFiringDirection(10.0f, 0.5f, false, direction, aimPoint, nullptr));
+    const std::vector<int> ring = checkpointValues();
+    ASSERT_EQ(ring[0], -2);
+    const int steps = ring[1];
+    ASSERT_GE(steps, 4);
+    EXPECT_EQ(ring, (std::vector<int>{-2, steps, 0, steps - 1, 0, steps - 2, 0, steps - 3}));
+
+    // Out of elevation range at the first step: the start (-1), then only
+    // that step's prediction.
+    Aimer above;
+    above.m_gravity = -9.81f;
+    above.m_exitVelocity = 100.0f;
+    above.addTargetSample(Vec3(0.01f, 1000, 0), Vec3(1, 0, 0), 0.0f);
+    EXPECT_FALSE(above.getFiringDirection(0.0f, 0.5f, false, direction, aimPoint, nullptr));
+    const std::vector<int> failed = checkpointValues();
+    EXPECT_EQ(failed[0], 0);
+    EXPECT_EQ(failed[1], -1);
 }
 
 } // namespace
