@@ -26,6 +26,8 @@ namespace vorn::mox2::world {
 // The part of the segment start + t * unit, 0 <= t <= length, inside the
 // object's bounding sphere (absolute position, bounding radius): false when
 // the segment misses it or only touches it.
+class QuadTreeCuller;
+
 struct SpherePiece {
     Vec3 entry;
     Vec3 piece;
@@ -236,6 +238,9 @@ private:
     void buildTestList(IObject* candidate, ObjectPredicator* filter, ObjectPredicator* stop);
 
     ICuller* m_dynamicCollisionCuller = nullptr;
+    // The same culler when it is the quad tree, whose segment walk a ray
+    // cast can end at its first hit.
+    QuadTreeCuller* m_dynamicTree = nullptr;
     bool m_gridBuilt = false;
     bool m_hasGridExtent = false;
     Vec2 m_gridMin;
