@@ -995,7 +995,8 @@ namespace {
 // candidate and its children in the order getChilds lists them (an object
 // the stop predicate takes ends its branch; then the object itself, then
 // its children, the highest level for a level-of-detail object), made as
-// the walk goes so the first hit ends it.
+// the walk goes so the first hit ends it. The predicates are asked only
+// where their answer can change what is tested.
 struct RayCast {
     const Vec3& start;
     Vec3 unit;
@@ -1006,11 +1007,8 @@ struct RayCast {
     float* distance;
     bool candidatesOnly;
 
-    bool hitsMesh(IObject* object) const
+    bool hitsMesh(IObject* object, geom::ICollisionMesh* mesh) const
     {
-        geom::ICollisionMesh* mesh = getCollisionMesh(object);
-        if (!mesh)
-            return false;
         const int levels = collisionLod ? mesh->getNumCollisionLods() : 0;
         const bool lodChanged = levels > 0;
         const int previousLod = lodChanged ? mesh->getCollisionLod() : 0;
@@ -1034,14 +1032,23 @@ struct RayCast {
         return hit;
     }
 
+    bool passes(IObject* object) const { return !stop || !stop->predicate(object); }
+    bool accepts(IObject* object) const { return !filter || filter->predicate(object); }
+
     bool hitsTree(IObject* object) const
     {
-        if (stop && stop->predicate(object))
-            return false;
-        if ((!filter || filter->predicate(object)) && hitsMesh(object))
-            return true;
+        // An object with neither children nor a mesh has nothing to hit
+        // whatever the predicates answer, so they are not asked.
         IObject* child = object->m_firstChild;
-        if (child && child->queryInterface(IID_ILodObject))
+        if (!child) {
+            geom::ICollisionMesh* mesh = getCollisionMesh(object);
+            return mesh && passes(object) && accepts(object) && hitsMesh(object, mesh);
+        }
+        if (!passes(object))
+            return false;
+        if (geom::ICollisionMesh* mesh = getCollisionMesh(object); mesh && accepts(object) && hitsMesh(object, mesh))
+            return true;
+        if (child->queryInterface(IID_ILodObject))
             child = getHighestLod(child);
         for (; child; child = child->m_nextSibling)
             if (hitsTree(child))
@@ -1051,8 +1058,12 @@ struct RayCast {
 
     bool hitsCandidate(IObject* candidate) const
     {
-        if (candidatesOnly)
-            return filter->predicate(candidate) && hitsMesh(candidate);
+        if (candidatesOnly) {
+            if (!filter->predicate(candidate))
+                return false;
+            geom::ICollisionMesh* mesh = getCollisionMesh(candidate);
+            return mesh && hitsMesh(candidate, mesh);
+        }
         return hitsTree(candidate);
     }
 
