@@ -1041,7 +1041,10 @@ struct RayCast {
         // whatever the predicates answer, so they are not asked.
         IObject* child = object->m_firstChild;
         if (!child) {
-            geom::ICollisionMesh* mesh = getCollisionMesh(object);
+            // Without children there is no level of detail to look in: the
+            // mesh is the geometry's own.
+            auto* mesh = static_cast<geom::ICollisionMesh*>(
+                object->queryComponent(geom::IID_IGeometry, geom::IID_ICollisionMesh));
             return mesh && passes(object) && accepts(object) && hitsMesh(object, mesh);
         }
         if (!passes(object))
