@@ -23,11 +23,11 @@
 
 namespace vorn::mox2::world {
 
+class QuadTreeCuller;
+
 // The part of the segment start + t * unit, 0 <= t <= length, inside the
 // object's bounding sphere (absolute position, bounding radius): false when
 // the segment misses it or only touches it.
-class QuadTreeCuller;
-
 struct SpherePiece {
     Vec3 entry;
     Vec3 piece;
