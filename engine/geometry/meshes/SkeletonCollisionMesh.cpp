@@ -61,15 +61,24 @@ struct SegmentBox {
         high = Vec3(std::max(a.x, b.x) + tolerance, std::max(a.y, b.y) + tolerance, std::max(a.z, b.z) + tolerance);
     }
 
-    // A lower bound of the squared distance from segment a-b to the box's
-    // segment (0 where any value is not a number).
-    float gapSquared(const Vec3& a, const Vec3& b) const
+    // Whether a lower bound of the squared distance from segment a-b to
+    // the box's segment is above limit (the bound is 0 where any value is
+    // not a number). The axes' terms are not below 0, so a partial sum
+    // above the limit settles it: the whole sum, added in the same order,
+    // is not smaller.
+    bool fartherThan(const Vec3& a, const Vec3& b, float limit) const
     {
         const auto axis = [](float p, float q, float lo, float hi) {
             const float gap = std::max({0.0f, std::min(p, q) - hi, lo - std::max(p, q)});
             return gap * gap;
         };
-        return axis(a.x, b.x, low.x, high.x) + axis(a.y, b.y, low.y, high.y) + axis(a.z, b.z, low.z, high.z);
+        float sum = axis(a.x, b.x, low.x, high.x);
+        if (sum > limit)
+            return true;
+        sum += axis(a.y, b.y, low.y, high.y);
+        if (sum > limit)
+            return true;
+        return sum + axis(a.z, b.z, low.z, high.z) > limit;
     }
 };
 
@@ -189,7 +198,7 @@ bool SkeletonCollisionMesh::getDistanceToGeometry(bool, const Mat4& transform, c
         }
         // The threshold is compared with the squared distance; the boxes
         // first pass over most bones at a fraction of the cost.
-        if (box.gapSquared(from, to) > bone.threshold)
+        if (box.fartherThan(from, to, bone.threshold))
             return false;
         if (checkCapsuleCollision(from, to, localStart, localEnd) >= bone.threshold)
             return false;

@@ -419,8 +419,8 @@ struct QuadTreeCuller::SegmentQuery {
     }
 };
 
-template <bool Vertical>
-void QuadTreeCuller::walkSegment(const SegmentQuery& query, std::vector<std::pair<float, IObject*>>& hits)
+template <bool Vertical, typename Sink>
+bool QuadTreeCuller::walkSegment(const SegmentQuery& query, Sink& sink)
 {
     // Depth first, a node's own entries before its children's, the children
     // in their order: the order of the hits is the order a ray tests them.
@@ -446,10 +446,10 @@ void QuadTreeCuller::walkSegment(const SegmentQuery& query, std::vector<std::pai
             const Vec3 a = centre - query.start;
             const Vec3 b = centre - query.end;
             const float t = query.unit.dot(a);
-            if (a.lengthSquared() < r2 || b.lengthSquared() < r2) {
-                hits.push_back({t, object});
-            } else if (t >= 0.0f && (query.start + query.unit * t - centre).lengthSquared() < r2) {
-                hits.push_back({t, object});
+            if (a.lengthSquared() < r2 || b.lengthSquared() < r2 ||
+                (t >= 0.0f && (query.start + query.unit * t - centre).lengthSquared() < r2)) {
+                if (sink(t, object))
+                    return true;
             }
         }
         const unsigned live = node->liveChildren;
@@ -457,18 +457,25 @@ void QuadTreeCuller::walkSegment(const SegmentQuery& query, std::vector<std::pai
             if (live & (1u << i))
                 stack[top++] = node->children[i];
     }
+    return false;
 }
 
-void QuadTreeCuller::getObjects(const Vec3& start, const Vec3& direction,
-                                std::vector<std::pair<float, IObject*>>& hits)
+template <typename Sink>
+bool QuadTreeCuller::runSegment(const SegmentQuery& query, Sink& sink)
+{
+    CullerQueryScope scope(m_querying);
+    ++m_stamp;
+    return query.half2 == 0.0f ? walkSegment<true>(query, sink) : walkSegment<false>(query, sink);
+}
+
+bool QuadTreeCuller::makeSegmentQuery(const Vec3& start, const Vec3& direction, SegmentQuery& query) const
 {
     if (!m_root)
-        return;
+        return false;
     const float length = direction.length();
     if (length < 0.001f)
-        return;
-    CullerQueryScope scope(m_querying);
-    SegmentQuery query{};
+        return false;
+    query = SegmentQuery{};
     query.start = start;
     query.end = start + direction;
     query.unit = direction * (1.0f / length);
@@ -485,11 +492,29 @@ void QuadTreeCuller::getObjects(const Vec3& start, const Vec3& direction,
     const float reach = std::max({std::fabs(start.x), std::fabs(start.y), std::fabs(start.z),
                                   std::fabs(query.end.x), std::fabs(query.end.y), std::fabs(query.end.z)});
     query.slack = 2e-5f * (1.0f + reach + length);
-    ++m_stamp;
-    if (query.half2 == 0.0f)
-        walkSegment<true>(query, hits);
-    else
-        walkSegment<false>(query, hits);
+    return true;
+}
+
+void QuadTreeCuller::getObjects(const Vec3& start, const Vec3& direction,
+                                std::vector<std::pair<float, IObject*>>& hits)
+{
+    SegmentQuery query;
+    if (!makeSegmentQuery(start, direction, query))
+        return;
+    auto keep = [&hits](float along, IObject* object) {
+        hits.push_back({along, object});
+        return false;
+    };
+    runSegment(query, keep);
+}
+
+bool QuadTreeCuller::visitSegment(const Vec3& start, const Vec3& direction, SegmentVisitor& visitor)
+{
+    SegmentQuery query;
+    if (!makeSegmentQuery(start, direction, query))
+        return false;
+    auto tell = [&visitor](float along, IObject* object) { return visitor.visit(along, object); };
+    return runSegment(query, tell);
 }
 
 } // namespace vorn::mox2::world

@@ -79,6 +79,20 @@ public:
     void appendGetObjects(const Vec3& centre, float radius, std::vector<CullerEntryId>& ids,
                           ObjectPredicator* predicator) override;
 
+    // Told of each object the segment query would report, in the order it
+    // would report them; returning true ends the walk there.
+    class SegmentVisitor {
+    public:
+        virtual bool visit(float along, IObject* object) = 0;
+
+    protected:
+        ~SegmentVisitor() = default;
+    };
+    // The segment query walked with a visitor, so a caller that stops at
+    // its first find skips the rest of the walk. True when the visitor
+    // ended it.
+    bool visitSegment(const Vec3& start, const Vec3& direction, SegmentVisitor& visitor);
+
     const Node* getRoot() const { return m_root; }
 
 private:
@@ -95,8 +109,11 @@ private:
     void collectSubtree(Node* node, const Node* reference);
     bool frustumAccepts(QuadTreeObject* object);
     struct SegmentQuery;
-    template <bool Vertical>
-    void walkSegment(const SegmentQuery& query, std::vector<std::pair<float, IObject*>>& hits);
+    bool makeSegmentQuery(const Vec3& start, const Vec3& direction, SegmentQuery& query) const;
+    template <bool Vertical, typename Sink>
+    bool walkSegment(const SegmentQuery& query, Sink& sink);
+    template <typename Sink>
+    bool runSegment(const SegmentQuery& query, Sink& sink);
 
     Node* m_root = nullptr;
     float m_minRadius = 0.0f;

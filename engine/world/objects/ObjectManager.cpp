@@ -10,6 +10,7 @@
 #include "core/console/ConsoleObjects.h"
 #include "core/strings/StringUtils.h"
 #include "engine/geometry/faces/IGeometry.h"
+#include "engine/world/culling/QuadTreeCuller.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/faces/ILodObject.h"
 #include "engine/world/objects/Object.h"
@@ -45,6 +46,7 @@ ObjectManager::ObjectManager()
 {
     m_staticCollisionCuller = createCuller(CID_BinTreeCuller);
     m_dynamicCollisionCuller = createCuller(CID_QuadTreeCuller);
+    m_dynamicTree = dynamic_cast<QuadTreeCuller*>(m_dynamicCollisionCuller);
     m_staticNoCollisionCuller = createCuller(CID_BinTreeCuller);
     m_dynamicNoCollisionCuller = createCuller(CID_QuadTreeCuller);
     m_pendingUpdateRemovals.reserve(64);
@@ -987,45 +989,139 @@ void ObjectManager::buildTestList(IObject* candidate, ObjectPredicator* filter, 
     }
 }
 
+namespace {
+
+// One ray cast: its segment, predicates and answers, and the test of a
+// candidate and its children in the order getChilds lists them (an object
+// the stop predicate takes ends its branch; then the object itself, then
+// its children, the highest level for a level-of-detail object), made as
+// the walk goes so the first hit ends it. The predicates are asked only
+// where their answer can change what is tested.
+struct RayCast {
+    const Vec3& start;
+    Vec3 unit;
+    float length;
+    ObjectPredicator* filter;
+    ObjectPredicator* stop;
+    unsigned int* collisionLod;
+    float* distance;
+    bool candidatesOnly;
+
+    bool hitsMesh(IObject* object, geom::ICollisionMesh* mesh) const
+    {
+        const int levels = collisionLod ? mesh->getNumCollisionLods() : 0;
+        const bool lodChanged = levels > 0;
+        const int previousLod = lodChanged ? mesh->getCollisionLod() : 0;
+        if (lodChanged)
+            mesh->setCollisionLod(*collisionLod < static_cast<unsigned int>(levels) ? static_cast<int>(*collisionLod)
+                                                                                     : levels - 1);
+        bool hit = false;
+        float hitDistance = 0.0f;
+        SpherePiece clip;
+        if (geom::IVectorCollider* collider = colliderOf(mesh);
+            collider && clipToBoundingSphere(object, start, unit, length, clip)) {
+            Vec3 normal, point;
+            float normalDot = 0.0f, endDistance = 0.0f;
+            hit = collider->getDistanceToGeometry(false, object->getAbsoluteTransformation(), clip.entry, clip.piece,
+                                                  normal, point, normalDot, endDistance, hitDistance, nullptr);
+        }
+        if (lodChanged)
+            mesh->setCollisionLod(previousLod);
+        if (hit && distance)
+            *distance = hitDistance;
+        return hit;
+    }
+
+    bool passes(IObject* object) const { return !stop || !stop->predicate(object); }
+    bool accepts(IObject* object) const { return !filter || filter->predicate(object); }
+
+    bool hitsTree(IObject* object) const
+    {
+        // An object with neither children nor a mesh has nothing to hit
+        // whatever the predicates answer, so they are not asked.
+        IObject* child = object->m_firstChild;
+        if (!child) {
+            // Without children there is no level of detail to look in: the
+            // mesh is the geometry's own.
+            auto* mesh = static_cast<geom::ICollisionMesh*>(
+                object->queryComponent(geom::IID_IGeometry, geom::IID_ICollisionMesh));
+            return mesh && passes(object) && accepts(object) && hitsMesh(object, mesh);
+        }
+        if (!passes(object))
+            return false;
+        if (geom::ICollisionMesh* mesh = getCollisionMesh(object); mesh && accepts(object) && hitsMesh(object, mesh))
+            return true;
+        if (child->queryInterface(IID_ILodObject))
+            child = getHighestLod(child);
+        for (; child; child = child->m_nextSibling)
+            if (hitsTree(child))
+                return true;
+        return false;
+    }
+
+    bool hitsCandidate(IObject* candidate) const
+    {
+        if (candidatesOnly) {
+            if (!filter->predicate(candidate))
+                return false;
+            geom::ICollisionMesh* mesh = getCollisionMesh(candidate);
+            return mesh && hitsMesh(candidate, mesh);
+        }
+        return hitsTree(candidate);
+    }
+
+    bool hitsAny(const std::vector<std::pair<float, IObject*>>& candidates) const
+    {
+        for (const auto& [key, candidate] : candidates)
+            if (hitsCandidate(candidate))
+                return true;
+        return false;
+    }
+};
+
+class RayCastVisitor final : public QuadTreeCuller::SegmentVisitor {
+public:
+    explicit RayCastVisitor(const RayCast& ray) : m_ray(ray) {}
+    bool visit(float, IObject* object) override { return m_ray.hitsCandidate(object); }
+
+private:
+    const RayCast& m_ray;
+};
+
+} // namespace
+
 bool ObjectManager::raycast(const Vec3& start, const Vec3& delta, ObjectPredicator* filter, ObjectPredicator* stop,
                             unsigned int* collisionLod, bool includeVegetation, bool includeDynamic, float* distance)
 {
     const float length = delta.length();
     if (length == 0.0f)
         return false;
-    gatherSegment(start, delta, includeDynamic, includeVegetation);
-    const Vec3 unit = delta * (1.0f / length);
-    for (const auto& [key, candidate] : m_candidates) {
-        buildTestList(candidate, filter, stop);
-        for (IObject* object : m_testList) {
-            geom::ICollisionMesh* mesh = getCollisionMesh(object);
-            if (!mesh)
-                continue;
-            const int levels = collisionLod ? mesh->getNumCollisionLods() : 0;
-            const bool lodChanged = levels > 0;
-            const int previousLod = lodChanged ? mesh->getCollisionLod() : 0;
-            if (lodChanged)
-                mesh->setCollisionLod(*collisionLod < static_cast<unsigned int>(levels) ? static_cast<int>(*collisionLod)
-                                                                                         : levels - 1);
-            bool hit = false;
-            float hitDistance = 0.0f;
-            SpherePiece clip;
-            if (geom::IVectorCollider* collider = colliderOf(mesh);
-                collider && clipToBoundingSphere(object, start, unit, length, clip)) {
-                Vec3 normal, point;
-                float normalDot = 0.0f, endDistance = 0.0f;
-                hit = collider->getDistanceToGeometry(false, object->getAbsoluteTransformation(), clip.entry,
-                                                      clip.piece, normal, point, normalDot, endDistance, hitDistance,
-                                                      nullptr);
-            }
-            if (lodChanged)
-                mesh->setCollisionLod(previousLod);
-            if (hit) {
-                if (distance)
-                    *distance = hitDistance;
-                return true;
-            }
-        }
+    const RayCast ray{start, delta * (1.0f / length), length, filter, stop, collisionLod, distance,
+                      wantsCullerResults(filter)};
+    // The cullers in gatherSegment's order, each one's candidates tested as
+    // it reports them: the same tests in the same order as testing the
+    // gathered list, ending at the same first hit.
+    m_candidates.clear();
+    if (m_staticCollisionCuller) {
+        m_staticCollisionCuller->getObjects(start, delta, m_candidates);
+        if (ray.hitsAny(m_candidates))
+            return true;
+    }
+    if (includeDynamic && m_dynamicTree) {
+        RayCastVisitor visitor(ray);
+        if (m_dynamicTree->visitSegment(start, delta, visitor))
+            return true;
+    } else if (includeDynamic && m_dynamicCollisionCuller) {
+        m_candidates.clear();
+        m_dynamicCollisionCuller->getObjects(start, delta, m_candidates);
+        if (ray.hitsAny(m_candidates))
+            return true;
+    }
+    if (includeVegetation && m_overGrowthCuller) {
+        m_candidates.clear();
+        m_overGrowthCuller->getObjects(start, delta, m_candidates);
+        if (ray.hitsAny(m_candidates))
+            return true;
     }
     return false;
 }

@@ -23,6 +23,8 @@
 
 namespace vorn::mox2::world {
 
+class QuadTreeCuller;
+
 // The part of the segment start + t * unit, 0 <= t <= length, inside the
 // object's bounding sphere (absolute position, bounding radius): false when
 // the segment misses it or only touches it.
@@ -236,6 +238,9 @@ private:
     void buildTestList(IObject* candidate, ObjectPredicator* filter, ObjectPredicator* stop);
 
     ICuller* m_dynamicCollisionCuller = nullptr;
+    // The same culler when it is the quad tree, whose segment walk a ray
+    // cast can end at its first hit.
+    QuadTreeCuller* m_dynamicTree = nullptr;
     bool m_gridBuilt = false;
     bool m_hasGridExtent = false;
     Vec2 m_gridMin;

@@ -438,6 +438,60 @@ TEST_F(CullerTest, QuadTreeSegmentsReportInTheTreesOrder)
     EXPECT_EQ(order(Vec3(-40, 5, 40), Vec3(40, 5, 40)), (std::vector<std::string>{"wide", "top", "crossing"}));
 }
 
+// The visitor form of the segment query is told the same objects in the
+// same order, and a visitor that answers true ends the walk there; the
+// next query of either form finds everything again.
+TEST_F(CullerTest, QuadTreeSegmentVisitorsSeeTheQuerysOrderAndCanEndIt)
+{
+    QuadTreeCuller culler;
+    culler.initQuadTree(Vec3(0, 0, 0), 25.0f, 12.0f, 100.0f); // four levels
+    const std::vector<std::pair<Vec3, float>> spheres = {
+        {Vec3(-30, 5, -30), 1}, {Vec3(30, 5, 30), 1},  {Vec3(-10, 5, -10), 1}, {Vec3(0, 5, 0), 60},
+        {Vec3(-9, 5, -9), 1.5f}, {Vec3(30, 5, -30), 1}, {Vec3(-40, 5, 40), 1},  {Vec3(30, 5, 40), 1},
+        {Vec3(12, 5, 11), 2},   {Vec3(-25, 5, -24), 3}};
+    for (std::size_t i = 0; i < spheres.size(); ++i) {
+        RecordingObject* o = sphere("s" + std::to_string(i), spheres[i].first, spheres[i].second);
+        ASSERT_NE(culler.createObject(o->m_cullCenter, o->m_cullRadius, idOf(o)), CULLER_NO_HANDLE);
+    }
+    struct Visitor final : QuadTreeCuller::SegmentVisitor {
+        bool visit(float along, IObject* object) override
+        {
+            seen.push_back({along, object});
+            return static_cast<int>(seen.size()) == stopAt;
+        }
+        std::vector<std::pair<float, IObject*>> seen;
+        int stopAt = -1;
+    };
+    const std::vector<std::pair<Vec3, Vec3>> segments = {
+        {Vec3(40, 5, 40), Vec3(-80, 0, -80)}, {Vec3(-40, 5, -40), Vec3(80, 0, 80)},
+        {Vec3(-40, 5, 40), Vec3(80, 0, 0)},   {Vec3(-30, 40, -30), Vec3(0, -50, 0)}, // vertical
+        {Vec3(-45, 5, -20), Vec3(90, 0, 25)}};
+    for (const auto& [start, delta] : segments) {
+        std::vector<std::pair<float, IObject*>> hits;
+        culler.getObjects(start, delta, hits);
+        ASSERT_GE(hits.size(), 2u) << start.x << " " << start.z;
+        Visitor all;
+        EXPECT_FALSE(culler.visitSegment(start, delta, all));
+        EXPECT_EQ(all.seen, hits);
+        for (int stopAt = 1; stopAt <= static_cast<int>(hits.size()); ++stopAt) {
+            Visitor first;
+            first.stopAt = stopAt;
+            EXPECT_TRUE(culler.visitSegment(start, delta, first));
+            const std::vector<std::pair<float, IObject*>> firstHits(hits.begin(), hits.begin() + stopAt);
+            EXPECT_EQ(first.seen, firstHits);
+        }
+        std::vector<std::pair<float, IObject*>> again;
+        culler.getObjects(start, delta, again);
+        EXPECT_EQ(again, hits);
+    }
+    Visitor none;
+    EXPECT_FALSE(culler.visitSegment(Vec3(0, 5, 0), Vec3(0, 0, 0.0009f), none)); // too short
+    EXPECT_TRUE(none.seen.empty());
+    QuadTreeCuller unbuilt;
+    EXPECT_FALSE(unbuilt.visitSegment(Vec3(0, 5, 0), Vec3(10, 0, 0), none));
+    EXPECT_TRUE(none.seen.empty());
+}
+
 // The walks pass over a node whose subtree has emptied and come back to it
 // once something enters it again: after every step of a run of entries,
 // moves and removals, each node's marks of its non-empty children agree

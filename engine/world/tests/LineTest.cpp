@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "GridFixtures.h"
 #include "engine/world/objects/ObjectPredicator.h"
 
@@ -125,6 +128,65 @@ TEST_F(LineTest, ThePredicatorsFlagsChooseTheDescendantsTested)
     child->m_flags |= OF_CHILD_MOVED;
     EXPECT_FALSE(manager().raycast(start, Vec3(100, 0, 0), nullptr, &stopAtChild, nullptr, false, true, nullptr));
     EXPECT_FALSE(manager().raycast(start, Vec3(100, 0, 0), &candidatesOnly, nullptr, nullptr, false, true, nullptr));
+}
+
+// Refuses, as a stop predicator, the objects it is given.
+class RefusingPredicator : public ObjectPredicator {
+public:
+    bool predicate(IObject* object) override { return refused.count(object) != 0; }
+    unsigned int getFlags() const override { return 0; }
+    bool performCulling(IObject*) override { return true; }
+    std::set<IObject*> refused;
+};
+
+// Among moving boxes along a line that crosses from the -x half of the
+// level into the +x half (which the quad tree walks first, so its order
+// is not the order along the line), one reached by its sphere but missed
+// by its box, raycast tests the candidates the stop predicator lets
+// through in the dynamic tree's order and ends at the first whose box is
+// hit: each box before it tested once, none after it.
+TEST_F(LineTest, RaycastEndsAtTheFirstHitInTheDynamicTreesOrder)
+{
+    std::vector<RecordingObject*> boxes;
+    for (float x : {-40.0f, -15.0f, 10.0f, 35.0f})
+        boxes.push_back(placeBox("x" + std::to_string(static_cast<int>(x)), x, x + 70.0f, 1, true, true));
+    // 6.2 from the line: inside its sphere (6.93), outside its box (5.66 across the line).
+    RecordingObject* grazed = placeBox("grazed", 26.38f, 87.62f, 4, true, true);
+    boxes.push_back(grazed);
+    manager().updateObjectsInGrid();
+    const Vec3 start(-60, kGround + 1, 10);
+    const Vec3 delta(120, 0, 120);
+    std::vector<std::pair<float, IObject*>> order;
+    manager().getDynamicCollisionCuller()->getObjects(start, delta, order);
+    ASSERT_EQ(order.size(), boxes.size());
+    ASSERT_NE(order.front().second, boxes.front()); // the walk's order, not the line's
+
+    const std::vector<std::set<std::string>> stops = {
+        {}, {"x10"}, {"x10", "x35"}, {"x10", "x35", "x-40"}, {"x10", "x35", "x-40", "x-15"}};
+    for (const std::set<std::string>& stopped : stops) {
+        RefusingPredicator stop;
+        for (RecordingObject* box : boxes) {
+            boxOf(box)->collider->calls = 0;
+            if (stopped.count(box->label()))
+                stop.refused.insert(box);
+        }
+        float distance = -1.0f;
+        const bool hit = manager().raycast(start, delta, nullptr, &stop, nullptr, false, true, &distance);
+        bool ended = false;
+        for (const auto& [t, object] : order) {
+            auto* box = static_cast<RecordingObject*>(object);
+            const int calls = boxOf(box)->collider->calls;
+            if (ended || stop.refused.count(box)) {
+                EXPECT_EQ(calls, 0) << box->label();
+                continue;
+            }
+            EXPECT_EQ(calls, 1) << box->label();
+            if (box != grazed)
+                ended = true;
+        }
+        EXPECT_EQ(hit, ended) << stopped.size();
+        EXPECT_EQ(distance != -1.0f, hit) << stopped.size();
+    }
 }
 
 TEST_F(LineTest, RaycastTestsTheRequestedCollisionLevelAndRestoresIt)
