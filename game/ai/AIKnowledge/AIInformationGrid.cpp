@@ -111,19 +111,19 @@ void AIInformationGrid::removeFromCells(std::uint32_t handle, const CellRange& r
         }
 }
 
-void AIInformationGrid::updateElementInCells(std::uint32_t handle, const InfoInfo& old, InfoInfo* info)
+void AIInformationGrid::updateElementInCells(std::uint32_t handle, InfoInfo* info)
 {
-    const CellRange before = rangeOf(old);
     const CellRange after = rangeOf(*info);
-    if (before == after)
+    if (info->m_listedIn == after)
         return;
-    removeFromCells(handle, before);
+    removeFromCells(handle, info->m_listedIn);
     addToCells(handle, info, after);
+    info->m_listedIn = after;
 }
 
 void AIInformationGrid::erase(InfoList::iterator it)
 {
-    removeFromCells(it->first, rangeOf(*it->second));
+    removeFromCells(it->first, it->second->m_listedIn);
     delete it->second;
     m_infos.erase(it);
 }
@@ -177,17 +177,17 @@ void AIInformationGrid::addAndUpdatePosition(std::uint32_t handle)
 
 void AIInformationGrid::moveTo(std::uint32_t handle, InfoInfo* info, const Vec3& p)
 {
-    const InfoInfo old = *info;
     info->m_x = p.x;
     info->m_z = p.z;
-    updateElementInCells(handle, old, info);
+    updateElementInCells(handle, info);
 }
 
 void AIInformationGrid::insert(std::uint32_t handle, Information* record)
 {
     const Vec3& p = record->getPosition();
-    auto* info = new InfoInfo{p.x, p.z, radiusOf(record), false};
-    addToCells(handle, info, rangeOf(*info));
+    auto* info = new InfoInfo{p.x, p.z, radiusOf(record), {}};
+    info->m_listedIn = rangeOf(*info);
+    addToCells(handle, info, info->m_listedIn);
     m_infos.insert(lowerBound(handle), {handle, info});
 }
 
@@ -200,10 +200,11 @@ void AIInformationGrid::query(const CellRange& range, std::vector<std::uint32_t>
             const auto& entries = cell(i, j);
             for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
                 InfoInfo* info = it->m_info;
-                if (info->m_visited)
+                // A record listed in several cells of the range is taken at
+                // the first of them the walk reaches, once.
+                const CellRange& listed = info->m_listedIn;
+                if (i != std::max(listed.i0, range.i0) || j != std::max(listed.j0, range.j0))
                     continue;
-                info->m_visited = true;
-                m_visited.push_back(info);
                 Information* record = resolveInformation(it->m_handle);
                 if (!record || (predicate && !predicate->includeInformation(record)))
                     continue;
@@ -211,9 +212,6 @@ void AIInformationGrid::query(const CellRange& range, std::vector<std::uint32_t>
                     out.push_back(it->m_handle);
             }
         }
-    for (InfoInfo* info : m_visited)
-        info->m_visited = false;
-    m_visited.clear();
 }
 
 void AIInformationGrid::getInformationWithinCircle(const Vec2& centre, float radius, std::vector<std::uint32_t>& out,

@@ -102,8 +102,48 @@ TEST_F(GridTest, RecordOverFourCellsIsListedOnce)
     Predicate all([](Information*) { return true; });
     EXPECT_EQ(circle(100, 100, 150, &all), Handles{h});
     EXPECT_EQ(all.calls, 1) << "the predicate sees each record once";
-    EXPECT_EQ(circle(100, 100, 150), Handles{h}) << "the marks are cleared after a query";
-    EXPECT_FALSE(grid.findInfo(h)->m_visited);
+    EXPECT_EQ(circle(100, 100, 150), Handles{h}) << "a second query finds it again";
+}
+
+TEST_F(GridTest, QueriesOverAnyCellsReportEachRecordOnceInWalkOrder)
+{
+    // Records over one, two, four and nine cells, two of them moved across
+    // cells after they were listed.
+    const Handles handles = {add(150, 150, 60), add(50, 50), add(210, 120, 20), add(320, 320, 150),
+                             add(250, 50, 30), add(120, 290, 25)};
+    record(handles[0])->m_position = Vec3(200, 0, 210);
+    grid.updatePosition(handles[0]);
+    record(handles[4])->m_position = Vec3(100, 0, 250);
+    grid.addAndUpdatePosition(handles[4]);
+    // Every range of cells, as boxes from the centre of one cell to the
+    // centre of another: the first cell of the walk that lists a record in
+    // the range reports it, and only the first.
+    for (int i0 = 0; i0 < 4; ++i0)
+        for (int i1 = i0; i1 < 4; ++i1)
+            for (int j0 = 0; j0 < 4; ++j0)
+                for (int j1 = j0; j1 < 4; ++j1) {
+                    const Vec2 min(100.0f * i0 + 50.0f, 100.0f * j0 + 50.0f);
+                    const Vec2 max(100.0f * i1 + 50.0f, 100.0f * j1 + 50.0f);
+                    Handles walked;
+                    for (int j = j0; j <= j1; ++j)
+                        for (int i = i0; i <= i1; ++i)
+                            for (const auto& e : grid.getCell(i, j))
+                                if (std::find(walked.begin(), walked.end(), e.m_handle) == walked.end())
+                                    walked.push_back(e.m_handle);
+                    Handles expected;
+                    for (std::uint32_t h : walked) {
+                        const auto* info = grid.findInfo(h);
+                        const float r = info->m_radius;
+                        if (!(info->m_x - r > max.x || min.x > info->m_x + r || info->m_z - r > max.y ||
+                              min.y > info->m_z + r))
+                            expected.push_back(h);
+                    }
+                    Predicate all([](Information*) { return true; });
+                    Handles out;
+                    grid.getInformationWithinRectangle(min, max, out, &all);
+                    EXPECT_EQ(out, expected) << "cells " << i0 << ".." << i1 << " x " << j0 << ".." << j1;
+                    EXPECT_EQ(all.calls, static_cast<int>(walked.size())) << "each record is asked once";
+                }
 }
 
 TEST_F(GridTest, CellIndexTruncatesThenClamps)
