@@ -360,11 +360,16 @@ void IPIUnit::calculateStrengths()
 {
     m_condition = std::clamp(m_condition, 0.0f, 1.0f);
     AIObjectUnit* unit = plugIn();
-    for (std::size_t i = 0; i < m_battleStrengths.size(); ++i)
-        m_battleStrengths[i] = static_cast<float>(unit ? unit->getBattleStrength(static_cast<int>(i)) : 0) * m_condition;
-    for (std::size_t j = 0; j < m_strategicStrengths.size(); ++j)
-        m_strategicStrengths[j] =
-            static_cast<float>(unit ? unit->getStrategicStrength(static_cast<int>(j)) : 0) * m_condition;
+    // The unit's own lists, read as its getters do: 0 past their ends.
+    const auto scale = [this](std::vector<float>& out, const std::vector<int>* strengths) {
+        const std::size_t known = strengths ? std::min(strengths->size(), out.size()) : 0;
+        for (std::size_t i = 0; i < known; ++i)
+            out[i] = static_cast<float>((*strengths)[i]) * m_condition;
+        for (std::size_t i = known; i < out.size(); ++i)
+            out[i] = 0.0f * m_condition;
+    };
+    scale(m_battleStrengths, unit ? &unit->m_battleStrengths : nullptr);
+    scale(m_strategicStrengths, unit ? &unit->m_strategicStrengths : nullptr);
 }
 
 void IPIUnit::setTime() { setTime(gameTime()); }
