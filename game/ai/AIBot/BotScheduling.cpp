@@ -140,6 +140,7 @@ void BotManager::buildObjectMap()
         if (!b->isPathfinding && ((vehicle->getFlags() >> AIOMobile) & 1u))
             m_pathfindingQueue.push(b);
     }
+    indexObjectMap();
 }
 
 void BotManager::updateDamages()
