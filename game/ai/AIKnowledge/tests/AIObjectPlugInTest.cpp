@@ -513,7 +513,8 @@ TEST_F(SoldierPlugIns, ASoldiersActiveWeaponIsItsActiveItemLessOne)
     world::QZSoldier* s = soldier();
     ASSERT_TRUE(s->addItem(weapons.handGun(), 1));
     ASSERT_TRUE(s->addItem(weapons.handGun(), 3));
-    auto* arms = plugIn<AIObjectArmament>(attachSoldier(s), AIOArmament);
+    AIObject* ai = attachSoldier(s);
+    auto* arms = plugIn<AIObjectArmament>(ai, AIOArmament);
     ASSERT_NE(arms, nullptr);
     EXPECT_EQ(arms->getActiveWeapon(), -1);
 
@@ -528,6 +529,12 @@ TEST_F(SoldierPlugIns, ASoldiersActiveWeaponIsItsActiveItemLessOne)
     }
     // The slot a vehicle would take is not the soldier's.
     arms->setActiveWeapon(4, 1);
+    EXPECT_EQ(arms->getActiveWeapon(), 2);
+
+    // The answer follows the world object the AI object holds.
+    ai->setObject(simple());
+    EXPECT_EQ(arms->getActiveWeapon(), 0) << "neither vehicle nor soldier";
+    ai->setObject(s);
     EXPECT_EQ(arms->getActiveWeapon(), 2);
 }
 
