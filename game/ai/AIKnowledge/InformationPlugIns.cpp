@@ -40,6 +40,23 @@ PlugIn* plugInOf(const Information* record, AIObjectFlags slot)
     return p && p->getId() == slot ? static_cast<PlugIn*>(p) : nullptr;
 }
 
+} // namespace
+
+AIObjectPlugIn* KeptPlugIn::of(const Information* record, int slot) const
+{
+    AIObject* object = record ? record->m_object : nullptr;
+    if (!object || !object->m_countsPlugIns)
+        return plugInOf<AIObjectPlugIn>(record, static_cast<AIObjectFlags>(slot));
+    if (object != m_object || object->m_plugInSets != m_sets) {
+        m_plugIn = plugInOf<AIObjectPlugIn>(record, static_cast<AIObjectFlags>(slot));
+        m_object = object;
+        m_sets = object->m_plugInSets;
+    }
+    return m_plugIn;
+}
+
+namespace {
+
 // The handle that object's AI object holds for side, made on demand.
 int handleFor(IAIObject* object, int side)
 {
@@ -215,33 +232,38 @@ int sectorHandle(const Information* record)
 
 } // namespace
 
+AIObjectMobile* IPIMobileReal::plugIn() const
+{
+    return static_cast<AIObjectMobile*>(m_kept.of(m_information, AIOMobile));
+}
+
 Vec3 IPIMobileReal::getAccel()
 {
-    AIObjectMobile* m = mobileOf(m_information);
+    AIObjectMobile* m = plugIn();
     return m ? m->getAccel() : Vec3();
 }
 
 Vec3 IPIMobileReal::getSpeed()
 {
-    AIObjectMobile* m = mobileOf(m_information);
+    AIObjectMobile* m = plugIn();
     return m ? m->getSpeed() : Vec3();
 }
 
 Vec3 IPIMobileReal::getRotationalSpeed()
 {
-    AIObjectMobile* m = mobileOf(m_information);
+    AIObjectMobile* m = plugIn();
     return m ? m->getRotationalSpeed() : Vec3();
 }
 
 bool IPIMobileReal::getValidPosition(Vec3& out)
 {
-    AIObjectMobile* m = mobileOf(m_information);
+    AIObjectMobile* m = plugIn();
     return m && m->getValidPosition(out);
 }
 
 float IPIMobileReal::getSoundSphereRadius() const
 {
-    AIObjectMobile* m = mobileOf(m_information);
+    AIObjectMobile* m = plugIn();
     return m ? m->getSoundSphereRadius() : 0.0f;
 }
 
@@ -252,11 +274,16 @@ void IPIMobileReal::getPositionEstimate(float time, Vec3& out)
     out = m_information->getPosition() + getSpeed() * (time - gameTime());
 }
 
-int IPIMobileReal::getSector() const { return sectorHandle(m_information); }
+int IPIMobileReal::getSector() const
+{
+    AIObjectMobile* m = plugIn();
+    IAIObject* sector = m ? m->getSector() : nullptr;
+    return sector ? handleFor(sector, m_information->getSide()) : -1;
+}
 
 int IPIMobileReal::getLastPassedPortal() const
 {
-    AIObjectMobile* m = mobileOf(m_information);
+    AIObjectMobile* m = plugIn();
     return m ? m->getLastPassedPortal() : -1;
 }
 
@@ -408,7 +435,16 @@ Weapon* IPIArmament::getLastFiredWeapon()
     return armament ? armament->getLastFiredWeapon() : nullptr;
 }
 
-AIObjectArmament* IPIArmamentBase::plugIn() const { return plugInOf<AIObjectArmament>(m_information, AIOArmament); }
+AIObjectArmament* IPIArmamentBase::plugIn() const
+{
+    return static_cast<AIObjectArmament*>(m_kept.of(m_information, AIOArmament));
+}
+
+Weapon* IPIArmamentBase::getLastFiredWeapon()
+{
+    AIObjectArmament* armament = plugIn();
+    return armament ? armament->getLastFiredWeapon() : nullptr;
+}
 
 void IPIArmamentBase::setActiveWeapon(int slot, int side)
 {
