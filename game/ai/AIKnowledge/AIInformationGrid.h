@@ -92,8 +92,17 @@ private:
     // The first entry whose handle is not below `handle`.
     InfoList::iterator lowerBound(std::uint32_t handle);
     InfoList::iterator findEntry(std::uint32_t handle);
-    InfoList::const_iterator findEntry(std::uint32_t handle) const;
     void erase(InfoList::iterator it);
+    // The records' position entries by handle as well, for the moves: an
+    // open-addressed table at most half full, probed linearly, emptied by a
+    // backward shift (handle 0, which no record has, marks a free place).
+    struct Indexed {
+        std::uint32_t m_handle;
+        InfoInfo* m_info;
+    };
+    InfoInfo* indexed(std::uint32_t handle) const;
+    void indexInsert(std::uint32_t handle, InfoInfo* info);
+    void indexErase(std::uint32_t handle);
     // Walks the range once per record and appends the handles that resolve,
     // pass the predicate and pass test(info, record).
     template <typename Test>
@@ -108,6 +117,7 @@ private:
     // A cell's entries are kept last first: the list's front is the back.
     std::vector<std::vector<GridCellElem>> m_cells;
     InfoList m_infos;
+    std::vector<Indexed> m_index;
 };
 
 } // namespace vorn::qz::ai

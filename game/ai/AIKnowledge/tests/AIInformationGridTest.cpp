@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <random>
 
 using namespace knowledgetest;
 
@@ -219,6 +220,39 @@ TEST_F(GridTest, AddTwiceKeepsOnePositionRecordAndMovesIt)
     grid.addAndUpdatePosition(gone);
     grid.updatePosition(gone);
     EXPECT_EQ(grid.size(), 1u);
+}
+
+TEST_F(GridTest, ManyRecordsAreFoundByHandleThroughRemovalsAndMoves)
+{
+    // Enough records to grow the lookup by handle several times, their
+    // handles picked at random among many so that some probe runs are
+    // long; removals in the middle of a run must leave the others found.
+    Handles made;
+    for (int k = 0; k < 3000; ++k)
+        made.push_back(make(static_cast<float>(3 * k % 400), static_cast<float>(7 * k % 400), 1.0f));
+    std::mt19937 random(5);
+    std::shuffle(made.begin(), made.end(), random);
+    const Handles all(made.begin(), made.begin() + 120);
+    for (std::uint32_t h : all)
+        grid.addInfo(h);
+    for (std::size_t k = 0; k < all.size(); k += 3)
+        grid.removeInfo(all[k]);
+    EXPECT_EQ(grid.size(), 80u);
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        if (k % 3 == 0) {
+            EXPECT_EQ(grid.findInfo(all[k]), nullptr) << k;
+            continue;
+        }
+        record(all[k])->m_position = Vec3(350, 0, 50);
+        grid.updatePosition(all[k]);
+        ASSERT_NE(grid.findInfo(all[k]), nullptr) << k;
+        EXPECT_FLOAT_EQ(grid.findInfo(all[k])->m_x, 350.0f) << k;
+        EXPECT_EQ(cellsOf(all[k]), std::vector<int>{3}) << k;
+    }
+    // A removed record added again is listed once more.
+    grid.addInfo(all[0]);
+    EXPECT_EQ(grid.size(), 81u);
+    EXPECT_NE(grid.findInfo(all[0]), nullptr);
 }
 
 TEST_F(GridTest, SafeRemoveHonoursKeepForLiveRecordsOnly)
