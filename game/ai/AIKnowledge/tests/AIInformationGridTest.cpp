@@ -110,8 +110,8 @@ TEST_F(GridTest, QueriesOverAnyCellsReportEachRecordOnceInWalkOrder)
 {
     // Records over one, two, four and nine cells, two of them moved across
     // cells after they were listed.
-    const Handles handles = {add(150, 150, 60), add(50, 50), add(210, 120, 20), add(320, 320, 150),
-                             add(250, 50, 30), add(120, 290, 25)};
+    const Handles handles = {add(150, 150, 60),  add(50, 50),      add(210, 120, 20),
+                             add(320, 320, 150), add(250, 50, 30), add(120, 290, 25)};
     record(handles[0])->m_position = Vec3(200, 0, 210);
     grid.updatePosition(handles[0]);
     record(handles[4])->m_position = Vec3(100, 0, 250);
