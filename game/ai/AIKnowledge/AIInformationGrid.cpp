@@ -245,7 +245,7 @@ void AIInformationGrid::moveTo(std::uint32_t handle, InfoInfo* info, const Vec3&
 void AIInformationGrid::insert(std::uint32_t handle, Information* record)
 {
     const Vec3& p = record->getPosition();
-    auto* info = new InfoInfo{p.x, p.z, radiusOf(record), {}};
+    auto* info = new InfoInfo{p.x, p.z, radiusOf(record), false, {}};
     info->m_listedIn = rangeOf(*info);
     addToCells(handle, info, info->m_listedIn);
     indexInsert(handle, info);

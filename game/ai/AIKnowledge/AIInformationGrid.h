@@ -27,6 +27,9 @@ public:
         float m_x;
         float m_z;
         float m_radius;
+        // Always false: a query needs no marks, it takes a record at the
+        // first of its listed cells that it walks.
+        bool m_visited;
         // The cells that list the record: a move reckons only the cells it
         // goes to, and a query takes the record at the first of them it
         // walks.

@@ -104,6 +104,7 @@ TEST_F(GridTest, RecordOverFourCellsIsListedOnce)
     EXPECT_EQ(circle(100, 100, 150, &all), Handles{h});
     EXPECT_EQ(all.calls, 1) << "the predicate sees each record once";
     EXPECT_EQ(circle(100, 100, 150), Handles{h}) << "a second query finds it again";
+    EXPECT_FALSE(grid.findInfo(h)->m_visited);
 }
 
 TEST_F(GridTest, QueriesOverAnyCellsReportEachRecordOnceInWalkOrder)
