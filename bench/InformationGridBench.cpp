@@ -97,7 +97,7 @@ void BM_CircleQuery(benchmark::State& state)
     }
     state.counters["returned"] = static_cast<double>(found) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_CircleQuery)->Arg(50)->Arg(200)->Arg(500);
+BENCHMARK(BM_CircleQuery)->Arg(10)->Arg(50)->Arg(200)->Arg(500);
 
 void BM_FrustumQuery(benchmark::State& state)
 {

@@ -144,11 +144,48 @@ Bot* BotManager::getBotFromName(const std::string& name) const
     return nullptr;
 }
 
+namespace {
+
+constexpr std::size_t kSmallestObjectIndex = 16;
+
+// The place a vehicle's probe starts at.
+std::size_t homeOf(const IAIObject* object, std::size_t mask)
+{
+    const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object));
+    return static_cast<std::size_t>(((bits >> 4) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
+} // namespace
+
+void BotManager::indexObjectMap()
+{
+    std::size_t size = kSmallestObjectIndex;
+    while (size < 2 * m_objectMap.size())
+        size *= 2;
+    m_objectIndex.assign(size, {nullptr, 0u});
+    const std::size_t mask = size - 1;
+    for (const auto& [object, id] : m_objectMap) {
+        std::size_t k = homeOf(object, mask);
+        while (m_objectIndex[k].first && m_objectIndex[k].first != object)
+            k = (k + 1) & mask;
+        // A shared vehicle keeps its first entry.
+        if (!m_objectIndex[k].first)
+            m_objectIndex[k] = {object, id};
+    }
+}
+
 Bot* BotManager::getBot(IAIObject* object) const
 {
-    const auto it = std::find_if(m_objectMap.begin(), m_objectMap.end(),
-                                 [object](const auto& entry) { return entry.first == object; });
-    return it == m_objectMap.end() ? nullptr : getBotFromId(it->second);
+    if (!object || m_objectIndex.empty())
+        return nullptr;
+    const std::size_t mask = m_objectIndex.size() - 1;
+    for (std::size_t k = homeOf(object, mask);; k = (k + 1) & mask) {
+        const auto& [held, id] = m_objectIndex[k];
+        if (held == object)
+            return getBotFromId(id);
+        if (!held)
+            return nullptr;
+    }
 }
 
 Bot* BotManager::getLastCreatedBot() const { return m_lastCreated; }
@@ -421,6 +458,7 @@ bool BotManager::reset()
     m_searching.clear();
     m_selection.clear();
     m_objectMap.clear();
+    m_objectIndex.clear();
     m_lastCreated = nullptr;
     setDefaults();
     m_hearingCursor = 0;

@@ -233,6 +233,11 @@ private:
     // Each spawned bot's vehicle and bot id, in the spawned order: the
     // first entry of a shared vehicle answers. Rebuilt every frame.
     std::vector<std::pair<IAIObject*, unsigned>> m_objectMap;
+    // The same pairs by vehicle, for getBot: an open-addressed table at most
+    // half full, probed linearly from the vehicle's hash, holding each
+    // vehicle's first entry only. Rebuilt with the list.
+    std::vector<std::pair<IAIObject*, unsigned>> m_objectIndex;
+    void indexObjectMap();
     std::vector<BotInfo*> m_selection;
     BotMain* m_lastCreated = nullptr;
     bool m_renderBotSensing = false;

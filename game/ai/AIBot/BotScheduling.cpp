@@ -3,6 +3,8 @@
 // the priorities that choose them keep growing until they are served.
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "core/classes/KeptCast.h"
 #include "engine/world/faces/IPlayer.h"
@@ -140,6 +142,7 @@ void BotManager::buildObjectMap()
         if (!b->isPathfinding && ((vehicle->getFlags() >> AIOMobile) & 1u))
             m_pathfindingQueue.push(b);
     }
+    indexObjectMap();
 }
 
 void BotManager::updateDamages()
@@ -365,11 +368,25 @@ void BotManager::actionHearing(const double& budget)
             const float dz = zs[i] - position.z;
             heard[i] = dx * dx + dy * dy + dz * dz <= reach;
         }
-        for (std::size_t i = 0; i < count; ++i)
-            if (heard[i]) {
-                const Listener& listener = hearers.listeners[i];
-                listener.bot->event_soundEmitter(static_cast<AIHandle>(source->getInformation(listener.side)));
-            }
+        // Few hearers hear a source: eight marks at a time are skipped
+        // while none is set.
+        const auto tell = [&](std::size_t i) {
+            const Listener& listener = hearers.listeners[i];
+            listener.bot->event_soundEmitter(static_cast<AIHandle>(source->getInformation(listener.side)));
+        };
+        std::size_t i = 0;
+        for (; i + 8 <= count; i += 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, heard + i, sizeof eight);
+            if (eight == 0)
+                continue;
+            for (std::size_t k = i; k < i + 8; ++k)
+                if (heard[k])
+                    tell(k);
+        }
+        for (; i < count; ++i)
+            if (heard[i])
+                tell(i);
         if (now() > deadline)
             return;
     }

@@ -80,15 +80,76 @@ AIInformationGrid::InfoList::iterator AIInformationGrid::findEntry(std::uint32_t
     return it != m_infos.end() && it->first == handle ? it : m_infos.end();
 }
 
-AIInformationGrid::InfoList::const_iterator AIInformationGrid::findEntry(std::uint32_t handle) const
+const AIInformationGrid::InfoInfo* AIInformationGrid::findInfo(std::uint32_t handle) const { return indexed(handle); }
+
+namespace {
+
+constexpr std::size_t kSmallestIndex = 16;
+
+// The place a handle's probe starts at.
+std::size_t homeOf(std::uint32_t handle, std::size_t mask)
 {
-    return const_cast<AIInformationGrid*>(this)->findEntry(handle);
+    return static_cast<std::size_t>((std::uint64_t{handle} * 0x9E3779B97F4A7C15ull) >> 32) & mask;
 }
 
-const AIInformationGrid::InfoInfo* AIInformationGrid::findInfo(std::uint32_t handle) const
+} // namespace
+
+AIInformationGrid::InfoInfo* AIInformationGrid::indexed(std::uint32_t handle) const
 {
-    const auto it = findEntry(handle);
-    return it == m_infos.end() ? nullptr : it->second;
+    if (m_index.empty() || handle == 0)
+        return nullptr;
+    const std::size_t mask = m_index.size() - 1;
+    for (std::size_t k = homeOf(handle, mask);; k = (k + 1) & mask) {
+        const Indexed& place = m_index[k];
+        if (place.m_handle == handle)
+            return place.m_info;
+        if (place.m_handle == 0)
+            return nullptr;
+    }
+}
+
+void AIInformationGrid::indexInsert(std::uint32_t handle, InfoInfo* info)
+{
+    if (2 * (m_infos.size() + 1) > m_index.size()) {
+        std::vector<Indexed> larger(std::max(kSmallestIndex, 2 * m_index.size()), Indexed{0, nullptr});
+        larger.swap(m_index);
+        const std::size_t mask = m_index.size() - 1;
+        for (const Indexed& moved : larger)
+            if (moved.m_handle != 0) {
+                std::size_t k = homeOf(moved.m_handle, mask);
+                while (m_index[k].m_handle != 0)
+                    k = (k + 1) & mask;
+                m_index[k] = moved;
+            }
+    }
+    const std::size_t mask = m_index.size() - 1;
+    std::size_t k = homeOf(handle, mask);
+    while (m_index[k].m_handle != 0)
+        k = (k + 1) & mask;
+    m_index[k] = {handle, info};
+}
+
+void AIInformationGrid::indexErase(std::uint32_t handle)
+{
+    if (m_index.empty())
+        return;
+    const std::size_t mask = m_index.size() - 1;
+    std::size_t hole = homeOf(handle, mask);
+    while (m_index[hole].m_handle != handle) {
+        if (m_index[hole].m_handle == 0)
+            return;
+        hole = (hole + 1) & mask;
+    }
+    // Every later entry of the probe run whose home does not lie between
+    // the hole and itself moves into the hole.
+    for (std::size_t k = (hole + 1) & mask; m_index[k].m_handle != 0; k = (k + 1) & mask) {
+        const std::size_t home = homeOf(m_index[k].m_handle, mask);
+        if (((k - home) & mask) >= ((k - hole) & mask)) {
+            m_index[hole] = m_index[k];
+            hole = k;
+        }
+    }
+    m_index[hole] = Indexed{0, nullptr};
 }
 
 void AIInformationGrid::addToCells(std::uint32_t handle, InfoInfo* info, const CellRange& range)
@@ -111,19 +172,20 @@ void AIInformationGrid::removeFromCells(std::uint32_t handle, const CellRange& r
         }
 }
 
-void AIInformationGrid::updateElementInCells(std::uint32_t handle, const InfoInfo& old, InfoInfo* info)
+void AIInformationGrid::updateElementInCells(std::uint32_t handle, InfoInfo* info)
 {
-    const CellRange before = rangeOf(old);
     const CellRange after = rangeOf(*info);
-    if (before == after)
+    if (info->m_listedIn == after)
         return;
-    removeFromCells(handle, before);
+    removeFromCells(handle, info->m_listedIn);
     addToCells(handle, info, after);
+    info->m_listedIn = after;
 }
 
 void AIInformationGrid::erase(InfoList::iterator it)
 {
-    removeFromCells(it->first, rangeOf(*it->second));
+    indexErase(it->first);
+    removeFromCells(it->first, it->second->m_listedIn);
     delete it->second;
     m_infos.erase(it);
 }
@@ -133,11 +195,10 @@ void AIInformationGrid::addInfo(std::uint32_t handle)
     Information* record = resolveInformation(handle);
     if (!record)
         return;
-    const auto it = findEntry(handle);
-    if (it == m_infos.end())
-        insert(handle, record);
+    if (InfoInfo* info = indexed(handle))
+        moveTo(handle, info, record->getPosition()); // the radius stays
     else
-        moveTo(handle, it->second, record->getPosition()); // the radius stays
+        insert(handle, record);
 }
 
 void AIInformationGrid::removeInfo(std::uint32_t handle)
@@ -164,9 +225,8 @@ void AIInformationGrid::updatePosition(std::uint32_t handle)
     Information* record = resolveInformation(handle);
     if (!record)
         return;
-    const auto it = findEntry(handle);
-    if (it != m_infos.end())
-        moveTo(handle, it->second, record->getPosition());
+    if (InfoInfo* info = indexed(handle))
+        moveTo(handle, info, record->getPosition());
 }
 
 void AIInformationGrid::addAndUpdatePosition(std::uint32_t handle)
@@ -177,17 +237,18 @@ void AIInformationGrid::addAndUpdatePosition(std::uint32_t handle)
 
 void AIInformationGrid::moveTo(std::uint32_t handle, InfoInfo* info, const Vec3& p)
 {
-    const InfoInfo old = *info;
     info->m_x = p.x;
     info->m_z = p.z;
-    updateElementInCells(handle, old, info);
+    updateElementInCells(handle, info);
 }
 
 void AIInformationGrid::insert(std::uint32_t handle, Information* record)
 {
     const Vec3& p = record->getPosition();
-    auto* info = new InfoInfo{p.x, p.z, radiusOf(record), false};
-    addToCells(handle, info, rangeOf(*info));
+    auto* info = new InfoInfo{p.x, p.z, radiusOf(record), false, {}};
+    info->m_listedIn = rangeOf(*info);
+    addToCells(handle, info, info->m_listedIn);
+    indexInsert(handle, info);
     m_infos.insert(lowerBound(handle), {handle, info});
 }
 
@@ -200,10 +261,11 @@ void AIInformationGrid::query(const CellRange& range, std::vector<std::uint32_t>
             const auto& entries = cell(i, j);
             for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
                 InfoInfo* info = it->m_info;
-                if (info->m_visited)
+                // A record listed in several cells of the range is taken at
+                // the first of them the walk reaches, once.
+                const CellRange& listed = info->m_listedIn;
+                if (i != std::max(listed.i0, range.i0) || j != std::max(listed.j0, range.j0))
                     continue;
-                info->m_visited = true;
-                m_visited.push_back(info);
                 Information* record = resolveInformation(it->m_handle);
                 if (!record || (predicate && !predicate->includeInformation(record)))
                     continue;
@@ -211,9 +273,6 @@ void AIInformationGrid::query(const CellRange& range, std::vector<std::uint32_t>
                     out.push_back(it->m_handle);
             }
         }
-    for (InfoInfo* info : m_visited)
-        info->m_visited = false;
-    m_visited.clear();
 }
 
 void AIInformationGrid::getInformationWithinCircle(const Vec2& centre, float radius, std::vector<std::uint32_t>& out,

@@ -2,10 +2,10 @@
 // The information grid: a uniform grid of cells over the level's ground
 // plane (x, z) whose cells list the handles of the records whose circle's
 // bounding square touches them. Each record has one position entry (its
-// last known x and z and its radius), marked while a query has seen it, so
-// every query reports a record once however many cells list it. Positions
-// outside the grid fall into its border cells. Not re-entrant: a predicate
-// must not query the grid that calls it.
+// last known x and z, its radius and the cells that list it), so every
+// query reports a record once however many cells list it. Positions outside
+// the grid fall into its border cells. A predicate must not change the grid
+// that calls it.
 
 #include "game/ai/AIKnowledge/ClassPool.h"
 #include "game/ai/AIKnowledge/IAIInformationGrid.h"
@@ -17,11 +17,23 @@ namespace vorn::qz::ai {
 
 class AIInformationGrid : public IAIInformationGrid {
 public:
+    // Cells i0..i1 along x and j0..j1 along z, inclusive.
+    struct CellRange {
+        int i0, i1, j0, j1;
+        bool operator==(const CellRange&) const = default;
+    };
+
     struct InfoInfo {
         float m_x;
         float m_z;
         float m_radius;
+        // Always false: a query needs no marks, it takes a record at the
+        // first of its listed cells that it walks.
         bool m_visited;
+        // The cells that list the record: a move reckons only the cells it
+        // goes to, and a query takes the record at the first of them it
+        // walks.
+        CellRange m_listedIn;
 
         AI_POOLED_CLASS;
     };
@@ -60,12 +72,6 @@ public:
     const InfoInfo* findInfo(std::uint32_t handle) const;
 
 private:
-    // Cells i0..i1 along x and j0..j1 along z, inclusive.
-    struct CellRange {
-        int i0, i1, j0, j1;
-        bool operator==(const CellRange&) const = default;
-    };
-
     int cellIndexX(float x) const;
     int cellIndexZ(float z) const;
     CellRange rangeOf(float x0, float z0, float x1, float z1) const;
@@ -77,7 +83,9 @@ private:
     }
     void addToCells(std::uint32_t handle, InfoInfo* info, const CellRange& range);
     void removeFromCells(std::uint32_t handle, const CellRange& range);
-    void updateElementInCells(std::uint32_t handle, const InfoInfo& old, InfoInfo* info);
+    // Lists the record in the cells of its present circle instead of those
+    // it was listed in.
+    void updateElementInCells(std::uint32_t handle, InfoInfo* info);
     void moveTo(std::uint32_t handle, InfoInfo* info, const mox2::Vec3& position);
     void insert(std::uint32_t handle, Information* record);
     // The records by handle, in handle order: a flat list, as the strategic
@@ -87,8 +95,17 @@ private:
     // The first entry whose handle is not below `handle`.
     InfoList::iterator lowerBound(std::uint32_t handle);
     InfoList::iterator findEntry(std::uint32_t handle);
-    InfoList::const_iterator findEntry(std::uint32_t handle) const;
     void erase(InfoList::iterator it);
+    // The records' position entries by handle as well, for the moves: an
+    // open-addressed table at most half full, probed linearly, emptied by a
+    // backward shift (handle 0, which no record has, marks a free place).
+    struct Indexed {
+        std::uint32_t m_handle;
+        InfoInfo* m_info;
+    };
+    InfoInfo* indexed(std::uint32_t handle) const;
+    void indexInsert(std::uint32_t handle, InfoInfo* info);
+    void indexErase(std::uint32_t handle);
     // Walks the range once per record and appends the handles that resolve,
     // pass the predicate and pass test(info, record).
     template <typename Test>
@@ -103,7 +120,7 @@ private:
     // A cell's entries are kept last first: the list's front is the back.
     std::vector<std::vector<GridCellElem>> m_cells;
     InfoList m_infos;
-    mutable std::vector<InfoInfo*> m_visited;
+    std::vector<Indexed> m_index;
 };
 
 } // namespace vorn::qz::ai

@@ -707,7 +707,17 @@ Weapon* AIObjectArmament::getLastFiredWeapon()
 int AIObjectArmament::getActiveWeapon() const
 {
     world::IObject* o = m_object->getObject();
-    if (implements(o, world::CID_PlayerControlObjectTemplate)) {
+    const void* objectTemplate = o ? o->m_template : nullptr;
+    if (!m_kind.kept || m_kind.of != o || m_kind.templateOf != objectTemplate ||
+        m_kind.sets != m_object->m_objectSets) {
+        m_kind.vehicle = implements(o, world::CID_PlayerControlObjectTemplate);
+        m_kind.soldier = m_kind.vehicle ? nullptr : soldierOf(o);
+        m_kind.of = o;
+        m_kind.templateOf = objectTemplate;
+        m_kind.sets = m_object->m_objectSets;
+        m_kind.kept = true;
+    }
+    if (m_kind.vehicle) {
         if (m_activeWeapon >= 0 && m_activeWeapon < kSlots && m_weapons[static_cast<std::size_t>(m_activeWeapon)])
             return m_activeWeapon;
         for (int slot = 0; slot < kSlots; ++slot)
@@ -715,7 +725,7 @@ int AIObjectArmament::getActiveWeapon() const
                 return slot;
         return -1;
     }
-    if (world::QZSoldier* soldier = soldierOf(o)) {
+    if (world::QZSoldier* soldier = m_kind.soldier) {
         const int index = soldier->getActiveItemIndex();
         return index < 0 ? -1 : index - 1;
     }

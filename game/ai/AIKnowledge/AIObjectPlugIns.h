@@ -25,6 +25,7 @@ namespace vorn::mox2::world {
 class IObject;
 class IPhysicsNode;
 class IPlayerControlObject;
+class QZSoldier;
 } // namespace vorn::mox2::world
 
 namespace vorn::qz::ai {
@@ -256,6 +257,19 @@ private:
     bool m_lastFiredKept = false;
     std::vector<Weapon*> m_lastFiredOf;
     void updateBattleStrengths();
+
+    // What getActiveWeapon makes of the world object's class: a vehicle
+    // or the soldier it is. Fixed while the object and its template are;
+    // the count of objects set tells another object at the same address.
+    struct Kind {
+        const mox2::world::IObject* of = nullptr;
+        const void* templateOf = nullptr;
+        std::uint32_t sets = 0;
+        bool kept = false;
+        bool vehicle = false;
+        mox2::world::QZSoldier* soldier = nullptr;
+    };
+    mutable Kind m_kind;
 };
 
 class AIObjectControlInfo : public AIObjectPlugInOf<AITemplateControlInfo> {

@@ -81,6 +81,7 @@ bool Information::addPlugIn(InformationPlugIn* view)
         return false;
     m_plugIns[type] = view;
     m_plugInMask |= 1u << type;
+    m_firstPass = FirstPass::Unknown;
     return true;
 }
 
@@ -91,6 +92,7 @@ bool Information::removePlugIn(int type)
     delete m_plugIns[type];
     m_plugIns[type] = nullptr;
     m_plugInMask &= ~(1u << type);
+    m_firstPass = FirstPass::Unknown;
     return true;
 }
 
@@ -118,8 +120,14 @@ bool conditionPassRepeated(InformationPlugIn* const* views)
 
 void Information::refreshViews(float time)
 {
-    if (InformationPlugIn* view = m_plugIns[IPTUnit];
-        view && m_plugIns[IPTPhysical] && !conditionPassRepeated(m_plugIns)) {
+    // The views' classes are fixed while the views are: the answer is kept
+    // until one is added or removed.
+    if (m_firstPass == FirstPass::Unknown)
+        m_firstPass = m_plugIns[IPTUnit] && m_plugIns[IPTPhysical] && !conditionPassRepeated(m_plugIns)
+                          ? FirstPass::Run
+                          : FirstPass::LeftOut;
+    if (m_firstPass == FirstPass::Run) {
+        InformationPlugIn* view = m_plugIns[IPTUnit];
         m_plugIns[IPTPhysical]->setTime(time);
         // IPIUnit is final: a unit view of that exact class is one, found
         // without the cast's search (a test's stand-in of the type is not).

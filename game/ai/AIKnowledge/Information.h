@@ -80,6 +80,12 @@ protected:
     float lowestAltitude(const mox2::Vec3& offset, int steps);
     // Steps 2 and 3 of a refresh: the unit condition, then every view.
     void refreshViews(float time);
+
+private:
+    // Whether a refresh needs its first pass, worked out from the views'
+    // classes at the first refresh after they change.
+    enum class FirstPass : std::uint8_t { Unknown, Run, LeftOut };
+    FirstPass m_firstPass = FirstPass::Unknown;
 };
 
 // A side's record of its own object: every answer is read live.

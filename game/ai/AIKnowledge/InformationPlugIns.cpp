@@ -40,6 +40,23 @@ PlugIn* plugInOf(const Information* record, AIObjectFlags slot)
     return p && p->getId() == slot ? static_cast<PlugIn*>(p) : nullptr;
 }
 
+} // namespace
+
+AIObjectPlugIn* KeptPlugIn::of(const Information* record, int slot) const
+{
+    AIObject* object = record ? record->m_object : nullptr;
+    if (!object || !object->m_countsPlugIns)
+        return plugInOf<AIObjectPlugIn>(record, static_cast<AIObjectFlags>(slot));
+    if (object != m_object || object->m_plugInSets != m_sets) {
+        m_plugIn = plugInOf<AIObjectPlugIn>(record, static_cast<AIObjectFlags>(slot));
+        m_object = object;
+        m_sets = object->m_plugInSets;
+    }
+    return m_plugIn;
+}
+
+namespace {
+
 // The handle that object's AI object holds for side, made on demand.
 int handleFor(IAIObject* object, int side)
 {
@@ -215,33 +232,38 @@ int sectorHandle(const Information* record)
 
 } // namespace
 
+AIObjectMobile* IPIMobileReal::plugIn() const
+{
+    return static_cast<AIObjectMobile*>(m_kept.of(m_information, AIOMobile));
+}
+
 Vec3 IPIMobileReal::getAccel()
 {
-    AIObjectMobile* m = mobileOf(m_information);
+    AIObjectMobile* m = plugIn();
     return m ? m->getAccel() : Vec3();
 }
 
 Vec3 IPIMobileReal::getSpeed()
 {
-    AIObjectMobile* m = mobileOf(m_information);
+    AIObjectMobile* m = plugIn();
     return m ? m->getSpeed() : Vec3();
 }
 
 Vec3 IPIMobileReal::getRotationalSpeed()
 {
-    AIObjectMobile* m = mobileOf(m_information);
+    AIObjectMobile* m = plugIn();
     return m ? m->getRotationalSpeed() : Vec3();
 }
 
 bool IPIMobileReal::getValidPosition(Vec3& out)
 {
-    AIObjectMobile* m = mobileOf(m_information);
+    AIObjectMobile* m = plugIn();
     return m && m->getValidPosition(out);
 }
 
 float IPIMobileReal::getSoundSphereRadius() const
 {
-    AIObjectMobile* m = mobileOf(m_information);
+    AIObjectMobile* m = plugIn();
     return m ? m->getSoundSphereRadius() : 0.0f;
 }
 
@@ -252,11 +274,16 @@ void IPIMobileReal::getPositionEstimate(float time, Vec3& out)
     out = m_information->getPosition() + getSpeed() * (time - gameTime());
 }
 
-int IPIMobileReal::getSector() const { return sectorHandle(m_information); }
+int IPIMobileReal::getSector() const
+{
+    AIObjectMobile* m = plugIn();
+    IAIObject* sector = m ? m->getSector() : nullptr;
+    return sector ? handleFor(sector, m_information->getSide()) : -1;
+}
 
 int IPIMobileReal::getLastPassedPortal() const
 {
-    AIObjectMobile* m = mobileOf(m_information);
+    AIObjectMobile* m = plugIn();
     return m ? m->getLastPassedPortal() : -1;
 }
 
@@ -360,11 +387,16 @@ void IPIUnit::calculateStrengths()
 {
     m_condition = std::clamp(m_condition, 0.0f, 1.0f);
     AIObjectUnit* unit = plugIn();
-    for (std::size_t i = 0; i < m_battleStrengths.size(); ++i)
-        m_battleStrengths[i] = static_cast<float>(unit ? unit->getBattleStrength(static_cast<int>(i)) : 0) * m_condition;
-    for (std::size_t j = 0; j < m_strategicStrengths.size(); ++j)
-        m_strategicStrengths[j] =
-            static_cast<float>(unit ? unit->getStrategicStrength(static_cast<int>(j)) : 0) * m_condition;
+    // The unit's own lists, read as its getters do: 0 past their ends.
+    const auto scale = [this](std::vector<float>& out, const std::vector<int>* strengths) {
+        const std::size_t known = strengths ? std::min(strengths->size(), out.size()) : 0;
+        for (std::size_t i = 0; i < known; ++i)
+            out[i] = static_cast<float>((*strengths)[i]) * m_condition;
+        for (std::size_t i = known; i < out.size(); ++i)
+            out[i] = 0.0f * m_condition;
+    };
+    scale(m_battleStrengths, unit ? &unit->m_battleStrengths : nullptr);
+    scale(m_strategicStrengths, unit ? &unit->m_strategicStrengths : nullptr);
 }
 
 void IPIUnit::setTime() { setTime(gameTime()); }
@@ -403,7 +435,16 @@ Weapon* IPIArmament::getLastFiredWeapon()
     return armament ? armament->getLastFiredWeapon() : nullptr;
 }
 
-AIObjectArmament* IPIArmamentBase::plugIn() const { return plugInOf<AIObjectArmament>(m_information, AIOArmament); }
+AIObjectArmament* IPIArmamentBase::plugIn() const
+{
+    return static_cast<AIObjectArmament*>(m_kept.of(m_information, AIOArmament));
+}
+
+Weapon* IPIArmamentBase::getLastFiredWeapon()
+{
+    AIObjectArmament* armament = plugIn();
+    return armament ? armament->getLastFiredWeapon() : nullptr;
+}
 
 void IPIArmamentBase::setActiveWeapon(int slot, int side)
 {

@@ -13,10 +13,26 @@
 
 namespace vorn::qz::ai {
 
+class AIObject;
 class AIObjectArmament;
 class AIObjectMobile;
 class AIObjectPhysical;
+class AIObjectPlugIn;
 class AIObjectUnit;
+
+// A real view's plug-in, kept while the record's object and its plug-ins
+// stay as they were: the live answers ask for it on every call. Objects
+// that do not count their plug-ins are asked every time.
+class KeptPlugIn {
+public:
+    // The plug-in in slot when it is of that slot's kind, else null.
+    AIObjectPlugIn* of(const Information* record, int slot) const;
+
+private:
+    mutable const AIObject* m_object = nullptr;
+    mutable std::uint32_t m_sets = 0;
+    mutable AIObjectPlugIn* m_plugIn = nullptr;
+};
 class AITemplatePhysical;
 
 // What the physical views share: the plug-in and its template's facts.
@@ -129,6 +145,10 @@ public:
     int getLastPassedPortal() const override;
 
     AI_POOLED_CLASS;
+
+private:
+    AIObjectMobile* plugIn() const;
+    KeptPlugIn m_kept;
 };
 
 class IPIMobileKnown final : public IPIMobile {
@@ -203,9 +223,13 @@ public:
     bool isAIStationaryFreePos() const override;
     mox2::Vec3 AIStationaryFreePosEntryPoint() const override;
     void rearm(float amount, int side) override;
+    Weapon* getLastFiredWeapon() override;
 
 protected:
     AIObjectArmament* plugIn() const;
+
+private:
+    KeptPlugIn m_kept;
 };
 
 class IPIArmamentReal final : public IPIArmamentBase {

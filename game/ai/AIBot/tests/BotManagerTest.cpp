@@ -303,6 +303,28 @@ TEST_F(BotSchedulingTest, ADeadBotsDamageIsDroppedAndASharedVehicleAnswersTheFir
     EXPECT_EQ(bots->getBot(&vehicles[1]->ai), nullptr);
 }
 
+TEST_F(BotSchedulingTest, EveryFrameEachVehicleAnswersItsFirstBotAmongMany)
+{
+    constexpr unsigned kBots = 40;
+    auto bots = spawned(kBots);
+    // Every odd bot rides in the vehicle of the bot before it.
+    for (unsigned i = 1; i < kBots; i += 2)
+        players[i]->vehicle = players[i - 1]->vehicle;
+    bots->action(0.0);
+    for (unsigned i = 0; i < kBots; ++i)
+        EXPECT_EQ(bots->getBot(&vehicles[i]->ai), i % 2 ? nullptr : bots->getBotFromId(i)) << i;
+    EXPECT_EQ(bots->getBot(nullptr), nullptr);
+
+    // The next frame follows the changes.
+    for (unsigned i = 1; i < kBots; i += 2)
+        players[i]->vehicle = vehicles[i]->object;
+    players[0]->vehicle = nullptr;
+    bots->action(0.0);
+    EXPECT_EQ(bots->getBot(&vehicles[0]->ai), nullptr);
+    for (unsigned i = 1; i < kBots; ++i)
+        EXPECT_EQ(bots->getBot(&vehicles[i]->ai), bots->getBotFromId(i)) << i;
+}
+
 // A player driving a standing vehicle that moves with a mobile plug-in, so
 // that it is heard within the template's smallest sound radius.
 struct SoundSource {

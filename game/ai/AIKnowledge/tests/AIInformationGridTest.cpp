@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <random>
 
 using namespace knowledgetest;
 
@@ -102,8 +103,49 @@ TEST_F(GridTest, RecordOverFourCellsIsListedOnce)
     Predicate all([](Information*) { return true; });
     EXPECT_EQ(circle(100, 100, 150, &all), Handles{h});
     EXPECT_EQ(all.calls, 1) << "the predicate sees each record once";
-    EXPECT_EQ(circle(100, 100, 150), Handles{h}) << "the marks are cleared after a query";
+    EXPECT_EQ(circle(100, 100, 150), Handles{h}) << "a second query finds it again";
     EXPECT_FALSE(grid.findInfo(h)->m_visited);
+}
+
+TEST_F(GridTest, QueriesOverAnyCellsReportEachRecordOnceInWalkOrder)
+{
+    // Records over one, two, four and nine cells, two of them moved across
+    // cells after they were listed.
+    const Handles handles = {add(150, 150, 60),  add(50, 50),      add(210, 120, 20),
+                             add(320, 320, 150), add(250, 50, 30), add(120, 290, 25)};
+    record(handles[0])->m_position = Vec3(200, 0, 210);
+    grid.updatePosition(handles[0]);
+    record(handles[4])->m_position = Vec3(100, 0, 250);
+    grid.addAndUpdatePosition(handles[4]);
+    // Every range of cells, as boxes from the centre of one cell to the
+    // centre of another: the first cell of the walk that lists a record in
+    // the range reports it, and only the first.
+    for (int i0 = 0; i0 < 4; ++i0)
+        for (int i1 = i0; i1 < 4; ++i1)
+            for (int j0 = 0; j0 < 4; ++j0)
+                for (int j1 = j0; j1 < 4; ++j1) {
+                    const Vec2 min(100.0f * i0 + 50.0f, 100.0f * j0 + 50.0f);
+                    const Vec2 max(100.0f * i1 + 50.0f, 100.0f * j1 + 50.0f);
+                    Handles walked;
+                    for (int j = j0; j <= j1; ++j)
+                        for (int i = i0; i <= i1; ++i)
+                            for (const auto& e : grid.getCell(i, j))
+                                if (std::find(walked.begin(), walked.end(), e.m_handle) == walked.end())
+                                    walked.push_back(e.m_handle);
+                    Handles expected;
+                    for (std::uint32_t h : walked) {
+                        const auto* info = grid.findInfo(h);
+                        const float r = info->m_radius;
+                        if (!(info->m_x - r > max.x || min.x > info->m_x + r || info->m_z - r > max.y ||
+                              min.y > info->m_z + r))
+                            expected.push_back(h);
+                    }
+                    Predicate all([](Information*) { return true; });
+                    Handles out;
+                    grid.getInformationWithinRectangle(min, max, out, &all);
+                    EXPECT_EQ(out, expected) << "cells " << i0 << ".." << i1 << " x " << j0 << ".." << j1;
+                    EXPECT_EQ(all.calls, static_cast<int>(walked.size())) << "each record is asked once";
+                }
 }
 
 TEST_F(GridTest, CellIndexTruncatesThenClamps)
@@ -179,6 +221,39 @@ TEST_F(GridTest, AddTwiceKeepsOnePositionRecordAndMovesIt)
     grid.addAndUpdatePosition(gone);
     grid.updatePosition(gone);
     EXPECT_EQ(grid.size(), 1u);
+}
+
+TEST_F(GridTest, ManyRecordsAreFoundByHandleThroughRemovalsAndMoves)
+{
+    // Enough records to grow the lookup by handle several times, their
+    // handles picked at random among many so that some probe runs are
+    // long; removals in the middle of a run must leave the others found.
+    Handles made;
+    for (int k = 0; k < 3000; ++k)
+        made.push_back(make(static_cast<float>(3 * k % 400), static_cast<float>(7 * k % 400), 1.0f));
+    std::mt19937 random(5);
+    std::shuffle(made.begin(), made.end(), random);
+    const Handles all(made.begin(), made.begin() + 120);
+    for (std::uint32_t h : all)
+        grid.addInfo(h);
+    for (std::size_t k = 0; k < all.size(); k += 3)
+        grid.removeInfo(all[k]);
+    EXPECT_EQ(grid.size(), 80u);
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        if (k % 3 == 0) {
+            EXPECT_EQ(grid.findInfo(all[k]), nullptr) << k;
+            continue;
+        }
+        record(all[k])->m_position = Vec3(350, 0, 50);
+        grid.updatePosition(all[k]);
+        ASSERT_NE(grid.findInfo(all[k]), nullptr) << k;
+        EXPECT_FLOAT_EQ(grid.findInfo(all[k])->m_x, 350.0f) << k;
+        EXPECT_EQ(cellsOf(all[k]), std::vector<int>{3}) << k;
+    }
+    // A removed record added again is listed once more.
+    grid.addInfo(all[0]);
+    EXPECT_EQ(grid.size(), 81u);
+    EXPECT_NE(grid.findInfo(all[0]), nullptr);
 }
 
 TEST_F(GridTest, SafeRemoveHonoursKeepForLiveRecordsOnly)

@@ -140,6 +140,45 @@ TEST_F(PlugIns, AVehiclesWeaponSlotsActiveWeaponAndStrengths)
     EXPECT_EQ(plugIn<AIObjectArmament>(crate, AIOArmament)->getActiveWeapon(), 0);
 }
 
+// The side's own views read the plug-ins the AI object holds at the time.
+TEST_F(PlugIns, RealViewsFollowThePlugInsSetOnTheObject)
+{
+    world::PlayerControlObject* v = vehicle();
+    Weapon* cannon = mount(v, 15);
+    AIObject* ai = attach(aiTemplate({new AITemplateMobile(), new AITemplateArmament()}), 1, v);
+    Information* own = resolveInformation(static_cast<std::uint32_t>(ai->getInformation(1)));
+    ASSERT_NE(own, nullptr);
+    auto* arms = static_cast<IPIArmament*>(own->getPlugIn(IPTArmament));
+    auto* moves = static_cast<IPIMobile*>(own->getPlugIn(IPTMobile));
+    ASSERT_NE(dynamic_cast<IPIArmamentReal*>(arms), nullptr);
+    ASSERT_NE(dynamic_cast<IPIMobileReal*>(moves), nullptr);
+    const float heard = moves->getSoundSphereRadius();
+    EXPECT_EQ(arms->getWeapon(1), cannon);
+    timer.gameTime = 2.0f;
+    static_cast<WeaponFireArm*>(cannon)->fire();
+    EXPECT_EQ(arms->getLastFiredWeapon(), cannon);
+
+    AIObjectPlugIn* armament = ai->getPlugIn(AIOArmament);
+    AIObjectPlugIn* mobile = ai->getPlugIn(AIOMobile);
+    ai->setPlugIn(AIOArmament, nullptr);
+    ai->setPlugIn(AIOMobile, nullptr);
+    EXPECT_EQ(arms->getWeapon(1), nullptr);
+    EXPECT_EQ(arms->getActiveWeapon(), -1);
+    EXPECT_EQ(arms->getLastFiredWeapon(), nullptr);
+    EXPECT_TRUE(arms->getWeapons().empty());
+    EXPECT_EQ(moves->getSoundSphereRadius(), 0.0f);
+    EXPECT_EQ(moves->getLastPassedPortal(), -1);
+
+    // A plug-in of another kind in the slot counts as none.
+    ai->setPlugIn(AIOArmament, mobile);
+    EXPECT_EQ(arms->getWeapon(1), nullptr);
+    ai->setPlugIn(AIOArmament, armament);
+    ai->setPlugIn(AIOMobile, mobile);
+    EXPECT_EQ(arms->getWeapon(1), cannon);
+    EXPECT_EQ(arms->getLastFiredWeapon(), cannon);
+    EXPECT_FLOAT_EQ(moves->getSoundSphereRadius(), heard);
+}
+
 TEST_F(PlugIns, KnownArmamentViewsRebuildAfterTheUpdateAndDeadHandlesGo)
 {
     AITemplate& t = aiTemplate({new AITemplateUnit(), new AITemplateArmament()});
@@ -513,7 +552,8 @@ TEST_F(SoldierPlugIns, ASoldiersActiveWeaponIsItsActiveItemLessOne)
     world::QZSoldier* s = soldier();
     ASSERT_TRUE(s->addItem(weapons.handGun(), 1));
     ASSERT_TRUE(s->addItem(weapons.handGun(), 3));
-    auto* arms = plugIn<AIObjectArmament>(attachSoldier(s), AIOArmament);
+    AIObject* ai = attachSoldier(s);
+    auto* arms = plugIn<AIObjectArmament>(ai, AIOArmament);
     ASSERT_NE(arms, nullptr);
     EXPECT_EQ(arms->getActiveWeapon(), -1);
 
@@ -528,6 +568,12 @@ TEST_F(SoldierPlugIns, ASoldiersActiveWeaponIsItsActiveItemLessOne)
     }
     // The slot a vehicle would take is not the soldier's.
     arms->setActiveWeapon(4, 1);
+    EXPECT_EQ(arms->getActiveWeapon(), 2);
+
+    // The answer follows the world object the AI object holds.
+    ai->setObject(simple());
+    EXPECT_EQ(arms->getActiveWeapon(), 0) << "neither vehicle nor soldier";
+    ai->setObject(s);
     EXPECT_EQ(arms->getActiveWeapon(), 2);
 }
 

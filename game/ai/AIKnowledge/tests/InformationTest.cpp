@@ -145,6 +145,28 @@ TEST(Information, KnownRecordRefreshesOnlyAfterItsAllowedTime)
     EXPECT_EQ(log.size(), 8u);
 }
 
+TEST(Information, RefreshTakesItsFirstPassFromTheViewsItHasNow)
+{
+    // The physical view's extra first pass runs while the record holds both
+    // a unit and a physical view, from the first refresh after a change on.
+    FakeAIObject object;
+    ViewLog log;
+    InformationReal record(&object, 0, 0.0f, 100.0f, 0.0f);
+    record.addPlugIn(new CountingView(IPTUnit, &log));
+    record.setTime(101.0f);
+    EXPECT_EQ(log, (ViewLog{{IPTUnit, 101.0f}}));
+
+    log.clear();
+    record.addPlugIn(new CountingView(IPTPhysical, &log));
+    record.setTime(102.0f);
+    EXPECT_EQ(log, (ViewLog{{IPTPhysical, 102.0f}, {IPTPhysical, 102.0f}, {IPTUnit, 102.0f}}));
+
+    log.clear();
+    record.removePlugIn(IPTUnit);
+    record.setTime(103.0f);
+    EXPECT_EQ(log, (ViewLog{{IPTPhysical, 103.0f}}));
+}
+
 TEST(Information, RealRecordReadsLiveAndRefreshesEveryCall)
 {
     FakeAIObject object;
