@@ -370,8 +370,10 @@ void GameServer::updateStateMasks()
         mox2::io::NetworkableStateMask mask;
         mask.clear(static_cast<int>(descriptor->m_properties.size()), 0);
         network->updateStateMask(descriptor, &mask);
-        if (std::any_of(std::begin(mask.m_mask), std::end(mask.m_mask), [](std::uint32_t word) { return word; }))
-            m_changedStates.emplace_back(descriptor->m_networkId, mask);
+        // The words that hold bits are counted here once, not by every client.
+        const ChangedState change = ChangedState::of(descriptor->m_networkId, mask);
+        if (change.words > 0)
+            m_changedStates.push_back(change);
     };
     // By index: sampling registers nothing, but a list that changed under
     // the walk must not be read past its end.
@@ -449,6 +451,20 @@ void GameServer::processGameStateAndSendPackets(float)
         return;
     m_sendingPackets = true;
     m_candidateFactsValid = false;
+    // The records' writers may trust within the pass what they found the same.
+    struct SendPass {
+        mox2::io::NetworkManager* network = mox2::io::networkManager;
+        SendPass()
+        {
+            if (network)
+                network->beginSendPass();
+        }
+        ~SendPass()
+        {
+            if (network)
+                network->endSendPass();
+        }
+    } const sendPass;
     const int slots = std::max(1, static_cast<int>(g_simulationFps * m_relevanceSpreadTime + 0.5f));
     m_slotCounters.assign(static_cast<std::size_t>(slots), 0);
     bool anyBuffered = false;
