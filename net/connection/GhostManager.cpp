@@ -316,8 +316,8 @@ void GhostManager::resetGhostStates()
     }
 }
 
-template <class Changes, class IdOf, class MaskOf, class WordsOf>
-void GhostManager::handOverMasks(const Changes& changes, IdOf networkIdOf, MaskOf maskOf, WordsOf wordsOf)
+template <class Changes, class IdOf>
+void GhostManager::handOverMasks(const Changes& changes, IdOf networkIdOf)
 {
     // The ghosts are found first and asked for together: the frame has moved
     // them out of the cache, and one at a time each costs a full wait.
@@ -348,13 +348,12 @@ void GhostManager::handOverMasks(const Changes& changes, IdOf networkIdOf, MaskO
         GhostObject* ghost = found[i];
         if (!ghost)
             continue;
-        // Eight bytes at a time, up to the last word that can hold a bit.
+        // Eight bytes at a time: six steps instead of twelve.
         static_assert(NetworkableStateMask::kWords % 2 == 0);
-        const auto* in = reinterpret_cast<const unsigned char*>(maskOf(changes[i]).m_mask);
+        const auto* in = reinterpret_cast<const unsigned char*>(changes[i].second.m_mask);
         auto* out = reinterpret_cast<unsigned char*>(ghost->m_stateMask.m_mask);
         uint64_t any = 0;
-        const int steps = (wordsOf(changes[i]) + 1) / 2;
-        for (int step = 0; step < steps; ++step) {
+        for (int step = 0; step < NetworkableStateMask::kWords / 2; ++step) {
             uint64_t bits;
             uint64_t held;
             std::memcpy(&bits, in + 8 * step, 8);
@@ -373,26 +372,12 @@ void GhostManager::handOverMasks(const Changes& changes, IdOf networkIdOf, MaskO
 void GhostManager::updateStateMasks(
     const std::vector<std::pair<const NetworkableDescriptor*, NetworkableStateMask>>& changes)
 {
-    handOverMasks(
-        changes, [](const auto& change) { return change.first ? int(change.first->m_networkId) : -1; },
-        [](const auto& change) -> const NetworkableStateMask& { return change.second; },
-        [](const auto&) { return NetworkableStateMask::kWords; });
+    handOverMasks(changes, [](const auto& change) { return change.first ? int(change.first->m_networkId) : -1; });
 }
 
 void GhostManager::updateStateMasks(const std::vector<std::pair<uint16_t, NetworkableStateMask>>& changes)
 {
-    handOverMasks(
-        changes, [](const auto& change) { return int(change.first); },
-        [](const auto& change) -> const NetworkableStateMask& { return change.second; },
-        [](const auto&) { return NetworkableStateMask::kWords; });
-}
-
-void GhostManager::updateStateMasks(const std::vector<ChangedState>& changes)
-{
-    handOverMasks(
-        changes, [](const ChangedState& change) { return int(change.networkId); },
-        [](const ChangedState& change) -> const NetworkableStateMask& { return change.mask; },
-        [](const ChangedState& change) { return std::min<int>(change.words, NetworkableStateMask::kWords); });
+    handOverMasks(changes, [](const auto& change) { return int(change.first); });
 }
 
 void GhostManager::addGhostable(unsigned short networkId)

@@ -20,7 +20,6 @@
 
 #include "core/memory/IMemoryPool.h"
 #include "core/math/Mat4.h"
-#include "net/connection/ChangedState.h"
 #include "net/connection/DueGhostHeap.h"
 #include "net/connection/PlayerAction.h"
 #include "net/connection/StreamManager.h"
@@ -143,8 +142,6 @@ public:
         const std::vector<std::pair<const mox2::io::NetworkableDescriptor*, mox2::io::NetworkableStateMask>>& changes);
     // The same by network id: the pass over every client reads no descriptor.
     void updateStateMasks(const std::vector<std::pair<uint16_t, mox2::io::NetworkableStateMask>>& changes);
-    // The same with each change's count of words, worked out once a pass.
-    void updateStateMasks(const std::vector<ChangedState>& changes);
     void addGhostable(unsigned short networkId);
     bool removeGhostable(unsigned short networkId);
     void update(unsigned tick);
@@ -284,8 +281,8 @@ private:
     uint16_t idOf(const GhostObject* ghost) const { return static_cast<uint16_t>(ghost - m_ghosts.get()); }
     void noteBits(const GhostObject* ghost);
     ScopeList m_scopeList;
-    template <class Changes, class IdOf, class MaskOf, class WordsOf>
-    void handOverMasks(const Changes& changes, IdOf networkIdOf, MaskOf maskOf, WordsOf wordsOf);
+    template <class Changes, class IdOf>
+    void handOverMasks(const Changes& changes, IdOf networkIdOf);
 
     template <class Visit>
     void forEachGhost(Visit visit) const;

@@ -370,10 +370,8 @@ void GameServer::updateStateMasks()
         mox2::io::NetworkableStateMask mask;
         mask.clear(static_cast<int>(descriptor->m_properties.size()), 0);
         network->updateStateMask(descriptor, &mask);
-        // The words that hold bits are counted here once, not by every client.
-        const ChangedState change = ChangedState::of(descriptor->m_networkId, mask);
-        if (change.words > 0)
-            m_changedStates.push_back(change);
+        if (std::any_of(std::begin(mask.m_mask), std::end(mask.m_mask), [](std::uint32_t word) { return word; }))
+            m_changedStates.emplace_back(descriptor->m_networkId, mask);
     };
     // By index: sampling registers nothing, but a list that changed under
     // the walk must not be read past its end.

@@ -8,7 +8,6 @@
 #include "net/connection/GhostManager.h"
 
 using namespace ghosttest;
-using vorn::qz::ChangedState;
 using vorn::qz::GhostAction;
 using vorn::qz::GhostManager;
 using vorn::qz::GhostObject;
@@ -342,9 +341,8 @@ TEST_F(GhostManagerTest, NoRoomForTheHeaderWritesNothing)
 
 // Far more changes than the hand-over reads ahead, some for ids without a
 // ghost (never ghosted, or removed and forgotten since): each ghost takes
-// exactly its own bits, the same by id as by descriptor and with each
-// change's words counted (masks from one word wide to all twelve), and only
-// those ghosts go out next.
+// exactly its own bits, the same by id as by descriptor, and only those
+// ghosts go out next.
 TEST_F(GhostManagerTest, MasksHandedOverReachExactlyTheirGhosts)
 {
     std::vector<io::NetworkableDescriptor*> all;
@@ -363,34 +361,25 @@ TEST_F(GhostManagerTest, MasksHandedOverReachExactlyTheirGhosts)
     auto maskOf = [](std::uint16_t id) {
         io::NetworkableStateMask mask;
         mask.m_mask[0] = 1u << (id % 8);
-        mask.m_mask[id % io::NetworkableStateMask::kWords] |= id;
+        mask.m_mask[io::NetworkableStateMask::kWords - 1] = id;
         return mask;
     };
     std::vector<std::pair<std::uint16_t, io::NetworkableStateMask>> byId;
     std::vector<std::pair<const io::NetworkableDescriptor*, io::NetworkableStateMask>> byDescriptor;
-    std::vector<ChangedState> counted;
-    for (std::uint16_t id : {std::uint16_t(700), std::uint16_t(5)}) {
+    for (std::uint16_t id : {std::uint16_t(700), std::uint16_t(5)})
         byId.emplace_back(id, maskOf(id));
-        counted.push_back(ChangedState::of(id, maskOf(id)));
-    }
     for (std::uint16_t id = 600; id < 640; id += 3) {
         byId.emplace_back(id, maskOf(id));
         byDescriptor.emplace_back(all[id - 600], maskOf(id));
-        counted.push_back(ChangedState::of(id, maskOf(id)));
     }
     byDescriptor.emplace_back(nullptr, maskOf(1));
-    EXPECT_EQ(ChangedState::of(1, io::NetworkableStateMask()).words, 0u);
-    EXPECT_EQ(ChangedState::of(600, maskOf(600)).words, 1u);
-    EXPECT_EQ(ChangedState::of(611, maskOf(611)).words, 12u);
 
-    for (const int via : {0, 1, 2}) {
-        SCOPED_TRACE(via == 0 ? "by id" : via == 1 ? "by descriptor" : "counted words");
-        if (via == 0)
+    for (const bool viaId : {true, false}) {
+        SCOPED_TRACE(viaId ? "by id" : "by descriptor");
+        if (viaId)
             ghosts.updateStateMasks(byId);
-        else if (via == 1)
-            ghosts.updateStateMasks(byDescriptor);
         else
-            ghosts.updateStateMasks(counted);
+            ghosts.updateStateMasks(byDescriptor);
         std::vector<unsigned> expected;
         for (std::uint16_t id = 600; id < 640; ++id) {
             const GhostObject* g = ghosts.findGhost(id);
@@ -406,7 +395,7 @@ TEST_F(GhostManagerTest, MasksHandedOverReachExactlyTheirGhosts)
             if (changed)
                 expected.push_back(id);
         }
-        const Section sent = cycle(3 + via, 4096);
+        const Section sent = cycle(viaId ? 3 : 4, 4096);
         std::vector<unsigned> ids;
         for (const Record& r : sent.records)
             ids.push_back(r.networkId);
