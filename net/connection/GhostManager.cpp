@@ -267,21 +267,21 @@ void GhostManager::ghostObject(NetworkableDescriptor* descriptor, float priority
     setGhostByNetworkId(networkId, ghost);
 }
 
-void GhostManager::ghostScopeList(bool keepHigher)
+void GhostManager::ghostScopeList(ScopeList& list, bool keepHigher)
 {
     // Two dependent waits an object (its table entry, then its priority),
     // overlapped across the list instead of one after the other.
-    for (const auto& [descriptor, priority] : m_scopeList)
+    for (const auto& [descriptor, priority] : list)
         if (descriptor)
             if (const uint16_t* slot = m_ghostsByNetworkId.slot(descriptor->m_networkId))
                 __builtin_prefetch(slot);
-    for (const auto& [descriptor, priority] : m_scopeList)
+    for (const auto& [descriptor, priority] : list)
         if (descriptor)
             if (const uint16_t entry = m_ghostsByNetworkId.find(descriptor->m_networkId))
                 __builtin_prefetch(&m_priority[entry - 1u], 1);
-    for (const auto& [descriptor, priority] : m_scopeList)
+    for (const auto& [descriptor, priority] : list)
         ghostObject(descriptor, priority, keepHigher);
-    m_scopeList.clear();
+    list.clear();
 }
 
 void GhostManager::removeGhostObject(NetworkableDescriptor* descriptor)
@@ -323,7 +323,11 @@ void GhostManager::handOverMasks(const Changes& changes, IdOf networkIdOf)
     // them out of the cache, and one at a time each costs a full wait.
     // The table's lines are asked for a few changes ahead as well.
     constexpr std::size_t kAhead = 8;
-    m_changedGhosts.clear();
+    // One list for every manager of the thread, so that it stays in the
+    // cache from client to client (each its own was a few lines more to
+    // fetch a client).
+    static thread_local std::vector<GhostObject*> found;
+    found.clear();
     const std::size_t count = changes.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (i + kAhead < count) {
@@ -336,12 +340,12 @@ void GhostManager::handOverMasks(const Changes& changes, IdOf networkIdOf)
         GhostObject* ghost = id >= 0 ? findGhost(static_cast<uint16_t>(id)) : nullptr;
         if (ghost)
             __builtin_prefetch(ghost, 1);
-        m_changedGhosts.push_back(ghost);
+        found.push_back(ghost);
     }
     // Bits or-ed in can only make a ghost due: the ghost's bit of state bits
     // not yet sent is set, found by where the ghost lies.
     for (std::size_t i = 0; i < count; ++i) {
-        GhostObject* ghost = m_changedGhosts[i];
+        GhostObject* ghost = found[i];
         if (!ghost)
             continue;
         // Eight bytes at a time: six steps instead of twelve.

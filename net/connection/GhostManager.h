@@ -85,15 +85,17 @@ public:
     static constexpr float kStaticScopePriority = 255.0f;
     static constexpr int kBaselineSlots = 8;
 
+    // A sent record: 60 bytes, kept in its packet's array (no link: the
+    // array is walked in order), so a packet's records take fewer lines.
     struct GhostSaveBufferEntry {
         GhostAction m_action = GhostActionNone;
         uint16_t m_ghostId = 0;
         uint16_t m_networkId = 0;
         mox2::io::NetworkableStateMask m_sentMask;
-        GhostSaveBufferEntry* m_next = nullptr;
 
         static mox2::IMemoryPool* mMemoryPool;
     };
+    static_assert(sizeof(GhostSaveBufferEntry) == 60);
 
     // A sent packet's records. Entries are reused with their arrays, so a
     // packet's records cost no allocation once the first few are made.
@@ -127,8 +129,12 @@ public:
     // ghostObject for each of the scope pass's objects, in the list's order;
     // the list is the manager's own, filled by the caller and emptied here.
     // The known ghosts' table entries and priorities are asked for first.
-    std::vector<std::pair<mox2::io::NetworkableDescriptor*, float>>& scopeList() { return m_scopeList; }
-    void ghostScopeList(bool keepHigher);
+    using ScopeList = std::vector<std::pair<mox2::io::NetworkableDescriptor*, float>>;
+    ScopeList& scopeList() { return m_scopeList; }
+    void ghostScopeList(bool keepHigher) { ghostScopeList(m_scopeList, keepHigher); }
+    // The same for a list of the caller's own, emptied here: one list for
+    // every client stays in the cache, where each client's own would not.
+    void ghostScopeList(ScopeList& list, bool keepHigher);
     void removeGhostObject(mox2::io::NetworkableDescriptor* descriptor);
     void removeGhostObject(GhostObject* ghost);
     void resetGhostStates();
@@ -274,9 +280,7 @@ private:
     // The id of a ghost of this manager's array, found without reading it.
     uint16_t idOf(const GhostObject* ghost) const { return static_cast<uint16_t>(ghost - m_ghosts.get()); }
     void noteBits(const GhostObject* ghost);
-    std::vector<std::pair<mox2::io::NetworkableDescriptor*, float>> m_scopeList;
-    // The ghosts of a mask hand-over's changes, reused from pass to pass.
-    std::vector<GhostObject*> m_changedGhosts;
+    ScopeList m_scopeList;
     template <class Changes, class IdOf>
     void handOverMasks(const Changes& changes, IdOf networkIdOf);
 

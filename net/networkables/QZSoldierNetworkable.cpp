@@ -245,6 +245,8 @@ bool QZSoldierNetworkable::writeRecord(io::BitStream& stream, const UPDATE& newe
     IArmor* a = mask & kHitPoints ? armor() : nullptr;
     const float maxHitPoints = a ? a->getMaxHitPoints() : 0.0f;
     if (tailMatches(newest, mask, stateCount, a != nullptr, maxHitPoints)) {
+        m_tail.pass = sendPassSerial();
+        m_tail.source = &newest;
         stream.writeWords(m_tail.words, m_tail.bits);
         return true;
     }
@@ -262,6 +264,8 @@ bool QZSoldierNetworkable::writeRecord(io::BitStream& stream, const UPDATE& newe
     m_tail.relative = io::BitStream::m_relativeCompressionEnabled;
     std::memcpy(m_tail.table, io::BitStream::m_compressionVectorBitTable, sizeof m_tail.table);
     m_tail.record = newest;
+    m_tail.pass = sendPassSerial();
+    m_tail.source = &newest;
     m_tail.bits = end - start;
     // Shifted down to bit 0 once here, not in every copy.
     unsigned char bytes[sizeof m_tail.words + 8] = {};
@@ -288,6 +292,9 @@ bool QZSoldierNetworkable::tailMatches(const UPDATE& newest, unsigned mask, int 
     for (int i = 0; i < 4; ++i)
         if (t.table[i] != io::BitStream::m_compressionVectorBitTable[i])
             return false;
+    // The record the bytes were found the same in, in this pass: unchanged.
+    if (t.pass != 0 && t.pass == sendPassSerial() && t.source == &newest)
+        return true;
     // The same bytes in, the same bits out: the fields from the positional
     // speed to the throttle input lie together without padding.
     const auto* was = reinterpret_cast<const unsigned char*>(&t.record);

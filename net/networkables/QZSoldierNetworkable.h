@@ -125,6 +125,10 @@ private:
         bool relative = true;
         std::int32_t table[4] = {};
         UPDATE record;
+        // The pass (0: none) and the record in which the bytes were last
+        // found the same: within that pass they are not compared again.
+        std::uint64_t pass = 0;
+        const UPDATE* source = nullptr;
         unsigned bits = 0;
         // The bits from bit 0 of the first word: copied a word a step.
         std::uint64_t words[16] = {};

@@ -179,7 +179,20 @@ public:
     // controls: a networkable takes such a report only within bounds.
     bool m_readingClientReport = false;
 
+    // While the server writes a frame's packets nothing a record is written
+    // from changes, so a writer may trust within that pass what it found the
+    // same there before, instead of comparing it again for every client.
+    // The pass's serial, 0 outside one.
+    void beginSendPass()
+    {
+        m_sendPassSerial = ++m_sendPasses;
+    }
+    void endSendPass() { m_sendPassSerial = 0; }
+    std::uint64_t sendPassSerial() const { return m_sendPassSerial; }
+
 private:
+    std::uint64_t m_sendPasses = 0;
+    std::uint64_t m_sendPassSerial = 0;
     void removeDescriptors(world::IObject* object);
     void removeDescriptorUnder(std::uint16_t id);
     bool writeRecord(BitStream& stream, NetworkableDescriptor* descriptor, BaseLineData* baseline,

@@ -168,4 +168,9 @@ bool readingClientReport()
     return io::networkManager && io::networkManager->m_readingClientReport;
 }
 
+std::uint64_t sendPassSerial()
+{
+    return io::networkManager ? io::networkManager->sendPassSerial() : 0;
+}
+
 } // namespace vorn::mox2::world

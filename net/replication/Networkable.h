@@ -198,6 +198,8 @@ bool networkDebugStatsEnabled();
 double networkDebugClock();
 // Whether the server is reading a client's record of its own object.
 bool readingClientReport();
+// The serial of the server's packet-writing pass under way, 0 outside one.
+std::uint64_t sendPassSerial();
 
 // A kind bound to a world object with 16 records of `Update` (no pointers:
 // plain data that fits the pool block). `Update` has `float time` and

@@ -812,6 +812,8 @@ protected:
     // pass: nothing moves while packets are written.
     bool m_candidateFactsValid = false;
     std::vector<TeamMateFacts> m_teamMates;
+    // The relevance pass's list of each client in turn: one list, warm from client to client.
+    std::vector<std::pair<mox2::io::NetworkableDescriptor*, float>> m_scopeScratch;
     bool m_sendingPackets = false;
     std::vector<int> m_slotCounters;
     int m_slotNbr = 0;

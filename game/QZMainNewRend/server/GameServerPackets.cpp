@@ -449,6 +449,20 @@ void GameServer::processGameStateAndSendPackets(float)
         return;
     m_sendingPackets = true;
     m_candidateFactsValid = false;
+    // The records' writers may trust within the pass what they found the same.
+    struct SendPass {
+        mox2::io::NetworkManager* network = mox2::io::networkManager;
+        SendPass()
+        {
+            if (network)
+                network->beginSendPass();
+        }
+        ~SendPass()
+        {
+            if (network)
+                network->endSendPass();
+        }
+    } const sendPass;
     const int slots = std::max(1, static_cast<int>(g_simulationFps * m_relevanceSpreadTime + 0.5f));
     m_slotCounters.assign(static_cast<std::size_t>(slots), 0);
     bool anyBuffered = false;
@@ -533,7 +547,8 @@ int GameServer::getRelevantObjects(ClientConnection* connection, const mox2::Mat
     // As calculateObjectPriority, with the object's part read once a pass.
     // The ghosts are given in the same order as one by one, as a list.
     GhostManager& ghosts = connection->ghosts();
-    auto& scope = ghosts.scopeList();
+    auto& scope = m_scopeScratch;
+    scope.clear();
     for (const ScopableCandidate& candidate : m_scopableCandidates) {
         if (!candidate.object || candidate.face->m_owningPlayerId == playerId)
             continue;
@@ -543,7 +558,7 @@ int GameServer::getRelevantObjects(ClientConnection* connection, const mox2::Mat
         if (priority > 0.0f)
             scope.emplace_back(candidate.descriptor, priority);
     }
-    ghosts.ghostScopeList(false);
+    ghosts.ghostScopeList(scope, false);
     const int team = player->getTeam();
     for (const TeamMateFacts& mate : m_teamMates) {
         if (mate.player == player)
@@ -552,7 +567,7 @@ int GameServer::getRelevantObjects(ClientConnection* connection, const mox2::Mat
             continue;
         scope.emplace_back(mate.descriptor, kTeamMatePriority);
     }
-    ghosts.ghostScopeList(true);
+    ghosts.ghostScopeList(scope, true);
     return 1;
 }
 

@@ -409,7 +409,8 @@ TEST_F(GhostManagerTest, ScopeListGivesTheGhostsAsOneByOne)
 {
     // Known ghosts (one being removed, one static), new ones, an object twice
     // and a null descriptor, with and without keepHigher: ids, priorities and
-    // states as the same calls made one at a time.
+    // states as the same calls made one at a time; the manager's own list
+    // first, then a list of the caller's.
     std::vector<io::NetworkableDescriptor*> d;
     for (std::uint16_t id = 600; id < 612; ++id)
         d.push_back(lone(id));
@@ -423,15 +424,20 @@ TEST_F(GhostManagerTest, ScopeListGivesTheGhostsAsOneByOne)
     }
     const std::vector<std::pair<int, float>> calls = {{3, 2.0f}, {7, 6.0f}, {-1, 1.0f}, {1, 9.0f},
                                                       {7, 3.0f}, {0, 5.0f}, {10, 8.0f}, {4, 6.5f}};
+    GhostManager::ScopeList callersList;
     for (const bool keepHigher : {false, true}) {
-        SCOPED_TRACE(keepHigher ? "keep higher" : "as given");
+        SCOPED_TRACE(keepHigher ? "keep higher, caller's list" : "as given, own list");
+        GhostManager::ScopeList& list = keepHigher ? callersList : ghosts.scopeList();
         for (const auto& [index, priority] : calls) {
             io::NetworkableDescriptor* descriptor = index < 0 ? nullptr : d[static_cast<std::size_t>(index)];
-            ghosts.scopeList().emplace_back(descriptor, priority);
+            list.emplace_back(descriptor, priority);
             single.ghostObject(descriptor, priority, keepHigher);
         }
-        ghosts.ghostScopeList(keepHigher);
-        EXPECT_TRUE(ghosts.scopeList().empty());
+        if (keepHigher)
+            ghosts.ghostScopeList(callersList, keepHigher);
+        else
+            ghosts.ghostScopeList(keepHigher);
+        EXPECT_TRUE(list.empty());
         ASSERT_EQ(ghosts.ghostCount(), single.ghostCount());
         for (std::uint16_t id = 600; id < 612; ++id) {
             const GhostObject* a = ghosts.findGhost(id);

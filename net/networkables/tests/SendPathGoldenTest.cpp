@@ -193,7 +193,7 @@ struct Scenario {
     }
 
     // One tick of the server: the changed bits, then each client's packet.
-    std::uint64_t tick(int tick, std::uint64_t hash, int& records)
+    std::uint64_t tick(int tick, std::uint64_t hash, int& records, bool inPass)
     {
         move(tick);
         std::vector<std::pair<const io::NetworkableDescriptor*, io::NetworkableStateMask>> changes;
@@ -206,6 +206,9 @@ struct Scenario {
         }
         if (tick % 15 == 0)
             ++passes;
+        // The clients' packets of a tick are written in one pass, as the server writes them.
+        if (inPass)
+            registry.beginSendPass();
         for (int c = 0; c < kClients; ++c) {
             Client& client = *clients[static_cast<std::size_t>(c)];
             client.ghosts.updateStateMasks(changes);
@@ -240,6 +243,7 @@ struct Scenario {
                 client.ghosts.handlePacketStatus(status, delivered);
             }
         }
+        registry.endSendPass();
         return hash;
     }
 
@@ -255,18 +259,23 @@ struct Scenario {
 
 TEST(SendPathGolden, EverySectionOfEveryClientKeepsItsBytes)
 {
-    Scenario scenario;
-    scenario.registry.m_readingClientReport = false;
-    std::uint64_t hash = 0xCBF29CE484222325ull;
-    int records = 0;
-    for (int tick = 1; tick <= kTicks; ++tick)
-        hash = scenario.tick(tick, hash, records);
-    // The scenario sends what it is meant to: many records, control states
-    // and baselines acknowledged.
-    EXPECT_GT(records, 1000);
-    for (const auto& client : scenario.clients)
-        EXPECT_GE(client->ghosts.ackedBaseline(), 0);
-    EXPECT_EQ(hash, 0x5cb663b29eee0b87ull) << std::hex << hash;
+    // The same bytes whether the packets are written in the server's send
+    // passes (where writers may trust what they found the same) or outside.
+    for (const bool inPass : {true, false}) {
+        SCOPED_TRACE(inPass ? "in send passes" : "outside a pass");
+        Scenario scenario;
+        scenario.registry.m_readingClientReport = false;
+        std::uint64_t hash = 0xCBF29CE484222325ull;
+        int records = 0;
+        for (int tick = 1; tick <= kTicks; ++tick)
+            hash = scenario.tick(tick, hash, records, inPass);
+        // The scenario sends what it is meant to: many records, control states
+        // and baselines acknowledged.
+        EXPECT_GT(records, 1000);
+        for (const auto& client : scenario.clients)
+            EXPECT_GE(client->ghosts.ackedBaseline(), 0);
+        EXPECT_EQ(hash, 0x5cb663b29eee0b87ull) << std::hex << hash;
+    }
 }
 
 } // namespace

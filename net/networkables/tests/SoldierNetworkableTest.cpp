@@ -209,6 +209,49 @@ TEST(SoldierNetworkable, TheSameRecordForTheNextClientFollowsTheSoldiersFacts)
     EXPECT_EQ(written(a.networkable, kAll, &near), written(c.networkable, kAll, &near));
 }
 
+// Within the server's packet pass the next client's copy is not compared
+// again; in the next pass, or outside any, it is compared anew, also when the
+// newest record lies in the same slot of the ring with other bytes.
+TEST(SoldierNetworkable, TheCopiedRecordIsTrustedOnlyWithinOnePass)
+{
+    io::NetworkManager registry;
+    io::networkManager = &registry;
+    const Vec3 near(10.0f, 20.0f, -3.0f);
+    const Vec3 far(400.0f, 2.0f, 300.0f);
+    auto fresh = [](float yaw, const Vec3& reference) {
+        Soldier b;
+        b.fill();
+        b.object.aimYaw = yaw;
+        b.sample();
+        return written(b.networkable, kAll, &reference);
+    };
+    for (const bool inPasses : {true, false}) {
+        SCOPED_TRACE(inPasses ? "in two passes" : "outside a pass");
+        Soldier a;
+        a.fill();
+        float yaw = a.object.aimYaw;
+        const Update* slot = &a.newest();
+        std::string before;
+        for (int pass = 0; pass < 2; ++pass) {
+            if (inPasses)
+                registry.beginSendPass();
+            const std::string first = written(a.networkable, kAll, &near);
+            EXPECT_EQ(first, fresh(yaw, near)) << pass;
+            EXPECT_EQ(written(a.networkable, kAll, &far), fresh(yaw, far)) << pass << ": the next client's copy";
+            EXPECT_NE(first, before);
+            before = first;
+            registry.endSendPass();
+            // A full turn of the ring: the same slot, other bytes.
+            yaw += 7.5f;
+            a.object.aimYaw = yaw;
+            for (int i = 0; i < 16; ++i)
+                a.sample();
+            ASSERT_EQ(&a.newest(), slot);
+        }
+    }
+    io::networkManager = nullptr;
+}
+
 // Whatever the server holds, the record it sends is the encoder's, bit for
 // bit: a soldier at 1e30 moving at 1e30 goes in raw floats, and another
 // soldier reads back exactly the bits written.
