@@ -489,6 +489,11 @@ private:
     float m_kitAccelFactor = 1.0f;
     io::PlayerInput m_playerInput{};
     Mat4 m_cameraShakeMatrix;
+    // The camera's last turn and the bits of its two angles: an aim held
+    // still turns the same way tick after tick.
+    bool m_cameraTurnKept = false;
+    std::uint32_t m_cameraTurnAngles[2] = {0, 0};
+    Mat4 m_cameraTurn;
     int m_team = 0;
     int m_recoilStep = 0;
     float m_pitchRecoilForce = 0.0f;
