@@ -110,12 +110,6 @@ int AnimationStateMachineInstance::getCurrentState(float& speed0, float& speed1,
     return m_currentState;
 }
 
-int AnimationStateMachineInstance::getOtherState(int i) const
-{
-    AnimationState* state = currentStateObject();
-    return state ? state->getOtherState(i) : -1;
-}
-
 bool AnimationStateMachineInstance::getSyncOtherState() const
 {
     AnimationState* state = currentStateObject();

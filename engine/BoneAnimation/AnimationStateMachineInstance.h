@@ -45,7 +45,12 @@ public:
         const AnimationState* state = m ? m->getState(m_currentState) : nullptr;
         return state ? state->getFlags() : 0;
     }
-    int getOtherState(int i) const;
+    int getOtherState(int i) const
+    {
+        const AnimationStateMachine* m = activeAnimationStateMachine;
+        AnimationState* state = m ? m->getState(m_currentState) : nullptr;
+        return state ? state->getOtherState(i) : -1;
+    }
     bool getSyncOtherState() const;
     int getSoundTrigger();
     float getFrame() const { return m_frame; }
