@@ -151,16 +151,12 @@ void AnimationState::setOtherState(int i, const std::string& name)
     m_otherIndexes[static_cast<std::size_t>(i)] = kUnresolvedState;
 }
 
-int AnimationState::getOtherState(int i)
+int AnimationState::resolveOtherState(int i)
 {
-    if (i != 0 && i != 1)
-        return kNoState;
     int& index = m_otherIndexes[static_cast<std::size_t>(i)];
-    if (index == kUnresolvedState) {
-        index = findState(m_otherNames[static_cast<std::size_t>(i)]);
-        if (index < 0)
-            index = kNoState;
-    }
+    index = findState(m_otherNames[static_cast<std::size_t>(i)]);
+    if (index < 0)
+        index = kNoState;
     return index;
 }
 

@@ -100,7 +100,13 @@ public:
     void addIdle(const std::string& name) { m_idles.push_back(CompoundStateInfo{kUnresolvedState, name}); }
     void clearAllIdles() { m_idles.clear(); }
     void setOtherState(int i, const std::string& name);
-    int getOtherState(int i);
+    int getOtherState(int i)
+    {
+        if (i != 0 && i != 1)
+            return kNoState;
+        const int index = m_otherIndexes[static_cast<std::size_t>(i)];
+        return index == kUnresolvedState ? resolveOtherState(i) : index;
+    }
     void setSyncOtherState(bool on) { m_syncOtherState = on; }
     bool getSyncOtherState() const { return m_syncOtherState; }
 
@@ -194,6 +200,8 @@ private:
     std::map<std::string, int> m_animationGroups;
     std::array<std::string, 2> m_otherNames;
     std::array<int, 2> m_otherIndexes{kNoState, kNoState};
+    // Looks the other state's name up once, kNoState when it is unknown.
+    int resolveOtherState(int i);
     bool m_syncOtherState = false;
 };
 

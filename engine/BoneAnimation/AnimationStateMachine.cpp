@@ -1,5 +1,6 @@
 #include "engine/BoneAnimation/AnimationStateMachine.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "core/diagnostics/Debug.h"
@@ -39,9 +40,21 @@ bool hasControlCharacter(const std::string& text)
 
 } // namespace
 
+namespace {
+
+std::atomic<std::uint64_t> lastNamesStamp{0};
+
+} // namespace
+
 AnimationStateMachine::AnimationStateMachine()
 {
     m_speakConnections.fill(-1);
+    stampNames();
+}
+
+void AnimationStateMachine::stampNames()
+{
+    m_namesStamp = ++lastNamesStamp;
 }
 
 AnimationStateMachine::~AnimationStateMachine() = default;
@@ -63,6 +76,7 @@ void AnimationStateMachine::createState(const std::string& name)
     const int index = getNumberOfStates();
     m_states.push_back(std::make_unique<AnimationState>(*this, name, index));
     m_names.emplace(name, index); // the first index of a name stays
+    stampNames();
     m_activeState = m_states.back().get();
 }
 
@@ -70,13 +84,6 @@ int AnimationStateMachine::findState(const std::string& name, bool /*reportMiss*
 {
     const auto it = m_names.find(name);
     return it == m_names.end() ? -1 : it->second;
-}
-
-AnimationState* AnimationStateMachine::getState(int index) const
-{
-    if (index < 0 || index >= getNumberOfStates())
-        return nullptr;
-    return m_states[static_cast<std::size_t>(index)].get();
 }
 
 AnimationState* AnimationStateMachine::getActiveState() const
@@ -211,6 +218,7 @@ void AnimationStateMachine::copyState(const std::string& nameReplacement, const 
     if (copy.getAnimations().empty() && !sourceSlots.empty()) {
         m_names.erase(newName);
         m_states.pop_back();
+        stampNames();
     }
     m_activeState = source;
 }

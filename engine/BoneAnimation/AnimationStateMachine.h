@@ -8,6 +8,7 @@
 // symbols to states and writes the animation speed tweak scripts.
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -55,7 +56,12 @@ public:
     void createState(const std::string& name);
     // Index of the first state of that name in any case, -1 when none.
     int findState(const std::string& name, bool reportMiss = false) const;
-    AnimationState* getState(int index) const;
+    AnimationState* getState(int index) const
+    {
+        if (index < 0 || index >= getNumberOfStates())
+            return nullptr;
+        return m_states[static_cast<std::size_t>(index)].get();
+    }
     AnimationState* getActiveState() const;
     // Exact name, first match; an unknown name changes nothing.
     void setActiveState(const std::string& name);
@@ -89,14 +95,44 @@ public:
     AnimationManager& getAnimationManager() { return m_animationManager; }
     const std::vector<std::unique_ptr<AnimationState>>& getStates() const { return m_states; }
     int getNumberOfStates() const { return static_cast<int>(m_states.size()); }
+    // Changes whenever the names' indexes may have changed; no two machines
+    // share a stamp, so a stamp names one table of names for good.
+    std::uint64_t getNamesStamp() const { return m_namesStamp; }
 
 private:
+    void stampNames();
+
+    std::uint64_t m_namesStamp = 0;
     AnimationManager m_animationManager;
     bool m_debug = false;
     std::vector<std::unique_ptr<AnimationState>> m_states;
     std::array<int, 256> m_speakConnections;
     std::map<std::string, int, mox2::NoCaseStringCompare> m_names;
     AnimationState* m_activeState = nullptr;
+};
+
+// A state index looked up by a fixed name, found again only when the active
+// machine or its names change: the same answer as findState on every call.
+class KeptStateIndex {
+public:
+    explicit constexpr KeptStateIndex(const char* name) : m_name(name) {}
+    int get() const
+    {
+        const AnimationStateMachine* m = activeAnimationStateMachine;
+        if (!m)
+            return -1;
+        if (m->getNamesStamp() != m_stamp) {
+            m_index = m->findState(m_name);
+            m_stamp = m->getNamesStamp();
+        }
+        return m_index;
+    }
+    const char* name() const { return m_name; }
+
+private:
+    const char* m_name;
+    mutable std::uint64_t m_stamp = 0; // no machine has stamp 0
+    mutable int m_index = -1;
 };
 
 } // namespace vorn::anim

@@ -110,18 +110,6 @@ int AnimationStateMachineInstance::getCurrentState(float& speed0, float& speed1,
     return m_currentState;
 }
 
-std::uint32_t AnimationStateMachineInstance::getCurrentStateFlags() const
-{
-    AnimationState* state = currentStateObject();
-    return state ? state->getFlags() : 0;
-}
-
-int AnimationStateMachineInstance::getOtherState(int i) const
-{
-    AnimationState* state = currentStateObject();
-    return state ? state->getOtherState(i) : -1;
-}
-
 bool AnimationStateMachineInstance::getSyncOtherState() const
 {
     AnimationState* state = currentStateObject();

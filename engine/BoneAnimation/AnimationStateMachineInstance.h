@@ -13,6 +13,7 @@
 
 #include "core/math/Mat4.h"
 #include "engine/BoneAnimation/AnimationState.h"
+#include "engine/BoneAnimation/AnimationStateMachine.h"
 #include "io/input/PlayerInput.h"
 
 namespace vorn::anim {
@@ -37,8 +38,19 @@ public:
     int getCurrentState() const { return m_currentState; }
     // -1 when there is no such state; else writes its speed factors.
     int getCurrentState(float& speed0, float& speed1, float& speed2) const;
-    std::uint32_t getCurrentStateFlags() const;
-    int getOtherState(int i) const;
+    // Asked many times a tick (pose, swimming, climbing, hidden weapons).
+    std::uint32_t getCurrentStateFlags() const
+    {
+        const AnimationStateMachine* m = activeAnimationStateMachine;
+        const AnimationState* state = m ? m->getState(m_currentState) : nullptr;
+        return state ? state->getFlags() : 0;
+    }
+    int getOtherState(int i) const
+    {
+        const AnimationStateMachine* m = activeAnimationStateMachine;
+        AnimationState* state = m ? m->getState(m_currentState) : nullptr;
+        return state ? state->getOtherState(i) : -1;
+    }
     bool getSyncOtherState() const;
     int getSoundTrigger();
     float getFrame() const { return m_frame; }

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace vorn::qz {
 
 using mox2::io::BitStream;
@@ -51,13 +55,23 @@ void PlayerAction::set(const PlayerInput& input)
         const float v = maskBit(input, i) ? input.m_values[i] : 0.0f;
         axes[i] = static_cast<uint16_t>(floatToFixed(v, kAxisBits, 16.0f));
     }
-    buttons = 0;
+    // Button k is input k + 8: set when enabled and above one half (a value
+    // that is not a number is not), input 21 never. Bots pack this every
+    // tick: the values are compared four at a time.
+    static_assert(kButtonBits + 8 <= 36 && 36 <= mox2::io::kPlayerInputCount);
+    const uint64_t enabled = ((uint64_t{input.m_inputMask[1]} << 32) | input.m_inputMask[0]) >> 8;
+    uint32_t above = 0;
+#if defined(__SSE__)
+    const __m128 half = _mm_set1_ps(0.5f);
+    for (int k = 0; k < 28; k += 4)
+        above |= static_cast<uint32_t>(_mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(input.m_values + 8 + k), half)))
+                 << k;
+#else
+    for (int k = 0; k < kButtonBits; ++k)
+        above |= static_cast<uint32_t>(input.m_values[k + 8] > 0.5f) << k;
+#endif
+    buttons = above & static_cast<uint32_t>(enabled) & ((1u << kButtonBits) - 1u) & ~(1u << kSkippedButtonBit);
     buttons2 = 0;
-    for (int k = 0; k < kButtonBits; ++k) {
-        const int i = k + 8;
-        if (k != kSkippedButtonBit && maskBit(input, i) && input.m_values[i] > 0.5f)
-            buttons |= 1u << k;
-    }
     if (maskBit(input, mox2::io::PICommunication) && input.m_values[mox2::io::PICommunication] > 0.5f)
         buttons2 |= 1u << kCommunicationBit;
 }

@@ -213,6 +213,47 @@ TEST_F(Machine, CopyStateWithoutAnimationsIsTakenBack)
     EXPECT_EQ(machine->findState("CrouchBare"), 3);
 }
 
+TEST_F(Machine, KeptIndexFollowsEveryChangeOfNames)
+{
+    const vorn::anim::KeptStateIndex walk("wALK");
+    const auto expectFound = [&](const char* when) {
+        const int expected = activeAnimationStateMachine ? activeAnimationStateMachine->findState("wALK") : -1;
+        EXPECT_EQ(walk.get(), expected) << when;
+        EXPECT_EQ(walk.get(), expected) << when << ", asked again";
+    };
+    expectFound("empty machine");
+    state("Walk");
+    expectFound("created, another case");
+    state("walk");
+    expectFound("a second state of the name keeps the first");
+
+    // The copy of a slotless source is taken back; its name comes back at
+    // the index it had.
+    AnimationState& source = state("StandEmpty");
+    ASSERT_TRUE(source.addAnimation("animations/fire1p.baf", 1.0f, false));
+    source.getAnimation(1)->animation = nullptr;
+    const vorn::anim::KeptStateIndex copied("CrouchEmpty");
+    machine->copyState("Crouch", "Stand", "crouch", 1.0f, "crouch", 1.0f);
+    EXPECT_EQ(copied.get(), -1);
+    state("Run");
+    state("CrouchEmpty");
+    EXPECT_EQ(copied.get(), machine->findState("CrouchEmpty"));
+    EXPECT_EQ(copied.get(), 4);
+
+    // A new machine, perhaps at the old one's address, with the name moved.
+    AnimationStateMachine::init();
+    machine = AnimationStateMachine::getActiveAnimationStateMachine();
+    expectFound("new machine");
+    state("Run");
+    state("Walk");
+    expectFound("moved in the new machine");
+    EXPECT_EQ(walk.get(), 1);
+
+    delete activeAnimationStateMachine;
+    activeAnimationStateMachine = nullptr;
+    expectFound("no machine");
+}
+
 TEST_F(Machine, CopyState2TakesTheSourceSpeeds)
 {
     AnimationState& source = state("StandFire");

@@ -543,7 +543,18 @@ void QZSoldier::setAnimationState(int half, const std::string& stateName, bool f
 {
     if (half != 0 && half != 1)
         return;
-    const int state = findState(stateName);
+    forceAnimationState(half, findState(stateName), force);
+}
+
+void QZSoldier::setAnimationState(int half, const anim::KeptStateIndex& state, bool force)
+{
+    if (half != 0 && half != 1)
+        return;
+    forceAnimationState(half, state.get(), force);
+}
+
+void QZSoldier::forceAnimationState(int half, int state, bool force)
+{
     if (state < 0)
         return;
     if (state == m_animationInstances[half].getCurrentState()) {

@@ -39,6 +39,10 @@ namespace vorn::qz {
 struct Insignia;
 }
 
+namespace vorn::anim {
+class KeptStateIndex;
+}
+
 namespace vorn::mox2::world {
 
 class QZSoldierTemplate;
@@ -325,6 +329,8 @@ public:
     // Unknown names and halves other than 0 and 1 do nothing; force
     // restarts the current state.
     void setAnimationState(int half, const std::string& stateName, bool force);
+    // The same for a name whose index is kept.
+    void setAnimationState(int half, const anim::KeptStateIndex& state, bool force);
     void setAnimationState(int half, int stateIndex);
     void networkForceAnimationState(int half, int stateIndex);
     // The console's state info: fetches the global machine, shows nothing.
@@ -413,6 +419,9 @@ public:
 
 private:
     std::uint32_t lowerBodyFlags() const { return m_animationInstances[0].getCurrentStateFlags(); }
+    // A found state (none below 0) made current, or restarted when it is
+    // current and force is set.
+    void forceAnimationState(int half, int state, bool force);
     void forceStates(const char* lower, const char* upper);
     void poseAimBones(float pitch, float yaw);
     void poseCarriedChildren(float dt);
@@ -480,6 +489,11 @@ private:
     float m_kitAccelFactor = 1.0f;
     io::PlayerInput m_playerInput{};
     Mat4 m_cameraShakeMatrix;
+    // The camera's last turn and the bits of its two angles: an aim held
+    // still turns the same way tick after tick.
+    bool m_cameraTurnKept = false;
+    std::uint32_t m_cameraTurnAngles[2] = {0, 0};
+    Mat4 m_cameraTurn;
     int m_team = 0;
     int m_recoilStep = 0;
     float m_pitchRecoilForce = 0.0f;

@@ -13,6 +13,7 @@
 #include "core/classes/KeptCast.h"
 #include "core/math/MathUtils.h"
 #include "core/system/SimulationRate.h"
+#include "engine/BoneAnimation/AnimationStateMachine.h"
 #include "engine/geometry/module/GeometryModule.h"
 #include "engine/geometry/faces/ITerrain.h"
 #include "engine/world/physics/ResponsePhysics.h"
@@ -324,30 +325,41 @@ void QZSoldier::applyPoseChange(InputFrame& frame)
     PlayerInput& work = frame.work;
     const std::uint32_t flags = frame.flags;
     const bool upperToo = !m_firstPerson || (frame.weapon && frame.weapon->isReadyToUse());
-    auto change = [&](const char* lower, const char* upper) {
-        setAnimationState(0, lower, true);
+    // Held pose keys ask for these every tick: their indexes are kept.
+    using anim::KeptStateIndex;
+    enum { StandToCrouch, LieToCrouch, CrouchToLie, LieToStand, StandToLie, RunStandToLie };
+    thread_local const KeptStateIndex changes[][2] = {
+        {KeptStateIndex("Lb_StandToCrouch"), KeptStateIndex("Ub_StandToCrouch")},
+        {KeptStateIndex("Lb_LieToCrouch"), KeptStateIndex("Ub_LieToCrouch")},
+        {KeptStateIndex("Lb_CrouchToLie"), KeptStateIndex("Ub_CrouchToLie")},
+        {KeptStateIndex("Lb_LieToStand"), KeptStateIndex("Ub_LieToStand")},
+        {KeptStateIndex("Lb_StandToLie"), KeptStateIndex("Ub_StandToLie")},
+        {KeptStateIndex("Lb_RunStandToLie"), KeptStateIndex("Ub_RunStandToLie")},
+    };
+    auto change = [&](int which) {
+        setAnimationState(0, changes[which][0], true);
         if (upperToo)
-            setAnimationState(1, upper, true);
+            setAnimationState(1, changes[which][1], true);
     };
     const bool standing = !(flags & (LB_SWIMMING | LB_CLIMBING | LB_CROUCHING | LB_LYING));
     if (work.value(PICrouch) != 0.0f) {
         if (standing)
-            change("Lb_StandToCrouch", "Ub_StandToCrouch");
+            change(StandToCrouch);
         else if (flags & LB_LYING)
-            change("Lb_LieToCrouch", "Ub_LieToCrouch");
+            change(LieToCrouch);
     }
     if (work.value(PILie) != 0.0f) {
         if (flags & LB_CROUCHING) {
-            change("Lb_CrouchToLie", "Ub_CrouchToLie");
+            change(CrouchToLie);
         } else if (flags & LB_LYING) {
-            change("Lb_LieToStand", "Ub_LieToStand");
+            change(LieToStand);
         } else if (standing) {
             float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f;
             m_animationInstances[0].getCurrentState(s0, s1, s2);
             if (frame.throttle * s0 <= 0.0f)
-                change("Lb_StandToLie", "Ub_StandToLie");
+                change(StandToLie);
             else
-                change("Lb_RunStandToLie", "Ub_RunStandToLie");
+                change(RunStandToLie);
         }
     }
     if (!(m_stateBits & SB_ON_GROUND))

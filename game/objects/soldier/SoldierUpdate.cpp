@@ -3,6 +3,7 @@
 // hit-test skeleton, blasts, pack statistics, upper-body aim states and the
 // animation step.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 
@@ -167,10 +168,19 @@ void QZSoldier::placeCamera(std::uint32_t flags)
     auto* camera = mox2::keptCast<IObject>(m_cameras.front());
     if (!camera)
         return;
-    Mat4 rx, ry, r;
-    setRotateAboutLine(rx, std::clamp(m_aimPitch * -2.5f, -1000.0f, 1000.0f), Vec3(1.0f, 0.0f, 0.0f));
-    setRotateAboutLine(ry, std::clamp(m_aimYaw * -3.0f, -1000.0f, 1000.0f), Vec3(0.0f, 1.0f, 0.0f));
-    r.mult(rx, ry);
+    const float pitch = std::clamp(m_aimPitch * -2.5f, -1000.0f, 1000.0f);
+    const float yaw = std::clamp(m_aimYaw * -3.0f, -1000.0f, 1000.0f);
+    const std::uint32_t angles[2] = {std::bit_cast<std::uint32_t>(pitch), std::bit_cast<std::uint32_t>(yaw)};
+    if (!m_cameraTurnKept || angles[0] != m_cameraTurnAngles[0] || angles[1] != m_cameraTurnAngles[1]) {
+        Mat4 rx, ry;
+        setRotateAboutLine(rx, pitch, Vec3(1.0f, 0.0f, 0.0f));
+        setRotateAboutLine(ry, yaw, Vec3(0.0f, 1.0f, 0.0f));
+        m_cameraTurn.mult(rx, ry);
+        m_cameraTurnAngles[0] = angles[0];
+        m_cameraTurnAngles[1] = angles[1];
+        m_cameraTurnKept = true;
+    }
+    Mat4 r(m_cameraTurn);
     // Blending toward a pose already takes that pose's camera.
     int pose = getPose();
     if (flags & LB_TO_CROUCH_SPEED)

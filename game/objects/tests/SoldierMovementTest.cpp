@@ -5,13 +5,17 @@
 // and the repair display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <sstream>
 
 #include "BundleTestSupport.h"
 #include "console/OldConsole.h"
+#include "core/math/MathUtils.h"
 #include "core/system/SimulationRate.h"
 #include "engine/BoneAnimation/AnimModule.h"
 #include "engine/BoneAnimation/AnimationStateMachine.h"
@@ -1000,6 +1004,36 @@ TEST_F(SoldierMovementTest, UpdatesLeaveTheirMarks)
         EXPECT_EQ(text(s), c.expected);
     }
     game.server = true;
+}
+
+TEST_F(SoldierMovementTest, TheCameraTurnsByItsAimEveryTickToTheBit)
+{
+    QZSoldier* s = makeSoldier([this](QZSoldierTemplate* t) {
+        makeTemplate<CameraTemplate>("eye");
+        t->addTemplate("eye");
+    });
+    ASSERT_FALSE(s->getCameras().empty());
+    auto* camera = dynamic_cast<IObject*>(s->getCameras().front());
+    ASSERT_NE(camera, nullptr);
+    // Held, pitch alone, yaw alone, back to an earlier aim, both zeros, and
+    // aims past the turns' clamp.
+    const std::pair<float, float> aims[] = {{2.0f, 3.0f}, {2.0f, 3.0f}, {-7.5f, 3.0f}, {-7.5f, 0.25f},
+                                            {2.0f, 3.0f}, {0.0f, 0.0f}, {-0.0f, -0.0f}, {0.0f, -0.0f},
+                                            {500.0f, -400.0f}, {600.0f, -400.0f}, {2.0f, 3.0f}};
+    for (const auto& [pitch, yaw] : aims) {
+        SCOPED_TRACE(testing::Message() << "aim " << pitch << "/" << yaw);
+        s->setAim(pitch, yaw);
+        s->handleUpdate(dt, 3);
+        Mat4 rx, ry, expected;
+        setRotateAboutLine(rx, std::clamp(pitch * -2.5f, -1000.0f, 1000.0f), Vec3(1.0f, 0.0f, 0.0f));
+        setRotateAboutLine(ry, std::clamp(yaw * -3.0f, -1000.0f, 1000.0f), Vec3(0.0f, 1.0f, 0.0f));
+        expected.mult(rx, ry);
+        const Mat4& got = camera->getRelativeTransformation();
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(got.m[r][c]), std::bit_cast<std::uint32_t>(expected.m[r][c]))
+                    << "row " << r << " column " << c;
+    }
 }
 
 TEST_F(SoldierMovementTest, PositionHistoryHoldsSixteenTicks)

@@ -214,10 +214,8 @@ FireArms* FireArms::linkEnd()
     return current;
 }
 
-std::vector<std::int32_t>& FireArms::mags()
+std::vector<std::int32_t>& FireArms::linkedMags()
 {
-    if (fireArmsTemplate()->weaponLink == -1)
-        return m_mags;
     FireArms* current = this;
     std::vector<const FireArms*> visited{this};
     for (;;) {

@@ -232,7 +232,12 @@ public:
 
     // The magazines in use: this weapon's own or, through the weapon link,
     // those of the weapon at the end of the chain. Element 0 is active.
-    std::vector<std::int32_t>& mags() override;
+    // Asked many times a tick (total ammo, reloads, the bots' checks): an
+    // unlinked weapon answers inline.
+    std::vector<std::int32_t>& mags() final
+    {
+        return fireArmsTemplate()->weaponLink == -1 ? m_mags : linkedMags();
+    }
     std::vector<std::int32_t>& getAmmo() { return mags(); }
     // An empty magazine list reads an active magazine of 0.
     int getAmmoInActiveMag();
@@ -363,6 +368,8 @@ protected:
     bool magazineReady();
     // The player the refill signal and views belong to, or null.
     IPlayer* occupyingPlayer() const;
+    // mags() through the weapon link.
+    std::vector<std::int32_t>& linkedMags();
 
     float m_timeToReloadFinished = 0;
     float m_timeToEjectClipFinished = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -113,6 +114,34 @@ TEST(PlayerActionPacking, ButtonsAboveOneHalf)
     EXPECT_EQ(back.m_values[34], 0.0f);
     EXPECT_EQ(back.m_values[48], 1.0f);
     EXPECT_FALSE(back.m_inputMask[0] & (1u << 21));
+}
+
+// Each button as the per-input rule gives it: enabled and above one half,
+// input 21 never, over masks and values on both sides of the rule.
+TEST(PlayerActionPacking, ButtonsExactlyAsInputByInput)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = {0.5f, std::nextafter(0.5f, 1.0f), 1.0f, -1.0f, 0.0f, -0.0f, nan, inf, -inf, 7.0f};
+    const uint32_t masks[][2] = {{0xFFFFFFFFu, 0xFFFFFFFFu}, {0, 0}, {0x55555555u, 0xAAAAAAAAu},
+                                 {0xAAAAAAAAu, 0x55555555u}, {0xFFFFFF00u, 0x3u}, {0x000000FFu, 0xFFFFFFFCu}};
+    for (const auto& mask : masks)
+        for (int shift = 0; shift < 10; ++shift) {
+            PlayerInput input;
+            input.m_inputMask[0] = mask[0];
+            input.m_inputMask[1] = mask[1];
+            for (int i = 0; i < vorn::mox2::io::kPlayerInputCount; ++i)
+                input.m_values[i] = values[static_cast<std::size_t>((i * 3 + shift) % 10)];
+            uint32_t expected = 0;
+            for (int k = 0; k < 26; ++k) {
+                const int i = k + 8;
+                if (k != 13 && ((input.m_inputMask[i / 32] >> (i % 32)) & 1u) && input.m_values[i] > 0.5f)
+                    expected |= 1u << k;
+            }
+            PlayerAction action;
+            action.set(input);
+            EXPECT_EQ(action.buttons, expected) << std::hex << mask[0] << " " << mask[1] << " shift " << shift;
+        }
 }
 
 // The input a player is driven by, every tick, from its action: each value
