@@ -30,6 +30,24 @@ void sinCos(float elevation, float& s, float& c)
     c = std::cos(e);
 }
 
+// Whether a move up (or down) goes the other way than the search's first
+// move, which it records: from then on the target is bracketed.
+bool turnsBack(int& direction, bool up)
+{
+    const int wanted = up ? 1 : -1;
+    if (direction == 0) {
+        direction = wanted;
+        return false;
+    }
+    return direction != wanted;
+}
+
+// The elevation one step up or down, held within the clamp.
+float moved(float elevation, float step, bool up)
+{
+    return up ? std::min(elevation + step, kElevationClamp) : std::max(elevation - step, -kElevationClamp);
+}
+
 // The stepping and halving of an elevation search. A negative precision
 // counts as 0: its halving count would otherwise wrap to a huge number.
 struct ElevationSearch {
@@ -44,14 +62,11 @@ struct ElevationSearch {
     // above (down) the target.
     void move(float& elevation, bool up)
     {
-        const int wanted = up ? 1 : -1;
-        if (direction == 0)
-            direction = wanted;
-        else if (direction != wanted)
+        if (turnsBack(direction, up))
             bracketed = true;
         if (bracketed)
             step = step / 2.0f;
-        elevation = up ? std::min(elevation + step, kElevationClamp) : std::max(elevation - step, -kElevationClamp);
+        elevation = moved(elevation, step, up);
     }
 
     float step;
@@ -181,7 +196,7 @@ void searchElevation(ElevationSearch& search, SearchState& state, float k, float
         return true;
     };
     auto moveBy = [&](bool below) {
-        elevation = below ? std::min(elevation + step, kElevationClamp) : std::max(elevation - step, -kElevationClamp);
+        elevation = moved(elevation, step, below);
     };
     if (halvings < halvingsNeeded) {
         int direction = 0;
@@ -191,10 +206,7 @@ void searchElevation(ElevationSearch& search, SearchState& state, float k, float
                 failed = true;
                 break;
             }
-            const int wanted = below ? 1 : -1;
-            if (direction == 0)
-                direction = wanted;
-            else if (direction != wanted)
+            if (turnsBack(direction, below))
                 bracketed = true;
             if (bracketed)
                 step = step / 2.0f;
