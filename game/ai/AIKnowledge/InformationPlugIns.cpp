@@ -223,9 +223,9 @@ namespace {
 
 AIObjectMobile* mobileOf(const Information* record) { return plugInOf<AIObjectMobile>(record, AIOMobile); }
 
-int sectorHandle(const Information* record)
+// The handle of the sector the record's mobile plug-in m stands in, -1 for none.
+int sectorHandle(const Information* record, AIObjectMobile* m)
 {
-    AIObjectMobile* m = mobileOf(record);
     IAIObject* sector = m ? m->getSector() : nullptr;
     return sector ? handleFor(sector, const_cast<Information*>(record)->getSide()) : -1;
 }
@@ -276,9 +276,7 @@ void IPIMobileReal::getPositionEstimate(float time, Vec3& out)
 
 int IPIMobileReal::getSector() const
 {
-    AIObjectMobile* m = plugIn();
-    IAIObject* sector = m ? m->getSector() : nullptr;
-    return sector ? handleFor(sector, m_information->getSide()) : -1;
+    return sectorHandle(m_information, plugIn());
 }
 
 int IPIMobileReal::getLastPassedPortal() const
@@ -299,7 +297,7 @@ void IPIMobileKnown::setTime(float time)
     m_speed = m->getSpeed();
     m_rotationalSpeed = m->getRotationalSpeed();
     m_time = time;
-    m_sector = sectorHandle(m_information);
+    m_sector = sectorHandle(m_information, m);
     m_lastPassedPortal = m->getLastPassedPortal();
     Vec3 valid;
     m_hasValidPosition = m->getValidPosition(valid);
