@@ -271,7 +271,7 @@ class PlayClient(GameClient):
         self.score_manager = None  # network id of the score manager's record
         self.soldiers = {}  # player id -> network id of its default vehicle, its soldier
         self.decoders = {}  # network id -> reader of the position in its records, for objects other than soldiers
-        self.recent = {}  # network id -> its last few records (bits, reference) that nothing read
+        self.recent = {}  # network id -> its last few records (bits, reference, when) that nothing read
         self.watchers = {}  # network id -> a reader handed every record of that object as it comes
 
     # Sending.
@@ -355,7 +355,18 @@ class PlayClient(GameClient):
                     self.soldiers[values[0]] = values[1]
                 elif name == 'ExitVehicle' and values[1] in self.soldiers:
                     # Out of a vehicle, the player controls his soldier again.
-                    self.vehicles[values[1]] = self.soldiers[values[1]]
+                    soldier = self.soldiers[values[1]]
+                    self.vehicles[values[1]] = soldier
+                    # On a lossy line the event can be resent after the
+                    # soldier's first records on foot: read those as his.
+                    for bits, reference, when in self.recent.pop(soldier, []):
+                        try:
+                            position = soldier_position(bits, reference)
+                        except EOFError:
+                            position = None
+                        if position is not None:
+                            self.positions[soldier] = position
+                            self.updated[soldier] = when
             self.events += ready
             self.history += ready
 
@@ -384,7 +395,7 @@ class PlayClient(GameClient):
                 if net_id in self.decoders:
                     self.read_position(net_id, bits, reference, now)
                     continue
-                self.recent[net_id] = self.recent.get(net_id, [])[-63:] + [(bits, reference)]
+                self.recent[net_id] = self.recent.get(net_id, [])[-63:] + [(bits, reference, now)]
                 if net_id in self.vehicles.values() or (self.control and net_id == self.control[2]):
                     try:
                         position = soldier_position(bits, reference)
@@ -420,7 +431,7 @@ class PlayClient(GameClient):
         decode, from the records kept of it so far on."""
         self.decoders[net_id] = decode
         self.positions.pop(net_id, None)
-        for bits, reference in self.recent.pop(net_id, []):
+        for bits, reference, _ in self.recent.pop(net_id, []):
             self.read_position(net_id, bits, reference, time.monotonic())
 
     # Driving.

@@ -175,6 +175,9 @@ def drive(a, b, a_id, soldier):
     steer(a, b, ghost)
     check(pump_all([a, b], lambda: a.control[0] >= a.next_number - 5 and b.ghost_sections > 0, WAIT),
           'and lets go again')
+    # What the other client knew of the soldier may date from before he got
+    # in: only a record of him from the press on tells where he stands.
+    pressed = time.monotonic()
     press_use_until(a, b, lambda: a.control and a.control[2] == soldier,
                     'the use button in the car puts the soldier back on foot')
     check(pump_all([a, b], lambda: a.vehicles.get(a_id) == soldier and b.vehicles.get(a_id) == soldier, WAIT),
@@ -182,10 +185,8 @@ def drive(a, b, a_id, soldier):
     check(all(any(e == 'ExitVehicle' and v == [0, a_id] for e, v in c.history) for c in (a, b)),
           'as an ordinary exit, not for good')
     parked = b.positions[car]
-    # What the other client knew of the soldier may date from before he got
-    # in; on a lossy line his first record after the exit can come late.
-    exited = time.monotonic()
-    check(pump_all([a, b], lambda: b.updated.get(soldier, 0.0) > exited, WAIT),
+    # On a lossy line his first record on foot can come before or after the exit.
+    check(pump_all([a, b], lambda: b.updated.get(soldier, 0.0) > pressed, WAIT),
           'the other client hears of the soldier again')
     x, _, z = b.positions[soldier]
     check(math.hypot(x - parked[0], z - parked[2]) < 4.0,
