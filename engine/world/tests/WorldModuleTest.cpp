@@ -439,8 +439,10 @@ TEST_F(WorldCommandTest, BoolArgumentsThatDoNotReadKeepTheLastValueThatDid)
         const char* text;
         const char* after;
     };
-    // The argument slot starts false; "true" and "2" do not read.
-    const Step steps[] = {{"true", "0"}, {"1", "1"}, {"2", "1"}, {"0", "0"}, {"true", "0"}, {"1abc", "1"}};
+    // The argument slot keeps the last value read, from an earlier test too:
+    // "0" first sets it. "true" and "2" do not read.
+    const Step steps[] = {{"0", "0"}, {"true", "0"}, {"1", "1"}, {"2", "1"},
+                          {"0", "0"}, {"true", "0"}, {"1abc", "1"}};
     for (const Step& s : steps) {
         EXPECT_EQ(call("Test", "flag", {s.text}), "") << s.text;
         EXPECT_EQ(call("Test", "getFlag"), s.after) << s.text;
