@@ -22,6 +22,7 @@
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/ai/AIKnowledge/AIPlayer.h"
+#include "game/ai/AIKnowledge/AIPlayerAlive.h"
 #include "game/ai/AIKnowledge/AITemplate.h"
 #include "game/ai/AIKnowledge/FireObject.h"
 #include "game/ai/AIKnowledge/IAIEnvironment.h"
@@ -176,7 +177,7 @@ void BotMain::setName(const std::string& name)
         m_player->setName(name);
 }
 
-bool BotMain::isDead() { return m_deactivated || !m_player || !m_player->getIsAlive(); }
+bool BotMain::isDead() { return m_deactivated || !m_player || !playerIsAlive(*m_player); }
 
 bool BotMain::setSide(int side)
 {
@@ -220,7 +221,7 @@ void BotMain::setSpawnTarget(int group, int kit)
 
 bool BotMain::isJustSpawned()
 {
-    if (!m_player || !m_player->getIsAlive()) {
+    if (!m_player || !playerIsAlive(*m_player)) {
         m_justSpawned = true;
         return true;
     }

@@ -1,4 +1,5 @@
 #include "game/ai/AIKnowledge/AIPlayer.h"
+#include "game/ai/AIKnowledge/AIPlayerAlive.h"
 
 #include "core/math/RenderView.h"
 #include "engine/world/faces/ICameraObject.h"
@@ -61,12 +62,10 @@ AIPlayer::AIPlayer(mox2::world::IPlayer* player) : AIPlayer()
 
 AIPlayer::AIPlayer(QZPlayer* player) : AIPlayer(static_cast<mox2::world::IPlayer*>(player)) {}
 
-QZPlayer* AIPlayer::getQZPlayer() const
+QZPlayer* AIPlayer::resolveQZPlayer() const
 {
-    if (m_player != m_resolvedFor) {
-        m_qzPlayer = vorn::qz::getQZPlayer(m_player);
-        m_resolvedFor = m_player;
-    }
+    m_qzPlayer = vorn::qz::getQZPlayer(m_player);
+    m_resolvedFor = m_player;
     return m_qzPlayer;
 }
 
@@ -91,11 +90,7 @@ int AIPlayer::getInputId() const
     return m_player ? m_player->getInputId() : -1;
 }
 
-bool AIPlayer::getIsAlive() const
-{
-    QZPlayer* player = getQZPlayer();
-    return player && player->isAlive();
-}
+bool AIPlayer::getIsAlive() const { return playerIsAlive(*this); }
 
 void AIPlayer::setIsAlive(bool alive)
 {

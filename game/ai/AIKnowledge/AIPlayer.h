@@ -34,7 +34,9 @@ public:
 
     void setPlayer(mox2::world::IPlayer* player) { m_player = player; }
     mox2::world::IPlayer* getPlayer() const { return m_player; }
-    QZPlayer* getQZPlayer() const;
+    // The game's player behind the one held; resolved again only when the
+    // player held changes.
+    QZPlayer* getQZPlayer() const { return m_player == m_resolvedFor ? m_qzPlayer : resolveQZPlayer(); }
 
     const std::string& getName() const;
     void setName(const std::string& name);
@@ -82,6 +84,8 @@ public:
     static const mox2::Mat4* identityMatrix;
 
 private:
+    QZPlayer* resolveQZPlayer() const;
+
     mox2::world::IPlayer* m_player = nullptr; // not owned
     // The game's player behind m_player, found once for the player held
     // (a bot asks for it many times a frame).

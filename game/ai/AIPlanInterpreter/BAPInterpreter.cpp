@@ -34,28 +34,36 @@ bool BAPInterpreter::execute(BotScript* script, Bot* bot, bool& success, bool& f
     }
     auto* statement = static_cast<BAPStatement*>(script);
     const int type = statement->getId();
-    BAPDebugger* debugger = bot->getDebugger();
-    if (debugger) {
-        debugger->pushStatement(statement);
-        debugger->debug(debugger->getDebugLevel(), script, 0, static_cast<int>(bot->getBotId()));
-    }
+    if (BAPDebugger* debugger = bot->getDebugger())
+        return executeDebugged(statement, type, bot, debugger, success, finished);
+    // Without a debugger nothing follows the step's own call: it ends this
+    // one, so a plan walk's nested steps do not each keep a frame waiting.
+    return dispatch(statement, type, bot->getLodLevel(), bot, success, finished);
+}
 
+inline bool BAPInterpreter::dispatch(BAPStatement* statement, int type, int level, Bot* bot, bool& success,
+                                     bool& finished)
+{
     // A type outside the table, or a bot at no kept level, counts as disabled.
-    const int level = bot->getLodLevel();
-    bool result = false;
     if (isKept(level) && type >= 0 && type < m_typeCount && (m_masks[level] & bitOf(type)) != 0) {
-        BAPEntry* entry = slot(type, level);
-        result = entry ? entry->execute(script, bot, success, finished) : statement->execute(bot, success, finished);
-    } else {
-        success = false;
-        finished = true;
+        if (BAPEntry* entry = slot(type, level))
+            return entry->execute(statement, bot, success, finished);
+        return statement->execute(bot, success, finished);
     }
+    success = false;
+    finished = true;
+    return false;
+}
 
-    if (debugger) {
-        debugger->debug(debugger->getDebugLevel(), script, 1, static_cast<int>(bot->getBotId()));
-        if (finished || !success || !result)
-            debugger->popStatement(statement);
-    }
+bool BAPInterpreter::executeDebugged(BAPStatement* statement, int type, Bot* bot, BAPDebugger* debugger,
+                                     bool& success, bool& finished)
+{
+    debugger->pushStatement(statement);
+    debugger->debug(debugger->getDebugLevel(), statement, 0, static_cast<int>(bot->getBotId()));
+    const bool result = dispatch(statement, type, bot->getLodLevel(), bot, success, finished);
+    debugger->debug(debugger->getDebugLevel(), statement, 1, static_cast<int>(bot->getBotId()));
+    if (finished || !success || !result)
+        debugger->popStatement(statement);
     return result;
 }
 

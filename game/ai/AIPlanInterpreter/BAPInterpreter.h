@@ -10,6 +10,9 @@
 
 namespace vorn::qz::ai {
 
+class BAPDebugger;
+class BAPStatement;
+
 class BAPInterpreter final : public PlanInterpreter {
 public:
     static constexpr int kLevels = 3; // BLLFull to BLLLight
@@ -38,6 +41,13 @@ public:
     std::uint32_t getMask(BotLodLevel level) const;
 
 private:
+    // The entry or the statement's own step, or the disabled answer.
+    bool dispatch(BAPStatement* statement, int type, int level, Bot* bot, bool& success, bool& finished);
+    // The step with the debugger's calls around it; apart, so that the step
+    // without one carries none of them.
+    [[gnu::noinline]] bool executeDebugged(BAPStatement* statement, int type, Bot* bot, BAPDebugger* debugger,
+                                           bool& success, bool& finished);
+
     BAPEntry*& slot(int type, int level) const { return m_entries[type * kLevels + level]; }
 
     int m_typeCount;

@@ -133,11 +133,11 @@ static_assert(static_cast<double>(kElevationBoundAbove) >= kElevationBound &&
 // A step's two checkpoints, the prediction's (0) and the step count's, as
 // two checkpointPassed calls leave the ring. The search keeps the ring's
 // position in `ring`, read once after its start checkpoint (so within
-// [-7, 7], where advancing by one this way equals the modulo).
+// [0, 7], where the mask advances it as checkpointPassed does).
 void stepCheckpoints(int& ring, int steps)
 {
-    const int first = ring == kCodeCheckpoints - 1 ? 0 : ring + 1;
-    const int second = first == kCodeCheckpoints - 1 ? 0 : first + 1;
+    const int first = (ring + 1) & (kCodeCheckpoints - 1);
+    const int second = (ring + 2) & (kCodeCheckpoints - 1);
     codeCheckpointsStr[first] = kCheckpoint;
     codeCheckpointsInt[first] = 0;
     codeCheckpointsStr[second] = kCheckpoint;

@@ -1,4 +1,5 @@
 #include "game/ai/AIKnowledge/AIPlayer.h"
+#include "game/ai/AIKnowledge/AIPlayerAlive.h"
 #include "game/ai/AIKnowledge/Weapon.h"
 
 #include "KnowledgeFakes.h"
@@ -131,6 +132,33 @@ TEST(AIPlayer, PlayerPropertiesPassThrough)
     EXPECT_TRUE(bot.getIsAlive());
     EXPECT_EQ(bot.getQZPlayer(), &player);
     EXPECT_EQ(bot.getPlayerControlObjectId(), -1);
+}
+
+// The game player is found once for the player held and again whenever
+// another is held; the inline life test and getIsAlive follow it alike.
+TEST(AIPlayer, FollowsThePlayerHeld)
+{
+    QZPlayer first;
+    QZPlayer second;
+    first.setIsAlive(true);
+    second.setIsAlive(false);
+    AIPlayer bot(&first);
+    EXPECT_EQ(bot.getQZPlayer(), &first);
+    EXPECT_TRUE(bot.getIsAlive());
+    EXPECT_TRUE(vorn::qz::ai::playerIsAlive(bot));
+    first.setIsAlive(false);
+    EXPECT_FALSE(vorn::qz::ai::playerIsAlive(bot)) << "the life is read, not kept";
+
+    bot.setPlayer(&second);
+    EXPECT_EQ(bot.getQZPlayer(), &second);
+    second.setIsAlive(true);
+    EXPECT_TRUE(bot.getIsAlive());
+    EXPECT_TRUE(vorn::qz::ai::playerIsAlive(bot));
+
+    bot.setPlayer(nullptr);
+    EXPECT_EQ(bot.getQZPlayer(), nullptr);
+    EXPECT_FALSE(bot.getIsAlive());
+    EXPECT_FALSE(vorn::qz::ai::playerIsAlive(bot));
 }
 
 // Without a player every answer is the empty one and nothing changes; the
