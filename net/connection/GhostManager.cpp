@@ -509,26 +509,38 @@ GhostManager::SaveListEntry* GhostManager::newSaveEntry()
     return entry;
 }
 
-void GhostManager::appendRecord(GhostAction action, uint16_t ghostId, uint16_t networkId,
-                                const NetworkableStateMask& mask)
+namespace {
+
+// A record whose mask has words after the first: its words up to the last
+// set one go to the packet's list. Apart, so that the usual record's path
+// stays short.
+[[gnu::noinline]] void appendWithMoreWords(GhostManager::SaveListEntry& entry, GhostAction action, uint16_t ghostId,
+                                           uint16_t networkId, const NetworkableStateMask& mask)
+{
+    int last = NetworkableStateMask::kWords - 1;
+    while (mask.m_mask[last] == 0)
+        --last;
+    const auto firstMore = static_cast<uint16_t>(entry.m_moreWords.size());
+    entry.m_moreWords.insert(entry.m_moreWords.end(), mask.m_mask + 1, mask.m_mask + last + 1);
+    entry.m_records.push_back(
+        {static_cast<uint8_t>(action), static_cast<uint8_t>(last), ghostId, networkId, firstMore, mask.m_mask[0]});
+}
+
+} // namespace
+
+inline void GhostManager::appendRecord(GhostAction action, uint16_t ghostId, uint16_t networkId,
+                                       const NetworkableStateMask& mask)
 {
     SaveListEntry& entry = *m_currentSaveEntry;
-    // The words after the first up to the last set one: nearly always none.
+    // The words after the first: nearly always none.
     uint32_t later = 0;
     for (int i = 1; i < NetworkableStateMask::kWords; ++i)
         later |= mask.m_mask[i];
-    uint8_t more = 0;
-    uint16_t firstMore = 0;
     if (later != 0) {
-        int last = NetworkableStateMask::kWords - 1;
-        while (mask.m_mask[last] == 0)
-            --last;
-        more = static_cast<uint8_t>(last);
-        firstMore = static_cast<uint16_t>(entry.m_moreWords.size());
-        entry.m_moreWords.insert(entry.m_moreWords.end(), mask.m_mask + 1, mask.m_mask + last + 1);
+        appendWithMoreWords(entry, action, ghostId, networkId, mask);
+        return;
     }
-    entry.m_records.push_back(
-        {static_cast<uint8_t>(action), more, ghostId, networkId, firstMore, mask.m_mask[0]});
+    entry.m_records.push_back({static_cast<uint8_t>(action), 0, ghostId, networkId, 0, mask.m_mask[0]});
 }
 
 bool GhostManager::writeData(BitStream& stream, GhostAction action, uint16_t networkId, GhostObject* ghost,
