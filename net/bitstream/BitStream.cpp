@@ -444,6 +444,68 @@ bool BitStream::writeHighCompressedVector(const Vec3& v, const Vec3& base, float
     return writeVector(m_highCompressionVectorBitTable, v, base, precision);
 }
 
+// Its one caller is the vector writer, per vector: inline there.
+inline bool BitStream::writeWord(uint64_t value, unsigned n)
+{
+    const uint64_t end = uint64_t(m_writePosition) + n;
+    const uint32_t word = m_writePosition / 64;
+    if constexpr (std::endian::native != std::endian::little)
+        return false;
+    if (n < 1 || n > 64 || m_error || end > uint64_t(m_capacity) * 8 || (m_limitBits != 0 && end > m_limitBits) ||
+        (uint64_t(word) + 2) * 8 > m_capacity)
+        return false;
+    // As writeUnsigned: into the one or two words of the buffer it lies in.
+    const unsigned at = m_writePosition % 64;
+    const uint64_t field = n == 64 ? ~0ull : (1ull << n) - 1;
+    value &= field;
+    unsigned char* out = m_data + uint64_t(word) * 8;
+    uint64_t low;
+    std::memcpy(&low, out, 8);
+    low = (low & ~(field << at)) | (value << at);
+    std::memcpy(out, &low, 8);
+    if (at + n > 64) {
+        const unsigned over = at + n - 64;
+        uint64_t high;
+        std::memcpy(&high, out + 8, 8);
+        high = (high & ~((1ull << over) - 1)) | (value >> (64 - at));
+        std::memcpy(out + 8, &high, 8);
+    }
+    m_writePosition = static_cast<uint32_t>(end);
+    if (m_writePosition > m_size)
+        m_size = m_writePosition;
+    return true;
+}
+
+namespace {
+
+// What a vector writer reads of its table for every vector: each narrow
+// form's bound 2^(bits-1) and the margin within which the long double length
+// decides, worked out when the table's entries change, not per vector.
+struct VectorForms {
+    int32_t table[4] = {0, 0, 0, 0};
+    bool built = false;
+    bool ranged[4] = {}; // bits from 2 to 32: a form the length can choose
+    double bound[4] = {};
+    double margin[4] = {};
+};
+
+const VectorForms& formsOf(const int32_t table[4], VectorForms& forms)
+{
+    if (forms.built && std::memcmp(forms.table, table, sizeof forms.table) == 0)
+        return forms;
+    std::memcpy(forms.table, table, sizeof forms.table);
+    for (unsigned candidate = 1; candidate <= 3; ++candidate) {
+        const int bits = table[candidate];
+        forms.ranged[candidate] = bits >= 2 && bits <= 32;
+        forms.bound[candidate] = forms.ranged[candidate] ? static_cast<double>(1ull << (bits - 1)) : 0.0;
+        forms.margin[candidate] = forms.bound[candidate] * 1e-9;
+    }
+    forms.built = true;
+    return forms;
+}
+
+} // namespace
+
 bool BitStream::writeVector(const int32_t table[4], const Vec3& v, const Vec3& base, float precision)
 {
     float d[3];
@@ -460,6 +522,10 @@ bool BitStream::writeVector(const int32_t table[4], const Vec3& v, const Vec3& b
 
     unsigned k = 0;
     if (m_relativeCompressionEnabled) {
+        // One set of forms for each of the two tables.
+        thread_local VectorForms compressed;
+        thread_local VectorForms other;
+        const VectorForms& forms = formsOf(table, table == m_compressionVectorBitTable ? compressed : other);
         // The form is chosen on the long double length; the double length
         // is within a few parts in 2^52 of it and chooses alike unless it
         // lies that close to a field's bound, where the long double decides.
@@ -467,13 +533,8 @@ bool BitStream::writeVector(const int32_t table[4], const Vec3& v, const Vec3& b
                                static_cast<double>(d[2]) * d[2];
         const double near = std::sqrt(squares) * std::fabs(static_cast<double>(scale));
         bool close = false;
-        for (unsigned candidate = 1; candidate <= 3; ++candidate) {
-            const int bits = table[candidate];
-            if (bits >= 2 && bits <= 32) {
-                const double bound = static_cast<double>(1ull << (bits - 1));
-                close = close || std::fabs(near - bound) <= bound * 1e-9;
-            }
-        }
+        for (unsigned candidate = 1; candidate <= 3; ++candidate)
+            close |= forms.ranged[candidate] && std::fabs(near - forms.bound[candidate]) <= forms.margin[candidate];
         if (close || !std::isfinite(near)) {
             const long double length =
                 std::sqrt(static_cast<long double>(d[0]) * d[0] + static_cast<long double>(d[1]) * d[1] +
@@ -482,7 +543,10 @@ bool BitStream::writeVector(const int32_t table[4], const Vec3& v, const Vec3& b
             if (!std::isnan(length))
                 k = fieldFor(table, [&](long double bound) { return length < bound; });
         } else {
-            k = fieldFor(table, [&](long double bound) { return near < static_cast<double>(bound); });
+            // The shortest form (3, 2 then 1) whose bound the length is under.
+            for (unsigned candidate = 3; candidate >= 1 && k == 0; --candidate)
+                if (forms.ranged[candidate] && near < forms.bound[candidate])
+                    k = candidate;
         }
     }
     // The form and the three fields as one field where they fit a word and
@@ -521,37 +585,6 @@ bool BitStream::writeVector(const int32_t table[4], const Vec3& v, const Vec3& b
     for (int i = 0; i < 3; ++i)
         if (!writeSigned(q[i], table[k]))
             return false;
-    return true;
-}
-
-bool BitStream::writeWord(uint64_t value, unsigned n)
-{
-    const uint64_t end = uint64_t(m_writePosition) + n;
-    const uint32_t word = m_writePosition / 64;
-    if constexpr (std::endian::native != std::endian::little)
-        return false;
-    if (n < 1 || n > 64 || m_error || end > uint64_t(m_capacity) * 8 || (m_limitBits != 0 && end > m_limitBits) ||
-        (uint64_t(word) + 2) * 8 > m_capacity)
-        return false;
-    // As writeUnsigned: into the one or two words of the buffer it lies in.
-    const unsigned at = m_writePosition % 64;
-    const uint64_t field = n == 64 ? ~0ull : (1ull << n) - 1;
-    value &= field;
-    unsigned char* out = m_data + uint64_t(word) * 8;
-    uint64_t low;
-    std::memcpy(&low, out, 8);
-    low = (low & ~(field << at)) | (value << at);
-    std::memcpy(out, &low, 8);
-    if (at + n > 64) {
-        const unsigned over = at + n - 64;
-        uint64_t high;
-        std::memcpy(&high, out + 8, 8);
-        high = (high & ~((1ull << over) - 1)) | (value >> (64 - at));
-        std::memcpy(out + 8, &high, 8);
-    }
-    m_writePosition = static_cast<uint32_t>(end);
-    if (m_writePosition > m_size)
-        m_size = m_writePosition;
     return true;
 }
 

@@ -501,6 +501,7 @@ GhostManager::SaveListEntry* GhostManager::newSaveEntry()
     SaveListEntry* entry = m_spareSaveEntries.back();
     m_spareSaveEntries.pop_back();
     entry->m_records.clear();
+    entry->m_moreWords.clear();
     entry->m_controlObjectId = 0;
     entry->m_lastAppliedAction = 0;
     entry->m_baselineThisPacket = 0;
@@ -508,11 +509,38 @@ GhostManager::SaveListEntry* GhostManager::newSaveEntry()
     return entry;
 }
 
-void GhostManager::appendRecord(GhostAction action, uint16_t ghostId, uint16_t networkId,
-                                const NetworkableStateMask& mask)
+namespace {
+
+// A record whose mask has words after the first: its words up to the last
+// set one go to the packet's list. Apart, so that the usual record's path
+// stays short.
+[[gnu::noinline]] void appendWithMoreWords(GhostManager::SaveListEntry& entry, GhostAction action, uint16_t ghostId,
+                                           uint16_t networkId, const NetworkableStateMask& mask)
 {
-    // Made in place with its fields: not zeroed first, then written over.
-    m_currentSaveEntry->m_records.push_back({action, ghostId, networkId, mask});
+    int last = NetworkableStateMask::kWords - 1;
+    while (mask.m_mask[last] == 0)
+        --last;
+    const auto firstMore = static_cast<uint16_t>(entry.m_moreWords.size());
+    entry.m_moreWords.insert(entry.m_moreWords.end(), mask.m_mask + 1, mask.m_mask + last + 1);
+    entry.m_records.push_back(
+        {static_cast<uint8_t>(action), static_cast<uint8_t>(last), ghostId, networkId, firstMore, mask.m_mask[0]});
+}
+
+} // namespace
+
+inline void GhostManager::appendRecord(GhostAction action, uint16_t ghostId, uint16_t networkId,
+                                       const NetworkableStateMask& mask)
+{
+    SaveListEntry& entry = *m_currentSaveEntry;
+    // The words after the first: nearly always none.
+    uint32_t later = 0;
+    for (int i = 1; i < NetworkableStateMask::kWords; ++i)
+        later |= mask.m_mask[i];
+    if (later != 0) {
+        appendWithMoreWords(entry, action, ghostId, networkId, mask);
+        return;
+    }
+    entry.m_records.push_back({static_cast<uint8_t>(action), 0, ghostId, networkId, 0, mask.m_mask[0]});
 }
 
 bool GhostManager::writeData(BitStream& stream, GhostAction action, uint16_t networkId, GhostObject* ghost,
@@ -681,10 +709,12 @@ void GhostManager::handlePacketStatus(PacketStatus& status, bool& delivered)
                 int16_t& index = m_lostIndex[record.m_ghostId];
                 if (index < 0) {
                     index = static_cast<int16_t>(m_lost.size());
-                    m_lost.emplace_back(record.m_ghostId, record.m_sentMask);
-                } else {
-                    m_lost[static_cast<std::size_t>(index)].second.doOperation(record.m_sentMask, mox2::io::SMOOr);
+                    m_lost.emplace_back(record.m_ghostId, NetworkableStateMask());
                 }
+                uint32_t* lost = m_lost[static_cast<std::size_t>(index)].second.m_mask;
+                lost[0] |= record.m_firstWord;
+                for (unsigned i = 0; i < record.m_moreWords; ++i)
+                    lost[1 + i] |= entry->m_moreWords[record.m_firstMore + i];
             } else if (record.m_action == GhostActionRemove) {
                 m_resendQueue.push_back(ResendQueueEntry{GhostActionRemove, record.m_networkId});
             }
@@ -695,9 +725,12 @@ void GhostManager::handlePacketStatus(PacketStatus& status, bool& delivered)
                     if (record.m_action != GhostActionUpdate || record.m_ghostId >= kGhostIds)
                         continue;
                     const int16_t index = m_lostIndex[record.m_ghostId];
-                    if (index >= 0)
-                        m_lost[static_cast<std::size_t>(index)].second.doOperation(record.m_sentMask,
-                                                                                   mox2::io::SMOAndNot);
+                    if (index < 0)
+                        continue;
+                    uint32_t* lost = m_lost[static_cast<std::size_t>(index)].second.m_mask;
+                    lost[0] &= ~record.m_firstWord;
+                    for (unsigned i = 0; i < record.m_moreWords; ++i)
+                        lost[1 + i] &= ~(*later)->m_moreWords[record.m_firstMore + i];
                 }
         for (auto& [ghostId, mask] : m_lost) {
             m_lostIndex[ghostId] = -1;

@@ -85,22 +85,28 @@ public:
     static constexpr float kStaticScopePriority = 255.0f;
     static constexpr int kBaselineSlots = 8;
 
-    // A sent record: 60 bytes, kept in its packet's array (no link: the
-    // array is walked in order), so a packet's records take fewer lines.
+    // A sent record: 12 bytes, kept in its packet's array (no link: the
+    // array is walked in order). Nearly every descriptor has one property,
+    // so the mask's first word is kept here and any later words up to the
+    // last set one in the packet's own list of words.
     struct GhostSaveBufferEntry {
-        GhostAction m_action = GhostActionNone;
+        uint8_t m_action = GhostActionNone;
+        uint8_t m_moreWords = 0; // words after the first, from m_firstMore on
         uint16_t m_ghostId = 0;
         uint16_t m_networkId = 0;
-        mox2::io::NetworkableStateMask m_sentMask;
+        uint16_t m_firstMore = 0;
+        uint32_t m_firstWord = 0;
 
         static mox2::IMemoryPool* mMemoryPool;
     };
-    static_assert(sizeof(GhostSaveBufferEntry) == 60);
+    static_assert(sizeof(GhostSaveBufferEntry) == 12);
 
     // A sent packet's records. Entries are reused with their arrays, so a
     // packet's records cost no allocation once the first few are made.
     struct SaveListEntry {
         std::vector<GhostSaveBufferEntry> m_records;
+        // The mask words of its records after their first.
+        std::vector<uint32_t> m_moreWords;
         uint16_t m_controlObjectId = 0;
         int32_t m_lastAppliedAction = 0;
         int32_t m_baselineThisPacket = 0;

@@ -204,6 +204,28 @@ bool QZSoldierNetworkable::roomFor(const io::BitStream& stream, unsigned mask) c
     return position <= limit && needed <= limit - position;
 }
 
+// Its one caller is the record writer, per record: inline there.
+inline bool QZSoldierNetworkable::tailMatches(const UPDATE& newest, unsigned mask, int stateCount, bool armored,
+                                              float maxHitPoints, std::uint64_t pass) const
+{
+    const WrittenTail& t = m_tail;
+    if (!t.valid || t.mask != (mask & ~kPosition) || t.stateCount != stateCount || t.armored != armored ||
+        std::memcmp(&t.maxHitPoints, &maxHitPoints, sizeof maxHitPoints) != 0 ||
+        t.relative != io::BitStream::m_relativeCompressionEnabled)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (t.table[i] != io::BitStream::m_compressionVectorBitTable[i])
+            return false;
+    // The record the bytes were found the same in, in this pass: unchanged.
+    if (t.pass != 0 && t.pass == pass && t.source == &newest)
+        return true;
+    // The same bytes in, the same bits out: the fields from the positional
+    // speed to the throttle input lie together without padding.
+    const auto* was = reinterpret_cast<const unsigned char*>(&t.record);
+    const auto* now = reinterpret_cast<const unsigned char*>(&newest);
+    return std::memcmp(was + kTailFirst, now + kTailFirst, kTailEnd - kTailFirst) == 0;
+}
+
 bool QZSoldierNetworkable::writeRecord(io::BitStream& stream, const UPDATE& newest, io::BaseLineData* baseline,
                                        unsigned mask, int)
 {
@@ -244,8 +266,9 @@ bool QZSoldierNetworkable::writeRecord(io::BitStream& stream, const UPDATE& newe
     const int stateCount = mask & (kLowerBodyState | kUpperBodyState) ? m_soldier->getActiveStateCount() : 0;
     IArmor* a = mask & kHitPoints ? armor() : nullptr;
     const float maxHitPoints = a ? a->getMaxHitPoints() : 0.0f;
-    if (tailMatches(newest, mask, stateCount, a != nullptr, maxHitPoints)) {
-        m_tail.pass = sendPassSerial();
+    const std::uint64_t pass = sendPassSerial();
+    if (tailMatches(newest, mask, stateCount, a != nullptr, maxHitPoints, pass)) {
+        m_tail.pass = pass;
         m_tail.source = &newest;
         stream.writeWords(m_tail.words, m_tail.bits);
         return true;
@@ -264,7 +287,7 @@ bool QZSoldierNetworkable::writeRecord(io::BitStream& stream, const UPDATE& newe
     m_tail.relative = io::BitStream::m_relativeCompressionEnabled;
     std::memcpy(m_tail.table, io::BitStream::m_compressionVectorBitTable, sizeof m_tail.table);
     m_tail.record = newest;
-    m_tail.pass = sendPassSerial();
+    m_tail.pass = pass;
     m_tail.source = &newest;
     m_tail.bits = end - start;
     // Shifted down to bit 0 once here, not in every copy.
@@ -279,27 +302,6 @@ bool QZSoldierNetworkable::writeRecord(io::BitStream& stream, const UPDATE& newe
         m_tail.words[i] = shift ? (low >> shift) | (high << (64 - shift)) : low;
     }
     return true;
-}
-
-bool QZSoldierNetworkable::tailMatches(const UPDATE& newest, unsigned mask, int stateCount, bool armored,
-                                       float maxHitPoints) const
-{
-    const WrittenTail& t = m_tail;
-    if (!t.valid || t.mask != (mask & ~kPosition) || t.stateCount != stateCount || t.armored != armored ||
-        std::memcmp(&t.maxHitPoints, &maxHitPoints, sizeof maxHitPoints) != 0 ||
-        t.relative != io::BitStream::m_relativeCompressionEnabled)
-        return false;
-    for (int i = 0; i < 4; ++i)
-        if (t.table[i] != io::BitStream::m_compressionVectorBitTable[i])
-            return false;
-    // The record the bytes were found the same in, in this pass: unchanged.
-    if (t.pass != 0 && t.pass == sendPassSerial() && t.source == &newest)
-        return true;
-    // The same bytes in, the same bits out: the fields from the positional
-    // speed to the throttle input lie together without padding.
-    const auto* was = reinterpret_cast<const unsigned char*>(&t.record);
-    const auto* now = reinterpret_cast<const unsigned char*>(&newest);
-    return std::memcmp(was + kTailFirst, now + kTailFirst, kTailEnd - kTailFirst) == 0;
 }
 
 void QZSoldierNetworkable::writeTail(io::BitStream& stream, const UPDATE& newest, unsigned mask,

@@ -134,7 +134,8 @@ private:
         std::uint64_t words[16] = {};
     };
     void writeTail(io::BitStream& stream, const UPDATE& newest, unsigned mask, const std::uint8_t* block);
-    bool tailMatches(const UPDATE& newest, unsigned mask, int stateCount, bool armored, float maxHitPoints) const;
+    bool tailMatches(const UPDATE& newest, unsigned mask, int stateCount, bool armored, float maxHitPoints,
+                     std::uint64_t pass) const;
 
     INetworkedSoldier* m_soldier = nullptr;
     WrittenTail m_tail;

@@ -515,14 +515,17 @@ bool NetworkManager::writeRecord(BitStream& stream, NetworkableDescriptor* descr
         return false;
     if (baseline)
         baseline->m_cursor = 0;
-    for (std::size_t i = 0; i < descriptor->m_properties.size(); ++i) {
-        INetworkable* networkable = descriptor->m_properties[i].m_networkables.front();
+    // Walked by pointer: the writers never change the descriptor's list.
+    const int used = ghostMask ? precision : StatePrecisionFull;
+    const std::uint32_t* words = mask ? mask->m_mask : nullptr;
+    for (const auto& property : descriptor->m_properties) {
+        INetworkable* networkable = property.m_networkables.front();
         unsigned bits;
-        if (mask)
-            bits = ghostMask ? networkable->getGhostStateMask() & mask->m_mask[i] : mask->m_mask[i];
+        if (words)
+            bits = ghostMask ? networkable->getGhostStateMask() & *words++ : *words++;
         else
             bits = ghostMask ? networkable->getGhostStateMask() : 0xFFFFFFFFu;
-        if (!networkable->getNetUpdate(stream, baseline, bits, ghostMask ? precision : StatePrecisionFull))
+        if (!networkable->getNetUpdate(stream, baseline, bits, used))
             return false;
     }
     return true;

@@ -138,14 +138,6 @@ bool objectDestroyed(const IObject* object)
     return object && (object->m_flags & 0x1u);
 }
 
-bool finishNetworkableWrite(io::BitStream& stream)
-{
-    if (!stream.hasError())
-        return true;
-    stream.clearError();
-    return false;
-}
-
 bool takeStreamError(io::BitStream& stream)
 {
     const bool failed = stream.hasError();

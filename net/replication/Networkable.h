@@ -19,6 +19,7 @@
 #include "engine/world/objects/ObjectServices.h"
 #include "io/module/INetworkable.h"
 #include "io/module/INetworkableInfo.h"
+#include "net/bitstream/BitStream.h"
 
 namespace vorn::mox2::world {
 class IObject;
@@ -188,8 +189,15 @@ inline IBase* queryNetworkableFaces(NetworkableBase* networkable, NetworkableObj
 
 // Whether the object's flag word marks it destroyed (null is not).
 bool objectDestroyed(const IObject* object);
-// A raised stream error is cleared and answered as false.
-bool finishNetworkableWrite(io::BitStream& stream);
+// A raised stream error is cleared and answered as false. Inline: every
+// record written ends here.
+inline bool finishNetworkableWrite(io::BitStream& stream)
+{
+    if (!stream.hasError())
+        return true;
+    stream.clearError();
+    return false;
+}
 // Whether the stream raised an error; the error is cleared.
 bool takeStreamError(io::BitStream& stream);
 

@@ -556,6 +556,38 @@ TEST(BitStream, CompressedVectorWorkedExample)
     EXPECT_NEAR(out.z, -3.25f, 1e-4);
 }
 
+TEST(BitStream, VectorFormsFollowTheirTableWhenItChanges)
+{
+    // The bounds are worked out from the table's entries: a changed entry
+    // takes effect at the next vector, for that table alone.
+    RelativeCompression on(true);
+    struct TableGuard {
+        int32_t saved[4];
+        TableGuard() { std::memcpy(saved, BitStream::m_compressionVectorBitTable, sizeof saved); }
+        ~TableGuard() { std::memcpy(BitStream::m_compressionVectorBitTable, saved, sizeof saved); }
+    } guard;
+    const auto formAndSize = [](bool high) {
+        BitStream s(16);
+        toReader(s, [&](BitStream& w) {
+            if (high)
+                w.writeHighCompressedVector(Vec3(1000, 0, 0), Vec3(0, 0, 0), 1);
+            else
+                w.writeCompressedVector(Vec3(1000, 0, 0), Vec3(0, 0, 0), 1);
+        });
+        return std::pair{s.readUnsigned(2), s.getSizeBits()};
+    };
+    using Result = std::pair<unsigned, unsigned>;
+    EXPECT_EQ(formAndSize(false), (Result{3, 38}));
+    EXPECT_EQ(formAndSize(true), (Result{1, 38}));
+    BitStream::m_compressionVectorBitTable[3] = 8; // 1000 is past 2^7
+    EXPECT_EQ(formAndSize(false), (Result{2, 50}));
+    EXPECT_EQ(formAndSize(true), (Result{1, 38})) << "the other table keeps its forms";
+    BitStream::m_compressionVectorBitTable[2] = 40; // out of range: never chosen
+    EXPECT_EQ(formAndSize(false), (Result{1, 62}));
+    BitStream::m_compressionVectorBitTable[3] = 11; // exactly 2^10 wide: 1000 fits
+    EXPECT_EQ(formAndSize(false), (Result{3, 35}));
+}
+
 TEST(BitStream, CompressedVectorPicksTheNarrowestIndex)
 {
     RelativeCompression on(true);

@@ -178,29 +178,45 @@ TEST_F(GhostManagerTest, FortyTriesPerPacket)
 
 TEST_F(GhostManagerTest, LostPacketFlagsAgainOnlyBitsNotSentSince)
 {
-    io::NetworkableDescriptor* a = lone(600);
-    ghosts.ghostObject(a, 1.0f, false);
-    ghosts.ghostObject(a, 1.0f, false);
-    cycle(1);
-    notice(true);
+    // The lost bits in any word of the mask, the later send's in the same
+    // word or another.
+    struct Case {
+        int lostWord;
+        int laterWord;
+    };
+    const Case cases[] = {{0, 0}, {1, 1}, {11, 11}, {0, 11}, {6, 0}};
+    std::uint16_t id = 600;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "lost in word " << c.lostWord << ", later in " << c.laterWord);
+        io::NetworkableDescriptor* a = lone(id);
+        ghosts.ghostObject(a, 1.0f, false);
+        ghosts.ghostObject(a, 1.0f, false);
+        cycle(1);
+        notice(true);
 
-    io::NetworkableStateMask x, y;
-    x.m_mask[0] = 0x1;
-    y.m_mask[0] = 0x2;
-    io::NetworkableStateMask xy = x;
-    xy.doOperation(y, io::SMOOr);
-    ghosts.updateStateMasks({{a, xy}});
-    ASSERT_EQ(cycle(2).count, 1u);
-    ghosts.updateStateMasks({{a, y}});
-    ASSERT_EQ(cycle(3).count, 1u);
+        io::NetworkableStateMask x, y;
+        x.m_mask[c.lostWord] = 0x1;
+        y.m_mask[c.laterWord] = 0x2;
+        io::NetworkableStateMask xy = x;
+        xy.doOperation(y, io::SMOOr);
+        ghosts.updateStateMasks({{a, xy}});
+        ASSERT_EQ(cycle(2).count, 1u);
+        ghosts.updateStateMasks({{a, y}});
+        ASSERT_EQ(cycle(3).count, 1u);
 
-    GhostObject* g = ghosts.findGhost(600);
-    EXPECT_EQ(g->m_stateMask.m_mask[0], 0u);
-    notice(false);
-    EXPECT_EQ(g->m_stateMask.m_mask[0], 0x1u);
-    EXPECT_EQ(ghosts.priority(*g), 10000.0f);
-    notice(true);
-    EXPECT_EQ(ghosts.savedPackets(), 0u);
+        GhostObject* g = ghosts.findGhost(id);
+        EXPECT_EQ(g->m_stateMask.m_mask[c.lostWord], 0u);
+        notice(false);
+        for (int w = 0; w < io::NetworkableStateMask::kWords; ++w)
+            EXPECT_EQ(g->m_stateMask.m_mask[w], x.m_mask[w]) << "word " << w;
+        EXPECT_EQ(ghosts.priority(*g), 10000.0f);
+        notice(true);
+        EXPECT_EQ(ghosts.savedPackets(), 0u);
+        // Sent again, so the next case starts with nothing due.
+        cycle(4);
+        notice(true);
+        ++id;
+    }
 }
 
 TEST_F(GhostManagerTest, ScopingRemovesUnmentionedGhostsAndRecyclesTheirIdsLast)
