@@ -1,11 +1,13 @@
 #include "engine/world/physics/ResponsePhysics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "core/classes/KeptCast.h"
 #include "core/math/MathUtils.h"
 #include "core/system/SimulationRate.h"
+#include "engine/GeomPatchTerrain/IGroundStamp.h"
 #include "engine/geometry/faces/GeometryIds.h"
 #include "engine/geometry/module/GeometryModule.h"
 #include "engine/geometry/faces/ICollisionMesh.h"
@@ -116,6 +118,13 @@ bool collisionBox(IObject* object, geom::ICollisionMesh* mesh, LocalBoundingBox&
     }
     box.calcRadius();
     return true;
+}
+
+// The terrain's ground stamp, 0 where it keeps none.
+std::uint64_t groundStampOf(const geom::ITerrain* terrain)
+{
+    const auto* face = static_cast<const geom::IGroundStamp*>(terrain->queryInterface(geom::IID_IGroundStamp));
+    return face ? face->groundStamp() : 0;
 }
 
 void sweep(LocalBoundingBox& box, const Mat4& transform, const Vec3& displacement)
@@ -466,13 +475,31 @@ void ResponsePhysics::checkVsTerrain(float)
     int contacts = 0;
     Vec3 contactSum;
     Vec3 w;
+    // A standing body asks for the ground at the same points tick after
+    // tick; the answers are kept while the terrain's stamp stays.
+    std::uint64_t stamp = test ? groundStampOf(terrain) : 0;
+    if (stamp != m_groundStamp) {
+        m_groundStamp = stamp;
+        for (KeptGround& k : m_keptGround)
+            k.kept = false;
+    }
     for (unsigned i = 0; i < n; ++i) {
         w = m.transformVector(vertices[i].position) + p;
         if (test) {
             // The height alone first: most vertices are clear of the ground,
             // and only a touching one needs the normal (the same height comes
             // with it).
-            const float h = terrain->getHeight(w.x, w.z);
+            const std::uint32_t x = std::bit_cast<std::uint32_t>(w.x);
+            const std::uint32_t z = std::bit_cast<std::uint32_t>(w.z);
+            KeptGround* kept = stamp != 0 && i < kKeptGround ? &m_keptGround[i] : nullptr;
+            float h;
+            if (kept && kept->kept && kept->x == x && kept->z == z) {
+                h = kept->height;
+            } else {
+                h = terrain->getHeight(w.x, w.z);
+                if (kept)
+                    *kept = KeptGround{x, z, h, true, false, 0, Vec3()};
+            }
             const float depth = w.y - h;
             const bool hole = h == 0.0f;
             const bool over = m_object->m_flags & kOverHole;
@@ -488,13 +515,33 @@ void ResponsePhysics::checkVsTerrain(float)
             const bool touched = depth <= 0.0f && !hole && !(m_object->m_flags & kBelowGround);
             if (touched) {
                 Vec3 normal;
-                terrain->getHeightAndNormal(w.x, w.z, normal);
+                int groundMaterial;
+                if (kept && kept->touched) {
+                    normal = kept->normal;
+                    groundMaterial = kept->material;
+                } else {
+                    terrain->getHeightAndNormal(w.x, w.z, normal);
+                    groundMaterial = terrain->getMaterial(w.x, w.z);
+                    if (kept) {
+                        kept->touched = true;
+                        kept->normal = normal;
+                        kept->material = groundMaterial;
+                    }
+                }
                 const Vec3 c(w.x, h, w.z);
                 const Vec3 r = c - p;
                 const Vec3 v = top ? top->getTangentSpeed(c) : Vec3();
-                const int groundMaterial = terrain->getMaterial(c.x, c.z);
-                if (v.lengthSquared() > kFastContact)
+                if (v.lengthSquared() > kFastContact) {
                     m_object->handleCollision(nullptr, v, normal, r, vertices[i].material, groundMaterial);
+                    // A handler may change the ground: what was kept holds
+                    // only while the stamp stays.
+                    const std::uint64_t after = groundStampOf(terrain);
+                    if (after != stamp) {
+                        stamp = m_groundStamp = after;
+                        for (KeptGround& k : m_keptGround)
+                            k.kept = false;
+                    }
+                }
                 impulseOn(r, v, normal, depth, vertices[i].material, groundMaterial);
                 ++contacts;
                 contactSum += c;

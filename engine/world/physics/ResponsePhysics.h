@@ -99,6 +99,22 @@ private:
     float m_wheelAngle = 0.0f;
     Vec3 m_terrainIntersectionPoint;
     bool m_intersectingTerrain = false;
+
+    // The ground last found under each of the first vertices: a vertex at
+    // the same x and z to the bit, under the same terrain stamp, has the
+    // same height, and once it touched, the same normal and material.
+    struct KeptGround {
+        std::uint32_t x = 0;
+        std::uint32_t z = 0;
+        float height = 0.0f;
+        bool kept = false;
+        bool touched = false;
+        int material = 0;
+        Vec3 normal;
+    };
+    static constexpr unsigned kKeptGround = 8;
+    std::uint64_t m_groundStamp = 0;
+    KeptGround m_keptGround[kKeptGround];
 };
 
 } // namespace vorn::mox2::world
