@@ -120,11 +120,10 @@ bool collisionBox(IObject* object, geom::ICollisionMesh* mesh, LocalBoundingBox&
     return true;
 }
 
-// The terrain's ground stamp, 0 where it keeps none.
-std::uint64_t groundStampOf(const geom::ITerrain* terrain)
+// The terrain's ground stamp face, null where it keeps none.
+const geom::IGroundStamp* groundStampOf(const geom::ITerrain* terrain)
 {
-    const auto* face = static_cast<const geom::IGroundStamp*>(terrain->queryInterface(geom::IID_IGroundStamp));
-    return face ? face->groundStamp() : 0;
+    return static_cast<const geom::IGroundStamp*>(terrain->queryInterface(geom::IID_IGroundStamp));
 }
 
 void sweep(LocalBoundingBox& box, const Mat4& transform, const Vec3& displacement)
@@ -476,29 +475,40 @@ void ResponsePhysics::checkVsTerrain(float)
     Vec3 contactSum;
     Vec3 w;
     // A standing body asks for the ground at the same points tick after
-    // tick; the answers are kept while the terrain's stamp stays.
-    std::uint64_t stamp = test ? groundStampOf(terrain) : 0;
+    // tick; the answers are kept while the terrain's stamp stays. Bodies of
+    // more vertices (vehicles) seldom stand and keep nothing.
+    const geom::IGroundStamp* stamps = test && n <= kKeptGround ? groundStampOf(terrain) : nullptr;
+    std::uint64_t stamp = stamps ? stamps->groundStamp() : 0;
     if (stamp != m_groundStamp) {
         m_groundStamp = stamp;
-        for (KeptGround& k : m_keptGround)
-            k.kept = false;
+        m_keptHeights = m_keptNormals = 0;
     }
+    unsigned keptVertices = stamp != 0 ? n : 0;
     for (unsigned i = 0; i < n; ++i) {
         w = m.transformVector(vertices[i].position) + p;
         if (test) {
             // The height alone first: most vertices are clear of the ground,
             // and only a touching one needs the normal (the same height comes
             // with it).
-            const std::uint32_t x = std::bit_cast<std::uint32_t>(w.x);
-            const std::uint32_t z = std::bit_cast<std::uint32_t>(w.z);
-            KeptGround* kept = stamp != 0 && i < kKeptGround ? &m_keptGround[i] : nullptr;
+            const bool keeps = i < keptVertices;
+            const unsigned bit = 1u << (i & (kKeptGround - 1));
+            const std::uint64_t point = std::uint64_t{std::bit_cast<std::uint32_t>(w.x)} << 32 |
+                                        std::bit_cast<std::uint32_t>(w.z);
             float h;
-            if (kept && kept->kept && kept->x == x && kept->z == z) {
-                h = kept->height;
+            if (keeps && (m_keptHeights & bit) && m_keptPoint[i] == point) {
+                h = m_keptHeight[i];
             } else {
                 h = terrain->getHeight(w.x, w.z);
-                if (kept)
-                    *kept = KeptGround{x, z, h, true, false, 0, Vec3()};
+                if (keeps) {
+                    m_keptPoint[i] = point;
+                    m_keptHeight[i] = h;
+                    m_keptHeights |= bit;
+                    m_keptNormals &= ~bit;
+                    // A body whose first vertex moved has most likely moved
+                    // whole: the rest is asked for and kept once it stands.
+                    if (i == 0)
+                        keptVertices = 1;
+                }
             }
             const float depth = w.y - h;
             const bool hole = h == 0.0f;
@@ -516,16 +526,16 @@ void ResponsePhysics::checkVsTerrain(float)
             if (touched) {
                 Vec3 normal;
                 int groundMaterial;
-                if (kept && kept->touched) {
-                    normal = kept->normal;
-                    groundMaterial = kept->material;
+                if (keeps && (m_keptNormals & bit)) {
+                    normal = m_keptNormal[i];
+                    groundMaterial = m_keptMaterial[i];
                 } else {
                     terrain->getHeightAndNormal(w.x, w.z, normal);
                     groundMaterial = terrain->getMaterial(w.x, w.z);
-                    if (kept) {
-                        kept->touched = true;
-                        kept->normal = normal;
-                        kept->material = groundMaterial;
+                    if (keeps && (m_keptHeights & bit)) {
+                        m_keptNormal[i] = normal;
+                        m_keptMaterial[i] = groundMaterial;
+                        m_keptNormals |= bit;
                     }
                 }
                 const Vec3 c(w.x, h, w.z);
@@ -535,11 +545,12 @@ void ResponsePhysics::checkVsTerrain(float)
                     m_object->handleCollision(nullptr, v, normal, r, vertices[i].material, groundMaterial);
                     // A handler may change the ground: what was kept holds
                     // only while the stamp stays.
-                    const std::uint64_t after = groundStampOf(terrain);
+                    const std::uint64_t after = stamp != 0 ? stamps->groundStamp() : 0;
                     if (after != stamp) {
                         stamp = m_groundStamp = after;
-                        for (KeptGround& k : m_keptGround)
-                            k.kept = false;
+                        m_keptHeights = m_keptNormals = 0;
+                        if (after == 0)
+                            keptVertices = 0;
                     }
                 }
                 impulseOn(r, v, normal, depth, vertices[i].material, groundMaterial);

@@ -326,27 +326,32 @@ TEST_F(RigidResponseTest, KeptGroundHoldsOnlyUnderTheSameStampAndPoint)
         EXPECT_FLOAT_EQ(s.y, e.y) << what;
         EXPECT_FLOAT_EQ(s.normalX, e.normalX) << what;
     };
+    // A first vertex that moved stands for a body that moved: only it is
+    // kept, and the rest once the body stands.
     expect(check(), {8, 4, 4, 1.0f, 0.0f}, "first check: every vertex asks, the four touching the normal too");
+    expect(check(), {7, 3, 4, 1.0f, 0.0f}, "standing: the first vertex kept, the rest asked and kept");
     expect(check(), {0, 0, 4, 1.0f, 0.0f}, "standing still: all kept");
 
     terrain->ground = 1.2f;
     terrain->normal = Vec3(0.6f, 0.8f, 0.0f);
     terrain->stamp = 12;
     expect(check(), {8, 4, 4, 1.2f, 0.6f}, "a new stamp: the new ground");
+    expect(check(), {7, 3, 4, 1.2f, 0.6f}, "a new stamp: nothing kept from before");
     expect(check(), {0, 0, 4, 1.2f, 0.6f}, "kept again");
 
     a->setAbsolutePosition(Vec3(0.25f, 1.5f, 0));
     expect(check(), {8, 4, 4, 1.2f, 0.6f}, "moved: asked again");
 
     terrain->stamp = 0;
-    expect(check(), {8, 4, 4, 1.2f, 0.6f}, "no stamp");
-    expect(check(), {8, 4, 4, 1.2f, 0.6f}, "no stamp: nothing kept");
+    for (int i = 0; i < 3; ++i)
+        expect(check(), {8, 4, 4, 1.2f, 0.6f}, "no stamp: nothing kept");
 
     // A fast contact asks the handler, which here raises the ground under
     // a new stamp once: the vertices after it stand on the new ground.
     terrain->stamp = 14;
     node(a)->setPositionalSpeed(Vec3(2, 0, 0));
-    expect(check(), {8, 4, 4, 1.2f, 0.6f}, "kept under stamp 14");
+    check();
+    expect(check(), {7, 3, 4, 1.2f, 0.6f}, "all kept under stamp 14");
     bool raised = false;
     a->onCollision = [&] {
         if (raised)
