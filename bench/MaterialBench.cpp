@@ -1,6 +1,7 @@
 // The material table's damage modifier, the lookup every hit and contact
 // makes, with 64 materials in 16 attack and 16 defence groups (all 256
 // cells set), beside a flat 16 x 16 array indexed by the materials' groups;
+// the six physical values of a contact;
 // and one server tick of 500 armours (water level, damage timers, effects,
 // collision list and last-hit memory) to compare with the 33.3 ms tick.
 //
@@ -66,6 +67,28 @@ void BM_MaterialTableDamageMod(benchmark::State& state)
     for (auto _ : state) {
         const Pair& p = pairs[i++ & (kPairs - 1)];
         benchmark::DoNotOptimize(table.getDamageMod(p.attacker, p.target));
+    }
+}
+
+// The six values of a contact between two materials (friction, elasticity
+// and resistance of each side), as the collision response asks for them.
+void BM_MaterialTableContactValues(benchmark::State& state)
+{
+    MaterialManager table;
+    table.addRef();
+    for (int m = 0; m < kMaterials; ++m) {
+        table.setMaterial(static_cast<std::uint32_t>(m));
+        table.getMaterialPtr()->m_friction = 0.5f + static_cast<float>(m) / 128.0f;
+    }
+    const std::vector<Pair> pairs = randomPairs();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const Pair& p = pairs[i++ & (kPairs - 1)];
+        benchmark::DoNotOptimize(table.getFrictionForMaterial(p.attacker) + table.getFrictionForMaterial(p.target));
+        benchmark::DoNotOptimize(table.getElasticityForMaterial(p.attacker) +
+                                 table.getElasticityForMaterial(p.target));
+        benchmark::DoNotOptimize(table.getResistanceForMaterial(p.attacker) +
+                                 table.getResistanceForMaterial(p.target));
     }
 }
 
@@ -151,4 +174,5 @@ void BM_ArmorUpdate500(benchmark::State& state)
 
 BENCHMARK(BM_MaterialTableDamageMod);
 BENCHMARK(BM_FlatArrayDamageMod);
+BENCHMARK(BM_MaterialTableContactValues);
 BENCHMARK(BM_ArmorUpdate500)->Unit(benchmark::kMicrosecond);

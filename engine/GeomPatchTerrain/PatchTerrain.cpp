@@ -1,6 +1,7 @@
 #include "engine/GeomPatchTerrain/PatchTerrain.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <typeinfo>
 
@@ -109,6 +110,8 @@ IBase* PatchTerrain::queryInterface(unsigned int iid) const
         return static_cast<IGeometry*>(self);
     if (iid == IID_IVectorCollider)
         return static_cast<IVectorCollider*>(self);
+    if (iid == IID_IGroundStamp)
+        return static_cast<IGroundStamp*>(self);
     return nullptr;
 }
 
@@ -125,6 +128,7 @@ const PatchCellGeometry* PatchTerrain::getCellGeometry(std::uint16_t code) const
 
 void PatchTerrain::clearGrid()
 {
+    ++m_settingsChanges;
     m_worldSize = 0;
     m_inverseWorldSize = 0.0f;
     m_heightUnit = 0.0f;
@@ -204,6 +208,7 @@ bool PatchTerrain::init()
                           static_cast<unsigned>(m_cellsPerSide), static_cast<unsigned>(m_log2CellsPerSide),
                           m_inverseSampleSpacing, m_xzScale, m_heightUnit);
     }
+    ++m_settingsChanges;
     return true;
 }
 
@@ -377,6 +382,28 @@ float PatchTerrain::ground(float x, float z, Vec3* n) const
     if (!found)
         return 0.0f;
     return h == 0.0f ? m_template->getSeaFloorLevel() : h;
+}
+
+std::uint64_t PatchTerrain::groundStamp() const
+{
+    // Every stamp handed out by any terrain is new.
+    static std::uint64_t stamps = 0;
+    const IHeightMap* map = heightMap;
+    if (!map || typeid(*map) != typeid(HeightMap)) {
+        m_stamp = 0; // and a new one when the grid comes back
+        return 0;
+    }
+    const std::uint64_t writes = static_cast<const HeightMap*>(map)->writeStamp();
+    const std::uint32_t seaFloor = std::bit_cast<std::uint32_t>(m_template->getSeaFloorLevel());
+    if (m_stamp == 0 || map != m_stampMap || writes != m_stampWrites || seaFloor != m_stampSeaFloor ||
+        m_settingsChanges != m_stampSettings) {
+        m_stampMap = map;
+        m_stampWrites = writes;
+        m_stampSeaFloor = seaFloor;
+        m_stampSettings = m_settingsChanges;
+        m_stamp = ++stamps;
+    }
+    return m_stamp;
 }
 
 float PatchTerrain::getHeightAndNormal(float x, float z, Vec3& n) const

@@ -16,6 +16,7 @@
 
 #include "core/math/BoundingBox.h"
 #include "core/memory/CompressedMap.h"
+#include "engine/GeomPatchTerrain/IGroundStamp.h"
 #include "engine/GeomPatchTerrain/PatchCell.h"
 #include "engine/GeomPatchTerrain/WaterPatch.h"
 #include "engine/geometry/faces/IGeometry.h"
@@ -39,7 +40,7 @@ int countBitsUsed(unsigned int n);
 bool intersect(const Vec3& v0, const Vec3& v1, const Vec3& v2, const Vec3& origin, const Vec3& direction,
                float& t, float& u, float& v);
 
-class PatchTerrain : public ITerrain, public IGeometry, public IVectorCollider {
+class PatchTerrain : public ITerrain, public IGeometry, public IVectorCollider, public IGroundStamp {
 public:
     // Counts its template: the terrain reads it at every query.
     explicit PatchTerrain(PatchTerrainTemplate* terrainTemplate);
@@ -88,6 +89,11 @@ public:
     float getWaterLevel(float x, float z, float y) const override;
     bool getWaterVisible() override { return m_waterVisible; }
     float getXZScale() const override { return m_xzScale; }
+
+    // IGroundStamp: a new stamp after any change of the grid's samples, the
+    // shared grid itself, the sea floor level or the terrain's own settings;
+    // 0 over a grid of another type, whose changes are not seen.
+    std::uint64_t groundStamp() const override;
 
     // IGeometry: nothing is drawn on the server.
     void draw(rend::IRenderView*, IRenderContext*) override {}
@@ -158,6 +164,14 @@ private:
     float m_shadowBorderFadeTime = 0.5f;
     float m_shadowSamplingCullY = 15.0f;
     bool m_waterVisible = false;
+    // Counts every change of the settings the ground answers read.
+    std::uint32_t m_settingsChanges = 0;
+    // What the last stamp was taken under.
+    mutable const IHeightMap* m_stampMap = nullptr;
+    mutable std::uint64_t m_stampWrites = 0;
+    mutable std::uint32_t m_stampSeaFloor = 0;
+    mutable std::uint32_t m_stampSettings = 0;
+    mutable std::uint64_t m_stamp = 0;
 };
 
 } // namespace vorn::mox2::geom

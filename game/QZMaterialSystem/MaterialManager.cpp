@@ -39,8 +39,14 @@ IBase* MaterialManager::queryInterface(unsigned int iid) const
 void MaterialManager::setMaterial(std::uint32_t id)
 {
     auto& record = m_materials[id];
-    if (!record)
+    if (!record) {
         record = std::make_unique<Material>();
+        if (id < kIndexedIds) {
+            if (id >= m_byId.size())
+                m_byId.resize(id + 1, nullptr);
+            m_byId[id] = record.get();
+        }
+    }
     m_material = id;
 }
 
@@ -50,11 +56,11 @@ Material* MaterialManager::getMaterialPtr(std::uint32_t id)
     return found == m_materials.end() ? nullptr : found->second.get();
 }
 
-const Material* MaterialManager::recordOrDefault(std::uint32_t id) const
+const Material* MaterialManager::farRecord(std::uint32_t id) const
 {
-    auto found = m_materials.find(id);
-    if (found == m_materials.end())
-        found = m_materials.find(0);
+    if (id < kIndexedIds)
+        return nullptr; // not made: the index reaches every made id below the bound
+    const auto found = m_materials.find(id);
     return found == m_materials.end() ? nullptr : found->second.get();
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/classes/RefCounted.h"
 #include "engine/world/faces/IMaterialManager.h"
@@ -53,9 +54,23 @@ public:
 
 private:
     // The record of id, else of material 0, else null.
-    const Material* recordOrDefault(std::uint32_t id) const;
+    const Material* recordOrDefault(std::uint32_t id) const
+    {
+        const Material* record = id < m_byId.size() ? m_byId[id] : farRecord(id);
+        if (record)
+            return record;
+        return m_byId.empty() ? nullptr : m_byId[0];
+    }
+    // The record of an id beyond the index, else null.
+    const Material* farRecord(std::uint32_t id) const;
+
+    // Ids below this are found by index: every contact asks for several.
+    static constexpr std::uint32_t kIndexedIds = 1024;
 
     std::map<std::uint32_t, std::unique_ptr<Material>> m_materials;
+    // The records of ids below kIndexedIds by id (null: no record), as far
+    // as the highest such id made; records are never removed.
+    std::vector<const Material*> m_byId;
     std::uint32_t m_material = kNoMaterialGroup;
     std::uint32_t m_defGroup = kNoMaterialGroup;
     std::uint32_t m_attGroup = kNoMaterialGroup;

@@ -4,7 +4,9 @@
 // terrain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <functional>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -309,6 +311,58 @@ TEST_F(PatchTerrains, TheGridAndAnyOtherMapGiveTheSameGroundToTheBit)
                       std::bit_cast<std::uint32_t>(through[i].normal[k]));
     }
     EXPECT_GT(holes, 0);
+}
+
+// Answers kept under a stamp hold only while it stays: every change of what
+// the ground answers read gives a stamp never seen before, and a grid whose
+// changes the terrain cannot see gives none.
+TEST_F(PatchTerrains, TheGroundStampIsNewAfterEveryChangeOfTheGround)
+{
+    PatchTerrain* terrain = make(32, 2048.0f, [](int x, int z) { return static_cast<std::uint16_t>(100 + x + z); });
+    ASSERT_NE(terrain, nullptr);
+    terrain->addRef(); // held through init, which empties the base slot first
+    const auto* face = static_cast<const IGroundStamp*>(terrain->queryInterface(IID_IGroundStamp));
+    ASSERT_NE(face, nullptr);
+    std::vector<std::uint64_t> seen{face->groundStamp()};
+    EXPECT_NE(seen[0], 0u);
+    terrain->getHeight(100.0f, 100.0f);
+    EXPECT_EQ(face->groundStamp(), seen[0]) << "queries change nothing";
+
+    HeightMap brush;
+    ASSERT_TRUE(brush.createFromRect(0, 0, 4, 4, *map));
+    ForwardingMap other(*map);
+    HeightMap* second = new HeightMap();
+    ASSERT_TRUE(second->createFromRect(0, 0, 16, 16, *map));
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        bool keeps; // a stamp other than 0 after it
+    } changes[] = {
+        {"a rectangle of samples set", [&] { map->setArea(64.0f, 64.0f, 4.0f, 4.0f, 300.0f); }, true},
+        {"a brush added", [&] { map->addArea(0.0f, 0.0f, brush); }, true},
+        {"a brush smoothed in", [&] { map->smoothArea(8.0f, 8.0f, brush, 0.5f); }, true},
+        {"the sea floor moved", [&] { t->setSeaFloorLevel(-7.0f); }, true},
+        {"a grid of another type", [&] { heightMap = &other; }, false},
+        {"the grid back", [&] { heightMap = map; }, true},
+        {"another grid", [&] { heightMap = second; }, true},
+        {"the first again", [&] { heightMap = map; }, true},
+        {"built again", [&] { ASSERT_TRUE(terrain->init()); }, true},
+        {"the grid loaded again", [&] { ASSERT_TRUE(map->load("maps/hm")); }, true},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        const std::uint64_t stamp = face->groundStamp();
+        if (!c.keeps) {
+            EXPECT_EQ(stamp, 0u) << c.what;
+            continue;
+        }
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), stamp), 0) << c.what;
+        EXPECT_EQ(face->groundStamp(), stamp) << c.what << ": and it stays";
+        seen.push_back(stamp);
+    }
+    heightMap = map;
+    second->release();
+    terrain->release();
 }
 
 TEST_F(PatchTerrains, FlatGroundZeroSamplesAndTheSeaFloor)

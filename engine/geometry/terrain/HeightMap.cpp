@@ -13,6 +13,14 @@ namespace vorn::mox2::geom {
 
 namespace {
 
+// One count for every map, so a map made where another was freed never
+// shows that one's stamp.
+std::uint64_t nextWriteStamp()
+{
+    static std::uint64_t writes = 0;
+    return ++writes;
+}
+
 constexpr float kEpsilon = 1.1920929e-7f; // 2^-23
 // Ray starts this far out lie beyond any grid and any exact cell index.
 constexpr float kFarCoordinate = 1073741824.0f; // 2^30
@@ -84,6 +92,7 @@ void HeightMap::clear()
     m_samples.reset();
     m_cellTops.reset();
     m_cellTopsStale = true;
+    m_writeStamp = nextWriteStamp();
     m_sizeX = m_sizeZ = 0;
     m_shift = m_mask = 0;
 }
@@ -94,6 +103,7 @@ void HeightMap::allocate(int shift)
     m_samples = std::make_unique<std::uint16_t[]>(static_cast<std::size_t>(side) * side);
     m_cellTops.reset();
     m_cellTopsStale = true;
+    m_writeStamp = nextWriteStamp();
     m_sizeX = m_sizeZ = side;
     m_shift = shift;
     m_mask = side - 1;
@@ -201,6 +211,7 @@ void HeightMap::applyBrush(float x, float z, const IHeightMap& brush, Op op)
     if (!m_samples || !data || width <= 0 || depth <= 0)
         return;
     m_cellTopsStale = true;
+    m_writeStamp = nextWriteStamp();
     const int x0 = toInt(x) & m_mask;
     const int z0 = toInt(z) & m_mask;
     // Every column and row wraps, so a brush wider than the map stays inside.
@@ -258,6 +269,7 @@ void HeightMap::setArea(float x, float z, float width, float depth, float value)
     if (!m_samples)
         return;
     m_cellTopsStale = true;
+    m_writeStamp = nextWriteStamp();
     const int x0 = toInt(x) & m_mask;
     const int z0 = toInt(z) & m_mask;
     const std::uint16_t v = low16(toInt(value));

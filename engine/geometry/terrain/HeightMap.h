@@ -55,6 +55,9 @@ public:
     const std::uint16_t* getSamples() const { return m_samples.get(); }
     int getShift() const { return m_shift; }
     int getMask() const { return m_mask; }
+    // Changes at every change of the samples or the size, and differs from
+    // every other map's: answers kept under one stamp hold while it stays.
+    std::uint64_t writeStamp() const { return m_writeStamp; }
 
     bool load(const std::string& name) override;
     bool save(const std::string& name, bool split, bool withDetail) override;
@@ -94,8 +97,9 @@ private:
     int m_mask = 0;
     std::unique_ptr<std::uint16_t[]> m_samples;
     std::unique_ptr<std::uint16_t[]> m_cellTops;
-    // Every write of the samples marks the tops stale.
+    // Every write of the samples marks the tops stale and takes a new stamp.
     bool m_cellTopsStale = true;
+    std::uint64_t m_writeStamp = 0;
 };
 
 } // namespace vorn::mox2::geom

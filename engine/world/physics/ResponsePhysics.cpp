@@ -1,11 +1,13 @@
 #include "engine/world/physics/ResponsePhysics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "core/classes/KeptCast.h"
 #include "core/math/MathUtils.h"
 #include "core/system/SimulationRate.h"
+#include "engine/GeomPatchTerrain/IGroundStamp.h"
 #include "engine/geometry/faces/GeometryIds.h"
 #include "engine/geometry/module/GeometryModule.h"
 #include "engine/geometry/faces/ICollisionMesh.h"
@@ -116,6 +118,12 @@ bool collisionBox(IObject* object, geom::ICollisionMesh* mesh, LocalBoundingBox&
     }
     box.calcRadius();
     return true;
+}
+
+// The terrain's ground stamp face, null where it keeps none.
+const geom::IGroundStamp* groundStampOf(const geom::ITerrain* terrain)
+{
+    return static_cast<const geom::IGroundStamp*>(terrain->queryInterface(geom::IID_IGroundStamp));
 }
 
 void sweep(LocalBoundingBox& box, const Mat4& transform, const Vec3& displacement)
@@ -466,13 +474,42 @@ void ResponsePhysics::checkVsTerrain(float)
     int contacts = 0;
     Vec3 contactSum;
     Vec3 w;
+    // A standing body asks for the ground at the same points tick after
+    // tick; the answers are kept while the terrain's stamp stays. Bodies of
+    // more vertices (vehicles) seldom stand and keep nothing.
+    const geom::IGroundStamp* stamps = test && n <= kKeptGround ? groundStampOf(terrain) : nullptr;
+    std::uint64_t stamp = stamps ? stamps->groundStamp() : 0;
+    if (stamp != m_groundStamp) {
+        m_groundStamp = stamp;
+        m_keptHeights = m_keptNormals = 0;
+    }
+    unsigned keptVertices = stamp != 0 ? n : 0;
     for (unsigned i = 0; i < n; ++i) {
         w = m.transformVector(vertices[i].position) + p;
         if (test) {
             // The height alone first: most vertices are clear of the ground,
             // and only a touching one needs the normal (the same height comes
             // with it).
-            const float h = terrain->getHeight(w.x, w.z);
+            const bool keeps = i < keptVertices;
+            const unsigned bit = 1u << (i & (kKeptGround - 1));
+            const std::uint64_t point = std::uint64_t{std::bit_cast<std::uint32_t>(w.x)} << 32 |
+                                        std::bit_cast<std::uint32_t>(w.z);
+            float h;
+            if (keeps && (m_keptHeights & bit) && m_keptPoint[i] == point) {
+                h = m_keptHeight[i];
+            } else {
+                h = terrain->getHeight(w.x, w.z);
+                if (keeps) {
+                    m_keptPoint[i] = point;
+                    m_keptHeight[i] = h;
+                    m_keptHeights |= bit;
+                    m_keptNormals &= ~bit;
+                    // A body whose first vertex moved has most likely moved
+                    // whole: the rest is asked for and kept once it stands.
+                    if (i == 0)
+                        keptVertices = 1;
+                }
+            }
             const float depth = w.y - h;
             const bool hole = h == 0.0f;
             const bool over = m_object->m_flags & kOverHole;
@@ -488,13 +525,34 @@ void ResponsePhysics::checkVsTerrain(float)
             const bool touched = depth <= 0.0f && !hole && !(m_object->m_flags & kBelowGround);
             if (touched) {
                 Vec3 normal;
-                terrain->getHeightAndNormal(w.x, w.z, normal);
+                int groundMaterial;
+                if (keeps && (m_keptNormals & bit)) {
+                    normal = m_keptNormal[i];
+                    groundMaterial = m_keptMaterial[i];
+                } else {
+                    terrain->getHeightAndNormal(w.x, w.z, normal);
+                    groundMaterial = terrain->getMaterial(w.x, w.z);
+                    if (keeps && (m_keptHeights & bit)) {
+                        m_keptNormal[i] = normal;
+                        m_keptMaterial[i] = groundMaterial;
+                        m_keptNormals |= bit;
+                    }
+                }
                 const Vec3 c(w.x, h, w.z);
                 const Vec3 r = c - p;
                 const Vec3 v = top ? top->getTangentSpeed(c) : Vec3();
-                const int groundMaterial = terrain->getMaterial(c.x, c.z);
-                if (v.lengthSquared() > kFastContact)
+                if (v.lengthSquared() > kFastContact) {
                     m_object->handleCollision(nullptr, v, normal, r, vertices[i].material, groundMaterial);
+                    // A handler may change the ground: what was kept holds
+                    // only while the stamp stays.
+                    const std::uint64_t after = stamp != 0 ? stamps->groundStamp() : 0;
+                    if (after != stamp) {
+                        stamp = m_groundStamp = after;
+                        m_keptHeights = m_keptNormals = 0;
+                        if (after == 0)
+                            keptVertices = 0;
+                    }
+                }
                 impulseOn(r, v, normal, depth, vertices[i].material, groundMaterial);
                 ++contacts;
                 contactSum += c;

@@ -99,6 +99,20 @@ private:
     float m_wheelAngle = 0.0f;
     Vec3 m_terrainIntersectionPoint;
     bool m_intersectingTerrain = false;
+
+    // The ground last found under each of the first vertices: a vertex at
+    // the same x and z to the bit (both in m_keptPoint), under the same
+    // terrain stamp, has the same height, and once it touched, the same
+    // normal and material. Bit i of a mask: vertex i's height, or its normal
+    // and material, kept.
+    static constexpr unsigned kKeptGround = 8;
+    std::uint64_t m_groundStamp = 0;
+    unsigned char m_keptHeights = 0;
+    unsigned char m_keptNormals = 0;
+    std::uint64_t m_keptPoint[kKeptGround] = {};
+    float m_keptHeight[kKeptGround] = {};
+    int m_keptMaterial[kKeptGround] = {};
+    Vec3 m_keptNormal[kKeptGround];
 };
 
 } // namespace vorn::mox2::world

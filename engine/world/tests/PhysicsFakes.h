@@ -15,6 +15,7 @@
 #include "core/math/Mat4.h"
 #include "core/classes/RefCounted.h"
 #include "engine/geometry/faces/ICollisionMesh.h"
+#include "engine/GeomPatchTerrain/IGroundStamp.h"
 #include "engine/geometry/faces/ITerrain.h"
 #include "engine/world/objects/ObjectManager.h"
 #include "engine/world/objects/ObjectPredicator.h"
@@ -38,7 +39,7 @@ T* attachComponent(IObject* object, unsigned int iid, T* component)
 // Ground given by a height function (flat, far down, by default); inside the hole
 // rectangle the height is exactly 0. The surface water stands at `water`;
 // where `waterBelow` is set, points under the ground find it instead.
-class FakeTerrain : public RefCounted<geom::ITerrain>, public geom::IVectorCollider {
+class FakeTerrain : public RefCounted<geom::ITerrain>, public geom::IVectorCollider, public geom::IGroundStamp {
 public:
     int addRef() override { return RefCounted<geom::ITerrain>::addRef(); }
     int release() override { return RefCounted<geom::ITerrain>::release(); }
@@ -49,8 +50,11 @@ public:
             return static_cast<geom::ITerrain*>(self);
         if (iid == geom::IID_IVectorCollider)
             return static_cast<geom::IVectorCollider*>(self);
+        if (iid == geom::IID_IGroundStamp)
+            return static_cast<geom::IGroundStamp*>(self);
         return nullptr;
     }
+    std::uint64_t groundStamp() const override { return stamp; }
 
     float getSizeX() const override { return 4096.0f; }
     float getSizeZ() const override { return 4096.0f; }
@@ -69,17 +73,17 @@ public:
     float getIntensity(const Vec3&) override { return 1.0f; }
     float getHeight(float x, float z) const override
     {
-        if (x >= holeMin.x && x <= holeMax.x && z >= holeMin.y && z <= holeMax.y)
-            return 0.0f;
-        return height ? height(x, z) : ground;
+        ++heightAsks;
+        return groundAt(x, z);
     }
     float getAltitude(const Vec3& p) const override { return p.y - getHeight(p.x, p.z); }
     int getMaterial(float, float) const override { return material; }
     void getNormal(float, float, Vec3& n) const override { n = normal; }
     float getHeightAndNormal(float x, float z, Vec3& n) const override
     {
+        ++normalAsks;
         n = normal;
-        return getHeight(x, z);
+        return groundAt(x, z);
     }
     float getSlope(float, float) const override { return 0.0f; }
     float getWaterLevel(float x, float z, float y) const override
@@ -126,8 +130,20 @@ public:
     bool hasWaterBelow = false;
     int material = 7;
     mutable int segmentTests = 0;
+    // The ground stamp; 0 keeps nothing. A test that changes the ground
+    // under a kept stamp takes a new one, as the level terrain does.
+    std::uint64_t stamp = 0;
+    mutable int heightAsks = 0;
+    mutable int normalAsks = 0;
 
 private:
+    float groundAt(float x, float z) const
+    {
+        if (x >= holeMin.x && x <= holeMax.x && z >= holeMin.y && z <= holeMax.y)
+            return 0.0f;
+        return height ? height(x, z) : ground;
+    }
+
     Vec3 m_zero;
 };
 

@@ -2,6 +2,7 @@
 // A world with the physics singletons, a scanning object manager and a fake
 // terrain, and a helper that builds bodies of every kind.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,12 +66,15 @@ public:
         lastOffset = offset;
         lastOwnMaterial = own;
         lastMaterial = material;
+        if (onCollision)
+            onCollision();
         return accept;
     }
 
     IProjectileShooter* shooter = nullptr;
     ISoldierLatency* latency = nullptr;
     bool accept = true; // the handler's answer
+    std::function<void()> onCollision;
     Vec3 lastVelocity, lastNormal, lastOffset;
     int lastOwnMaterial = -1;
     int lastMaterial = -1;

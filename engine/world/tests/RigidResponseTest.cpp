@@ -297,6 +297,76 @@ TEST_F(RigidResponseTest, WaterSetsDepthAndTellsTheHandler)
     EXPECT_EQ(node(a)->getUnderWater(), 0.0f);
 }
 
+// The ground under each vertex is kept while the terrain's stamp stays and
+// the vertex is where it was to the bit; a new stamp (also one a collision
+// handler brings about in the middle of a check), a move, or no stamp at
+// all asks the terrain again.
+TEST_F(RigidResponseTest, KeptGroundHoldsOnlyUnderTheSameStampAndPoint)
+{
+    terrain->ground = 1.0f;
+    terrain->stamp = 11;
+    HitObject* a = makeRigid("a", Vec3(0, 1.5f, 0));
+    struct Seen {
+        int heights, normals, contacts;
+        float y, normalX;
+    };
+    auto check = [&] {
+        const int h = terrain->heightAsks, n = terrain->normalAsks;
+        rp(a)->reset();
+        rp(a)->checkVsTerrain(kDt);
+        Vec3 point;
+        rp(a)->getIsIntersectingTerrain(point);
+        return Seen{terrain->heightAsks - h, terrain->normalAsks - n, rp(a)->contactCount(), point.y,
+                    rp(a)->meanContactNormal().x};
+    };
+    auto expect = [](const Seen& s, const Seen& e, const char* what) {
+        EXPECT_EQ(s.heights, e.heights) << what;
+        EXPECT_EQ(s.normals, e.normals) << what;
+        EXPECT_EQ(s.contacts, e.contacts) << what;
+        EXPECT_FLOAT_EQ(s.y, e.y) << what;
+        EXPECT_FLOAT_EQ(s.normalX, e.normalX) << what;
+    };
+    // A first vertex that moved stands for a body that moved: only it is
+    // kept, and the rest once the body stands.
+    expect(check(), {8, 4, 4, 1.0f, 0.0f}, "first check: every vertex asks, the four touching the normal too");
+    expect(check(), {7, 3, 4, 1.0f, 0.0f}, "standing: the first vertex kept, the rest asked and kept");
+    expect(check(), {0, 0, 4, 1.0f, 0.0f}, "standing still: all kept");
+
+    terrain->ground = 1.2f;
+    terrain->normal = Vec3(0.6f, 0.8f, 0.0f);
+    terrain->stamp = 12;
+    expect(check(), {8, 4, 4, 1.2f, 0.6f}, "a new stamp: the new ground");
+    expect(check(), {7, 3, 4, 1.2f, 0.6f}, "a new stamp: nothing kept from before");
+    expect(check(), {0, 0, 4, 1.2f, 0.6f}, "kept again");
+
+    a->setAbsolutePosition(Vec3(0.25f, 1.5f, 0));
+    expect(check(), {8, 4, 4, 1.2f, 0.6f}, "moved: asked again");
+
+    terrain->stamp = 0;
+    for (int i = 0; i < 3; ++i)
+        expect(check(), {8, 4, 4, 1.2f, 0.6f}, "no stamp: nothing kept");
+
+    // A fast contact asks the handler, which here raises the ground under
+    // a new stamp once: the vertices after it stand on the new ground.
+    terrain->stamp = 14;
+    node(a)->setPositionalSpeed(Vec3(2, 0, 0));
+    check();
+    expect(check(), {7, 3, 4, 1.2f, 0.6f}, "all kept under stamp 14");
+    bool raised = false;
+    a->onCollision = [&] {
+        if (raised)
+            return;
+        raised = true;
+        terrain->ground = 1.3f;
+        terrain->stamp = 15;
+    };
+    const Seen s = check();
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(s.contacts, 4);
+    EXPECT_FLOAT_EQ(s.y, (1.2f + 3 * 1.3f) / 4) << "the first contact on the kept ground, the other three on the new";
+    a->onCollision = nullptr;
+}
+
 // Friction of a vehicle's plain contact on flat ground (mu 1): it holds up
 // to the static limit and slides at the sliding limit.
 TEST_F(RigidResponseTest, StaticAndSlidingFrictionOnFlatGround)

@@ -85,6 +85,31 @@ TEST_F(MaterialTable, RecordsAreMadeOnceAndPhysicalValuesFallBack)
     EXPECT_FLOAT_EQ(materialPhysics->getResistanceForMaterial(-1), 0.01f) << "-1 is no record: material 0";
 }
 
+TEST_F(MaterialTable, EveryIdFindsItsOwnRecordOrMaterialZeroWhateverItsSize)
+{
+    // Small ids are found by index, large ones by search: both must agree.
+    const std::uint32_t made[] = {5, 1023, 1024, 70000, 0xFFFFFFFFu};
+    for (std::uint32_t id : made) {
+        table().setMaterial(id);
+        table().getMaterialPtr()->m_friction = 0.001f * static_cast<float>(id % 1000 + 1);
+    }
+    const std::uint32_t missing[] = {0, 4, 6, 1022, 1025, 69999, 0xFFFFFFFEu};
+    for (std::uint32_t id : missing)
+        EXPECT_EQ(table().getFrictionForMaterial(id), 1.0f) << id << ": no record and no material 0";
+    table().setMaterial(0);
+    table().getMaterialPtr()->m_friction = 0.25f;
+    for (std::uint32_t id : made)
+        EXPECT_EQ(table().getFrictionForMaterial(id), 0.001f * static_cast<float>(id % 1000 + 1)) << id;
+    for (std::uint32_t id : missing)
+        EXPECT_EQ(table().getFrictionForMaterial(id), 0.25f) << id << ": material 0 stands in";
+    // A value changed through the record is read at the next ask.
+    table().getMaterialPtr(1024)->m_friction = 0.5f;
+    table().getMaterialPtr(5)->m_friction = 0.75f;
+    EXPECT_EQ(table().getFrictionForMaterial(1024), 0.5f);
+    EXPECT_EQ(table().getFrictionForMaterial(5), 0.75f);
+    EXPECT_EQ(materialPhysics->getFrictionForMaterial(5), 0.75f);
+}
+
 TEST_F(MaterialTable, CellsNeedBothGroupsAndSetCellTheActiveAttackGroup)
 {
     EXPECT_EQ(table().getCell(5, kNoMaterialGroup), nullptr);
