@@ -582,6 +582,8 @@ public:
         mox2::Vec3 position;
         float speedSquared = 0.0f;
         float basePriority = 0.0f;
+        // The face's owner, read with the rest: every client's walk compares it.
+        int owningPlayerId = 0;
         bool projectile = false;
     };
     void readCandidateFacts();

@@ -565,7 +565,7 @@ int GameServer::getRelevantObjects(ClientConnection* connection, const mox2::Mat
     auto& scope = m_scopeScratch;
     scope.clear();
     for (const ScopableCandidate& candidate : m_scopableCandidates) {
-        if (!candidate.object || candidate.face->m_owningPlayerId == playerId)
+        if (!candidate.object || candidate.owningPlayerId == playerId)
             continue;
         const float priority = ghostPriorityInline(candidate.position, camera, threshold, candidate.speedSquared,
                                                    candidate.projectile, candidate.basePriority, maxDistance,
@@ -611,6 +611,7 @@ void GameServer::readCandidateFacts()
     for (ScopableCandidate& candidate : m_scopableCandidates) {
         mox2::world::IObject* object = candidate.face->m_owner;
         candidate.object = object;
+        candidate.owningPlayerId = candidate.face->m_owningPlayerId;
         if (!object)
             continue;
         candidate.position = rootOf(object)->getAbsolutePosition();
