@@ -397,6 +397,36 @@ void GhostManager::updateStateMasks(const std::vector<std::pair<uint16_t, Networ
     handOverMasks(changes, [](const auto& change) { return int(change.first); });
 }
 
+void GhostManager::updateStateMasks(const ChangedStates& states)
+{
+    // As handOverMasks, with each change's words past the first known
+    // without reading them.
+    constexpr std::size_t kAhead = 8;
+    const std::vector<ChangedStates::Change>& changes = states.changes();
+    const std::vector<NetworkableStateMask>& later = states.later();
+    std::size_t nextLater = 0;
+    const std::size_t count = changes.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            m_ghostsByNetworkId.prefetch(changes[i + kAhead].networkId);
+        const ChangedStates::Change& change = changes[i];
+        const NetworkableStateMask* whole = change.hasLater ? &later[nextLater++] : nullptr;
+        uint16_t entry = 0;
+        uint32_t* first = m_ghostsByNetworkId.firstWord(change.networkId, entry);
+        if (!entry)
+            continue;
+        *first |= change.first;
+        const uint16_t id = static_cast<uint16_t>(entry - 1u);
+        if (whole) {
+            uint32_t* out = m_ghosts[id].m_stateMask.m_mask;
+            for (int word = 1; word < NetworkableStateMask::kWords; ++word)
+                out[word] |= whole->m_mask[word];
+        }
+        if (change.first || whole)
+            m_withBits[id / 64] |= uint64_t{1} << (id % 64);
+    }
+}
+
 void GhostManager::addGhostable(unsigned short networkId)
 {
     m_ghostableIds.insert(networkId);

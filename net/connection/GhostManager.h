@@ -20,6 +20,7 @@
 
 #include "core/memory/IMemoryPool.h"
 #include "core/math/Mat4.h"
+#include "net/connection/ChangedState.h"
 #include "net/connection/DueGhostHeap.h"
 #include "net/connection/PlayerAction.h"
 #include "net/connection/StreamManager.h"
@@ -144,6 +145,8 @@ public:
         const std::vector<std::pair<const mox2::io::NetworkableDescriptor*, mox2::io::NetworkableStateMask>>& changes);
     // The same by network id: the pass over every client reads no descriptor.
     void updateStateMasks(const std::vector<std::pair<uint16_t, mox2::io::NetworkableStateMask>>& changes);
+    // The same from a pass's compact list, as the game server keeps it.
+    void updateStateMasks(const ChangedStates& changes);
     void addGhostable(unsigned short networkId);
     bool removeGhostable(unsigned short networkId);
     void update(unsigned tick);

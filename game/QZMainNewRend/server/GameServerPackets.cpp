@@ -386,7 +386,7 @@ void GameServer::updateStateMasks()
         mask.clear(static_cast<int>(descriptor->m_properties.size()), 0);
         network->updateStateMask(descriptor, &mask);
         if (std::any_of(std::begin(mask.m_mask), std::end(mask.m_mask), [](std::uint32_t word) { return word; }))
-            m_changedStates.emplace_back(descriptor->m_networkId, mask);
+            m_changedStates.add(descriptor->m_networkId, mask);
     };
     // By index: sampling registers nothing, but a list that changed under
     // the walk must not be read past its end.

@@ -341,8 +341,8 @@ TEST_F(GhostManagerTest, NoRoomForTheHeaderWritesNothing)
 
 // Far more changes than the hand-over reads ahead, some for ids without a
 // ghost (never ghosted, or removed and forgotten since): each ghost takes
-// exactly its own bits, the same by id as by descriptor, and only those
-// ghosts go out next.
+// exactly its own bits, the same by id, by descriptor and from the compact
+// list, and only those ghosts go out next.
 TEST_F(GhostManagerTest, MasksHandedOverReachExactlyTheirGhosts)
 {
     std::vector<io::NetworkableDescriptor*> all;
@@ -377,12 +377,17 @@ TEST_F(GhostManagerTest, MasksHandedOverReachExactlyTheirGhosts)
     }
     byDescriptor.emplace_back(nullptr, maskOf(1));
 
-    for (const bool viaId : {true, false}) {
-        SCOPED_TRACE(viaId ? "by id" : "by descriptor");
-        if (viaId)
+    vorn::qz::ChangedStates compact;
+    for (const auto& [id, mask] : byId)
+        compact.add(id, mask);
+    for (const int via : {0, 1, 2}) {
+        SCOPED_TRACE(via == 0 ? "by id" : via == 1 ? "by descriptor" : "compact");
+        if (via == 0)
             ghosts.updateStateMasks(byId);
-        else
+        else if (via == 1)
             ghosts.updateStateMasks(byDescriptor);
+        else
+            ghosts.updateStateMasks(compact);
         std::vector<unsigned> expected;
         for (std::uint16_t id = 600; id < 640; ++id) {
             const GhostObject* g = ghosts.findGhost(id);
@@ -398,7 +403,7 @@ TEST_F(GhostManagerTest, MasksHandedOverReachExactlyTheirGhosts)
             if (changed)
                 expected.push_back(id);
         }
-        const Section sent = cycle(viaId ? 3 : 4, 4096);
+        const Section sent = cycle(3 + via, 4096);
         std::vector<unsigned> ids;
         for (const Record& r : sent.records)
             ids.push_back(r.networkId);
