@@ -20,7 +20,7 @@ public:
         uint16_t hasLater = 0;
         uint32_t first = 0;
     };
-    static_assert(sizeof(mox2::io::NetworkableStateMask::m_mask) / sizeof(uint32_t) > 1);
+    static_assert(mox2::io::NetworkableStateMask::kWords > 1);
 
     void clear()
     {
