@@ -163,7 +163,31 @@ void GhostManager::noteBits(const GhostObject* ghost)
     uint32_t bits = 0;
     for (const uint32_t word : ghost->m_stateMask.m_mask)
         bits |= word;
+    uint16_t entry = 0;
+    if (const uint32_t* first = m_ghostsByNetworkId.firstWord(ghost->m_networkId, entry))
+        if (entry == idOf(ghost) + 1u)
+            bits |= *first;
     setBitOf(m_withBits, idOf(ghost), bits != 0);
+}
+
+void GhostManager::takeFirstWord(GhostObject* ghost)
+{
+    uint16_t entry = 0;
+    uint32_t* first = m_ghostsByNetworkId.firstWord(ghost->m_networkId, entry);
+    if (!first || entry != idOf(ghost) + 1u)
+        return;
+    ghost->m_stateMask.m_mask[0] |= *first;
+    *first = 0;
+}
+
+NetworkableStateMask GhostManager::stateMask(const GhostObject& ghost) const
+{
+    NetworkableStateMask mask = ghost.m_stateMask;
+    uint16_t entry = 0;
+    if (const uint32_t* first = m_ghostsByNetworkId.firstWord(ghost.m_networkId, entry))
+        if (entry == idOf(&ghost) + 1u)
+            mask.m_mask[0] |= *first;
+    return mask;
 }
 
 template <class Visit>
@@ -222,14 +246,8 @@ void GhostManager::ghostObject(NetworkableDescriptor* descriptor, float priority
     if (!descriptor)
         return;
     const uint16_t networkId = descriptor->m_networkId;
-    // A known ghost is back in scope: its bits and priority change, not the ghost.
-    if (GhostObject* ghost = findGhost(networkId)) {
-        const uint16_t id = idOf(ghost);
-        setBitOf(m_removing, id, false);
-        float& current = m_priority[id].current;
-        const bool keep = keepHigher && current < kTopPriority && current > priority;
-        if (!keep)
-            current = priority;
+    if (const uint16_t entry = m_ghostsByNetworkId.find(networkId)) {
+        scopeKnownGhost(static_cast<uint16_t>(entry - 1u), priority, keepHigher);
         return;
     }
     if (m_ghostIdsFilled && m_freeGhostIds.empty()) {
@@ -270,17 +288,29 @@ void GhostManager::ghostObject(NetworkableDescriptor* descriptor, float priority
 void GhostManager::ghostScopeList(ScopeList& list, bool keepHigher)
 {
     // Two dependent waits an object (its table entry, then its priority),
-    // overlapped across the list instead of one after the other.
+    // overlapped across the list instead of one after the other. The entries
+    // found are kept: a known ghost (nearly every one) is then not looked up
+    // again. They stay right while the list is taken: new ghosts take ids no
+    // entry holds, and no ghost goes.
+    static thread_local std::vector<uint16_t> entries;
+    entries.clear();
     for (const auto& [descriptor, priority] : list)
         if (descriptor)
             if (const uint16_t* slot = m_ghostsByNetworkId.slot(descriptor->m_networkId))
                 __builtin_prefetch(slot);
-    for (const auto& [descriptor, priority] : list)
-        if (descriptor)
-            if (const uint16_t entry = m_ghostsByNetworkId.find(descriptor->m_networkId))
-                __builtin_prefetch(&m_priority[entry - 1u], 1);
-    for (const auto& [descriptor, priority] : list)
-        ghostObject(descriptor, priority, keepHigher);
+    for (const auto& [descriptor, priority] : list) {
+        const uint16_t entry = descriptor ? m_ghostsByNetworkId.find(descriptor->m_networkId) : 0;
+        if (entry)
+            __builtin_prefetch(&m_priority[entry - 1u], 1);
+        entries.push_back(entry);
+    }
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (const uint16_t entry = entries[i])
+            scopeKnownGhost(static_cast<uint16_t>(entry - 1u), list[i].second, keepHigher);
+        else
+            ghostObject(list[i].first, list[i].second, keepHigher);
+    }
     list.clear();
 }
 
@@ -319,53 +349,40 @@ void GhostManager::resetGhostStates()
 template <class Changes, class IdOf>
 void GhostManager::handOverMasks(const Changes& changes, IdOf networkIdOf)
 {
-    // The ghosts are found first and asked for together: the frame has moved
-    // them out of the cache, and one at a time each costs a full wait.
-    // The table's lines are asked for a few changes ahead as well.
+    // A change's first word goes beside its ghost's entry of the table by
+    // network id, a few lines a client where each ghost's own line was one
+    // more wait a change; only a change with later words (few descriptors
+    // have more than one property) writes the ghost. The table's lines are
+    // asked for a few changes ahead.
     constexpr std::size_t kAhead = 8;
-    // One list for every manager of the thread, so that it stays in the
-    // cache from client to client (each its own was a few lines more to
-    // fetch a client).
-    static thread_local std::vector<GhostObject*> found;
-    found.clear();
     const std::size_t count = changes.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (i + kAhead < count) {
             const int ahead = networkIdOf(changes[i + kAhead]);
             if (ahead >= 0)
-                if (const uint16_t* slot = m_ghostsByNetworkId.slot(static_cast<uint16_t>(ahead)))
-                    __builtin_prefetch(slot);
+                m_ghostsByNetworkId.prefetch(static_cast<uint16_t>(ahead));
         }
-        const int id = networkIdOf(changes[i]);
-        GhostObject* ghost = id >= 0 ? findGhost(static_cast<uint16_t>(id)) : nullptr;
-        if (ghost)
-            __builtin_prefetch(ghost, 1);
-        found.push_back(ghost);
-    }
-    // Bits or-ed in can only make a ghost due: the ghost's bit of state bits
-    // not yet sent is set, found by where the ghost lies.
-    for (std::size_t i = 0; i < count; ++i) {
-        GhostObject* ghost = found[i];
-        if (!ghost)
+        const int networkId = networkIdOf(changes[i]);
+        if (networkId < 0)
             continue;
-        // Eight bytes at a time: six steps instead of twelve.
-        static_assert(NetworkableStateMask::kWords % 2 == 0);
-        const auto* in = reinterpret_cast<const unsigned char*>(changes[i].second.m_mask);
-        auto* out = reinterpret_cast<unsigned char*>(ghost->m_stateMask.m_mask);
-        uint64_t any = 0;
-        for (int step = 0; step < NetworkableStateMask::kWords / 2; ++step) {
-            uint64_t bits;
-            uint64_t held;
-            std::memcpy(&bits, in + 8 * step, 8);
-            std::memcpy(&held, out + 8 * step, 8);
-            held |= bits;
-            any |= bits;
-            std::memcpy(out + 8 * step, &held, 8);
+        uint16_t entry = 0;
+        uint32_t* first = m_ghostsByNetworkId.firstWord(static_cast<uint16_t>(networkId), entry);
+        if (!entry)
+            continue;
+        const uint32_t* in = changes[i].second.m_mask;
+        uint32_t later = 0;
+        for (int word = 1; word < NetworkableStateMask::kWords; ++word)
+            later |= in[word];
+        *first |= in[0];
+        const uint16_t id = static_cast<uint16_t>(entry - 1u);
+        if (later) {
+            uint32_t* out = m_ghosts[id].m_stateMask.m_mask;
+            for (int word = 1; word < NetworkableStateMask::kWords; ++word)
+                out[word] |= in[word];
         }
-        if (any) {
-            const uint16_t id = idOf(ghost);
+        // Bits or-ed in can only make a ghost due.
+        if (in[0] | later)
             m_withBits[id / 64] |= uint64_t{1} << (id % 64);
-        }
     }
 }
 
@@ -378,6 +395,36 @@ void GhostManager::updateStateMasks(
 void GhostManager::updateStateMasks(const std::vector<std::pair<uint16_t, NetworkableStateMask>>& changes)
 {
     handOverMasks(changes, [](const auto& change) { return int(change.first); });
+}
+
+void GhostManager::updateStateMasks(const ChangedStates& states)
+{
+    // As handOverMasks, with each change's words past the first known
+    // without reading them.
+    constexpr std::size_t kAhead = 8;
+    const std::vector<ChangedStates::Change>& changes = states.changes();
+    const std::vector<NetworkableStateMask>& later = states.later();
+    std::size_t nextLater = 0;
+    const std::size_t count = changes.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            m_ghostsByNetworkId.prefetch(changes[i + kAhead].networkId);
+        const ChangedStates::Change& change = changes[i];
+        const NetworkableStateMask* whole = change.hasLater ? &later[nextLater++] : nullptr;
+        uint16_t entry = 0;
+        uint32_t* first = m_ghostsByNetworkId.firstWord(change.networkId, entry);
+        if (!entry)
+            continue;
+        *first |= change.first;
+        const uint16_t id = static_cast<uint16_t>(entry - 1u);
+        if (whole) {
+            uint32_t* out = m_ghosts[id].m_stateMask.m_mask;
+            for (int word = 1; word < NetworkableStateMask::kWords; ++word)
+                out[word] |= whole->m_mask[word];
+        }
+        if (change.first || whole)
+            m_withBits[id / 64] |= uint64_t{1} << (id % 64);
+    }
 }
 
 void GhostManager::addGhostable(unsigned short networkId)
@@ -571,6 +618,7 @@ bool GhostManager::writeData(BitStream& stream, GhostAction action, uint16_t net
 
 bool GhostManager::sendData(BitStream& stream, GhostAction action, GhostObject* ghost, bool isNew)
 {
+    takeFirstWord(ghost);
     stream.setCheckpoint();
     bool written = writeData(stream, action, ghost->m_networkId, ghost, isNew);
     if (stream.hasError()) {

@@ -20,6 +20,7 @@
 
 #include "core/memory/IMemoryPool.h"
 #include "core/math/Mat4.h"
+#include "net/connection/ChangedState.h"
 #include "net/connection/DueGhostHeap.h"
 #include "net/connection/PlayerAction.h"
 #include "net/connection/StreamManager.h"
@@ -63,6 +64,8 @@ enum GhostAction : uint32_t {
 // One line a ghost: the bits not yet sent and what the record writer reads.
 // Its action and flags are bits of its manager by ghost id, so that the
 // relevance pass, the update and the mask hand-over's due check read no ghost.
+// The first word of its bits gathers apart, by network id, until the ghost
+// is written (GhostManager::stateMask gives the whole mask).
 struct alignas(64) GhostObject {
     mox2::io::NetworkableStateMask m_stateMask;
     uint16_t m_ghostId = 0;
@@ -148,6 +151,8 @@ public:
         const std::vector<std::pair<const mox2::io::NetworkableDescriptor*, mox2::io::NetworkableStateMask>>& changes);
     // The same by network id: the pass over every client reads no descriptor.
     void updateStateMasks(const std::vector<std::pair<uint16_t, mox2::io::NetworkableStateMask>>& changes);
+    // The same from a pass's compact list, as the game server keeps it.
+    void updateStateMasks(const ChangedStates& changes);
     void addGhostable(unsigned short networkId);
     bool removeGhostable(unsigned short networkId);
     void update(unsigned tick);
@@ -193,6 +198,8 @@ public:
     }
     bool isStatic(const GhostObject& ghost) const { return bitOf(m_static, ghost.m_ghostId); }
     bool isGhostable(const GhostObject& ghost) const { return bitOf(m_ghostableBits, ghost.m_ghostId); }
+    // A ghost's state bits not yet sent, with the first word gathered apart.
+    mox2::io::NetworkableStateMask stateMask(const GhostObject& ghost) const;
 
 private:
     uint16_t assignGhostId();
@@ -220,19 +227,39 @@ private:
     // pages of 256 ids made on first use: the relevance walk and the
     // changed-state pass look ghosts up per object and per client every
     // frame, and two bytes an id touch a quarter of the lines pointers did.
+    // Beside each id lies the first word of its ghost's bits not yet sent:
+    // nearly every change is that one word, and the hand-over ors it in
+    // here, a few lines a client, instead of into each ghost's own line.
     class GhostIdsByNetworkId {
     public:
         uint16_t find(uint16_t networkId) const
         {
             const Page* page = m_pages[networkId >> 8].get();
-            return page ? (*page)[networkId & 0xFFu] : 0;
+            return page ? page->ids[networkId & 0xFFu] : 0;
         }
         const uint16_t* slot(uint16_t networkId) const
         {
             const Page* page = m_pages[networkId >> 8].get();
-            return page ? &(*page)[networkId & 0xFFu] : nullptr;
+            return page ? &page->ids[networkId & 0xFFu] : nullptr;
         }
-        // 0 takes the id out; it makes no page of its own.
+        // The first mask word kept beside the id (null without a page), and
+        // the id's entry.
+        uint32_t* firstWord(uint16_t networkId, uint16_t& entry) const
+        {
+            Page* page = m_pages[networkId >> 8].get();
+            entry = page ? page->ids[networkId & 0xFFu] : 0;
+            return page ? &page->words[networkId & 0xFFu] : nullptr;
+        }
+        // Asks for the id's entry and word, to be written.
+        void prefetch(uint16_t networkId) const
+        {
+            if (Page* page = m_pages[networkId >> 8].get()) {
+                __builtin_prefetch(&page->ids[networkId & 0xFFu]);
+                __builtin_prefetch(&page->words[networkId & 0xFFu], 1);
+            }
+        }
+        // 0 takes the id out; it makes no page of its own. The word is 0
+        // after either.
         void set(uint16_t networkId, uint16_t value)
         {
             std::unique_ptr<Page>& page = m_pages[networkId >> 8];
@@ -240,9 +267,9 @@ private:
                 if (!value)
                     return;
                 page = std::make_unique<Page>();
-                page->fill(0);
             }
-            (*page)[networkId & 0xFFu] = value;
+            page->ids[networkId & 0xFFu] = value;
+            page->words[networkId & 0xFFu] = 0;
         }
         void clear()
         {
@@ -251,7 +278,10 @@ private:
         }
 
     private:
-        using Page = std::array<uint16_t, 256>;
+        struct Page {
+            std::array<uint16_t, 256> ids{};
+            std::array<uint32_t, 256> words{};
+        };
         std::array<std::unique_ptr<Page>, 256> m_pages;
     };
     GhostIdsByNetworkId m_ghostsByNetworkId;
@@ -286,6 +316,18 @@ private:
     // The id of a ghost of this manager's array, found without reading it.
     uint16_t idOf(const GhostObject* ghost) const { return static_cast<uint16_t>(ghost - m_ghosts.get()); }
     void noteBits(const GhostObject* ghost);
+    // A known ghost is back in scope: its bits and priority change, not the ghost.
+    void scopeKnownGhost(uint16_t id, float priority, bool keepHigher)
+    {
+        setBitOf(m_removing, id, false);
+        float& current = m_priority[id].current;
+        const bool keep = keepHigher && current < kTopPriority && current > priority;
+        if (!keep)
+            current = priority;
+    }
+    // Moves the first word gathered apart into the ghost's mask, before the
+    // mask is written or read whole.
+    void takeFirstWord(GhostObject* ghost);
     ScopeList m_scopeList;
     template <class Changes, class IdOf>
     void handOverMasks(const Changes& changes, IdOf networkIdOf);

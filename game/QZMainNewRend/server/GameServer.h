@@ -18,6 +18,7 @@
 #include "game/QZMainNewRend/server/GameServerChat.h"
 #include "game/QZMainNewRend/server/GameServerRounds.h"
 #include "game/QZScoreSystem/IScoreManager.h"
+#include "net/connection/ChangedState.h"
 #include "net/replication/GameNetworked.h"
 #include "net/replication/NetworkManager.h"
 #include "net/events/AdmissionEvents.h"
@@ -582,6 +583,8 @@ public:
         mox2::Vec3 position;
         float speedSquared = 0.0f;
         float basePriority = 0.0f;
+        // The face's owner, read with the rest: every client's walk compares it.
+        int owningPlayerId = 0;
         bool projectile = false;
     };
     void readCandidateFacts();
@@ -804,7 +807,7 @@ protected:
     // Changed masks by network id of the last state-mask pass, handed to
     // each client's ghosts as its packet is written (its ghosts are then in
     // the cache for the packet), or at the next pass when it sent none.
-    std::vector<std::pair<std::uint16_t, mox2::io::NetworkableStateMask>> m_changedStates;
+    ChangedStates m_changedStates;
     std::uint32_t m_maskPass = 0;
     void handOverChangedStates(ClientConnection* client);
     std::vector<ScopableCandidate> m_scopableCandidates;

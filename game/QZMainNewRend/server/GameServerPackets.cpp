@@ -88,8 +88,14 @@ float viewThresholdOf(QZPlayer* player)
 
 } // namespace
 
-float ghostPriority(const mox2::Vec3& position, const mox2::Mat4& camera, float viewThreshold, float speedSquared,
-                    bool projectile, float basePriority, float maxDistance, float maxDistanceSquared)
+namespace {
+
+// ghostPriority's body, inlined into the relevance pass's walk over every
+// candidate: no call, and the camera's rows stay in registers.
+[[gnu::always_inline]] inline float ghostPriorityInline(const mox2::Vec3& position, const mox2::Mat4& camera,
+                                                        float viewThreshold, float speedSquared, bool projectile,
+                                                        float basePriority, float maxDistance,
+                                                        float maxDistanceSquared)
 {
     const mox2::Vec3 offset = position - camera.getRow(3);
     const float distanceSquared = offset.lengthSquared();
@@ -104,6 +110,15 @@ float ghostPriority(const mox2::Vec3& position, const mox2::Mat4& camera, float 
     const float speedTerm = std::min(speedSquared / 1600.0f, 1.0f);
     const float projectileTerm = projectile ? 0.3f : 0.0f;
     return (viewTerm + distanceTerm + speedTerm + projectileTerm) * basePriority;
+}
+
+} // namespace
+
+float ghostPriority(const mox2::Vec3& position, const mox2::Mat4& camera, float viewThreshold, float speedSquared,
+                    bool projectile, float basePriority, float maxDistance, float maxDistanceSquared)
+{
+    return ghostPriorityInline(position, camera, viewThreshold, speedSquared, projectile, basePriority, maxDistance,
+                               maxDistanceSquared);
 }
 
 namespace {
@@ -371,7 +386,7 @@ void GameServer::updateStateMasks()
         mask.clear(static_cast<int>(descriptor->m_properties.size()), 0);
         network->updateStateMask(descriptor, &mask);
         if (std::any_of(std::begin(mask.m_mask), std::end(mask.m_mask), [](std::uint32_t word) { return word; }))
-            m_changedStates.emplace_back(descriptor->m_networkId, mask);
+            m_changedStates.add(descriptor->m_networkId, mask);
     };
     // By index: sampling registers nothing, but a list that changed under
     // the walk must not be read past its end.
@@ -550,11 +565,11 @@ int GameServer::getRelevantObjects(ClientConnection* connection, const mox2::Mat
     auto& scope = m_scopeScratch;
     scope.clear();
     for (const ScopableCandidate& candidate : m_scopableCandidates) {
-        if (!candidate.object || candidate.face->m_owningPlayerId == playerId)
+        if (!candidate.object || candidate.owningPlayerId == playerId)
             continue;
-        const float priority = ghostPriority(candidate.position, camera, threshold, candidate.speedSquared,
-                                             candidate.projectile, candidate.basePriority, maxDistance,
-                                             maxDistanceSquared);
+        const float priority = ghostPriorityInline(candidate.position, camera, threshold, candidate.speedSquared,
+                                                   candidate.projectile, candidate.basePriority, maxDistance,
+                                                   maxDistanceSquared);
         if (priority > 0.0f)
             scope.emplace_back(candidate.descriptor, priority);
     }
@@ -596,6 +611,7 @@ void GameServer::readCandidateFacts()
     for (ScopableCandidate& candidate : m_scopableCandidates) {
         mox2::world::IObject* object = candidate.face->m_owner;
         candidate.object = object;
+        candidate.owningPlayerId = candidate.face->m_owningPlayerId;
         if (!object)
             continue;
         candidate.position = rootOf(object)->getAbsolutePosition();

@@ -254,7 +254,7 @@ TEST_F(ClientConnectionTest, GhostSectionTravelsInThePacket)
     EXPECT_EQ(connection.packetStatusQueue().front().ghostRecordCount, 1u);
     bool lost = false;
     ASSERT_TRUE(connection.handlePacketStatusNotification(lost));
-    EXPECT_EQ(connection.ghosts().findGhost(600)->m_stateMask.m_mask[0], 0xFFFFFFFFu);
+    EXPECT_EQ(connection.ghosts().stateMask(*connection.ghosts().findGhost(600)).m_mask[0], 0xFFFFFFFFu);
 }
 
 } // namespace

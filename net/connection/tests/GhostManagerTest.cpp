@@ -100,7 +100,7 @@ TEST_F(GhostManagerTest, NewGhostCarriesEveryBitAtTopPriorityAndItsGhostMask)
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->m_ghostId, 0);
     EXPECT_EQ(ghosts.priority(*g), 10000.0f);
-    EXPECT_EQ(g->m_stateMask.m_mask[0], 0xFFFFFFFFu);
+    EXPECT_EQ(ghosts.stateMask(*g).m_mask[0], 0xFFFFFFFFu);
     EXPECT_FALSE(ghosts.isStatic(*g));
 
     const Section s = cycle(33);
@@ -114,7 +114,7 @@ TEST_F(GhostManagerTest, NewGhostCarriesEveryBitAtTopPriorityAndItsGhostMask)
     EXPECT_EQ(s.bytes, 10);
     EXPECT_EQ(networkables[0]->writtenMasks.back(), 0x5u);
     EXPECT_EQ(networkables[0]->lastPrecision, io::StatePrecisionGhost);
-    EXPECT_EQ(g->m_stateMask.m_mask[0], 0u);
+    EXPECT_EQ(ghosts.stateMask(*g).m_mask[0], 0u);
     EXPECT_EQ(ghosts.accumulatedPriority(*g), 0.0f);
     EXPECT_DOUBLE_EQ(ghosts.updateTime(), 33.0 / 30.0);
 
@@ -205,10 +205,10 @@ TEST_F(GhostManagerTest, LostPacketFlagsAgainOnlyBitsNotSentSince)
         ASSERT_EQ(cycle(3).count, 1u);
 
         GhostObject* g = ghosts.findGhost(id);
-        EXPECT_EQ(g->m_stateMask.m_mask[c.lostWord], 0u);
+        EXPECT_EQ(ghosts.stateMask(*g).m_mask[c.lostWord], 0u);
         notice(false);
         for (int w = 0; w < io::NetworkableStateMask::kWords; ++w)
-            EXPECT_EQ(g->m_stateMask.m_mask[w], x.m_mask[w]) << "word " << w;
+            EXPECT_EQ(ghosts.stateMask(*g).m_mask[w], x.m_mask[w]) << "word " << w;
         EXPECT_EQ(ghosts.priority(*g), 10000.0f);
         notice(true);
         EXPECT_EQ(ghosts.savedPackets(), 0u);
@@ -294,7 +294,7 @@ TEST_F(GhostManagerTest, OversizedOrFailingStateIsRolledBackAndOthersStillGo)
     const Section s = cycle(1);
     ASSERT_EQ(s.count, 1u);
     EXPECT_EQ(s.records[0].networkId, 602u);
-    EXPECT_EQ(ghosts.findGhost(600)->m_stateMask.m_mask[0], 0xFFFFFFFFu);
+    EXPECT_EQ(ghosts.stateMask(*ghosts.findGhost(600)).m_mask[0], 0xFFFFFFFFu);
     EXPECT_GT(ghosts.accumulatedPriority(*ghosts.findGhost(600)), 0.0f);
 
     // 2047 bits of state still fit the length field.
@@ -357,8 +357,8 @@ TEST_F(GhostManagerTest, NoRoomForTheHeaderWritesNothing)
 
 // Far more changes than the hand-over reads ahead, some for ids without a
 // ghost (never ghosted, or removed and forgotten since): each ghost takes
-// exactly its own bits, the same by id as by descriptor, and only those
-// ghosts go out next.
+// exactly its own bits, the same by id, by descriptor and from the compact
+// list, and only those ghosts go out next.
 TEST_F(GhostManagerTest, MasksHandedOverReachExactlyTheirGhosts)
 {
     std::vector<io::NetworkableDescriptor*> all;
@@ -374,10 +374,13 @@ TEST_F(GhostManagerTest, MasksHandedOverReachExactlyTheirGhosts)
     notice(true);
     ASSERT_EQ(ghosts.findGhost(605), nullptr);
 
-    auto maskOf = [](std::uint16_t id) {
+    // The first word alone, a later word alone, or both: the first word is
+    // kept apart from the ghost until it is written.
+    auto firstOf = [](std::uint16_t id) { return (id / 3) % 3 != 0 ? 1u << (id % 8) : 0u; };
+    auto maskOf = [&](std::uint16_t id) {
         io::NetworkableStateMask mask;
-        mask.m_mask[0] = 1u << (id % 8);
-        mask.m_mask[io::NetworkableStateMask::kWords - 1] = id;
+        mask.m_mask[0] = firstOf(id);
+        mask.m_mask[io::NetworkableStateMask::kWords - 1] = (id / 3) % 3 != 1 ? id : 0u;
         return mask;
     };
     std::vector<std::pair<std::uint16_t, io::NetworkableStateMask>> byId;
@@ -390,12 +393,17 @@ TEST_F(GhostManagerTest, MasksHandedOverReachExactlyTheirGhosts)
     }
     byDescriptor.emplace_back(nullptr, maskOf(1));
 
-    for (const bool viaId : {true, false}) {
-        SCOPED_TRACE(viaId ? "by id" : "by descriptor");
-        if (viaId)
+    vorn::qz::ChangedStates compact;
+    for (const auto& [id, mask] : byId)
+        compact.add(id, mask);
+    for (const int via : {0, 1, 2}) {
+        SCOPED_TRACE(via == 0 ? "by id" : via == 1 ? "by descriptor" : "compact");
+        if (via == 0)
             ghosts.updateStateMasks(byId);
-        else
+        else if (via == 1)
             ghosts.updateStateMasks(byDescriptor);
+        else
+            ghosts.updateStateMasks(compact);
         std::vector<unsigned> expected;
         for (std::uint16_t id = 600; id < 640; ++id) {
             const GhostObject* g = ghosts.findGhost(id);
@@ -407,16 +415,24 @@ TEST_F(GhostManagerTest, MasksHandedOverReachExactlyTheirGhosts)
             const bool changed = (id - 600) % 3 == 0;
             const io::NetworkableStateMask want = changed ? maskOf(id) : io::NetworkableStateMask();
             for (int word = 0; word < io::NetworkableStateMask::kWords; ++word)
-                EXPECT_EQ(g->m_stateMask.m_mask[word], want.m_mask[word]) << id << " word " << word;
+                EXPECT_EQ(ghosts.stateMask(*g).m_mask[word], want.m_mask[word]) << id << " word " << word;
             if (changed)
                 expected.push_back(id);
         }
-        const Section sent = cycle(viaId ? 3 : 4, 4096);
+        const Section sent = cycle(3 + via, 4096);
         std::vector<unsigned> ids;
         for (const Record& r : sent.records)
             ids.push_back(r.networkId);
         std::sort(ids.begin(), ids.end());
         EXPECT_EQ(ids, expected);
+        for (const unsigned id : expected) {
+            if (firstOf(static_cast<std::uint16_t>(id))) {
+                EXPECT_EQ(networkables[id - 600]->writtenMasks.back(), firstOf(static_cast<std::uint16_t>(id))) << id;
+            }
+            const io::NetworkableStateMask left = ghosts.stateMask(*ghosts.findGhost(static_cast<std::uint16_t>(id)));
+            EXPECT_TRUE(std::all_of(std::begin(left.m_mask), std::end(left.m_mask), [](unsigned w) { return !w; }))
+                << id;
+        }
         notice(true);
     }
 }

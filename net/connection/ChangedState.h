@@ -1,0 +1,50 @@
+#pragma once
+// The state changes of one sampling pass, as every client's mask hand-over
+// reads them. A change is eight bytes: its network id, whether it has bits
+// past the first word, and that first word (nearly every change is that one
+// word). The whole masks of the others lie apart, in the changes' order, so
+// the list a client walks is a seventh of the lines of whole masks.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "net/replication/Networkable.h"
+
+namespace vorn::qz {
+
+class ChangedStates {
+public:
+    struct Change {
+        uint16_t networkId = 0;
+        uint16_t hasLater = 0;
+        uint32_t first = 0;
+    };
+    static_assert(mox2::io::NetworkableStateMask::kWords > 1);
+
+    void clear()
+    {
+        m_changes.clear();
+        m_later.clear();
+    }
+    bool empty() const { return m_changes.empty(); }
+    std::size_t size() const { return m_changes.size(); }
+    void add(uint16_t networkId, const mox2::io::NetworkableStateMask& mask)
+    {
+        uint32_t later = 0;
+        for (int word = 1; word < mox2::io::NetworkableStateMask::kWords; ++word)
+            later |= mask.m_mask[word];
+        m_changes.push_back(Change{networkId, static_cast<uint16_t>(later ? 1 : 0), mask.m_mask[0]});
+        if (later)
+            m_later.push_back(mask);
+    }
+    const std::vector<Change>& changes() const { return m_changes; }
+    // The whole masks of the changes with later words, in the changes' order.
+    const std::vector<mox2::io::NetworkableStateMask>& later() const { return m_later; }
+
+private:
+    std::vector<Change> m_changes;
+    std::vector<mox2::io::NetworkableStateMask> m_later;
+};
+
+} // namespace vorn::qz
