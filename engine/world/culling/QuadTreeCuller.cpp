@@ -394,6 +394,10 @@ struct QuadTreeCuller::SegmentQuery {
     // With a part in 1e5 of the radius, far more than the rounding of
     // either sphere test below.
     float slack;
+#ifdef QUAD_TREE_CHILD_LANES
+    // The ground line's values in all four lanes, for the children's test.
+    __m128 midXs, midZs, half2s, unit2Xs, unit2Zs, groundXs, groundZs, endXs, endZs, length2s;
+#endif
 
     // The sphere lies wholly to one side of the segment's line on the
     // ground, so no point of the segment is within its radius: the full
@@ -435,27 +439,23 @@ struct QuadTreeCuller::SegmentQuery {
         const __m128 nx = _mm_loadu_ps(node.childX);
         const __m128 nz = _mm_loadu_ps(node.childZ);
         const __m128 r = _mm_loadu_ps(node.childRadius);
-        const __m128 mx = _mm_sub_ps(_mm_set1_ps(midX), nx);
-        const __m128 mz = _mm_sub_ps(_mm_set1_ps(midZ), nz);
-        const __m128 reach = _mm_add_ps(r, _mm_set1_ps(half2));
+        const __m128 mx = _mm_sub_ps(midXs, nx);
+        const __m128 mz = _mm_sub_ps(midZs, nz);
+        const __m128 reach = _mm_add_ps(r, half2s);
         __m128 missed = _mm_cmplt_ps(_mm_mul_ps(reach, reach), _mm_add_ps(_mm_mul_ps(mx, mx), _mm_mul_ps(mz, mz)));
-        const __m128 ux = _mm_set1_ps(unit2X);
-        const __m128 uz = _mm_set1_ps(unit2Z);
-        const __m128 gx = _mm_set1_ps(groundX);
-        const __m128 gz = _mm_set1_ps(groundZ);
-        const __m128 dx = _mm_sub_ps(nx, gx);
-        const __m128 dz = _mm_sub_ps(nz, gz);
-        const __m128 t = _mm_add_ps(_mm_mul_ps(ux, dx), _mm_mul_ps(uz, dz));
-        const __m128 px = _mm_sub_ps(_mm_add_ps(gx, _mm_mul_ps(ux, t)), nx);
-        const __m128 pz = _mm_sub_ps(_mm_add_ps(gz, _mm_mul_ps(uz, t)), nz);
+        const __m128 dx = _mm_sub_ps(nx, groundXs);
+        const __m128 dz = _mm_sub_ps(nz, groundZs);
+        const __m128 t = _mm_add_ps(_mm_mul_ps(unit2Xs, dx), _mm_mul_ps(unit2Zs, dz));
+        const __m128 px = _mm_sub_ps(_mm_add_ps(groundXs, _mm_mul_ps(unit2Xs, t)), nx);
+        const __m128 pz = _mm_sub_ps(_mm_add_ps(groundZs, _mm_mul_ps(unit2Zs, t)), nz);
         const __m128 r2 = _mm_mul_ps(r, r);
         missed = _mm_or_ps(missed, _mm_cmplt_ps(r2, _mm_add_ps(_mm_mul_ps(px, px), _mm_mul_ps(pz, pz))));
         const __m128 before = _mm_cmplt_ps(t, _mm_setzero_ps());
         const __m128 fromStart = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
         missed = _mm_or_ps(missed, _mm_and_ps(before, _mm_cmplt_ps(r2, fromStart)));
-        const __m128 ex = _mm_sub_ps(nx, _mm_set1_ps(end.x));
-        const __m128 ez = _mm_sub_ps(nz, _mm_set1_ps(end.z));
-        const __m128 beyond = _mm_cmplt_ps(_mm_set1_ps(length2), t);
+        const __m128 ex = _mm_sub_ps(nx, endXs);
+        const __m128 ez = _mm_sub_ps(nz, endZs);
+        const __m128 beyond = _mm_cmplt_ps(length2s, t);
         const __m128 fromEnd = _mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ez, ez));
         missed = _mm_or_ps(missed, _mm_and_ps(beyond, _mm_cmplt_ps(r2, fromEnd)));
         return ~static_cast<unsigned>(_mm_movemask_ps(missed)) & 0xFu;
@@ -545,6 +545,18 @@ bool QuadTreeCuller::fillSegmentQuery(const Vec3& start, const Vec3& direction, 
         query.unit2Z = direction.z / query.length2;
         query.midX = start.x + query.unit2X * query.half2;
         query.midZ = start.z + query.unit2Z * query.half2;
+#ifdef QUAD_TREE_CHILD_LANES
+        query.midXs = _mm_set1_ps(query.midX);
+        query.midZs = _mm_set1_ps(query.midZ);
+        query.half2s = _mm_set1_ps(query.half2);
+        query.unit2Xs = _mm_set1_ps(query.unit2X);
+        query.unit2Zs = _mm_set1_ps(query.unit2Z);
+        query.groundXs = _mm_set1_ps(query.groundX);
+        query.groundZs = _mm_set1_ps(query.groundZ);
+        query.endXs = _mm_set1_ps(query.end.x);
+        query.endZs = _mm_set1_ps(query.end.z);
+        query.length2s = _mm_set1_ps(query.length2);
+#endif
     }
     const float reach = std::max({std::fabs(start.x), std::fabs(start.y), std::fabs(start.z),
                                   std::fabs(query.end.x), std::fabs(query.end.y), std::fabs(query.end.z)});
