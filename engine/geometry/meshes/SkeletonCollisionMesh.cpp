@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__)
+// The lanes make the scalar bound's operations one by one; where fused
+// multiply-adds are there the scalar form could round otherwise, so it stays.
+#if defined(__SSE2__) && !defined(__FMA__)
 #include <emmintrin.h>
 #define SKELETON_BOX_LANES 1
 #endif

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <new>
 
+// The children's lanes make the one-node test's operations one by one;
+// where fused multiply-adds are there the scalar test could round
+// otherwise, so the children are then tested one by one.
 #if defined(__SSE2__) && !defined(__FMA__)
 #include <emmintrin.h>
 #define QUAD_TREE_CHILD_LANES 1
