@@ -128,6 +128,21 @@ void BM_MoveTreeRoot(benchmark::State& state)
 }
 BENCHMARK(BM_MoveTreeRoot);
 
+// Every object's world position read where nothing moved between reads,
+// as the bots and the line tests read positions many times a tick.
+void BM_ReadTreePositions(benchmark::State& state)
+{
+    ObjectManager& manager = world();
+    std::vector<IObject*> tree = makeTree();
+    tree[0]->setAbsolutePosition(Vec3(3.0f, 0.0f, 0.0f));
+    for (auto _ : state)
+        for (IObject* o : tree)
+            benchmark::DoNotOptimize(o->getAbsolutePosition());
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(tree.size()));
+    manager.deleteAllRegisteredObjects();
+}
+BENCHMARK(BM_ReadTreePositions);
+
 void BM_SetThirtyTransformationsDirectly(benchmark::State& state)
 {
     std::vector<Mat4> relative(30), absolute(30);

@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+// The lanes make the scalar bound's operations one by one; where fused
+// multiply-adds are there the scalar form could round otherwise, so it stays.
+#if defined(__SSE2__) && !defined(__FMA__)
+#include <emmintrin.h>
+#define SKELETON_BOX_LANES 1
+#endif
+
 #include "engine/geometry/faces/AnimationServices.h"
 #include "engine/geometry/meshes/PoolBlock.h"
 
@@ -51,6 +58,9 @@ namespace {
 // allows cannot be within the threshold.
 struct SegmentBox {
     Vec3 low, high;
+#ifdef SKELETON_BOX_LANES
+    __m128 lows, highs; // x, y, z and an unused lane
+#endif
 
     SegmentBox(const Vec3& a, const Vec3& b)
     {
@@ -59,6 +69,10 @@ struct SegmentBox {
         const float tolerance = 1e-4f * (1.0f + reach);
         low = Vec3(std::min(a.x, b.x) - tolerance, std::min(a.y, b.y) - tolerance, std::min(a.z, b.z) - tolerance);
         high = Vec3(std::max(a.x, b.x) + tolerance, std::max(a.y, b.y) + tolerance, std::max(a.z, b.z) + tolerance);
+#ifdef SKELETON_BOX_LANES
+        lows = _mm_setr_ps(low.x, low.y, low.z, 0.0f);
+        highs = _mm_setr_ps(high.x, high.y, high.z, 0.0f);
+#endif
     }
 
     // Whether a lower bound of the squared distance from segment a-b to
@@ -80,6 +94,29 @@ struct SegmentBox {
             return true;
         return sum + axis(a.z, b.z, low.z, high.z) > limit;
     }
+
+#ifdef SKELETON_BOX_LANES
+    // The same bound with the three axes' gaps made at once: each lane takes
+    // the choices of std::min, std::max and std::max({0, x, y}) (a NaN or a
+    // tie gives what they give), and the squares are summed in the same
+    // order with the same early answers.
+    bool fartherThan(__m128 a, __m128 b, float limit) const
+    {
+        const __m128 smaller = _mm_min_ps(b, a);  // b < a ? b : a
+        const __m128 larger = _mm_max_ps(b, a);   // b > a ? b : a
+        const __m128 above = _mm_sub_ps(smaller, highs);
+        const __m128 below = _mm_sub_ps(lows, larger);
+        const __m128 gap = _mm_max_ps(below, _mm_max_ps(above, _mm_setzero_ps()));
+        const __m128 square = _mm_mul_ps(gap, gap);
+        float sum = _mm_cvtss_f32(square);
+        if (sum > limit)
+            return true;
+        sum += _mm_cvtss_f32(_mm_shuffle_ps(square, square, 1));
+        if (sum > limit)
+            return true;
+        return sum + _mm_cvtss_f32(_mm_shuffle_ps(square, square, 2)) > limit;
+    }
+#endif
 };
 
 } // namespace
@@ -189,6 +226,25 @@ bool SkeletonCollisionMesh::getDistanceToGeometry(bool, const Mat4& transform, c
     // A bone's capsule against the segment; true on a hit, with the answers
     // written.
     const auto hits = [&](const SkeletonCollisionBone& bone) {
+#ifdef SKELETON_BOX_LANES
+        // Row 3 of each frame as one load (its fourth value unused).
+        __m128 fromLanes = _mm_loadu_ps(&bone.parentTransform->m[3][0]);
+        __m128 toLanes = _mm_loadu_ps(&bone.transform->m[3][0]);
+        if (bone.shift != 0.0f) {
+            const __m128 slide = _mm_mul_ps(_mm_sub_ps(toLanes, fromLanes), _mm_set1_ps(bone.shift));
+            fromLanes = _mm_add_ps(fromLanes, slide);
+            toLanes = _mm_add_ps(toLanes, slide);
+        }
+        // The threshold is compared with the squared distance; the boxes
+        // first pass over most bones at a fraction of the cost.
+        if (box.fartherThan(fromLanes, toLanes, bone.threshold))
+            return false;
+        alignas(16) float ends[2][4];
+        _mm_store_ps(ends[0], fromLanes);
+        _mm_store_ps(ends[1], toLanes);
+        const Vec3 from(ends[0][0], ends[0][1], ends[0][2]);
+        const Vec3 to(ends[1][0], ends[1][1], ends[1][2]);
+#else
         Vec3 from = bone.parentTransform->getPosition();
         Vec3 to = bone.transform->getPosition();
         if (bone.shift != 0.0f) {
@@ -196,10 +252,9 @@ bool SkeletonCollisionMesh::getDistanceToGeometry(bool, const Mat4& transform, c
             from = from + slide;
             to = to + slide;
         }
-        // The threshold is compared with the squared distance; the boxes
-        // first pass over most bones at a fraction of the cost.
         if (box.fartherThan(from, to, bone.threshold))
             return false;
+#endif
         if (checkCapsuleCollision(from, to, localStart, localEnd) >= bone.threshold)
             return false;
         outPoint = transform.transformPoint(bone.transform->getPosition());

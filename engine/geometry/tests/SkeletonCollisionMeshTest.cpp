@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "FakeSkeleton.h"
 #include "GeometryTestSupport.h"
@@ -163,6 +164,59 @@ TEST_F(SkeletonHits, ABoneAtItsThresholdIsHitWhateverTheSegmentsLengthOrPlace)
         slanted.bones[tip].threshold = gap;
         EXPECT_FALSE(shoot(c.start, c.move).hit) << c.start.x << " " << gap;
     }
+}
+
+// The box test before each capsule never changes the answer: over random
+// bones (shifted or not, thin and thick) and random segments near the
+// bones and from far off, the hit and the bone reported are those of the
+// first listed bone whose capsule distance is within its threshold.
+TEST_F(SkeletonHits, TheBoxTestKeepsTheFirstBoneWithinItsThreshold)
+{
+    vorn::anim::Skeleton random;
+    std::mt19937 draw(17);
+    std::uniform_real_distribution<float> place(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> thick(0.0005f, 0.2f);
+    random.addBone(-1, Vec3(0, 0, 0));
+    for (int i = 1; i < 14; ++i) {
+        const int parent = static_cast<int>(draw() % static_cast<unsigned>(i));
+        const int bone = random.addBone(parent, Vec3(place(draw), place(draw) + 1.0f, place(draw)));
+        const float shift = i % 3 == 0 ? place(draw) : 0.0f;
+        random.setSkeletonCollisionBone(bone, thick(draw), shift, 100 + bone);
+    }
+    mesh->setSkeleton(&random);
+    const auto expected = [&](const Vec3& start, const Vec3& move) {
+        for (const int index : random.collisionBones) {
+            const vorn::anim::Skeleton::Bone& bone = random.bones[index];
+            Vec3 from = random.bones[bone.parent].absolute.getPosition();
+            Vec3 to = bone.absolute.getPosition();
+            if (bone.shift != 0.0f) {
+                const Vec3 slide = (to - from) * bone.shift;
+                from = from + slide;
+                to = to + slide;
+            }
+            if (checkCapsuleCollision(from, to, start, start + move) < bone.threshold)
+                return bone.part;
+        }
+        return -1;
+    };
+    int hits = 0, misses = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const float reach = i % 4 == 0 ? 300.0f : 1.5f;
+        const Vec3 start(place(draw) * reach, place(draw) * reach + 1.0f, place(draw) * reach);
+        const Vec3 aim(place(draw) * 0.8f, place(draw) * 0.8f + 1.0f, place(draw) * 0.8f);
+        const Vec3 move = (aim - start) * (1.0f + place(draw));
+        const int part = expected(start, move);
+        const Result r = shoot(start, move);
+        ASSERT_EQ(r.hit, part >= 0) << i;
+        if (part >= 0) {
+            EXPECT_EQ(r.material, part) << i;
+            ++hits;
+        } else {
+            ++misses;
+        }
+    }
+    EXPECT_GT(hits, 300);
+    EXPECT_GT(misses, 300);
 }
 
 TEST_F(SkeletonHits, StatesPickTheirFiguresAndOthersAreIgnored)

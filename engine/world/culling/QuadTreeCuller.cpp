@@ -4,6 +4,14 @@
 #include <cmath>
 #include <new>
 
+// The children's lanes make the one-node test's operations one by one;
+// where fused multiply-adds are there the scalar test could round
+// otherwise, so the children are then tested one by one.
+#if defined(__SSE2__) && !defined(__FMA__)
+#include <emmintrin.h>
+#define QUAD_TREE_CHILD_LANES 1
+#endif
+
 #include "core/classes/ClassFactory.h"
 #include "engine/world/faces/IObject.h"
 #include "engine/world/objects/ObjectPredicator.h"
@@ -116,6 +124,9 @@ void QuadTreeCuller::buildNode(Node* node, const Vec3& centre, float offset, flo
         node->children[i] = child;
         buildNode(child, Vec3(centre.x + kSigns[i][0] * offset, 0.0f, centre.z + kSigns[i][1] * offset),
                   offset / 2.0f, radius / 2.0f, depth + 1);
+        node->childX[i] = child->centre.x;
+        node->childZ[i] = child->centre.z;
+        node->childRadius[i] = child->radius;
     }
 }
 
@@ -386,6 +397,10 @@ struct QuadTreeCuller::SegmentQuery {
     // With a part in 1e5 of the radius, far more than the rounding of
     // either sphere test below.
     float slack;
+#ifdef QUAD_TREE_CHILD_LANES
+    // The ground line's values in all four lanes, for the children's test.
+    __m128 midXs, midZs, half2s, unit2Xs, unit2Zs, groundXs, groundZs, endXs, endZs, length2s;
+#endif
 
     // The sphere lies wholly to one side of the segment's line on the
     // ground, so no point of the segment is within its radius: the full
@@ -417,6 +432,44 @@ struct QuadTreeCuller::SegmentQuery {
             return false;
         return true;
     }
+
+    // reaches() for the four children of a node at once: the bit of each
+    // child it reaches. Each lane makes the same float operations in the
+    // same order as reaches(), so the answers are the same to the bit.
+    unsigned reachesChildren(const QuadTreeCuller::Node& node) const
+    {
+#ifdef QUAD_TREE_CHILD_LANES
+        const __m128 nx = _mm_loadu_ps(node.childX);
+        const __m128 nz = _mm_loadu_ps(node.childZ);
+        const __m128 r = _mm_loadu_ps(node.childRadius);
+        const __m128 mx = _mm_sub_ps(midXs, nx);
+        const __m128 mz = _mm_sub_ps(midZs, nz);
+        const __m128 reach = _mm_add_ps(r, half2s);
+        __m128 missed = _mm_cmplt_ps(_mm_mul_ps(reach, reach), _mm_add_ps(_mm_mul_ps(mx, mx), _mm_mul_ps(mz, mz)));
+        const __m128 dx = _mm_sub_ps(nx, groundXs);
+        const __m128 dz = _mm_sub_ps(nz, groundZs);
+        const __m128 t = _mm_add_ps(_mm_mul_ps(unit2Xs, dx), _mm_mul_ps(unit2Zs, dz));
+        const __m128 px = _mm_sub_ps(_mm_add_ps(groundXs, _mm_mul_ps(unit2Xs, t)), nx);
+        const __m128 pz = _mm_sub_ps(_mm_add_ps(groundZs, _mm_mul_ps(unit2Zs, t)), nz);
+        const __m128 r2 = _mm_mul_ps(r, r);
+        missed = _mm_or_ps(missed, _mm_cmplt_ps(r2, _mm_add_ps(_mm_mul_ps(px, px), _mm_mul_ps(pz, pz))));
+        const __m128 before = _mm_cmplt_ps(t, _mm_setzero_ps());
+        const __m128 fromStart = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
+        missed = _mm_or_ps(missed, _mm_and_ps(before, _mm_cmplt_ps(r2, fromStart)));
+        const __m128 ex = _mm_sub_ps(nx, endXs);
+        const __m128 ez = _mm_sub_ps(nz, endZs);
+        const __m128 beyond = _mm_cmplt_ps(length2s, t);
+        const __m128 fromEnd = _mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ez, ez));
+        missed = _mm_or_ps(missed, _mm_and_ps(beyond, _mm_cmplt_ps(r2, fromEnd)));
+        return ~static_cast<unsigned>(_mm_movemask_ps(missed)) & 0xFu;
+#else
+        unsigned bits = 0;
+        for (int i = 0; i < 4; ++i)
+            if (node.children[i] && reaches(*node.children[i]))
+                bits |= 1u << i;
+        return bits;
+#endif
+    }
 };
 
 template <bool Vertical, typename Sink>
@@ -424,15 +477,17 @@ bool QuadTreeCuller::walkSegment(const SegmentQuery& query, Sink& sink)
 {
     // Depth first, a node's own entries before its children's, the children
     // in their order: the order of the hits is the order a ray tests them.
+    // A node is tested before it is put on the stack (its children four at
+    // once), so the nodes taken from it are the reached ones, in the same
+    // order as testing each one as it is taken.
     const int stamp = m_stamp;
     Node** stack = m_walk.data();
     int top = 0;
-    stack[top++] = m_root;
+    // A vertical segment has no ground line: every node with entries.
+    if (Vertical || query.reaches(*m_root))
+        stack[top++] = m_root;
     while (top > 0) {
         Node* node = stack[--top];
-        // A vertical segment has no ground line: every node with entries.
-        if (!Vertical && !query.reaches(*node))
-            continue;
         for (QuadTreeObject* entry : node->objects) {
             // The stamp held in a local: the entries' stamps cannot change it.
             if (entry->stamp == stamp)
@@ -452,7 +507,9 @@ bool QuadTreeCuller::walkSegment(const SegmentQuery& query, Sink& sink)
                     return true;
             }
         }
-        const unsigned live = node->liveChildren;
+        unsigned live = node->liveChildren;
+        if (!Vertical && live != 0)
+            live &= query.reachesChildren(*node);
         for (int i = 3; i >= 0; --i)
             if (live & (1u << i))
                 stack[top++] = node->children[i];
@@ -470,8 +527,11 @@ bool QuadTreeCuller::runSegment(const SegmentQuery& query, Sink& sink)
 
 bool QuadTreeCuller::makeSegmentQuery(const Vec3& start, const Vec3& direction, SegmentQuery& query) const
 {
-    if (!m_root)
-        return false;
+    return m_root && fillSegmentQuery(start, direction, query);
+}
+
+bool QuadTreeCuller::fillSegmentQuery(const Vec3& start, const Vec3& direction, SegmentQuery& query)
+{
     const float length = direction.length();
     if (length < 0.001f)
         return false;
@@ -488,6 +548,18 @@ bool QuadTreeCuller::makeSegmentQuery(const Vec3& start, const Vec3& direction, 
         query.unit2Z = direction.z / query.length2;
         query.midX = start.x + query.unit2X * query.half2;
         query.midZ = start.z + query.unit2Z * query.half2;
+#ifdef QUAD_TREE_CHILD_LANES
+        query.midXs = _mm_set1_ps(query.midX);
+        query.midZs = _mm_set1_ps(query.midZ);
+        query.half2s = _mm_set1_ps(query.half2);
+        query.unit2Xs = _mm_set1_ps(query.unit2X);
+        query.unit2Zs = _mm_set1_ps(query.unit2Z);
+        query.groundXs = _mm_set1_ps(query.groundX);
+        query.groundZs = _mm_set1_ps(query.groundZ);
+        query.endXs = _mm_set1_ps(query.end.x);
+        query.endZs = _mm_set1_ps(query.end.z);
+        query.length2s = _mm_set1_ps(query.length2);
+#endif
     }
     const float reach = std::max({std::fabs(start.x), std::fabs(start.y), std::fabs(start.z),
                                   std::fabs(query.end.x), std::fabs(query.end.y), std::fabs(query.end.z)});
@@ -506,6 +578,20 @@ void QuadTreeCuller::getObjects(const Vec3& start, const Vec3& direction,
         return false;
     };
     runSegment(query, keep);
+}
+
+bool QuadTreeCuller::segmentReaches(const Vec3& start, const Vec3& direction, const Node& node)
+{
+    SegmentQuery query;
+    return fillSegmentQuery(start, direction, query) && query.half2 != 0.0f && query.reaches(node);
+}
+
+unsigned QuadTreeCuller::segmentReachesChildren(const Vec3& start, const Vec3& direction, const Node& node)
+{
+    SegmentQuery query;
+    if (!fillSegmentQuery(start, direction, query) || query.half2 == 0.0f || !node.children[0])
+        return 0;
+    return query.reachesChildren(node);
 }
 
 bool QuadTreeCuller::visitSegment(const Vec3& start, const Vec3& direction, SegmentVisitor& visitor)

@@ -51,6 +51,11 @@ public:
         Node* children[4] = {nullptr, nullptr, nullptr, nullptr};
         Vec3 centre;
         float radius = 0.0f;
+        // The children's ground centres and radii side by side, so a walk
+        // tests the four at once; zero in a leaf.
+        float childX[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        float childZ[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        float childRadius[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         ObjectList objects; // newest first
     };
 
@@ -95,6 +100,12 @@ public:
 
     const Node* getRoot() const { return m_root; }
 
+    // The segment walk's node test, for the tests: whether a segment (with
+    // a ground line) reaches a node, and the bits of the children of a node
+    // it reaches, tested together. Both false / 0 without a ground line.
+    static bool segmentReaches(const Vec3& start, const Vec3& direction, const Node& node);
+    static unsigned segmentReachesChildren(const Vec3& start, const Vec3& direction, const Node& node);
+
 private:
     Node* allocNode();
     void freeTree(Node* node);
@@ -110,6 +121,7 @@ private:
     bool frustumAccepts(QuadTreeObject* object);
     struct SegmentQuery;
     bool makeSegmentQuery(const Vec3& start, const Vec3& direction, SegmentQuery& query) const;
+    static bool fillSegmentQuery(const Vec3& start, const Vec3& direction, SegmentQuery& query);
     template <bool Vertical, typename Sink>
     bool walkSegment(const SegmentQuery& query, Sink& sink);
     template <typename Sink>

@@ -232,17 +232,30 @@ bool Object::setComponent(unsigned int iid, IBase* component)
 
 IBase* Object::queryComponent(unsigned int iid, unsigned int wantedIid)
 {
+    // The geometry is asked for most (the line tests' meshes), then the
+    // rest by a switch, so an interface held outside the slots is told
+    // apart in a few tests.
     IBase* slot = nullptr;
-    if (iid == IID_IPhysicsNode)
-        slot = m_physicsNode;
-    else if (iid == qz::ai::IID_IAIObject)
-        slot = m_aiObject;
-    else if (iid == IID_INetworkable)
-        slot = m_networkable;
-    else if (iid == IID_IResponsePhysics)
-        slot = m_responsePhysics;
-    else if (iid == geom::IID_IGeometry)
+    if (iid == geom::IID_IGeometry) {
         slot = m_geometry;
+    } else {
+        switch (iid) {
+        case IID_IPhysicsNode:
+            slot = m_physicsNode;
+            break;
+        case qz::ai::IID_IAIObject:
+            slot = m_aiObject;
+            break;
+        case IID_INetworkable:
+            slot = m_networkable;
+            break;
+        case IID_IResponsePhysics:
+            slot = m_responsePhysics;
+            break;
+        default:
+            break;
+        }
+    }
     if (slot)
         return iid == wantedIid ? slot : slot->queryInterface(wantedIid);
     for (const auto& [id, held] : m_components) {
@@ -452,21 +465,43 @@ void Object::setName(const std::string& name)
 
 // Transformations.
 
+bool Object::absoluteFrameIsStale() const
+{
+    return (m_flags & OF_DERIVED_TRANSFORMATION_STALE) && !(m_flags & OF_ABSOLUTE_AUTHORITATIVE);
+}
+
+const Mat4& Object::refreshAbsoluteTransformation() const
+{
+    if (m_parent) {
+        m_absoluteTransformation.mult(*m_relativeTransformation, m_parent->getAbsoluteTransformation());
+        m_flags &= ~OF_DERIVED_TRANSFORMATION_STALE;
+    }
+    return m_absoluteTransformation;
+}
+
 const Mat4& Object::getAbsoluteTransformation() const
 {
     // The refresh is out of line: most reads find the frame up to date, and
     // so save and restore no registers for the walk up the parents.
-    if ((m_flags & OF_DERIVED_TRANSFORMATION_STALE) && !(m_flags & OF_ABSOLUTE_AUTHORITATIVE) && m_parent)
-        [this]() __attribute__((noinline)) {
-            m_absoluteTransformation.mult(*m_relativeTransformation, m_parent->getAbsoluteTransformation());
-            m_flags &= ~OF_DERIVED_TRANSFORMATION_STALE;
-        }();
+    if (absoluteFrameIsStale())
+        return refreshAbsoluteTransformation();
     return m_absoluteTransformation;
+}
+
+const Vec3& Object::refreshedAbsolutePosition() const
+{
+    refreshAbsoluteTransformation();
+    m_absolutePosition = m_absoluteTransformation.getPosition();
+    return m_absolutePosition;
 }
 
 const Vec3& Object::getAbsolutePosition() const
 {
-    m_absolutePosition = getAbsoluteTransformation().getPosition();
+    // Most reads find the frame up to date: that path makes no call, so it
+    // saves no registers (the frame is this class's own, never another's).
+    if (absoluteFrameIsStale())
+        return refreshedAbsolutePosition();
+    m_absolutePosition = m_absoluteTransformation.getPosition();
     return m_absolutePosition;
 }
 

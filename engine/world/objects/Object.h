@@ -57,7 +57,9 @@ public:
     void setName(const std::string& name) override;
     const Vec3& getAbsolutePosition() const override;
     void setAbsolutePosition(const Vec3& p) override;
-    const Mat4& getAbsoluteTransformation() const override;
+    // Final: the frame is kept here, and getAbsolutePosition reads it
+    // without a virtual call.
+    const Mat4& getAbsoluteTransformation() const final;
     void setAbsoluteTransformation(const Mat4& m) override;
     float getBoundingRadius() const override;
     void handleVisualUpdate(float, float) override {}
@@ -114,6 +116,9 @@ public:
 
 private:
     static bool geometryIsAnimated(const IObject* object);
+    bool absoluteFrameIsStale() const;
+    [[gnu::noinline]] const Mat4& refreshAbsoluteTransformation() const;
+    [[gnu::noinline]] const Vec3& refreshedAbsolutePosition() const;
     // updateFlags' full work, out of line so the test for a request that
     // changes nothing costs no more than itself.
     [[gnu::noinline]] void applyFlagRequest(unsigned int set, unsigned int clear);

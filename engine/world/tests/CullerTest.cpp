@@ -492,6 +492,74 @@ TEST_F(CullerTest, QuadTreeSegmentVisitorsSeeTheQuerysOrderAndCanEndIt)
     EXPECT_TRUE(none.seen.empty());
 }
 
+// The walk tests a node's four children together: for every inner node of
+// a tree, segments of all kinds (random ones near the level and far out,
+// ones ending just inside or outside a child's circle, ones passing it at
+// its radius, tiny ones, ones whose ground line is nearly a point) get the
+// same answer for each child as the one-node test gives it.
+TEST_F(CullerTest, QuadTreeChildrenTestedTogetherAnswerAsOneByOne)
+{
+    QuadTreeCuller culler;
+    culler.initQuadTree(Vec3(0, 0, 0), 25.0f, 12.0f, 100.0f); // four levels
+    std::vector<const QuadTreeCuller::Node*> inner;
+    const std::function<void(const QuadTreeCuller::Node*)> gather = [&](const QuadTreeCuller::Node* node) {
+        if (!node->children[0])
+            return;
+        inner.push_back(node);
+        for (const QuadTreeCuller::Node* child : node->children)
+            gather(child);
+    };
+    gather(culler.getRoot());
+    ASSERT_GT(inner.size(), 20u);
+
+    std::vector<std::pair<Vec3, Vec3>> segments;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> near(-90.0f, 90.0f);
+    std::uniform_real_distribution<float> far(-3000.0f, 3000.0f);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    for (int i = 0; i < 300; ++i) {
+        segments.push_back({Vec3(near(random), 5, near(random)), Vec3(near(random), unit(random), near(random))});
+        segments.push_back({Vec3(far(random), 5, far(random)), Vec3(far(random), 0, far(random))});
+        segments.push_back({Vec3(near(random), 5, near(random)), Vec3(unit(random), 0, unit(random)) * 0.01f});
+        segments.push_back({Vec3(near(random), 5, near(random)), Vec3(unit(random) * 1e-4f, 3, 0)});
+    }
+    // Against each child circle: ending at its edge, a little short of it
+    // and past it, and passing beside it at its radius.
+    for (const QuadTreeCuller::Node* node : inner) {
+        for (const QuadTreeCuller::Node* child : node->children) {
+            const Vec3 c = child->centre;
+            const float r = child->radius;
+            for (const float k : {0.999f, 1.0f, 1.001f}) {
+                segments.push_back({c + Vec3(r * k + 20, 5, 0), Vec3(-20, 0, 0)});
+                segments.push_back({c + Vec3(0, 5, -r * k - 7), Vec3(0, 0, 7)});
+                segments.push_back({c + Vec3(-30, 5, r * k), Vec3(60, 0, 0)});
+                segments.push_back({c + Vec3(r * k * 0.7071f - 9, 5, r * k * 0.7071f + 9), Vec3(18, 0, -18)});
+            }
+        }
+    }
+    int reached = 0, missed = 0;
+    for (const auto& [start, delta] : segments) {
+        for (const QuadTreeCuller::Node* node : inner) {
+            unsigned oneByOne = 0;
+            for (int i = 0; i < 4; ++i)
+                if (QuadTreeCuller::segmentReaches(start, delta, *node->children[i]))
+                    oneByOne |= 1u << i;
+            ASSERT_EQ(QuadTreeCuller::segmentReachesChildren(start, delta, *node), oneByOne)
+                << start.x << " " << start.z << " " << delta.x << " " << delta.y << " " << delta.z;
+            reached += __builtin_popcount(oneByOne);
+            missed += 4 - __builtin_popcount(oneByOne);
+        }
+    }
+    EXPECT_GT(reached, 1000);
+    EXPECT_GT(missed, 1000);
+    // A vertical segment has no ground line; a leaf has no children.
+    EXPECT_EQ(QuadTreeCuller::segmentReachesChildren(Vec3(0, 5, 0), Vec3(0, -3, 0), *culler.getRoot()), 0u);
+    const QuadTreeCuller::Node* leaf = culler.getRoot();
+    while (leaf->children[0])
+        leaf = leaf->children[0];
+    EXPECT_EQ(QuadTreeCuller::segmentReachesChildren(leaf->centre, Vec3(5, 0, 5), *leaf), 0u);
+}
+
 // The walks pass over a node whose subtree has emptied and come back to it
 // once something enters it again: after every step of a run of entries,
 // moves and removals, each node's marks of its non-empty children agree

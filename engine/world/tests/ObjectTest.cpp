@@ -371,6 +371,49 @@ TEST_F(ObjectTreeTest, AttachAndDetach)
     responsePhysicsManager = nullptr;
 }
 
+// A position read first refreshes a stale derived frame down the chain as
+// reading the frame does: after each move of a three-level chain, whichever
+// is read first, the leaf's position and frame are the products of the
+// relative frames to the bit, and the marks are cleared.
+TEST_F(ObjectTreeTest, PositionsFollowEveryMoveOfTheChainWhicheverIsReadFirst)
+{
+    RecordingObject* root = makeObject("root");
+    RecordingObject* middle = makeChild(root, "middle");
+    RecordingObject* leaf = makeChild(middle, "leaf");
+    root->setAbsoluteTransformation(placed(3.25f, 1.5f, -7.0f, 1.0f));
+    middle->setRelativeTransformation(placed(0.3f, 2.0f, 0.7f, 1.0f));
+    leaf->setRelativePosition(Vec3(0.1f, -0.4f, 1.9f));
+    struct Move {
+        IObject* moved;
+        Mat4 to;
+    };
+    const Move moves[] = {{root, placed(-11.0f, 4.0f, 0.125f, 1.0f)},
+                          {middle, placed(1.0f, 0.0f, -2.5f)},
+                          {leaf, placed(0.7f, 0.3f, 0.2f, 1.0f)},
+                          {root, placed(0.01f, 0.0f, 9.0f)}};
+    for (const bool positionFirst : {true, false}) {
+        for (const Move& move : moves) {
+            if (move.moved == root)
+                root->setAbsoluteTransformation(move.to);
+            else
+                move.moved->setRelativeTransformation(move.to);
+            ASSERT_TRUE(leaf->m_flags & OF_DERIVED_TRANSFORMATION_STALE);
+            Mat4 middleFrame, leafFrame;
+            middleFrame.mult(middle->getRelativeTransformation(), root->getAbsoluteTransformation());
+            leafFrame.mult(leaf->getRelativeTransformation(), middleFrame);
+            const Vec3 position = positionFirst ? leaf->getAbsolutePosition() : leaf->getAbsoluteTransformation().getPosition();
+            EXPECT_EQ(position, leafFrame.getPosition()) << positionFirst;
+            EXPECT_EQ(leaf->getAbsolutePosition(), leafFrame.getPosition());
+            for (int r = 0; r < 4; ++r)
+                EXPECT_EQ(leaf->getAbsoluteTransformation().getRow(r), leafFrame.getRow(r)) << r;
+            EXPECT_EQ(middle->getAbsolutePosition(), middleFrame.getPosition());
+            EXPECT_FALSE(leaf->m_flags & OF_DERIVED_TRANSFORMATION_STALE);
+            EXPECT_FALSE(middle->m_flags & OF_DERIVED_TRANSFORMATION_STALE);
+        }
+    }
+    root->immediateDestroy();
+}
+
 TEST_F(ObjectTreeTest, RootIgnoresRelativeSettersAndRemovesMiddleSibling)
 {
     RecordingObject* root = makeObject("r");
