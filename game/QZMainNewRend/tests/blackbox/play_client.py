@@ -360,13 +360,7 @@ class PlayClient(GameClient):
                     # On a lossy line the event can be resent after the
                     # soldier's first records on foot: read those as his.
                     for bits, reference, when in self.recent.pop(soldier, []):
-                        try:
-                            position = soldier_position(bits, reference)
-                        except EOFError:
-                            position = None
-                        if position is not None:
-                            self.positions[soldier] = position
-                            self.updated[soldier] = when
+                        self.read_position(soldier, bits, reference, when, soldier_position)
             self.events += ready
             self.history += ready
 
@@ -397,13 +391,7 @@ class PlayClient(GameClient):
                     continue
                 self.recent[net_id] = self.recent.get(net_id, [])[-63:] + [(bits, reference, now)]
                 if net_id in self.vehicles.values() or (self.control and net_id == self.control[2]):
-                    try:
-                        position = soldier_position(bits, reference)
-                    except EOFError:
-                        position = None
-                    if position is not None:
-                        self.positions[net_id] = position
-                        self.updated[net_id] = now
+                    self.read_position(net_id, bits, reference, now, soldier_position)
                     try:
                         heading = soldier_heading(bits, reference)
                     except EOFError:
@@ -417,9 +405,11 @@ class PlayClient(GameClient):
             else:
                 raise ValueError('ghost action %d' % action)
 
-    def read_position(self, net_id, bits, reference, now):
+    def read_position(self, net_id, bits, reference, now, decode=None):
+        """Reads the position in a record of the object, with its own
+        decoder unless another is given."""
         try:
-            position = self.decoders[net_id](bits, reference)
+            position = (decode or self.decoders[net_id])(bits, reference)
         except EOFError:
             position = None
         if position is not None:
