@@ -163,18 +163,22 @@ void GhostManager::noteBits(const GhostObject* ghost)
     uint32_t bits = 0;
     for (const uint32_t word : ghost->m_stateMask.m_mask)
         bits |= word;
-    uint16_t entry = 0;
-    if (const uint32_t* first = m_ghostsByNetworkId.firstWord(ghost->m_networkId, entry))
-        if (entry == idOf(ghost) + 1u)
-            bits |= *first;
+    if (const uint32_t* first = gatheredFirstWord(*ghost))
+        bits |= *first;
     setBitOf(m_withBits, idOf(ghost), bits != 0);
+}
+
+inline uint32_t* GhostManager::gatheredFirstWord(const GhostObject& ghost) const
+{
+    uint16_t entry = 0;
+    uint32_t* first = m_ghostsByNetworkId.firstWord(ghost.m_networkId, entry);
+    return first && entry == idOf(&ghost) + 1u ? first : nullptr;
 }
 
 void GhostManager::takeFirstWord(GhostObject* ghost)
 {
-    uint16_t entry = 0;
-    uint32_t* first = m_ghostsByNetworkId.firstWord(ghost->m_networkId, entry);
-    if (!first || entry != idOf(ghost) + 1u)
+    uint32_t* first = gatheredFirstWord(*ghost);
+    if (!first)
         return;
     ghost->m_stateMask.m_mask[0] |= *first;
     *first = 0;
@@ -183,10 +187,8 @@ void GhostManager::takeFirstWord(GhostObject* ghost)
 NetworkableStateMask GhostManager::stateMask(const GhostObject& ghost) const
 {
     NetworkableStateMask mask = ghost.m_stateMask;
-    uint16_t entry = 0;
-    if (const uint32_t* first = m_ghostsByNetworkId.firstWord(ghost.m_networkId, entry))
-        if (entry == idOf(&ghost) + 1u)
-            mask.m_mask[0] |= *first;
+    if (const uint32_t* first = gatheredFirstWord(ghost))
+        mask.m_mask[0] |= *first;
     return mask;
 }
 
@@ -365,25 +367,29 @@ void GhostManager::handOverMasks(const Changes& changes, IdOf networkIdOf)
         const int networkId = networkIdOf(changes[i]);
         if (networkId < 0)
             continue;
-        uint16_t entry = 0;
-        uint32_t* first = m_ghostsByNetworkId.firstWord(static_cast<uint16_t>(networkId), entry);
-        if (!entry)
-            continue;
         const uint32_t* in = changes[i].second.m_mask;
         uint32_t later = 0;
         for (int word = 1; word < NetworkableStateMask::kWords; ++word)
             later |= in[word];
-        *first |= in[0];
-        const uint16_t id = static_cast<uint16_t>(entry - 1u);
-        if (later) {
-            uint32_t* out = m_ghosts[id].m_stateMask.m_mask;
-            for (int word = 1; word < NetworkableStateMask::kWords; ++word)
-                out[word] |= in[word];
-        }
-        // Bits or-ed in can only make a ghost due.
-        if (in[0] | later)
-            m_withBits[id / 64] |= uint64_t{1} << (id % 64);
+        orChange(static_cast<uint16_t>(networkId), in[0], later ? in : nullptr);
     }
+}
+
+inline void GhostManager::orChange(uint16_t networkId, uint32_t first, const uint32_t* words)
+{
+    uint16_t entry = 0;
+    uint32_t* gathered = m_ghostsByNetworkId.firstWord(networkId, entry);
+    if (!entry)
+        return;
+    *gathered |= first;
+    const uint16_t id = static_cast<uint16_t>(entry - 1u);
+    if (words) {
+        uint32_t* out = m_ghosts[id].m_stateMask.m_mask;
+        for (int word = 1; word < NetworkableStateMask::kWords; ++word)
+            out[word] |= words[word];
+    }
+    if (first || words)
+        m_withBits[id / 64] |= uint64_t{1} << (id % 64);
 }
 
 void GhostManager::updateStateMasks(
@@ -411,19 +417,7 @@ void GhostManager::updateStateMasks(const ChangedStates& states)
             m_ghostsByNetworkId.prefetch(changes[i + kAhead].networkId);
         const ChangedStates::Change& change = changes[i];
         const NetworkableStateMask* whole = change.hasLater ? &later[nextLater++] : nullptr;
-        uint16_t entry = 0;
-        uint32_t* first = m_ghostsByNetworkId.firstWord(change.networkId, entry);
-        if (!entry)
-            continue;
-        *first |= change.first;
-        const uint16_t id = static_cast<uint16_t>(entry - 1u);
-        if (whole) {
-            uint32_t* out = m_ghosts[id].m_stateMask.m_mask;
-            for (int word = 1; word < NetworkableStateMask::kWords; ++word)
-                out[word] |= whole->m_mask[word];
-        }
-        if (change.first || whole)
-            m_withBits[id / 64] |= uint64_t{1} << (id % 64);
+        orChange(change.networkId, change.first, whole ? whole->m_mask : nullptr);
     }
 }
 

@@ -328,6 +328,13 @@ private:
     // Moves the first word gathered apart into the ghost's mask, before the
     // mask is written or read whole.
     void takeFirstWord(GhostObject* ghost);
+    // The first word gathered apart for this ghost, null when its entry of
+    // the table is another's or none.
+    uint32_t* gatheredFirstWord(const GhostObject& ghost) const;
+    // Ors a change into the ghost known by the network id, if any: the first
+    // word beside its entry, the words after it (null: all zero) into the
+    // ghost; bits or-ed in can only make the ghost due.
+    void orChange(uint16_t networkId, uint32_t first, const uint32_t* words);
     ScopeList m_scopeList;
     template <class Changes, class IdOf>
     void handOverMasks(const Changes& changes, IdOf networkIdOf);
