@@ -31,9 +31,7 @@ public:
     std::size_t size() const { return m_changes.size(); }
     void add(uint16_t networkId, const mox2::io::NetworkableStateMask& mask)
     {
-        uint32_t later = 0;
-        for (int word = 1; word < mox2::io::NetworkableStateMask::kWords; ++word)
-            later |= mask.m_mask[word];
+        const bool later = mask.anyAfterFirst();
         m_changes.push_back(Change{networkId, static_cast<uint16_t>(later ? 1 : 0), mask.m_mask[0]});
         if (later)
             m_later.push_back(mask);

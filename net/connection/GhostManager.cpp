@@ -367,11 +367,8 @@ void GhostManager::handOverMasks(const Changes& changes, IdOf networkIdOf)
         const int networkId = networkIdOf(changes[i]);
         if (networkId < 0)
             continue;
-        const uint32_t* in = changes[i].second.m_mask;
-        uint32_t later = 0;
-        for (int word = 1; word < NetworkableStateMask::kWords; ++word)
-            later |= in[word];
-        orChange(static_cast<uint16_t>(networkId), in[0], later ? in : nullptr);
+        const NetworkableStateMask& mask = changes[i].second;
+        orChange(static_cast<uint16_t>(networkId), mask.m_mask[0], mask.anyAfterFirst() ? mask.m_mask : nullptr);
     }
 }
 
@@ -574,10 +571,7 @@ inline void GhostManager::appendRecord(GhostAction action, uint16_t ghostId, uin
 {
     SaveListEntry& entry = *m_currentSaveEntry;
     // The words after the first: nearly always none.
-    uint32_t later = 0;
-    for (int i = 1; i < NetworkableStateMask::kWords; ++i)
-        later |= mask.m_mask[i];
-    if (later != 0) {
+    if (mask.anyAfterFirst()) {
         appendWithMoreWords(entry, action, ghostId, networkId, mask);
         return;
     }

@@ -74,6 +74,15 @@ struct NetworkableStateMask {
     void clear(int count, unsigned value);
     // On all twelve words; the count stays. Unknown ops change nothing.
     void doOperation(const NetworkableStateMask& other, StateMaskOp op);
+    // Whether any word after the first has a bit: most descriptors have
+    // one property, so nearly never.
+    bool anyAfterFirst() const
+    {
+        std::uint32_t later = 0;
+        for (int word = 1; word < kWords; ++word)
+            later |= m_mask[word];
+        return later != 0;
+    }
 
     // "NetworkableStateMask", made by the network module's init.
     static IMemoryPool* mMemoryPool;
