@@ -153,7 +153,7 @@ GhostManager::GhostManager()
       m_baselines(kBaselineSlots),
       m_readBaselines(kBaselineSlots)
 {
-    m_sendHeap.reserve(200);
+    m_sendHeap.reserve(kGhostIds);
     m_lostIndex.fill(-1);
 }
 
@@ -435,7 +435,6 @@ bool GhostManager::removeGhostable(unsigned short networkId)
 void GhostManager::update(unsigned tick)
 {
     m_sendHeap.clear();
-    m_sendHeap.reserve(200);
     m_updateTick = tick;
     m_updateTime = tick / static_cast<double>(simulationFps());
     // In ascending id order, as every ghost was once walked. Only the bits
@@ -444,16 +443,20 @@ void GhostManager::update(unsigned tick)
     // The due ghosts' priorities lie spread over the array (ids are handed
     // out first in first out) and out of the cache: all are asked for first.
     IdBits due;
+    std::size_t count = 0;
     for (std::size_t w = 0; w < due.size(); ++w) {
         due[w] = m_idsInUse[w] & m_ghostableBits[w] & (m_removing[w] | m_withBits[w]);
+        count += static_cast<std::size_t>(std::popcount(due[w]));
         for (uint64_t bits = due[w]; bits; bits &= bits - 1)
             __builtin_prefetch(&m_priority[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))], 1);
     }
+    DueGhostHeap::Entry* out = m_sendHeap.append(count);
     for (int word = 0; word < kIdWords; ++word) {
         for (uint64_t bits = due[static_cast<std::size_t>(word)]; bits; bits &= bits - 1) {
             const uint32_t id = static_cast<uint32_t>(word * 64 + std::countr_zero(bits));
-            m_priority[id].gathered += m_priority[id].current;
-            m_sendHeap.push(m_priority[id].gathered, id);
+            Priority& priority = m_priority[id];
+            priority.gathered += priority.current;
+            *out++ = DueGhostHeap::Entry{priority.gathered, id};
         }
     }
     // One heap build over all due ghosts is linear; pushing one by one is not.
