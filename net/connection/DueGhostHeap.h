@@ -40,15 +40,15 @@ public:
             reserve(m_capacity ? 2 * m_capacity : 16);
         m_entries[m_size++] = Entry{key, id};
     }
-    // Room for `count` more entries at the end, to be filled in order
-    // before make(): a filling loop keeps its cursor in a register.
-    Entry* append(std::size_t count)
+    // Room for up to `most` more entries at the end, to be written in order
+    // before make(), then kept up to `end` by `grow`: a filling loop keeps
+    // its cursor in a register.
+    Entry* room(std::size_t most)
     {
-        reserve(m_size + count);
-        Entry* out = m_entries.get() + m_size;
-        m_size += count;
-        return out;
+        reserve(m_size + most);
+        return m_entries.get() + m_size;
     }
+    void grow(const Entry* end) { m_size = static_cast<std::size_t>(end - m_entries.get()); }
     Entry* data() { return m_entries.get(); }
     const Entry& operator[](std::size_t i) const { return m_entries[i]; }
 

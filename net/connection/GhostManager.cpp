@@ -443,14 +443,12 @@ void GhostManager::update(unsigned tick)
     // The due ghosts' priorities lie spread over the array (ids are handed
     // out first in first out) and out of the cache: all are asked for first.
     IdBits due;
-    std::size_t count = 0;
     for (std::size_t w = 0; w < due.size(); ++w) {
         due[w] = m_idsInUse[w] & m_ghostableBits[w] & (m_removing[w] | m_withBits[w]);
-        count += static_cast<std::size_t>(std::popcount(due[w]));
         for (uint64_t bits = due[w]; bits; bits &= bits - 1)
             __builtin_prefetch(&m_priority[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))], 1);
     }
-    DueGhostHeap::Entry* out = m_sendHeap.append(count);
+    DueGhostHeap::Entry* out = m_sendHeap.room(kGhostIds);
     for (int word = 0; word < kIdWords; ++word) {
         for (uint64_t bits = due[static_cast<std::size_t>(word)]; bits; bits &= bits - 1) {
             const uint32_t id = static_cast<uint32_t>(word * 64 + std::countr_zero(bits));
@@ -459,6 +457,7 @@ void GhostManager::update(unsigned tick)
             *out++ = DueGhostHeap::Entry{priority.gathered, id};
         }
     }
+    m_sendHeap.grow(out);
     // One heap build over all due ghosts is linear; pushing one by one is not.
     m_sendHeap.make();
 }

@@ -25,7 +25,7 @@ void expectSameOrder(const std::vector<float>& keys, std::size_t pops, bool fill
 {
     DueGhostHeap heap;
     std::vector<Keyed> reference;
-    DueGhostHeap::Entry* out = fill ? heap.append(keys.size()) : nullptr;
+    DueGhostHeap::Entry* out = fill ? heap.room(keys.size()) : nullptr;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         if (fill)
             *out++ = DueGhostHeap::Entry{keys[i], static_cast<std::uint32_t>(i)};
@@ -33,6 +33,8 @@ void expectSameOrder(const std::vector<float>& keys, std::size_t pops, bool fill
             heap.push(keys[i], static_cast<std::uint32_t>(i));
         reference.push_back(Keyed{keys[i], static_cast<std::uint32_t>(i)});
     }
+    if (fill)
+        heap.grow(out);
     const auto less = [](const Keyed& a, const Keyed& b) { return a.key < b.key; };
     heap.make();
     std::make_heap(reference.begin(), reference.end(), less);
