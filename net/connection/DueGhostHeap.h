@@ -57,12 +57,29 @@ public:
         const std::ptrdiff_t length = static_cast<std::ptrdiff_t>(m_size);
         if (length < 2)
             return;
-        Entry* first = m_entries.get();
-        for (std::ptrdiff_t parent = (length - 2) / 2;; --parent) {
-            siftDown(first, parent, length, first[parent]);
-            if (parent == 0)
-                return;
+        char* const base = reinterpret_cast<char*>(m_entries.get());
+        std::ptrdiff_t parent = (length - 2) / 2;
+        // A parent whose children are leaves: the sift takes the larger
+        // child up and climbs back at once, so the two change places when
+        // that child is not less than the parent, ties too.
+        for (; parent >= 0 && 4 * parent + 3 >= length; --parent) {
+            const std::ptrdiff_t at = parent * kEntrySize;
+            const std::ptrdiff_t child =
+                2 * parent + 2 < length ? largerChild(base, 2 * at + 2 * kEntrySize) : 2 * at + kEntrySize;
+            uint64_t up;
+            uint64_t down;
+            std::memcpy(&up, base + child, kEntrySize);
+            std::memcpy(&down, base + at, kEntrySize);
+            // Without a branch, which the keys would make guess wrong.
+            const uint64_t swap = (up ^ down) & (uint64_t{0} - !(keyAt(base, child) < keyAt(base, at)));
+            const uint64_t top = down ^ swap;
+            const uint64_t bottom = up ^ swap;
+            std::memcpy(base + at, &top, kEntrySize);
+            std::memcpy(base + child, &bottom, kEntrySize);
         }
+        Entry* first = m_entries.get();
+        for (; parent >= 0; --parent)
+            siftDown(first, parent, length, first[parent]);
     }
 
     // Takes the top entry off. (The standard pop moves it to the end, which

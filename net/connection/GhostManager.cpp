@@ -484,6 +484,13 @@ void GhostManager::deleteGhost(GhostObject* ghost)
 
 void GhostManager::removeOldGhosts(bool force)
 {
+    // Every packet asks; nearly always no ghost is being removed, which one
+    // pass over the bits without a branch a word tells.
+    uint64_t any = 0;
+    for (int word = 0; word < kIdWords; ++word)
+        any |= m_removing[static_cast<std::size_t>(word)] & m_idsInUse[static_cast<std::size_t>(word)];
+    if (!any)
+        return;
     for (int word = 0; word < kIdWords; ++word)
         for (uint64_t bits = m_removing[static_cast<std::size_t>(word)] & m_idsInUse[static_cast<std::size_t>(word)];
              bits; bits &= bits - 1) {
