@@ -153,7 +153,7 @@ GhostManager::GhostManager()
       m_baselines(kBaselineSlots),
       m_readBaselines(kBaselineSlots)
 {
-    m_sendHeap.reserve(200);
+    m_sendHeap.reserve(kGhostIds);
     m_lostIndex.fill(-1);
 }
 
@@ -435,7 +435,6 @@ bool GhostManager::removeGhostable(unsigned short networkId)
 void GhostManager::update(unsigned tick)
 {
     m_sendHeap.clear();
-    m_sendHeap.reserve(200);
     m_updateTick = tick;
     m_updateTime = tick / static_cast<double>(simulationFps());
     // In ascending id order, as every ghost was once walked. Only the bits
@@ -449,13 +448,16 @@ void GhostManager::update(unsigned tick)
         for (uint64_t bits = due[w]; bits; bits &= bits - 1)
             __builtin_prefetch(&m_priority[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))], 1);
     }
+    DueGhostHeap::Entry* out = m_sendHeap.room(kGhostIds);
     for (int word = 0; word < kIdWords; ++word) {
         for (uint64_t bits = due[static_cast<std::size_t>(word)]; bits; bits &= bits - 1) {
             const uint32_t id = static_cast<uint32_t>(word * 64 + std::countr_zero(bits));
-            m_priority[id].gathered += m_priority[id].current;
-            m_sendHeap.push(m_priority[id].gathered, id);
+            Priority& priority = m_priority[id];
+            priority.gathered += priority.current;
+            *out++ = DueGhostHeap::Entry{priority.gathered, id};
         }
     }
+    m_sendHeap.grow(out);
     // One heap build over all due ghosts is linear; pushing one by one is not.
     m_sendHeap.make();
 }
@@ -482,6 +484,13 @@ void GhostManager::deleteGhost(GhostObject* ghost)
 
 void GhostManager::removeOldGhosts(bool force)
 {
+    // Every packet asks; nearly always no ghost is being removed, which one
+    // pass over the bits without a branch a word tells.
+    uint64_t any = 0;
+    for (int word = 0; word < kIdWords; ++word)
+        any |= m_removing[static_cast<std::size_t>(word)] & m_idsInUse[static_cast<std::size_t>(word)];
+    if (!any)
+        return;
     for (int word = 0; word < kIdWords; ++word)
         for (uint64_t bits = m_removing[static_cast<std::size_t>(word)] & m_idsInUse[static_cast<std::size_t>(word)];
              bits; bits &= bits - 1) {
