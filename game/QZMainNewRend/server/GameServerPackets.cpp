@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/math/RenderView.h"
 #include "core/system/SimulationRate.h"
 #include "engine/world/faces/ICameraObject.h"
@@ -91,11 +95,12 @@ float viewThresholdOf(QZPlayer* player)
 namespace {
 
 // ghostPriority's body, inlined into the relevance pass's walk over every
-// candidate: no call, and the camera's rows stay in registers.
-[[gnu::always_inline]] inline float ghostPriorityInline(const mox2::Vec3& position, const mox2::Mat4& camera,
-                                                        float viewThreshold, float speedSquared, bool projectile,
-                                                        float basePriority, float maxDistance,
-                                                        float maxDistanceSquared)
+// candidate: no call, and the camera's rows stay in registers. The speed's
+// and the projectile's terms are the object's own, worked out once a pass.
+[[gnu::always_inline]] inline float ghostPriorityOfTerms(const mox2::Vec3& position, const mox2::Mat4& camera,
+                                                         float viewThreshold, float speedTerm, float projectileTerm,
+                                                         float basePriority, float maxDistance,
+                                                         float maxDistanceSquared)
 {
     const mox2::Vec3 offset = position - camera.getRow(3);
     const float distanceSquared = offset.lengthSquared();
@@ -107,9 +112,17 @@ namespace {
     const mox2::Vec3 direction = offset * (1.0f / distance);
     const float distanceTerm = maxDistance > 0.0f ? 1.0f - distance / maxDistance : 0.0f;
     const float viewTerm = direction.dot(camera.getRow(2)) >= viewThreshold ? 1.0f : 0.0f;
-    const float speedTerm = std::min(speedSquared / 1600.0f, 1.0f);
-    const float projectileTerm = projectile ? 0.3f : 0.0f;
     return (viewTerm + distanceTerm + speedTerm + projectileTerm) * basePriority;
+}
+
+float speedTermOf(float speedSquared)
+{
+    return std::min(speedSquared / 1600.0f, 1.0f);
+}
+
+float projectileTermOf(bool projectile)
+{
+    return projectile ? 0.3f : 0.0f;
 }
 
 } // namespace
@@ -117,8 +130,57 @@ namespace {
 float ghostPriority(const mox2::Vec3& position, const mox2::Mat4& camera, float viewThreshold, float speedSquared,
                     bool projectile, float basePriority, float maxDistance, float maxDistanceSquared)
 {
-    return ghostPriorityInline(position, camera, viewThreshold, speedSquared, projectile, basePriority, maxDistance,
-                               maxDistanceSquared);
+    return ghostPriorityOfTerms(position, camera, viewThreshold, speedTermOf(speedSquared), projectileTermOf(projectile),
+                                basePriority, maxDistance, maxDistanceSquared);
+}
+
+void ghostPriorities(const GhostPriorityColumns& objects, std::size_t count, const mox2::Mat4& camera,
+                     float viewThreshold, float maxDistance, float maxDistanceSquared, float* out)
+{
+    const mox2::Vec3 eye = camera.getRow(3);
+    const mox2::Vec3 ahead = camera.getRow(2);
+#if defined(__SSE2__)
+    // ghostPriorityOfTerms in four lanes: each lane's operations are the
+    // scalar ones in the same order (square root and division are rounded
+    // as the scalar ones are), and the far lanes give +0 as the early return.
+    const __m128 eyeX = _mm_set1_ps(eye.x), eyeY = _mm_set1_ps(eye.y), eyeZ = _mm_set1_ps(eye.z);
+    const __m128 aheadX = _mm_set1_ps(ahead.x), aheadY = _mm_set1_ps(ahead.y), aheadZ = _mm_set1_ps(ahead.z);
+    const __m128 farther = _mm_set1_ps(maxDistanceSquared);
+    const __m128 tiny = _mm_set1_ps(1.1920929e-7f);
+    const __m128 atCamera = _mm_set1_ps(0.001f);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 range = _mm_set1_ps(maxDistance);
+    const __m128 threshold = _mm_set1_ps(viewThreshold);
+    const bool ranged = maxDistance > 0.0f;
+    for (std::size_t i = 0; i < count; i += 4) {
+        const __m128 offsetX = _mm_sub_ps(_mm_loadu_ps(objects.x + i), eyeX);
+        const __m128 offsetY = _mm_sub_ps(_mm_loadu_ps(objects.y + i), eyeY);
+        const __m128 offsetZ = _mm_sub_ps(_mm_loadu_ps(objects.z + i), eyeZ);
+        const __m128 distanceSquared = _mm_add_ps(
+            _mm_add_ps(_mm_mul_ps(offsetX, offsetX), _mm_mul_ps(offsetY, offsetY)), _mm_mul_ps(offsetZ, offsetZ));
+        const __m128 far = _mm_cmpgt_ps(distanceSquared, farther);
+        __m128 distance = _mm_sqrt_ps(distanceSquared);
+        const __m128 close = _mm_cmplt_ps(distance, tiny);
+        distance = _mm_or_ps(_mm_and_ps(close, atCamera), _mm_andnot_ps(close, distance));
+        const __m128 inverse = _mm_div_ps(one, distance);
+        const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(offsetX, inverse), aheadX),
+                                                 _mm_mul_ps(_mm_mul_ps(offsetY, inverse), aheadY)),
+                                      _mm_mul_ps(_mm_mul_ps(offsetZ, inverse), aheadZ));
+        const __m128 distanceTerm = ranged ? _mm_sub_ps(one, _mm_div_ps(distance, range)) : _mm_setzero_ps();
+        const __m128 viewTerm = _mm_and_ps(_mm_cmpge_ps(dot, threshold), one);
+        const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_add_ps(viewTerm, distanceTerm), _mm_loadu_ps(objects.speedTerm + i)),
+                                      _mm_loadu_ps(objects.projectileTerm + i));
+        const __m128 priority = _mm_mul_ps(sum, _mm_loadu_ps(objects.basePriority + i));
+        _mm_storeu_ps(out + i, _mm_andnot_ps(far, priority));
+    }
+#else
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = ghostPriorityOfTerms(mox2::Vec3(objects.x[i], objects.y[i], objects.z[i]), camera, viewThreshold,
+                                      objects.speedTerm[i], objects.projectileTerm[i], objects.basePriority[i],
+                                      maxDistance, maxDistanceSquared);
+    (void)eye;
+    (void)ahead;
+#endif
 }
 
 namespace {
@@ -564,15 +626,16 @@ int GameServer::getRelevantObjects(ClientConnection* connection, const mox2::Mat
     GhostManager& ghosts = connection->ghosts();
     auto& scope = m_scopeScratch;
     scope.clear();
-    for (const ScopableCandidate& candidate : m_scopableCandidates) {
-        if (!candidate.object || candidate.owningPlayerId == playerId)
-            continue;
-        const float priority = ghostPriorityInline(candidate.position, camera, threshold, candidate.speedSquared,
-                                                   candidate.projectile, candidate.basePriority, maxDistance,
-                                                   maxDistanceSquared);
-        if (priority > 0.0f)
-            scope.emplace_back(candidate.descriptor, priority);
-    }
+    const WalkColumns& walk = m_walk;
+    const std::size_t count = walk.count;
+    m_walkPriorities.resize(walk.x.size());
+    float* const priorities = m_walkPriorities.data();
+    ghostPriorities(GhostPriorityColumns{walk.x.data(), walk.y.data(), walk.z.data(), walk.speedTerm.data(),
+                                         walk.projectileTerm.data(), walk.basePriority.data()},
+                    count, camera, threshold, maxDistance, maxDistanceSquared, priorities);
+    for (std::size_t i = 0; i < count; ++i)
+        if (priorities[i] > 0.0f && walk.owningPlayerId[i] != playerId)
+            scope.emplace_back(walk.descriptor[i], walk.networkId[i], priorities[i]);
     ghosts.ghostScopeList(scope, false);
     const int team = player->getTeam();
     for (const TeamMateFacts& mate : m_teamMates) {
@@ -608,17 +671,35 @@ void GameServer::readTeamMateFacts()
 
 void GameServer::readCandidateFacts()
 {
+    // An object gone since the sampling can be in no client's scope: it is
+    // left out of the walk here, once a pass.
+    WalkColumns& walk = m_walk;
+    for (auto* column : {&walk.x, &walk.y, &walk.z, &walk.speedTerm, &walk.projectileTerm, &walk.basePriority})
+        column->clear();
+    walk.owningPlayerId.clear();
+    walk.networkId.clear();
+    walk.descriptor.clear();
     for (ScopableCandidate& candidate : m_scopableCandidates) {
         mox2::world::IObject* object = candidate.face->m_owner;
-        candidate.object = object;
-        candidate.owningPlayerId = candidate.face->m_owningPlayerId;
         if (!object)
             continue;
-        candidate.position = rootOf(object)->getAbsolutePosition();
-        candidate.speedSquared = speedSquaredOf(object);
-        candidate.projectile = object->m_template && object->m_template->getClassID() == kProjectileTemplateClass;
-        candidate.basePriority = basePriorityOf(candidate.base);
+        const mox2::Vec3 position = rootOf(object)->getAbsolutePosition();
+        walk.x.push_back(position.x);
+        walk.y.push_back(position.y);
+        walk.z.push_back(position.z);
+        walk.speedTerm.push_back(speedTermOf(speedSquaredOf(object)));
+        walk.projectileTerm.push_back(
+            projectileTermOf(object->m_template && object->m_template->getClassID() == kProjectileTemplateClass));
+        walk.basePriority.push_back(basePriorityOf(candidate.base));
+        walk.owningPlayerId.push_back(candidate.face->m_owningPlayerId);
+        walk.networkId.push_back(candidate.descriptor->m_networkId);
+        walk.descriptor.push_back(candidate.descriptor);
     }
+    walk.count = walk.x.size();
+    // Four lanes a step: the lanes past the end weigh zeros, never read.
+    const std::size_t padded = (walk.count + 3) / 4 * 4;
+    for (auto* column : {&walk.x, &walk.y, &walk.z, &walk.speedTerm, &walk.projectileTerm, &walk.basePriority})
+        column->resize(padded, 0.0f);
 }
 
 float GameServer::calculateObjectPriority(mox2::io::NetworkableDescriptor* descriptor, float viewThreshold,
