@@ -289,6 +289,12 @@ void GhostManager::ghostObject(NetworkableDescriptor* descriptor, float priority
 
 void GhostManager::ghostScopeList(ScopeList& list, bool keepHigher)
 {
+    ghostScopeList(list.data(), list.size(), keepHigher);
+    list.clear();
+}
+
+void GhostManager::ghostScopeList(ScopeEntry* const entries, const std::size_t count, bool keepHigher)
+{
     // Two dependent waits an object (its table entry, then its priority),
     // overlapped across the list instead of one after the other: the entries
     // are asked for a few objects ahead of their look-up, which asks for the
@@ -296,8 +302,6 @@ void GhostManager::ghostScopeList(ScopeList& list, bool keepHigher)
     // every one) is then not looked up again. They stay right while the list
     // is taken: new ghosts take ids no entry holds, and no ghost goes.
     constexpr std::size_t kAhead = 8;
-    ScopeEntry* const entries = list.data();
-    const std::size_t count = list.size();
     for (std::size_t i = 0; i < std::min(kAhead, count); ++i)
         m_ghostsByNetworkId.prefetchEntry(entries[i].networkId);
     for (std::size_t i = 0; i < count; ++i) {
@@ -316,7 +320,6 @@ void GhostManager::ghostScopeList(ScopeList& list, bool keepHigher)
         else
             ghostObject(scoped.descriptor, scoped.priority, keepHigher);
     }
-    list.clear();
 }
 
 void GhostManager::removeGhostObject(NetworkableDescriptor* descriptor)

@@ -145,6 +145,9 @@ public:
     // The same for a list of the caller's own, emptied here: one list for
     // every client stays in the cache, where each client's own would not.
     void ghostScopeList(ScopeList& list, bool keepHigher);
+    // The same for the first `count` entries of an array of the caller's,
+    // which keeps them (the entries' `entry` is overwritten).
+    void ghostScopeList(ScopeEntry* entries, std::size_t count, bool keepHigher);
     void removeGhostObject(mox2::io::NetworkableDescriptor* descriptor);
     void removeGhostObject(GhostObject* ghost);
     void resetGhostStates();

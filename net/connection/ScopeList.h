@@ -11,6 +11,7 @@
 namespace vorn::qz {
 
 struct ScopeEntry {
+    ScopeEntry() = default;
     ScopeEntry(mox2::io::NetworkableDescriptor* object, float objectPriority)
         : descriptor(object), priority(objectPriority), networkId(object ? object->m_networkId : uint16_t{0})
     {
@@ -19,9 +20,9 @@ struct ScopeEntry {
         : descriptor(object), priority(objectPriority), networkId(id)
     {
     }
-    mox2::io::NetworkableDescriptor* descriptor;
-    float priority;
-    uint16_t networkId;
+    mox2::io::NetworkableDescriptor* descriptor = nullptr;
+    float priority = 0.0f;
+    uint16_t networkId = 0;
     // The list's walk keeps the object's table entry here.
     uint16_t entry = 0;
 };

@@ -599,6 +599,7 @@ public:
         int team = 0;
         int id = 0;
         mox2::io::NetworkableDescriptor* descriptor = nullptr;
+        std::uint16_t networkId = 0;
     };
     void readTeamMateFacts();
     void findNetworkableObjects();

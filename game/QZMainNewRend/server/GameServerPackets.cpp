@@ -130,8 +130,8 @@ float projectileTermOf(bool projectile)
 float ghostPriority(const mox2::Vec3& position, const mox2::Mat4& camera, float viewThreshold, float speedSquared,
                     bool projectile, float basePriority, float maxDistance, float maxDistanceSquared)
 {
-    return ghostPriorityOfTerms(position, camera, viewThreshold, speedTermOf(speedSquared), projectileTermOf(projectile),
-                                basePriority, maxDistance, maxDistanceSquared);
+    return ghostPriorityOfTerms(position, camera, viewThreshold, speedTermOf(speedSquared),
+                                projectileTermOf(projectile), basePriority, maxDistance, maxDistanceSquared);
 }
 
 void ghostPriorities(const GhostPriorityColumns& objects, std::size_t count, const mox2::Mat4& camera,
@@ -168,8 +168,8 @@ void ghostPriorities(const GhostPriorityColumns& objects, std::size_t count, con
                                       _mm_mul_ps(_mm_mul_ps(offsetZ, inverse), aheadZ));
         const __m128 distanceTerm = ranged ? _mm_sub_ps(one, _mm_div_ps(distance, range)) : _mm_setzero_ps();
         const __m128 viewTerm = _mm_and_ps(_mm_cmpge_ps(dot, threshold), one);
-        const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_add_ps(viewTerm, distanceTerm), _mm_loadu_ps(objects.speedTerm + i)),
-                                      _mm_loadu_ps(objects.projectileTerm + i));
+        const __m128 withSpeed = _mm_add_ps(_mm_add_ps(viewTerm, distanceTerm), _mm_loadu_ps(objects.speedTerm + i));
+        const __m128 sum = _mm_add_ps(withSpeed, _mm_loadu_ps(objects.projectileTerm + i));
         const __m128 priority = _mm_mul_ps(sum, _mm_loadu_ps(objects.basePriority + i));
         _mm_storeu_ps(out + i, _mm_andnot_ps(far, priority));
     }
@@ -624,8 +624,6 @@ int GameServer::getRelevantObjects(ClientConnection* connection, const mox2::Mat
     // As calculateObjectPriority, with the object's part read once a pass.
     // The ghosts are given in the same order as one by one, as a list.
     GhostManager& ghosts = connection->ghosts();
-    auto& scope = m_scopeScratch;
-    scope.clear();
     const WalkColumns& walk = m_walk;
     const std::size_t count = walk.count;
     m_walkPriorities.resize(walk.x.size());
@@ -633,19 +631,30 @@ int GameServer::getRelevantObjects(ClientConnection* connection, const mox2::Mat
     ghostPriorities(GhostPriorityColumns{walk.x.data(), walk.y.data(), walk.z.data(), walk.speedTerm.data(),
                                          walk.projectileTerm.data(), walk.basePriority.data()},
                     count, camera, threshold, maxDistance, maxDistanceSquared, priorities);
+    // The scratch list only grows: entries are written in place, no vector
+    // bookkeeping a candidate.
+    ScopeList& scratch = m_scopeScratch;
+    if (scratch.size() < std::max(count, m_teamMates.size()))
+        scratch.resize(std::max(count, m_teamMates.size()));
+    ScopeEntry* const scope = scratch.data();
+    const int* const owners = walk.owningPlayerId.data();
+    const std::uint16_t* const networkIds = walk.networkId.data();
+    mox2::io::NetworkableDescriptor* const* const descriptors = walk.descriptor.data();
+    std::size_t scoped = 0;
     for (std::size_t i = 0; i < count; ++i)
-        if (priorities[i] > 0.0f && walk.owningPlayerId[i] != playerId)
-            scope.emplace_back(walk.descriptor[i], walk.networkId[i], priorities[i]);
-    ghosts.ghostScopeList(scope, false);
+        if (priorities[i] > 0.0f && owners[i] != playerId)
+            scope[scoped++] = ScopeEntry(descriptors[i], networkIds[i], priorities[i]);
+    ghosts.ghostScopeList(scope, scoped, false);
     const int team = player->getTeam();
+    scoped = 0;
     for (const TeamMateFacts& mate : m_teamMates) {
         if (mate.player == player)
             continue;
         if (mate.team != team && mate.id != m_tagPlayerId)
             continue;
-        scope.emplace_back(mate.descriptor, kTeamMatePriority);
+        scope[scoped++] = ScopeEntry(mate.descriptor, mate.networkId, kTeamMatePriority);
     }
-    ghosts.ghostScopeList(scope, true);
+    ghosts.ghostScopeList(scope, scoped, true);
     return 1;
 }
 
@@ -665,41 +674,48 @@ void GameServer::readTeamMateFacts()
         if (!base || !base->m_present || basePriorityOf(base) <= 0.0f)
             continue;
         if (mox2::io::NetworkableDescriptor* descriptor = mox2::io::networkManager->getDescriptor(base->m_networkId))
-            m_teamMates.push_back(TeamMateFacts{other, other->getTeam(), other->getId(), descriptor});
+            m_teamMates.push_back(
+                TeamMateFacts{other, other->getTeam(), other->getId(), descriptor, descriptor->m_networkId});
     }
 }
 
 void GameServer::readCandidateFacts()
 {
     // An object gone since the sampling can be in no client's scope: it is
-    // left out of the walk here, once a pass.
+    // left out of the walk here, once a pass. The columns are sized for all
+    // candidates, rounded up to four (the walk weighs four a step; the lanes
+    // past the end weigh zeros and are never read), and cut to those kept.
     WalkColumns& walk = m_walk;
+    const std::size_t most = (m_scopableCandidates.size() + 3) / 4 * 4;
     for (auto* column : {&walk.x, &walk.y, &walk.z, &walk.speedTerm, &walk.projectileTerm, &walk.basePriority})
-        column->clear();
-    walk.owningPlayerId.clear();
-    walk.networkId.clear();
-    walk.descriptor.clear();
+        column->resize(most);
+    walk.owningPlayerId.resize(most);
+    walk.networkId.resize(most);
+    walk.descriptor.resize(most);
+    std::size_t kept = 0;
     for (ScopableCandidate& candidate : m_scopableCandidates) {
         mox2::world::IObject* object = candidate.face->m_owner;
         if (!object)
             continue;
         const mox2::Vec3 position = rootOf(object)->getAbsolutePosition();
-        walk.x.push_back(position.x);
-        walk.y.push_back(position.y);
-        walk.z.push_back(position.z);
-        walk.speedTerm.push_back(speedTermOf(speedSquaredOf(object)));
-        walk.projectileTerm.push_back(
-            projectileTermOf(object->m_template && object->m_template->getClassID() == kProjectileTemplateClass));
-        walk.basePriority.push_back(basePriorityOf(candidate.base));
-        walk.owningPlayerId.push_back(candidate.face->m_owningPlayerId);
-        walk.networkId.push_back(candidate.descriptor->m_networkId);
-        walk.descriptor.push_back(candidate.descriptor);
+        walk.x[kept] = position.x;
+        walk.y[kept] = position.y;
+        walk.z[kept] = position.z;
+        walk.speedTerm[kept] = speedTermOf(speedSquaredOf(object));
+        walk.projectileTerm[kept] =
+            projectileTermOf(object->m_template && object->m_template->getClassID() == kProjectileTemplateClass);
+        walk.basePriority[kept] = basePriorityOf(candidate.base);
+        walk.owningPlayerId[kept] = candidate.face->m_owningPlayerId;
+        walk.networkId[kept] = candidate.descriptor->m_networkId;
+        walk.descriptor[kept] = candidate.descriptor;
+        ++kept;
     }
-    walk.count = walk.x.size();
-    // Four lanes a step: the lanes past the end weigh zeros, never read.
-    const std::size_t padded = (walk.count + 3) / 4 * 4;
-    for (auto* column : {&walk.x, &walk.y, &walk.z, &walk.speedTerm, &walk.projectileTerm, &walk.basePriority})
-        column->resize(padded, 0.0f);
+    walk.count = kept;
+    const std::size_t padded = (kept + 3) / 4 * 4;
+    for (auto* column : {&walk.x, &walk.y, &walk.z, &walk.speedTerm, &walk.projectileTerm, &walk.basePriority}) {
+        column->resize(padded);
+        std::fill(column->begin() + static_cast<std::ptrdiff_t>(kept), column->end(), 0.0f);
+    }
 }
 
 float GameServer::calculateObjectPriority(mox2::io::NetworkableDescriptor* descriptor, float viewThreshold,
