@@ -289,31 +289,37 @@ void GhostManager::ghostObject(NetworkableDescriptor* descriptor, float priority
 
 void GhostManager::ghostScopeList(ScopeList& list, bool keepHigher)
 {
+    ghostScopeList(list.data(), list.size(), keepHigher);
+    list.clear();
+}
+
+void GhostManager::ghostScopeList(ScopeEntry* const entries, const std::size_t count, bool keepHigher)
+{
     // Two dependent waits an object (its table entry, then its priority),
-    // overlapped across the list instead of one after the other. The entries
-    // found are kept: a known ghost (nearly every one) is then not looked up
-    // again. They stay right while the list is taken: new ghosts take ids no
-    // entry holds, and no ghost goes.
-    static thread_local std::vector<uint16_t> entries;
-    entries.clear();
-    for (const auto& [descriptor, priority] : list)
-        if (descriptor)
-            if (const uint16_t* slot = m_ghostsByNetworkId.slot(descriptor->m_networkId))
-                __builtin_prefetch(slot);
-    for (const auto& [descriptor, priority] : list) {
-        const uint16_t entry = descriptor ? m_ghostsByNetworkId.find(descriptor->m_networkId) : 0;
+    // overlapped across the list instead of one after the other: the entries
+    // are asked for a few objects ahead of their look-up, which asks for the
+    // priority. The entries found are kept in the list: a known ghost (nearly
+    // every one) is then not looked up again. They stay right while the list
+    // is taken: new ghosts take ids no entry holds, and no ghost goes.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < std::min(kAhead, count); ++i)
+        m_ghostsByNetworkId.prefetchEntry(entries[i].networkId);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            m_ghostsByNetworkId.prefetchEntry(entries[i + kAhead].networkId);
+        ScopeEntry& scoped = entries[i];
+        const uint16_t entry = scoped.descriptor ? m_ghostsByNetworkId.find(scoped.networkId) : 0;
         if (entry)
             __builtin_prefetch(&m_priority[entry - 1u], 1);
-        entries.push_back(entry);
+        scoped.entry = entry;
     }
-    const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (const uint16_t entry = entries[i])
-            scopeKnownGhost(static_cast<uint16_t>(entry - 1u), list[i].second, keepHigher);
+        const ScopeEntry& scoped = entries[i];
+        if (scoped.entry)
+            scopeKnownGhost(static_cast<uint16_t>(scoped.entry - 1u), scoped.priority, keepHigher);
         else
-            ghostObject(list[i].first, list[i].second, keepHigher);
+            ghostObject(scoped.descriptor, scoped.priority, keepHigher);
     }
-    list.clear();
 }
 
 void GhostManager::removeGhostObject(NetworkableDescriptor* descriptor)
@@ -403,18 +409,50 @@ void GhostManager::updateStateMasks(const std::vector<std::pair<uint16_t, Networ
 void GhostManager::updateStateMasks(const ChangedStates& states)
 {
     // As handOverMasks, with each change's words past the first known
-    // without reading them.
+    // without reading them, and the table's page found once a run of
+    // changes of one page.
+    static_assert(ChangedStates::kPageShift == 8);
     constexpr std::size_t kAhead = 8;
     const std::vector<ChangedStates::Change>& changes = states.changes();
-    const std::vector<NetworkableStateMask>& later = states.later();
-    std::size_t nextLater = 0;
+    const NetworkableStateMask* later = states.later().data();
     const std::size_t count = changes.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count)
-            m_ghostsByNetworkId.prefetch(changes[i + kAhead].networkId);
-        const ChangedStates::Change& change = changes[i];
-        const NetworkableStateMask* whole = change.hasLater ? &later[nextLater++] : nullptr;
-        orChange(change.networkId, change.first, whole ? whole->m_mask : nullptr);
+    std::size_t i = 0;
+    for (const ChangedStates::Run& run : states.runs()) {
+        uint32_t* words = nullptr;
+        uint16_t* const ids = m_ghostsByNetworkId.pageIds(run.page, words);
+        const std::size_t end = run.end;
+        if (!ids) {
+            // No ghost of this page: only the later masks' count moves on.
+            for (; i < end; ++i)
+                later += changes[i].hasLater;
+            continue;
+        }
+        for (; i < end; ++i) {
+            if (i + kAhead < count) {
+                const uint16_t ahead = changes[i + kAhead].networkId;
+                if (ahead >> 8 == run.page) {
+                    __builtin_prefetch(&ids[ahead & 0xFFu]);
+                    __builtin_prefetch(&words[ahead & 0xFFu], 1);
+                } else {
+                    m_ghostsByNetworkId.prefetch(ahead);
+                }
+            }
+            const ChangedStates::Change& change = changes[i];
+            const NetworkableStateMask* whole = change.hasLater ? later++ : nullptr;
+            const unsigned slot = change.networkId & 0xFFu;
+            const uint16_t entry = ids[slot];
+            if (!entry)
+                continue;
+            words[slot] |= change.first;
+            const uint16_t id = static_cast<uint16_t>(entry - 1u);
+            if (whole) {
+                uint32_t* out = m_ghosts[id].m_stateMask.m_mask;
+                for (int word = 1; word < NetworkableStateMask::kWords; ++word)
+                    out[word] |= whole->m_mask[word];
+            }
+            if (change.first || whole)
+                m_withBits[id / 64] |= uint64_t{1} << (id % 64);
+        }
     }
 }
 

@@ -23,6 +23,7 @@
 #include "net/connection/ChangedState.h"
 #include "net/connection/DueGhostHeap.h"
 #include "net/connection/PlayerAction.h"
+#include "net/connection/ScopeList.h"
 #include "net/connection/StreamManager.h"
 #include "net/replication/Networkable.h"
 #include "net/replication/NetworkManager.h"
@@ -138,12 +139,15 @@ public:
     // ghostObject for each of the scope pass's objects, in the list's order;
     // the list is the manager's own, filled by the caller and emptied here.
     // The known ghosts' table entries and priorities are asked for first.
-    using ScopeList = std::vector<std::pair<mox2::io::NetworkableDescriptor*, float>>;
+    using ScopeList = vorn::qz::ScopeList;
     ScopeList& scopeList() { return m_scopeList; }
     void ghostScopeList(bool keepHigher) { ghostScopeList(m_scopeList, keepHigher); }
     // The same for a list of the caller's own, emptied here: one list for
     // every client stays in the cache, where each client's own would not.
     void ghostScopeList(ScopeList& list, bool keepHigher);
+    // The same for the first `count` entries of an array of the caller's,
+    // which keeps them (the entries' `entry` is overwritten).
+    void ghostScopeList(ScopeEntry* entries, std::size_t count, bool keepHigher);
     void removeGhostObject(mox2::io::NetworkableDescriptor* descriptor);
     void removeGhostObject(GhostObject* ghost);
     void resetGhostStates();
@@ -249,6 +253,20 @@ private:
             Page* page = m_pages[networkId >> 8].get();
             entry = page ? page->ids[networkId & 0xFFu] : 0;
             return page ? &page->words[networkId & 0xFFu] : nullptr;
+        }
+        // The entries and words of the page of ids page * 256 on (null
+        // without one), as the hand-over walks a run of one page.
+        uint16_t* pageIds(uint32_t page, uint32_t*& words) const
+        {
+            Page* found = m_pages[page & 0xFFu].get();
+            words = found ? found->words.data() : nullptr;
+            return found ? found->ids.data() : nullptr;
+        }
+        // Asks for the id's entry, to be read.
+        void prefetchEntry(uint16_t networkId) const
+        {
+            if (const Page* page = m_pages[networkId >> 8].get())
+                __builtin_prefetch(&page->ids[networkId & 0xFFu]);
         }
         // Asks for the id's entry and word, to be written.
         void prefetch(uint16_t networkId) const

@@ -19,6 +19,7 @@
 #include "game/QZMainNewRend/server/GameServerRounds.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "net/connection/ChangedState.h"
+#include "net/connection/ScopeList.h"
 #include "net/replication/GameNetworked.h"
 #include "net/replication/NetworkManager.h"
 #include "net/events/AdmissionEvents.h"
@@ -573,19 +574,22 @@ public:
                                   const mox2::Mat4& camera, const mox2::Vec3& velocity, float maxDistance,
                                   float maxDistanceSquared);
     // A scopable object due for relevance this frame, with its networkable's
-    // faces resolved once for every client that weighs it, and what its
-    // priority takes from the object alone, read once per sending pass.
+    // faces resolved once for every client that weighs it.
     struct ScopableCandidate {
         mox2::io::NetworkableDescriptor* descriptor = nullptr;
         const mox2::world::NetworkableBase* base = nullptr;
         const mox2::world::NetworkableObjectBase* face = nullptr;
-        mox2::world::IObject* object = nullptr;
-        mox2::Vec3 position;
-        float speedSquared = 0.0f;
-        float basePriority = 0.0f;
+    };
+    // The candidates with an object, as every client's walk weighs them:
+    // what their priority takes from the object alone, read once per sending
+    // pass, a column each and padded to four (the walk weighs four a step).
+    struct WalkColumns {
+        std::vector<float> x, y, z, speedTerm, projectileTerm, basePriority;
         // The face's owner, read with the rest: every client's walk compares it.
-        int owningPlayerId = 0;
-        bool projectile = false;
+        std::vector<int> owningPlayerId;
+        std::vector<std::uint16_t> networkId;
+        std::vector<mox2::io::NetworkableDescriptor*> descriptor;
+        std::size_t count = 0;
     };
     void readCandidateFacts();
     // A living player whose object a team mate's client always sees, as the
@@ -595,6 +599,7 @@ public:
         int team = 0;
         int id = 0;
         mox2::io::NetworkableDescriptor* descriptor = nullptr;
+        std::uint16_t networkId = 0;
     };
     void readTeamMateFacts();
     void findNetworkableObjects();
@@ -811,12 +816,15 @@ protected:
     std::uint32_t m_maskPass = 0;
     void handOverChangedStates(ClientConnection* client);
     std::vector<ScopableCandidate> m_scopableCandidates;
+    WalkColumns m_walk;
+    // The walk's priorities of one client.
+    std::vector<float> m_walkPriorities;
     // Whether the candidates' object facts hold for the rest of this sending
     // pass: nothing moves while packets are written.
     bool m_candidateFactsValid = false;
     std::vector<TeamMateFacts> m_teamMates;
     // The relevance pass's list of each client in turn: one list, warm from client to client.
-    std::vector<std::pair<mox2::io::NetworkableDescriptor*, float>> m_scopeScratch;
+    ScopeList m_scopeScratch;
     bool m_sendingPackets = false;
     std::vector<int> m_slotCounters;
     int m_slotNbr = 0;

@@ -3,6 +3,7 @@
 // face a client connection sees of its player, the name rules and the ghost
 // priority formula.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -58,5 +59,24 @@ inline constexpr std::size_t kMaxPlayerNameLength = 23;
 float ghostPriority(const mox2::Vec3& position, const mox2::Mat4& camera, float viewThreshold,
                     float speedSquared, bool projectile, float basePriority, float maxDistance,
                     float maxDistanceSquared);
+
+// Objects' parts of the relevance score, a column each, as the relevance
+// pass keeps them once a sending pass: the root's position, the speed's
+// term (min(speed² / 1600, 1)), the projectile's (0.3 or 0) and the base
+// priority.
+struct GhostPriorityColumns {
+    const float* x;
+    const float* y;
+    const float* z;
+    const float* speedTerm;
+    const float* projectileTerm;
+    const float* basePriority;
+};
+
+// ghostPriority of `count` objects into out[0..count), four at a time:
+// the same sums in the same order, so the same bits for each. The columns
+// and `out` hold count rounded up to four.
+void ghostPriorities(const GhostPriorityColumns& objects, std::size_t count, const mox2::Mat4& camera,
+                     float viewThreshold, float maxDistance, float maxDistanceSquared, float* out);
 
 } // namespace vorn::qz

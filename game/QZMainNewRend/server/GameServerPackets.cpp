@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/math/RenderView.h"
 #include "core/system/SimulationRate.h"
 #include "engine/world/faces/ICameraObject.h"
@@ -91,11 +95,12 @@ float viewThresholdOf(QZPlayer* player)
 namespace {
 
 // ghostPriority's body, inlined into the relevance pass's walk over every
-// candidate: no call, and the camera's rows stay in registers.
-[[gnu::always_inline]] inline float ghostPriorityInline(const mox2::Vec3& position, const mox2::Mat4& camera,
-                                                        float viewThreshold, float speedSquared, bool projectile,
-                                                        float basePriority, float maxDistance,
-                                                        float maxDistanceSquared)
+// candidate: no call, and the camera's rows stay in registers. The speed's
+// and the projectile's terms are the object's own, worked out once a pass.
+[[gnu::always_inline]] inline float ghostPriorityOfTerms(const mox2::Vec3& position, const mox2::Mat4& camera,
+                                                         float viewThreshold, float speedTerm, float projectileTerm,
+                                                         float basePriority, float maxDistance,
+                                                         float maxDistanceSquared)
 {
     const mox2::Vec3 offset = position - camera.getRow(3);
     const float distanceSquared = offset.lengthSquared();
@@ -107,9 +112,17 @@ namespace {
     const mox2::Vec3 direction = offset * (1.0f / distance);
     const float distanceTerm = maxDistance > 0.0f ? 1.0f - distance / maxDistance : 0.0f;
     const float viewTerm = direction.dot(camera.getRow(2)) >= viewThreshold ? 1.0f : 0.0f;
-    const float speedTerm = std::min(speedSquared / 1600.0f, 1.0f);
-    const float projectileTerm = projectile ? 0.3f : 0.0f;
     return (viewTerm + distanceTerm + speedTerm + projectileTerm) * basePriority;
+}
+
+float speedTermOf(float speedSquared)
+{
+    return std::min(speedSquared / 1600.0f, 1.0f);
+}
+
+float projectileTermOf(bool projectile)
+{
+    return projectile ? 0.3f : 0.0f;
 }
 
 } // namespace
@@ -117,8 +130,57 @@ namespace {
 float ghostPriority(const mox2::Vec3& position, const mox2::Mat4& camera, float viewThreshold, float speedSquared,
                     bool projectile, float basePriority, float maxDistance, float maxDistanceSquared)
 {
-    return ghostPriorityInline(position, camera, viewThreshold, speedSquared, projectile, basePriority, maxDistance,
-                               maxDistanceSquared);
+    return ghostPriorityOfTerms(position, camera, viewThreshold, speedTermOf(speedSquared),
+                                projectileTermOf(projectile), basePriority, maxDistance, maxDistanceSquared);
+}
+
+void ghostPriorities(const GhostPriorityColumns& objects, std::size_t count, const mox2::Mat4& camera,
+                     float viewThreshold, float maxDistance, float maxDistanceSquared, float* out)
+{
+    const mox2::Vec3 eye = camera.getRow(3);
+    const mox2::Vec3 ahead = camera.getRow(2);
+#if defined(__SSE2__)
+    // ghostPriorityOfTerms in four lanes: each lane's operations are the
+    // scalar ones in the same order (square root and division are rounded
+    // as the scalar ones are), and the far lanes give +0 as the early return.
+    const __m128 eyeX = _mm_set1_ps(eye.x), eyeY = _mm_set1_ps(eye.y), eyeZ = _mm_set1_ps(eye.z);
+    const __m128 aheadX = _mm_set1_ps(ahead.x), aheadY = _mm_set1_ps(ahead.y), aheadZ = _mm_set1_ps(ahead.z);
+    const __m128 farther = _mm_set1_ps(maxDistanceSquared);
+    const __m128 tiny = _mm_set1_ps(1.1920929e-7f);
+    const __m128 atCamera = _mm_set1_ps(0.001f);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 range = _mm_set1_ps(maxDistance);
+    const __m128 threshold = _mm_set1_ps(viewThreshold);
+    const bool ranged = maxDistance > 0.0f;
+    for (std::size_t i = 0; i < count; i += 4) {
+        const __m128 offsetX = _mm_sub_ps(_mm_loadu_ps(objects.x + i), eyeX);
+        const __m128 offsetY = _mm_sub_ps(_mm_loadu_ps(objects.y + i), eyeY);
+        const __m128 offsetZ = _mm_sub_ps(_mm_loadu_ps(objects.z + i), eyeZ);
+        const __m128 distanceSquared = _mm_add_ps(
+            _mm_add_ps(_mm_mul_ps(offsetX, offsetX), _mm_mul_ps(offsetY, offsetY)), _mm_mul_ps(offsetZ, offsetZ));
+        const __m128 far = _mm_cmpgt_ps(distanceSquared, farther);
+        __m128 distance = _mm_sqrt_ps(distanceSquared);
+        const __m128 close = _mm_cmplt_ps(distance, tiny);
+        distance = _mm_or_ps(_mm_and_ps(close, atCamera), _mm_andnot_ps(close, distance));
+        const __m128 inverse = _mm_div_ps(one, distance);
+        const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(offsetX, inverse), aheadX),
+                                                 _mm_mul_ps(_mm_mul_ps(offsetY, inverse), aheadY)),
+                                      _mm_mul_ps(_mm_mul_ps(offsetZ, inverse), aheadZ));
+        const __m128 distanceTerm = ranged ? _mm_sub_ps(one, _mm_div_ps(distance, range)) : _mm_setzero_ps();
+        const __m128 viewTerm = _mm_and_ps(_mm_cmpge_ps(dot, threshold), one);
+        const __m128 withSpeed = _mm_add_ps(_mm_add_ps(viewTerm, distanceTerm), _mm_loadu_ps(objects.speedTerm + i));
+        const __m128 sum = _mm_add_ps(withSpeed, _mm_loadu_ps(objects.projectileTerm + i));
+        const __m128 priority = _mm_mul_ps(sum, _mm_loadu_ps(objects.basePriority + i));
+        _mm_storeu_ps(out + i, _mm_andnot_ps(far, priority));
+    }
+#else
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = ghostPriorityOfTerms(mox2::Vec3(objects.x[i], objects.y[i], objects.z[i]), camera, viewThreshold,
+                                      objects.speedTerm[i], objects.projectileTerm[i], objects.basePriority[i],
+                                      maxDistance, maxDistanceSquared);
+    (void)eye;
+    (void)ahead;
+#endif
 }
 
 namespace {
@@ -562,27 +624,37 @@ int GameServer::getRelevantObjects(ClientConnection* connection, const mox2::Mat
     // As calculateObjectPriority, with the object's part read once a pass.
     // The ghosts are given in the same order as one by one, as a list.
     GhostManager& ghosts = connection->ghosts();
-    auto& scope = m_scopeScratch;
-    scope.clear();
-    for (const ScopableCandidate& candidate : m_scopableCandidates) {
-        if (!candidate.object || candidate.owningPlayerId == playerId)
-            continue;
-        const float priority = ghostPriorityInline(candidate.position, camera, threshold, candidate.speedSquared,
-                                                   candidate.projectile, candidate.basePriority, maxDistance,
-                                                   maxDistanceSquared);
-        if (priority > 0.0f)
-            scope.emplace_back(candidate.descriptor, priority);
-    }
-    ghosts.ghostScopeList(scope, false);
+    const WalkColumns& walk = m_walk;
+    const std::size_t count = walk.count;
+    m_walkPriorities.resize(walk.x.size());
+    float* const priorities = m_walkPriorities.data();
+    ghostPriorities(GhostPriorityColumns{walk.x.data(), walk.y.data(), walk.z.data(), walk.speedTerm.data(),
+                                         walk.projectileTerm.data(), walk.basePriority.data()},
+                    count, camera, threshold, maxDistance, maxDistanceSquared, priorities);
+    // The scratch list only grows: entries are written in place, no vector
+    // bookkeeping a candidate.
+    ScopeList& scratch = m_scopeScratch;
+    if (scratch.size() < std::max(count, m_teamMates.size()))
+        scratch.resize(std::max(count, m_teamMates.size()));
+    ScopeEntry* const scope = scratch.data();
+    const int* const owners = walk.owningPlayerId.data();
+    const std::uint16_t* const networkIds = walk.networkId.data();
+    mox2::io::NetworkableDescriptor* const* const descriptors = walk.descriptor.data();
+    std::size_t scoped = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        if (priorities[i] > 0.0f && owners[i] != playerId)
+            scope[scoped++] = ScopeEntry(descriptors[i], networkIds[i], priorities[i]);
+    ghosts.ghostScopeList(scope, scoped, false);
     const int team = player->getTeam();
+    scoped = 0;
     for (const TeamMateFacts& mate : m_teamMates) {
         if (mate.player == player)
             continue;
         if (mate.team != team && mate.id != m_tagPlayerId)
             continue;
-        scope.emplace_back(mate.descriptor, kTeamMatePriority);
+        scope[scoped++] = ScopeEntry(mate.descriptor, mate.networkId, kTeamMatePriority);
     }
-    ghosts.ghostScopeList(scope, true);
+    ghosts.ghostScopeList(scope, scoped, true);
     return 1;
 }
 
@@ -602,22 +674,47 @@ void GameServer::readTeamMateFacts()
         if (!base || !base->m_present || basePriorityOf(base) <= 0.0f)
             continue;
         if (mox2::io::NetworkableDescriptor* descriptor = mox2::io::networkManager->getDescriptor(base->m_networkId))
-            m_teamMates.push_back(TeamMateFacts{other, other->getTeam(), other->getId(), descriptor});
+            m_teamMates.push_back(
+                TeamMateFacts{other, other->getTeam(), other->getId(), descriptor, descriptor->m_networkId});
     }
 }
 
 void GameServer::readCandidateFacts()
 {
+    // An object gone since the sampling can be in no client's scope: it is
+    // left out of the walk here, once a pass. The columns are sized for all
+    // candidates, rounded up to four (the walk weighs four a step; the lanes
+    // past the end weigh zeros and are never read), and cut to those kept.
+    WalkColumns& walk = m_walk;
+    const std::size_t most = (m_scopableCandidates.size() + 3) / 4 * 4;
+    for (auto* column : {&walk.x, &walk.y, &walk.z, &walk.speedTerm, &walk.projectileTerm, &walk.basePriority})
+        column->resize(most);
+    walk.owningPlayerId.resize(most);
+    walk.networkId.resize(most);
+    walk.descriptor.resize(most);
+    std::size_t kept = 0;
     for (ScopableCandidate& candidate : m_scopableCandidates) {
         mox2::world::IObject* object = candidate.face->m_owner;
-        candidate.object = object;
-        candidate.owningPlayerId = candidate.face->m_owningPlayerId;
         if (!object)
             continue;
-        candidate.position = rootOf(object)->getAbsolutePosition();
-        candidate.speedSquared = speedSquaredOf(object);
-        candidate.projectile = object->m_template && object->m_template->getClassID() == kProjectileTemplateClass;
-        candidate.basePriority = basePriorityOf(candidate.base);
+        const mox2::Vec3 position = rootOf(object)->getAbsolutePosition();
+        walk.x[kept] = position.x;
+        walk.y[kept] = position.y;
+        walk.z[kept] = position.z;
+        walk.speedTerm[kept] = speedTermOf(speedSquaredOf(object));
+        walk.projectileTerm[kept] =
+            projectileTermOf(object->m_template && object->m_template->getClassID() == kProjectileTemplateClass);
+        walk.basePriority[kept] = basePriorityOf(candidate.base);
+        walk.owningPlayerId[kept] = candidate.face->m_owningPlayerId;
+        walk.networkId[kept] = candidate.descriptor->m_networkId;
+        walk.descriptor[kept] = candidate.descriptor;
+        ++kept;
+    }
+    walk.count = kept;
+    const std::size_t padded = (kept + 3) / 4 * 4;
+    for (auto* column : {&walk.x, &walk.y, &walk.z, &walk.speedTerm, &walk.projectileTerm, &walk.basePriority}) {
+        column->resize(padded);
+        std::fill(column->begin() + static_cast<std::ptrdiff_t>(kept), column->end(), 0.0f);
     }
 }
 

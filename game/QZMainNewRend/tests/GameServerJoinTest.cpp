@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -634,6 +637,67 @@ TEST(GhostPriority, DistanceViewSpeedAndProjectileTerms)
         EXPECT_NEAR(qz::ghostPriority(c.position, camera, 0.5f, c.speedSquared, c.projectile, 2.0f, 100.0f, 10000.0f),
                     c.expected, 1e-4f)
             << c.position.z << " " << c.speedSquared;
+}
+
+TEST(GhostPriority, FourAtATimeGivesTheSameBitsAsOneByOne)
+{
+    // The relevance walk's lanes against the one-by-one score: at the camera,
+    // on and past the range, behind, on the view's edge, a NaN, every speed
+    // and the projectile, for cameras turned and moved and without a range.
+    std::vector<mox2::Vec3> positions = {
+        {0.0f, 0.0f, 0.0f},       {0.0f, 0.0f, 1e-8f},   {0.0f, 0.0f, 100.0f}, {0.0f, 0.0f, 100.001f},
+        {0.0f, 0.0f, -50.0f},     {30.0f, 5.0f, 60.0f},  {60.0f, 0.0f, 60.0f}, {-70.0f, 70.0f, 0.5f},
+        {std::nanf(""), 0.0f, 1.0f}, {1e30f, 0.0f, 0.0f}, {3.0f, -4.0f, 12.0f},
+    };
+    for (int i = 0; i < 40; ++i)
+        positions.emplace_back(std::sin(i * 1.7f) * 90.0f, std::cos(i * 0.9f) * 40.0f, std::sin(i * 0.3f) * 120.0f);
+    std::vector<float> x, y, z, speed, projectile, base;
+    std::vector<float> speedsSquared, bases;
+    std::vector<bool> projectiles;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        x.push_back(positions[i].x);
+        y.push_back(positions[i].y);
+        z.push_back(positions[i].z);
+        speedsSquared.push_back(static_cast<float>(i % 7) * 400.0f + 0.3f);
+        projectiles.push_back(i % 3 == 0);
+        bases.push_back(i % 5 == 0 ? 0.25f : 1.5f);
+        speed.push_back(std::min(speedsSquared.back() / 1600.0f, 1.0f));
+        projectile.push_back(projectiles.back() ? 0.3f : 0.0f);
+        base.push_back(bases.back());
+    }
+    const std::size_t count = positions.size();
+    for (auto* column : {&x, &y, &z, &speed, &projectile, &base})
+        column->resize((count + 3) / 4 * 4, 0.0f);
+    struct Camera {
+        mox2::Vec3 ahead, eye;
+        float threshold, range;
+    };
+    const std::vector<Camera> cameras = {{{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f}, 0.5f, 100.0f},
+                                         {{0.6f, 0.0f, 0.8f}, {10.0f, -3.0f, 7.0f}, 0.3f, 120.0f},
+                                         {{0.0f, 1.0f, 0.0f}, {-5.0f, 2.0f, 1.0f}, 0.0f, 0.0f},
+                                         {{0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, 0.0f}, 0.999f, 1e-3f}};
+    for (const Camera& c : cameras) {
+        mox2::Mat4 camera;
+        camera.setIdentity();
+        camera.setRow(2, c.ahead);
+        camera.setPosition(c.eye);
+        std::vector<float> out(x.size(), -1.0f);
+        qz::ghostPriorities(qz::GhostPriorityColumns{x.data(), y.data(), z.data(), speed.data(), projectile.data(),
+                                                     base.data()},
+                            count, camera, c.threshold, c.range, c.range * c.range, out.data());
+        for (std::size_t i = 0; i < count; ++i) {
+            const float one = qz::ghostPriority(positions[i], camera, c.threshold, speedsSquared[i], projectiles[i],
+                                                bases[i], c.range, c.range * c.range);
+            if (std::isnan(one)) {
+                EXPECT_TRUE(std::isnan(out[i])) << i;
+                continue;
+            }
+            std::uint32_t a, b;
+            std::memcpy(&a, &one, 4);
+            std::memcpy(&b, &out[i], 4);
+            EXPECT_EQ(a, b) << "object " << i << " camera range " << c.range << ": " << one << " against " << out[i];
+        }
+    }
 }
 
 TEST_F(GameServerJoin, RuleBroadcastsReachReadyClientsOnly)

@@ -385,7 +385,9 @@ TEST_F(GhostManagerTest, MasksHandedOverReachExactlyTheirGhosts)
     };
     std::vector<std::pair<std::uint16_t, io::NetworkableStateMask>> byId;
     std::vector<std::pair<const io::NetworkableDescriptor*, io::NetworkableStateMask>> byDescriptor;
-    for (std::uint16_t id : {std::uint16_t(700), std::uint16_t(5)})
+    // Ids without a ghost, of a page the manager has and of one it has not
+    // (one of them with later words, which the changes after it must not take).
+    for (std::uint16_t id : {std::uint16_t(700), std::uint16_t(5), std::uint16_t(6)})
         byId.emplace_back(id, maskOf(id));
     for (std::uint16_t id = 600; id < 640; id += 3) {
         byId.emplace_back(id, maskOf(id));
