@@ -348,7 +348,7 @@ bool BitStream::writeWordsAfter(const uint64_t head[2], unsigned headBits, const
         }
         fill = (fill + n) % 64;
     };
-    const auto clean = [](uint64_t value, unsigned n) { return n < 64 ? value & ((1ull << n) - 1) : value; };
+    const auto clean = [](uint64_t value, unsigned n) { return value & (~0ull >> (64 - n)); }; // n from 1 to 64
     if (headBits > 64) {
         put(head[0], 64);
         put(clean(head[1], headBits - 64), headBits - 64);
