@@ -631,7 +631,8 @@ unsigned BitStream::vectorForm(const int32_t table[4], const Vec3& v, const Vec3
         const int exponent = std::clamp(biased - 1023, kLowestExponent, kHighestExponent);
         const uint8_t entry = forms.byExponent[exponent - kLowestExponent];
         const uint64_t mantissa = raw & kMantissa;
-        const bool close = ((entry & 4) && mantissa < kNearPower) || ((entry & 8) && mantissa > kMantissa - kNearPower);
+        const bool close = ((entry & 4) && mantissa < kNearPower) ||
+                           ((entry & 8) && mantissa > kMantissa - kNearPower);
         if (close || biased == 0x7FF) {
             const long double length =
                 std::sqrt(static_cast<long double>(d[0]) * d[0] + static_cast<long double>(d[1]) * d[1] +
