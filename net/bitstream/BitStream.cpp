@@ -321,9 +321,11 @@ bool BitStream::writeWordsAfter(const uint64_t head[2], unsigned headBits, const
     if (headBits > 128)
         return false;
     const unsigned total = headBits + count;
-    if (!roomFor(total) || total == 0)
-        return !m_error;
     const uint64_t end = uint64_t(m_writePosition) + total;
+    if (m_error || end > uint64_t(m_capacity) * 8 || (m_limitBits != 0 && end > m_limitBits))
+        return false;
+    if (total == 0)
+        return true;
     const uint64_t first = m_writePosition / 64;
     const uint64_t last = (end - 1) / 64;
     if (std::endian::native != std::endian::little || (last + 1) * 8 > m_capacity) {

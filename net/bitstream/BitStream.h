@@ -114,6 +114,8 @@ public:
     // The same after `headBits` bits (0 to 128) of the two words of `head`,
     // as the two written one after the other: a record's own fields before
     // bits kept from an earlier one, in one pass over the buffer's words.
+    // Where the stream has no room for all of them (hasRoomFor), false,
+    // nothing written and no error marked: the fields can then go one by one.
     bool writeWordsAfter(const uint64_t head[2], unsigned headBits, const uint64_t* words, unsigned count);
 
     // Inline: every field of every record comes through here.

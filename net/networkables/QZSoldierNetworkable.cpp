@@ -247,7 +247,8 @@ bool QZSoldierNetworkable::writeRecord(io::BitStream& stream, const UPDATE& newe
     if (!m_soldier || !roomFor(stream, mask))
         return false;
     const bool moving = (mask & kPositionalAcceleration) && newest.onMovingObject;
-    const std::uint64_t pass = sendPassSerial();
+    // sendPassSerial(), read here in line: every record asks.
+    const std::uint64_t pass = io::networkManager ? io::networkManager->sendPassSerial() : 0;
     if (!baseline && writeGathered(stream, newest, mask, moving, pass))
         return true;
     const std::uint8_t* block = nullptr;
@@ -362,9 +363,8 @@ inline bool QZSoldierNetworkable::writeGathered(io::BitStream& stream, const UPD
         head[1] = position >> (64 - bits); // 15 or 23 bits before it
         bits += positionBits;
     }
-    if (!stream.hasRoomFor(bits + t.bits))
+    if (!stream.writeWordsAfter(head, bits, t.words, t.bits))
         return false;
-    stream.writeWordsAfter(head, bits, t.words, t.bits);
     m_tail.pass = pass;
     m_tail.source = &newest;
     return true;

@@ -355,8 +355,14 @@ TEST(BitStream, WordsAfterAHeadAsTheTwoWrittenInTurn)
                     const bool fits = together.hasRoomFor(headBits + count);
                     const bool wrote = together.writeWordsAfter(head, headBits, words, count);
                     EXPECT_EQ(wrote, fits);
-                    if (!fits)
-                        continue; // nothing written; the writers then go field by field
+                    if (!fits) {
+                        // Nothing written and no error: the fields then go one by one.
+                        EXPECT_FALSE(together.hasError());
+                        EXPECT_EQ(together.getWritePosition(), inTurn.getWritePosition());
+                        EXPECT_EQ(together.getSizeBits(), inTurn.getSizeBits());
+                        ASSERT_EQ(std::memcmp(together.getData(), inTurn.getData(), buffer.capacity), 0);
+                        continue;
+                    }
                     ASSERT_TRUE(headBits == 0 || inTurn.writeWords(head, headBits));
                     ASSERT_TRUE(inTurn.writeWords(words, count));
                     ASSERT_EQ(std::memcmp(together.getData(), inTurn.getData(), buffer.capacity), 0)
