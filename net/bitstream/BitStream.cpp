@@ -316,6 +316,70 @@ bool BitStream::writeWords(const uint64_t* words, unsigned count)
     return true;
 }
 
+bool BitStream::writeWordsAfter(const uint64_t head[2], unsigned headBits, const uint64_t* words, unsigned count)
+{
+    if (headBits > 128)
+        return false;
+    const unsigned total = headBits + count;
+    const uint64_t end = uint64_t(m_writePosition) + total;
+    if (m_error || end > uint64_t(m_capacity) * 8 || (m_limitBits != 0 && end > m_limitBits))
+        return false;
+    if (total == 0)
+        return true;
+    const uint64_t first = m_writePosition / 64;
+    const uint64_t last = (end - 1) / 64;
+    if (std::endian::native != std::endian::little || (last + 1) * 8 > m_capacity) {
+        if (headBits > 0 && !writeWords(head, headBits))
+            return false;
+        return writeWords(words, count);
+    }
+    // The bits gather in a word that is stored each time it fills; the
+    // buffer's bits before the cursor and after the end stay. `(v >> 1) >>
+    // (63 - fill)` is what of v passes the stored word, none when fill is 0.
+    unsigned char* out = m_data + first * 8;
+    unsigned fill = m_writePosition % 64;
+    uint64_t gathered;
+    std::memcpy(&gathered, out, 8);
+    gathered &= (1ull << fill) - 1;
+    const auto put = [&](uint64_t value, unsigned n) { // n from 1 to 64, value's bits past n clear
+        gathered |= value << fill;
+        if (fill + n >= 64) {
+            std::memcpy(out, &gathered, 8);
+            out += 8;
+            gathered = (value >> 1) >> (63 - fill);
+        }
+        fill = (fill + n) % 64;
+    };
+    const auto clean = [](uint64_t value, unsigned n) { return value & (~0ull >> (64 - n)); }; // n from 1 to 64
+    if (headBits > 64) {
+        put(head[0], 64);
+        put(clean(head[1], headBits - 64), headBits - 64);
+    } else if (headBits > 0) {
+        put(clean(head[0], headBits), headBits);
+    }
+    if (count > 0) {
+        const unsigned whole = (count - 1) / 64;
+        for (unsigned i = 0; i < whole; ++i) {
+            gathered |= words[i] << fill;
+            std::memcpy(out, &gathered, 8);
+            out += 8;
+            gathered = (words[i] >> 1) >> (63 - fill);
+        }
+        const unsigned rest = count - whole * 64;
+        put(clean(words[whole], rest), rest);
+    }
+    if (fill) {
+        uint64_t bits;
+        std::memcpy(&bits, out, 8);
+        bits = (bits & ~((1ull << fill) - 1)) | gathered;
+        std::memcpy(out, &bits, 8);
+    }
+    m_writePosition = static_cast<uint32_t>(end);
+    if (m_writePosition > m_size)
+        m_size = m_writePosition;
+    return true;
+}
+
 bool BitStream::readBits(void* dst, unsigned n)
 {
     if (n == 0)
@@ -379,7 +443,7 @@ bool BitStream::writeSignedFloat(float v, int n)
         setError(OutOfRange);
         return false;
     }
-    return writeUnsigned(truncatedScale((static_cast<double>(v) + 1.0) * 0.5, v, true, n), n);
+    return writeUnsigned(signedFloatField(v, n), n);
 }
 
 bool BitStream::writeUnsignedFloat(float v, int n)
@@ -487,7 +551,20 @@ struct VectorForms {
     bool ranged[4] = {}; // bits from 2 to 32: a form the length can choose
     double bound[4] = {};
     double margin[4] = {};
+    // By the length's binary exponent e (from -1, every length below 1, to
+    // 64, every one from 2^64 on; index e + 1): the form, as the bounds are
+    // powers of two, in bits 0-1; in bit 2 whether 2^e is a bound (a length
+    // just above it is close to it), in bit 3 whether 2^(e+1) is one.
+    uint8_t byExponent[66] = {};
 };
+
+constexpr int kLowestExponent = -1;
+constexpr int kHighestExponent = 64;
+constexpr uint64_t kMantissa = (1ull << 52) - 1;
+// A length whose mantissa lies this close to either end of its range is
+// taken as close to the power of two there: 2^-28 of it, wider than the
+// margin of 1e-9 of a bound on both sides.
+constexpr uint64_t kNearPower = 1ull << 24;
 
 const VectorForms& formsOf(const int32_t table[4], VectorForms& forms)
 {
@@ -500,13 +577,30 @@ const VectorForms& formsOf(const int32_t table[4], VectorForms& forms)
         forms.bound[candidate] = forms.ranged[candidate] ? static_cast<double>(1ull << (bits - 1)) : 0.0;
         forms.margin[candidate] = forms.bound[candidate] * 1e-9;
     }
+    for (int e = kLowestExponent; e <= kHighestExponent; ++e) {
+        uint8_t entry = 0;
+        // The shortest form whose bound 2^(bits-1) every length of [2^e,
+        // 2^(e+1)) is under: e + 1 <= bits - 1.
+        for (unsigned candidate = 3; candidate >= 1 && entry == 0; --candidate)
+            if (forms.ranged[candidate] && e + 1 <= table[candidate] - 1)
+                entry = static_cast<uint8_t>(candidate);
+        for (unsigned candidate = 1; candidate <= 3; ++candidate) {
+            if (!forms.ranged[candidate])
+                continue;
+            if (table[candidate] - 1 == e)
+                entry |= 4;
+            if (table[candidate] - 1 == e + 1)
+                entry |= 8;
+        }
+        forms.byExponent[e - kLowestExponent] = entry;
+    }
     forms.built = true;
     return forms;
 }
 
 } // namespace
 
-bool BitStream::writeVector(const int32_t table[4], const Vec3& v, const Vec3& base, float precision)
+unsigned BitStream::vectorForm(const int32_t table[4], const Vec3& v, const Vec3& base, float precision, int q[3])
 {
     float d[3];
     for (int i = 0; i < 3; ++i)
@@ -529,13 +623,19 @@ bool BitStream::writeVector(const int32_t table[4], const Vec3& v, const Vec3& b
         // The form is chosen on the long double length; the double length
         // is within a few parts in 2^52 of it and chooses alike unless it
         // lies that close to a field's bound, where the long double decides.
+        // The bounds are powers of two: the double's exponent gives the form
+        // and says whether a bound is near.
         const double squares = static_cast<double>(d[0]) * d[0] + static_cast<double>(d[1]) * d[1] +
                                static_cast<double>(d[2]) * d[2];
         const double near = std::sqrt(squares) * std::fabs(static_cast<double>(scale));
-        bool close = false;
-        for (unsigned candidate = 1; candidate <= 3; ++candidate)
-            close |= forms.ranged[candidate] && std::fabs(near - forms.bound[candidate]) <= forms.margin[candidate];
-        if (close || !std::isfinite(near)) {
+        const uint64_t raw = std::bit_cast<uint64_t>(near);
+        const int biased = static_cast<int>((raw >> 52) & 0x7FF);
+        const int exponent = std::clamp(biased - 1023, kLowestExponent, kHighestExponent);
+        const uint8_t entry = forms.byExponent[exponent - kLowestExponent];
+        const uint64_t mantissa = raw & kMantissa;
+        const bool close = ((entry & 4) && mantissa < kNearPower) ||
+                           ((entry & 8) && mantissa > kMantissa - kNearPower);
+        if (close || biased == 0x7FF) {
             const long double length =
                 std::sqrt(static_cast<long double>(d[0]) * d[0] + static_cast<long double>(d[1]) * d[1] +
                           static_cast<long double>(d[2]) * d[2]) *
@@ -543,33 +643,51 @@ bool BitStream::writeVector(const int32_t table[4], const Vec3& v, const Vec3& b
             if (!std::isnan(length))
                 k = fieldFor(table, [&](long double bound) { return length < bound; });
         } else {
-            // The shortest form (3, 2 then 1) whose bound the length is under.
-            for (unsigned candidate = 3; candidate >= 1 && k == 0; --candidate)
-                if (forms.ranged[candidate] && near < forms.bound[candidate])
-                    k = candidate;
+            k = entry & 3u;
         }
     }
-    // The form and the three fields as one field where they fit a word and
-    // the stream has room for all of them; otherwise field by field, which
-    // leaves a stream without room as it always did.
     // |d × scale| ≤ length < 2^31 for a relative form: the conversion
     // truncates toward zero. The product of two floats is exact in a double.
-    int q[3] = {0, 0, 0};
     if (k != 0)
         for (int i = 0; i < 3; ++i)
             q[i] = static_cast<int>(static_cast<double>(d[i]) * static_cast<double>(scale));
-    if (k != 0 && table[k] >= 1 && table[k] <= 20) {
-        const unsigned bits = static_cast<unsigned>(table[k]);
-        const uint64_t field = (1ull << bits) - 1;
-        uint64_t value = k;
-        unsigned n = 2;
-        for (int i = 0; i < 3; ++i) {
-            value |= (uint64_t(signedField(q[i])) & field) << n;
-            n += bits;
-        }
-        if (writeWord(value, n))
-            return true;
+    return k;
+}
+
+bool BitStream::vectorWord(const int32_t table[4], unsigned k, const int q[3], uint64_t& value, unsigned& bits)
+{
+    if (k == 0 || table[k] < 1 || table[k] > 20)
+        return false;
+    const unsigned width = static_cast<unsigned>(table[k]);
+    const uint64_t field = (1ull << width) - 1;
+    value = k;
+    bits = 2;
+    for (int i = 0; i < 3; ++i) {
+        value |= (uint64_t(signedField(q[i])) & field) << bits;
+        bits += width;
     }
+    return true;
+}
+
+bool BitStream::compressedVectorField(const Vec3& v, const Vec3& base, float precision, uint64_t& value,
+                                      unsigned& bits)
+{
+    int q[3] = {0, 0, 0};
+    const unsigned k = vectorForm(m_compressionVectorBitTable, v, base, precision, q);
+    return vectorWord(m_compressionVectorBitTable, k, q, value, bits);
+}
+
+bool BitStream::writeVector(const int32_t table[4], const Vec3& v, const Vec3& base, float precision)
+{
+    int q[3] = {0, 0, 0};
+    const unsigned k = vectorForm(table, v, base, precision, q);
+    // The form and the three fields as one field where they fit a word and
+    // the stream has room for all of them; otherwise field by field, which
+    // leaves a stream without room as it always did.
+    uint64_t value = 0;
+    unsigned n = 0;
+    if (vectorWord(table, k, q, value, n) && writeWord(value, n))
+        return true;
     if (!writeUnsigned(k, 2))
         return false;
     if (k == 0) {

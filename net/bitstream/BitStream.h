@@ -111,6 +111,12 @@ public:
     // The same for `count` bits from bit 0 of `words` (little-endian words,
     // bits past `count` ignored): a word a step, for copies kept aligned.
     bool writeWords(const uint64_t* words, unsigned count);
+    // The same after `headBits` bits (0 to 128) of the two words of `head`,
+    // as the two written one after the other: a record's own fields before
+    // bits kept from an earlier one, in one pass over the buffer's words.
+    // Where the stream has no room for all of them (hasRoomFor), false,
+    // nothing written and no error marked: the fields can then go one by one.
+    bool writeWordsAfter(const uint64_t head[2], unsigned headBits, const uint64_t* words, unsigned count);
 
     // Inline: every field of every record comes through here.
     bool writeUnsigned(unsigned value, int n)
@@ -174,6 +180,25 @@ public:
         return written;
     }
     bool writeBool(bool b) { return writeUnsigned(b ? 1u : 0u, 1); }
+    // Whether n more bits may be written (no error standing, within the
+    // buffer and the limit); marks nothing, so that a writer can put several
+    // fields in at once where all of them fit and write them one by one,
+    // as ever, where they do not.
+    bool hasRoomFor(unsigned n) const
+    {
+        const uint64_t end = uint64_t(m_writePosition) + n;
+        return !m_error && end <= uint64_t(m_capacity) * 8 && (m_limitBits == 0 || end <= m_limitBits);
+    }
+    // The field writeSignedFloat writes for v in [-1, 1] (n from 1 to 32).
+    static unsigned signedFloatField(float v, int n)
+    {
+        return truncatedScale((static_cast<double>(v) + 1.0) * 0.5, v, true, n);
+    }
+    // The form and fields writeCompressedVector writes, as one field of
+    // `bits` bits; false where it writes them otherwise (the absolute form,
+    // or fields too wide for one word).
+    static bool compressedVectorField(const Vec3& v, const Vec3& base, float precision, uint64_t& value,
+                                      unsigned& bits);
     bool writeSigned(int value, int n);
     bool writeSignedFloat(float v, int n);
     bool writeUnsignedFloat(float v, int n);
@@ -267,6 +292,12 @@ private:
         m_errorCode = code;
     }
     bool writeVector(const int32_t table[4], const Vec3& v, const Vec3& base, float precision);
+    // The form of v against base (0, the absolute form, to 3) and, for a
+    // relative form, the three fields in q.
+    static unsigned vectorForm(const int32_t table[4], const Vec3& v, const Vec3& base, float precision, int q[3]);
+    // The form and the fields as one field of `bits` bits, where they fit a
+    // word (relative forms of up to 20 bits a field).
+    static bool vectorWord(const int32_t table[4], unsigned k, const int q[3], uint64_t& value, unsigned& bits);
     // n bits (1 to 64) of value as writeUnsigned writes them; false, and
     // nothing written, on an error, without room, or at the buffer's last word.
     bool writeWord(uint64_t value, unsigned n);

@@ -226,12 +226,31 @@ inline bool QZSoldierNetworkable::tailMatches(const UPDATE& newest, unsigned mas
     return std::memcmp(was + kTailFirst, now + kTailFirst, kTailEnd - kTailFirst) == 0;
 }
 
+namespace {
+
+// The field writeScaledFloat writes for the stance blend against 1.
+unsigned stanceField(float blend)
+{
+    float f = blend / 1.0f;
+    if (std::isnan(f))
+        f = 0.0f;
+    f = f < -1.0f ? -1.0f : (f > 1.0f ? 1.0f : f);
+    return io::BitStream::signedFloatField(f, kStanceBits);
+}
+
+} // namespace
+
 bool QZSoldierNetworkable::writeRecord(io::BitStream& stream, const UPDATE& newest, io::BaseLineData* baseline,
                                        unsigned mask, int)
 {
     mask &= (1u << kMaskBits) - 1;
     if (!m_soldier || !roomFor(stream, mask))
         return false;
+    const bool moving = (mask & kPositionalAcceleration) && newest.onMovingObject;
+    // sendPassSerial(), read here in line: every record asks.
+    const std::uint64_t pass = io::networkManager ? io::networkManager->sendPassSerial() : 0;
+    if (!baseline && writeGathered(stream, newest, mask, moving, pass))
+        return true;
     const std::uint8_t* block = nullptr;
     if (baseline) {
         block = baseline->takeBlock(kBaseLineRecordSize);
@@ -242,7 +261,6 @@ bool QZSoldierNetworkable::writeRecord(io::BitStream& stream, const UPDATE& newe
     auto reference = [&](int slot) { return block ? networkables::loadVector(block, slot) : zero; };
 
     // The mask and, after it, the moving-support flag: one field.
-    const bool moving = (mask & kPositionalAcceleration) && newest.onMovingObject;
     stream.writeUnsigned(mask | (moving ? 1u : 0u) << kMaskBits, int(kMaskBits) + 1);
     // Magnitudes outside their fields are sent as the nearest end: a failed
     // record would be retried every packet and the soldier never sent again.
@@ -260,13 +278,16 @@ bool QZSoldierNetworkable::writeRecord(io::BitStream& stream, const UPDATE& newe
         writeTail(stream, newest, mask, block);
         return true;
     }
+    // A record that has not fitted fails whatever follows; the kept tail
+    // stays as it is.
+    if (stream.hasError())
+        return true;
     // Without a baseline the fields after the position are the same bits for
     // every client: taken from the last such record when it is the same.
     // The soldier's facts the fields read, where the mask has them.
     const int stateCount = mask & (kLowerBodyState | kUpperBodyState) ? m_soldier->getActiveStateCount() : 0;
     IArmor* a = mask & kHitPoints ? armor() : nullptr;
     const float maxHitPoints = a ? a->getMaxHitPoints() : 0.0f;
-    const std::uint64_t pass = sendPassSerial();
     if (tailMatches(newest, mask, stateCount, a != nullptr, maxHitPoints, pass)) {
         m_tail.pass = pass;
         m_tail.source = &newest;
@@ -301,6 +322,51 @@ bool QZSoldierNetworkable::writeRecord(io::BitStream& stream, const UPDATE& newe
         std::memcpy(&high, bytes + 8 * i + 8, 8);
         m_tail.words[i] = shift ? (low >> shift) | (high << (64 - shift)) : low;
     }
+    return true;
+}
+
+// Inline in the record writer, its one caller.
+inline bool QZSoldierNetworkable::writeGathered(io::BitStream& stream, const UPDATE& newest, unsigned mask,
+                                                bool moving, std::uint64_t pass)
+{
+    const WrittenTail& t = m_tail;
+    // The tail found the same in this pass for the same record and mask:
+    // nothing of the soldier, nor the vector table, changes within a pass,
+    // so the soldier's facts need not be asked again.
+    const bool matched = t.valid && t.pass != 0 && t.pass == pass && t.source == &newest &&
+                         t.mask == (mask & ~kPosition);
+    if (!matched) {
+        const int stateCount = mask & (kLowerBodyState | kUpperBodyState) ? m_soldier->getActiveStateCount() : 0;
+        IArmor* a = mask & kHitPoints ? armor() : nullptr;
+        const float maxHitPoints = a ? a->getMaxHitPoints() : 0.0f;
+        if (!tailMatches(newest, mask, stateCount, a != nullptr, maxHitPoints, pass))
+            return false;
+    }
+    // The mask with the moving-support flag, the stance, the position and
+    // the kept tail, as the fields one by one would put them: one write
+    // where the stream has room for all of them.
+    std::uint64_t head[2] = {mask | (moving ? 1u : 0u) << kMaskBits, 0};
+    unsigned bits = kMaskBits + 1;
+    if (mask & kMovement) {
+        head[0] |= std::uint64_t(stanceField(newest.stanceBlend)) << bits;
+        bits += kStanceBits;
+    }
+    if (mask & kPosition) {
+        if (!stream.hasReferencePoint())
+            return false;
+        std::uint64_t position = 0;
+        unsigned positionBits = 0;
+        if (!io::BitStream::compressedVectorField(newest.position, stream.getReferencePoint(), kPositionPrecision,
+                                                  position, positionBits))
+            return false;
+        head[0] |= position << bits;
+        head[1] = position >> (64 - bits); // 15 or 23 bits before it
+        bits += positionBits;
+    }
+    if (!stream.writeWordsAfter(head, bits, t.words, t.bits))
+        return false;
+    m_tail.pass = pass;
+    m_tail.source = &newest;
     return true;
 }
 

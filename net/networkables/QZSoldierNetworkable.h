@@ -136,6 +136,9 @@ private:
     void writeTail(io::BitStream& stream, const UPDATE& newest, unsigned mask, const std::uint8_t* block);
     bool tailMatches(const UPDATE& newest, unsigned mask, int stateCount, bool armored, float maxHitPoints,
                      std::uint64_t pass) const;
+    // The whole record in one write where the kept tail is the same and the
+    // stream has room for it all; false, nothing written, otherwise.
+    bool writeGathered(io::BitStream& stream, const UPDATE& newest, unsigned mask, bool moving, std::uint64_t pass);
 
     INetworkedSoldier* m_soldier = nullptr;
     WrittenTail m_tail;

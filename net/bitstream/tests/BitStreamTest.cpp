@@ -316,6 +316,63 @@ TEST(BitStream, WordsCopiedAsTheSameBitsCopiedFromBytes)
             }
 }
 
+TEST(BitStream, WordsAfterAHeadAsTheTwoWrittenInTurn)
+{
+    // A head of 0 to 128 bits and words after it, from every third bit of a
+    // word, over buffers whose end is or is not a word's, with and without a
+    // limit, over ones and into empty buffers: the buffer, cursor, size and
+    // error as writeWords of the head and then of the words leave them.
+    // Bits past either count are random and must not arrive.
+    std::mt19937 random(29);
+    uint64_t head[2];
+    uint64_t words[4];
+    for (uint64_t& word : head)
+        word = (uint64_t(random()) << 32) | random();
+    for (uint64_t& word : words)
+        word = (uint64_t(random()) << 32) | random();
+    const struct {
+        unsigned capacity;
+        unsigned limit;
+    } buffers[] = {{64, 0}, {45, 0}, {64, 40}, {41, 37}};
+    for (const auto& buffer : buffers)
+        for (unsigned headBits : {0u, 1u, 15u, 23u, 63u, 64u, 65u, 85u, 128u})
+            for (unsigned count = 0; count <= 4 * 64; count += count < 70 ? 7 : 29)
+                for (unsigned start = 0; start < 70; start += 3) {
+                    BitStream together(buffer.capacity);
+                    BitStream inTurn(buffer.capacity);
+                    for (BitStream* s : {&together, &inTurn}) {
+                        if (buffer.limit)
+                            s->setByteLimit(buffer.limit);
+                        if (start % 2 == 0) {
+                            while (s->writeUnsigned(0xFFFFFFFFu, 32)) {
+                            }
+                            s->clearError();
+                            ASSERT_TRUE(s->setPosition(BSPosition{start, BSModeWrite}));
+                        } else if (start > 0) {
+                            ASSERT_TRUE(s->skipBits(start));
+                        }
+                    }
+                    const bool fits = together.hasRoomFor(headBits + count);
+                    const bool wrote = together.writeWordsAfter(head, headBits, words, count);
+                    EXPECT_EQ(wrote, fits);
+                    if (!fits) {
+                        // Nothing written and no error: the fields then go one by one.
+                        EXPECT_FALSE(together.hasError());
+                        EXPECT_EQ(together.getWritePosition(), inTurn.getWritePosition());
+                        EXPECT_EQ(together.getSizeBits(), inTurn.getSizeBits());
+                        ASSERT_EQ(std::memcmp(together.getData(), inTurn.getData(), buffer.capacity), 0);
+                        continue;
+                    }
+                    ASSERT_TRUE(headBits == 0 || inTurn.writeWords(head, headBits));
+                    ASSERT_TRUE(inTurn.writeWords(words, count));
+                    ASSERT_EQ(std::memcmp(together.getData(), inTurn.getData(), buffer.capacity), 0)
+                        << headBits << " and " << count << " bits at " << start << " of " << buffer.capacity;
+                    EXPECT_EQ(together.getWritePosition(), inTurn.getWritePosition());
+                    EXPECT_EQ(together.getSizeBits(), inTurn.getSizeBits());
+                    EXPECT_FALSE(together.hasError());
+                }
+}
+
 TEST(BitStream, RollbackRestoresCursorSizeModeAndClearsTheError)
 {
     BitStream s(64);
@@ -843,5 +900,16 @@ TEST(BitStream, FloatsAndVectorsKeepTheirLongDoubleDefinition)
         ASSERT_EQ(s.getSizeBits(), expected.at) << offset.x << " " << precision;
         ASSERT_EQ(std::vector<unsigned char>(s.getData(), s.getData() + 64), expected.bytes)
             << offset.x << " " << offset.y << " " << offset.z << " " << precision;
+        // The same form and fields as one field, where they fit one.
+        uint64_t field = 0;
+        unsigned bits = 0;
+        if (BitStream::compressedVectorField(v, base, precision, field, bits)) {
+            BitStream one(64);
+            one.writeUnsigned(1, 1);
+            const uint64_t head[2] = {field, 0};
+            ASSERT_TRUE(one.writeWordsAfter(head, bits, head, 0));
+            ASSERT_EQ(one.getSizeBits(), expected.at);
+            ASSERT_EQ(std::memcmp(one.getData(), s.getData(), 64), 0) << offset.x << " " << precision;
+        }
     }
 }
