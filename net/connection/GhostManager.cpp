@@ -68,6 +68,21 @@ void rollBack(BitStream& stream)
     stream.rollbackToCheckpoint();
 }
 
+// An update's 11-bit length over its place holder, as overwriteUnsigned
+// writes it, for a stream without an error whose size reaches past it: the
+// one to three bytes it lies in, straight.
+void overwriteLength(BitStream& stream, unsigned position, unsigned length)
+{
+    unsigned char* at = stream.getData() + position / 8;
+    const unsigned shift = position % 8;
+    const uint32_t field = ((1u << 11) - 1u) << shift;
+    const uint32_t bits = (length << shift) & field;
+    at[0] = static_cast<unsigned char>((at[0] & ~field) | bits);
+    at[1] = static_cast<unsigned char>((at[1] & ~(field >> 8)) | bits >> 8);
+    if (field >> 16)
+        at[2] = static_cast<unsigned char>((at[2] & ~(field >> 16)) | bits >> 16);
+}
+
 unsigned bitsSince(const BitStream& stream, unsigned start)
 {
     const unsigned now = stream.getMode() == mox2::io::BSModeRead ? stream.getReadPosition()
@@ -636,7 +651,7 @@ bool GhostManager::writeData(BitStream& stream, GhostAction action, uint16_t net
         stream.writeUnsigned(head, 18);
         return true;
     }
-    stream.writeUnsigned(head | (isNew ? 1u : 0u) << 18, 30);
+    stream.writeUnsigned(head | (isNew ? 1u : 0u) << 18, kUpdateHeadBits);
     mox2::io::NetworkManager* manager = registry();
     if (!manager || !ghost || stream.hasError())
         return false;
@@ -651,9 +666,67 @@ bool GhostManager::writeData(BitStream& stream, GhostAction action, uint16_t net
     return stream.overwriteUnsigned(start - 11, bits, 11);
 }
 
+[[gnu::always_inline]] inline void GhostManager::noteSent(GhostAction action, GhostObject* ghost)
+{
+    appendRecord(action, ghost->m_ghostId, ghost->m_networkId, ghost->m_stateMask);
+    std::memset(ghost->m_stateMask.m_mask, 0, sizeof ghost->m_stateMask.m_mask);
+    // With no bits left the ghost stays due only for a removal still to go
+    // out; its state, and so whether it is being removed, stays.
+    setBitOf(m_withBits, idOf(ghost), false);
+    ++m_recordsThisPacket;
+}
+
 bool GhostManager::sendData(BitStream& stream, GhostAction action, GhostObject* ghost, bool isNew)
 {
     takeFirstWord(ghost);
+    mox2::io::NetworkManager* manager = registry();
+    const NetworkableDescriptor* descriptor = ghost->m_descriptor;
+    // The usual record, an update written at the end of what the stream
+    // holds, without an error: its head and the registry's room check are
+    // worked out here, before anything is written, and what follows is what
+    // writeData and the registry's getNetUpdate would do after them. A record
+    // that could not pass them is not started (they would have written the
+    // head and rolled it back: the stream ends the same).
+    if (action != GhostActionUpdate || !manager || !descriptor || stream.getMode() != mox2::io::BSModeWrite ||
+        stream.hasError() || stream.getWritePosition() != stream.getSizeBits())
+        return sendAnyRecord(stream, action, ghost, isNew);
+    const unsigned at = stream.getWritePosition();
+    const uint64_t headEnd = uint64_t(at) + kUpdateHeadBits;
+    const uint32_t limitBits = stream.getByteLimit() * 8u;
+    const uint64_t capacityBits = uint64_t(stream.getCapacity()) * 8;
+    if (headEnd > capacityBits || (limitBits != 0 && headEnd > limitBits))
+        return false;
+    const int64_t roomBits = (stream.getByteLimit() ? int64_t(stream.getByteLimit()) * 8 : int64_t(capacityBits)) -
+                             int64_t(headEnd);
+    if (roomBits < descriptor->m_totalMinimumBitSize)
+        return false;
+
+    stream.setCheckpoint();
+    const unsigned head = (static_cast<unsigned>(GhostActionUpdate) & 3u) |
+                          static_cast<unsigned>(ghost->m_networkId) << 2 | (isNew ? 1u : 0u) << 18;
+    stream.writeUnsigned(head, kUpdateHeadBits);
+    const unsigned start = static_cast<unsigned>(headEnd);
+    bool written = manager->writeGhostFields(stream, *descriptor, ghost->m_stateMask, mox2::io::StatePrecisionGhost);
+    if (written) {
+        const unsigned bits = stream.getWritePosition() - start;
+        if (bits > kMaxStateBits) {
+            reportOversizedState(descriptor);
+            written = false;
+        } else if (!stream.hasError()) {
+            overwriteLength(stream, start - 11, bits);
+        }
+    }
+    if (!written || stream.hasError()) {
+        rollBack(stream);
+        return false;
+    }
+    stream.dropCheckpoint();
+    noteSent(GhostActionUpdate, ghost);
+    return true;
+}
+
+bool GhostManager::sendAnyRecord(BitStream& stream, GhostAction action, GhostObject* ghost, bool isNew)
+{
     stream.setCheckpoint();
     bool written = writeData(stream, action, ghost->m_networkId, ghost, isNew);
     if (stream.hasError()) {
@@ -665,12 +738,7 @@ bool GhostManager::sendData(BitStream& stream, GhostAction action, GhostObject* 
         return false;
     }
     stream.dropCheckpoint();
-    appendRecord(action, ghost->m_ghostId, ghost->m_networkId, ghost->m_stateMask);
-    std::memset(ghost->m_stateMask.m_mask, 0, sizeof ghost->m_stateMask.m_mask);
-    // With no bits left the ghost stays due only for a removal still to go
-    // out; its state, and so whether it is being removed, stays.
-    setBitOf(m_withBits, idOf(ghost), false);
-    ++m_recordsThisPacket;
+    noteSent(action, ghost);
     return true;
 }
 

@@ -208,6 +208,12 @@ public:
 private:
     uint16_t assignGhostId();
     bool sendData(mox2::io::BitStream& stream, GhostAction action, GhostObject* ghost, bool isNew);
+    // An update's action, network id, creation flag and length place holder.
+    static constexpr int kUpdateHeadBits = 30;
+    // A record of any action in any stream state, through writeData.
+    bool sendAnyRecord(mox2::io::BitStream& stream, GhostAction action, GhostObject* ghost, bool isNew);
+    // A record written: kept for the packet's notice, the ghost's bits cleared.
+    void noteSent(GhostAction action, GhostObject* ghost);
     bool sendRemoval(mox2::io::BitStream& stream, uint16_t networkId);
     bool writeData(mox2::io::BitStream& stream, GhostAction action, uint16_t networkId, GhostObject* ghost,
                    bool isNew);

@@ -158,6 +158,7 @@ bool NetworkManager::addDescriptor(NetworkableDescriptor* descriptor, std::uint1
     descriptor->m_totalMinimumBitSize = 0;
     descriptor->m_networkId = id;
     INetworkable* first = descriptor->first();
+    descriptor->m_onlyWriter = descriptor->m_properties.size() == 1 ? first : nullptr;
     world::NetworkableBase* base = world::asNetworkableBase(first);
     if (base)
         base->m_networkId = id;

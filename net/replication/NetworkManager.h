@@ -43,6 +43,10 @@ struct NetworkableDescriptor {
     // Covers the analysed object itself, or a lone networkable.
     bool m_root = false;
     std::int32_t m_totalMinimumBitSize = 0;
+    // The one property's first networkable, set when the registry takes a
+    // descriptor of one property (null otherwise): a ghost record finds its
+    // writer here, in the descriptor's own line, not through the two lists.
+    INetworkable* m_onlyWriter = nullptr;
 
     INetworkable* first() const
     {
@@ -105,6 +109,23 @@ public:
                               bool ghostMask);
     virtual bool getNetUpdate(BitStream& stream, NetworkableDescriptor* descriptor, NetworkableStateMask* mask,
                               int precision, bool ghostMask);
+    // The fields of a ghost record, as getNetUpdate with the ghost mask and
+    // no baseline writes them once its room check has passed: the caller
+    // has found the descriptor's least record to fit. Inline, as the ghost
+    // section writes one per ghost it tries.
+    bool writeGhostFields(BitStream& stream, const NetworkableDescriptor& descriptor,
+                          const NetworkableStateMask& mask, int precision) const
+    {
+        if (INetworkable* only = descriptor.m_onlyWriter; only && descriptor.m_properties.size() == 1)
+            return only->getNetUpdate(stream, nullptr, only->getGhostStateMask() & mask.m_mask[0], precision);
+        const std::uint32_t* words = mask.m_mask;
+        for (const auto& property : descriptor.m_properties) {
+            INetworkable* networkable = property.m_networkables.front();
+            if (!networkable->getNetUpdate(stream, nullptr, networkable->getGhostStateMask() & *words++, precision))
+                return false;
+        }
+        return true;
+    }
     virtual bool setNetUpdate(BitStream& stream, NetworkableDescriptor* descriptor, float time, bool reset);
     virtual bool setNetUpdate(BitStream& stream, std::uint16_t id, float time, bool reset);
     virtual bool getBaseLine(BaseLineData& baseline, std::uint16_t id);

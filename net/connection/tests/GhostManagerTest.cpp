@@ -353,6 +353,75 @@ TEST_F(GhostManagerTest, NoRoomForTheHeaderWritesNothing)
     EXPECT_FALSE(stream.hasError());
 }
 
+// A ghost whose record does not fit leaves the packet as if it had not been
+// tried, whether it is turned away before its head (no room for the head, or
+// for the descriptor's least record) or rolled back from within its writer:
+// the same bytes, the bits past the size zero, no error, and the ghost keeps
+// its bits for the next packet while one after it still goes.
+TEST_F(GhostManagerTest, ARecordThatDoesNotFitLeavesThePacketAsIfNotTried)
+{
+    // The header and the big record end on a byte: 41 + 71 = 14 bytes.
+    constexpr unsigned kHeader = 41, kBig = 30 + 41, kSmall = 30 + 8;
+    io::NetworkableDescriptor* big = lone(600, 24);
+    networkables[0]->padding = 17;
+    io::NetworkableDescriptor* small = lone(601);
+    for (unsigned limit = 6; limit <= 22; ++limit) {
+        std::vector<std::vector<unsigned char>> written;
+        // The least record the whole 41 bits (turned away before its head
+        // once they cannot fit), then 8 (rolled back from its writer).
+        for (const int least : {41, 8}) {
+            SCOPED_TRACE(::testing::Message() << "limit " << limit << ", least " << least);
+            big->m_totalMinimumBitSize = least;
+            networkables[0]->writtenMasks.clear();
+            GhostManager manager;
+            // Known once, then given the priorities that order them.
+            for (int pass = 0; pass < 2; ++pass) {
+                manager.ghostObject(big, 3.0f, false);
+                manager.ghostObject(small, 1.0f, false);
+            }
+            manager.update(1);
+            BitStream stream(1024);
+            stream.setByteLimit(limit);
+            PacketStatus status;
+            const int bytes = manager.transmit(&stream, status, 0);
+            EXPECT_FALSE(stream.hasError());
+
+            // What fits, tried in priority order; a miss with two bytes or
+            // fewer left ends the packet.
+            unsigned bits = kHeader;
+            std::vector<unsigned> sent;
+            for (const auto& [id, record] : {std::pair{600u, kBig}, std::pair{601u, kSmall}}) {
+                if (bits + record <= limit * 8) {
+                    bits += record;
+                    sent.push_back(id);
+                } else if (limit - (bits + 7) / 8 <= 2) {
+                    break;
+                }
+            }
+            const Section s = parse(stream, bytes, status);
+            ASSERT_EQ(s.records.size(), sent.size());
+            for (std::size_t i = 0; i < sent.size(); ++i)
+                EXPECT_EQ(s.records[i].networkId, sent[i]);
+            EXPECT_EQ(stream.getSizeBits(), sent.empty() ? 0u : bits);
+            const unsigned char* data = stream.getData();
+            const unsigned size = stream.getSizeBits();
+            if (size % 8) {
+                EXPECT_EQ(data[size / 8] >> (size % 8), 0);
+            }
+            EXPECT_TRUE(std::all_of(data + (size + 7) / 8, data + 1024, [](unsigned char b) { return b == 0; }));
+            written.emplace_back(data, data + (size + 7) / 8);
+
+            const bool bigSent = !sent.empty() && sent[0] == 600u;
+            EXPECT_EQ(manager.stateMask(*manager.findGhost(600)).m_mask[0], bigSent ? 0u : 0xFFFFFFFFu);
+            // Turned away before its head, the writer is not asked at all.
+            if (least == 41 && !bigSent) {
+                EXPECT_TRUE(networkables[0]->writtenMasks.empty());
+            }
+        }
+        EXPECT_EQ(written[0], written[1]) << "limit " << limit;
+    }
+}
+
 } // namespace
 
 // Far more changes than the hand-over reads ahead, some for ids without a
