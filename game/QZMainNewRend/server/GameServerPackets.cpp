@@ -387,32 +387,28 @@ inline void prefetchLines(const void* at, int lines)
         __builtin_prefetch(bytes + line * 64);
 }
 
-// The steps of the chain for the entry `distance` iterations ahead; each step
-// reads only lines an earlier step asked for.
-inline void prefetchEntry(const mox2::io::DescriptorEntry& entry, std::size_t distance)
+// The steps of the chain for the entries two, three and four ahead of `i`;
+// each step reads only lines an earlier step asked for.
+inline void prefetchAhead(const std::vector<mox2::io::DescriptorEntry>& entries, std::size_t i)
 {
-    const mox2::io::NetworkableDescriptor* descriptor = entry.descriptor;
-    if (!descriptor)
-        return;
-    switch (distance) {
-    case 4:
-        __builtin_prefetch(descriptor);
-        if (entry.castFrom)
-            prefetchLines(entry.castFrom, kNetworkableLines);
-        if (entry.faceFrom)
-            __builtin_prefetch(entry.faceFrom);
-        break;
-    case 3:
-        if (!descriptor->m_properties.empty())
-            __builtin_prefetch(descriptor->m_properties.data());
-        break;
-    case 2:
-        if (!descriptor->m_properties.empty() && !descriptor->m_properties.front().m_networkables.empty())
-            __builtin_prefetch(descriptor->m_properties.front().m_networkables.data());
-        break;
-    default:
-        break;
+    const std::size_t count = entries.size();
+    if (i + kSampleAhead < count) {
+        const mox2::io::DescriptorEntry& far = entries[i + kSampleAhead];
+        __builtin_prefetch(far.descriptor);
+        if (far.castFrom)
+            prefetchLines(far.castFrom, kNetworkableLines);
+        if (far.faceFrom)
+            __builtin_prefetch(far.faceFrom);
     }
+    if (i + 3 < count)
+        if (const mox2::io::NetworkableDescriptor* descriptor = entries[i + 3].descriptor;
+            descriptor && !descriptor->m_properties.empty())
+            __builtin_prefetch(descriptor->m_properties.data());
+    if (i + 2 < count)
+        if (const mox2::io::NetworkableDescriptor* descriptor = entries[i + 2].descriptor;
+            descriptor && !descriptor->m_properties.empty() &&
+            !descriptor->m_properties.front().m_networkables.empty())
+            __builtin_prefetch(descriptor->m_properties.front().m_networkables.data());
 }
 
 } // namespace
@@ -442,19 +438,16 @@ void GameServer::updateStateMasks()
     // the walk must not be read past its end.
     std::vector<mox2::io::DescriptorEntry>& statics = network->staticEntries();
     for (std::size_t i = 0; i < statics.size(); ++i) {
-        for (std::size_t distance = 2; distance <= kSampleAhead; ++distance)
-            if (i + distance < statics.size())
-                prefetchEntry(statics[i + distance], distance);
+        prefetchAhead(statics, i);
         if (i + 1 < statics.size())
-            if (const mox2::io::INetworkable* next = statics[i + 1].descriptor->first())
+            if (const mox2::io::INetworkable* next =
+                    statics[i + 1].descriptor ? statics[i + 1].descriptor->first() : nullptr)
                 prefetchLines(next, kNetworkableLines);
         collect(statics[i].descriptor);
     }
     std::vector<mox2::io::DescriptorEntry>& scopables = network->scopableEntries();
     for (std::size_t i = 0; i < scopables.size(); ++i) {
-        for (std::size_t distance = 2; distance <= kSampleAhead; ++distance)
-            if (i + distance < scopables.size())
-                prefetchEntry(scopables[i + distance], distance);
+        prefetchAhead(scopables, i);
         if (i + 1 < scopables.size()) {
             // Refreshed again below before use: sampling changes no entry's
             // networkables, so both give the same faces.
