@@ -548,7 +548,8 @@ public:
     // The accepted challenge response text when it is fit for a key ban.
     virtual std::string getClientIdentity(int connectionId) const;
 
-    mox2::io::PResult receive(int& connectionId);
+    // The next packet's connection id and, when the game has it, its client.
+    mox2::io::PResult receive(int& connectionId, ClientConnection*& client);
     virtual void processReceivedPackets();
     virtual void processLocalPlayersInputs(int ticks);
     virtual void updateStateMasks();

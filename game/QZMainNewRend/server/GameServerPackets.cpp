@@ -215,15 +215,16 @@ std::string GameServer::getClientIdentity(int connectionId) const
 
 // ---------------------------------------------------------------- receiving
 
-mox2::io::PResult GameServer::receive(int& connectionId)
+mox2::io::PResult GameServer::receive(int& connectionId, ClientConnection*& client)
 {
+    client = nullptr;
     if (!m_netServer || m_packetBuffer.empty())
         return mox2::io::PRNoPacket;
     unsigned length = static_cast<unsigned>(m_packetBuffer.size());
     const mox2::io::PResult result = m_netServer->receive(&connectionId, m_packetBuffer.data(), &length);
     if (result != mox2::io::PROk)
         return result;
-    ClientConnection* client = getClient(connectionId);
+    client = getClient(connectionId);
     if (client && (length > m_packetBuffer.size() || !client->setReceivedPacket(m_packetBuffer.data(), length)))
         return mox2::io::PRFailed;
     return result;
@@ -236,12 +237,13 @@ void GameServer::processReceivedPackets()
         return;
     for (;;) {
         int connectionId = -1;
-        const mox2::io::PResult result = receive(connectionId);
+        ClientConnection* sender = nullptr;
+        const mox2::io::PResult result = receive(connectionId, sender);
         if (result == mox2::io::PRNoPacket)
             break;
         switch (result) {
         case mox2::io::PROk: {
-            ClientConnection* client = getClient(connectionId);
+            ClientConnection* client = sender;
             if (!client || !client->processReceivedPacket())
                 break;
             const unsigned mask = client->lastHeader().sectionMask;
@@ -429,6 +431,50 @@ void GameServer::handOverChangedStates(ClientConnection* client)
     client->ghosts().updateStateMasks(m_changedStates);
 }
 
+namespace {
+
+// The sampling walk's lines asked for ahead, a step of the chain each
+// iteration, so that the waits on memory overlap the sampling of the entries
+// before: the descriptor and the networkable last cast (kept addresses, never
+// read here), then the descriptor's properties, then their networkables, and
+// one entry ahead the faces, refreshed, and the owner object.
+constexpr std::size_t kSampleAhead = 4;
+constexpr int kNetworkableLines = 4;
+constexpr int kOwnerLines = 4;
+
+inline void prefetchLines(const void* at, int lines)
+{
+    const auto* bytes = static_cast<const char*>(at);
+    for (int line = 0; line < lines; ++line)
+        __builtin_prefetch(bytes + line * 64);
+}
+
+// The steps of the chain for the entries two, three and four ahead of `i`;
+// each step reads only lines an earlier step asked for.
+inline void prefetchAhead(const std::vector<mox2::io::DescriptorEntry>& entries, std::size_t i)
+{
+    const std::size_t count = entries.size();
+    if (i + kSampleAhead < count) {
+        const mox2::io::DescriptorEntry& far = entries[i + kSampleAhead];
+        __builtin_prefetch(far.descriptor);
+        if (far.castFrom)
+            prefetchLines(far.castFrom, kNetworkableLines);
+        if (far.faceFrom)
+            __builtin_prefetch(far.faceFrom);
+    }
+    if (i + 3 < count)
+        if (const mox2::io::NetworkableDescriptor* descriptor = entries[i + 3].descriptor;
+            descriptor && !descriptor->m_properties.empty())
+            __builtin_prefetch(descriptor->m_properties.data());
+    if (i + 2 < count)
+        if (const mox2::io::NetworkableDescriptor* descriptor = entries[i + 2].descriptor;
+            descriptor && !descriptor->m_properties.empty() &&
+            !descriptor->m_properties.front().m_networkables.empty())
+            __builtin_prefetch(descriptor->m_properties.front().m_networkables.data());
+}
+
+} // namespace
+
 void GameServer::updateStateMasks()
 {
     const AroundStep around(m_aroundStep, 1);
@@ -453,10 +499,25 @@ void GameServer::updateStateMasks()
     // By index: sampling registers nothing, but a list that changed under
     // the walk must not be read past its end.
     std::vector<mox2::io::DescriptorEntry>& statics = network->staticEntries();
-    for (std::size_t i = 0; i < statics.size(); ++i)
+    for (std::size_t i = 0; i < statics.size(); ++i) {
+        prefetchAhead(statics, i);
+        if (i + 1 < statics.size())
+            if (const mox2::io::INetworkable* next =
+                    statics[i + 1].descriptor ? statics[i + 1].descriptor->first() : nullptr)
+                prefetchLines(next, kNetworkableLines);
         collect(statics[i].descriptor);
+    }
     std::vector<mox2::io::DescriptorEntry>& scopables = network->scopableEntries();
     for (std::size_t i = 0; i < scopables.size(); ++i) {
+        prefetchAhead(scopables, i);
+        if (i + 1 < scopables.size()) {
+            // Refreshed again below before use: sampling changes no entry's
+            // networkables, so both give the same faces.
+            mox2::io::DescriptorEntry& next = scopables[i + 1];
+            next.refreshFaces();
+            if (next.face && next.face->m_owner)
+                prefetchLines(next.face->m_owner, kOwnerLines);
+        }
         // Copies: nothing of the entry is read after sampling.
         mox2::io::DescriptorEntry& entry = scopables[i];
         // The owner as the registry finds it; the faces are cast once.

@@ -39,11 +39,20 @@ std::uint16_t withBit(std::uint16_t bits, std::uint16_t bit, bool on)
 
 std::uint16_t QZSoldier::getStateBits() const
 {
+    // What getIsZoomed, getInhibtAltFire and getRecoilState do in turn, with
+    // the active item found and cast once: the state-mask pass asks every
+    // soldier every tick.
     auto* self = const_cast<QZSoldier*>(this);
-    self->getIsZoomed();
-    self->getInhibtAltFire();
-    self->getRecoilState();
-    return m_stateBits;
+    FireArms* arms = mox2::keptCast<FireArms>(self->getActiveItem());
+    if (!arms)
+        return m_stateBits;
+    std::uint16_t bits = withBit(m_stateBits, SB_ZOOMED, arms->isZoomed());
+    bits = withBit(bits, SB_ALT_FIRE_INHIBITED, arms->getInhibtAltFire());
+    bits = withoutStateBits(bits, SB_RECOIL_STEP);
+    if (arms->fireArmsTemplate()->hasRecoilForce)
+        bits |= static_cast<std::uint16_t>((std::clamp(m_recoilStep, 0, 31) << SB_RECOIL_STEP_SHIFT) & SB_RECOIL_STEP);
+    self->m_stateBits = bits;
+    return bits;
 }
 
 void QZSoldier::setStateBits(std::uint16_t bits)

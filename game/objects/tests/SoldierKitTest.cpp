@@ -646,6 +646,38 @@ TEST_F(SoldierKitTest, TheStateWordMirrorsTheWeaponsInhibit)
 
 // ---- damage and messages ---------------------------------------------------------
 
+TEST_F(SoldierKitTest, TheStateWordIsTheThreeWeaponGettersInTurn)
+{
+    auto* rifleT = hand("rifle", 3);
+    Kit* k = kit("kit", {"rifle"});
+    QZSoldier* s = soldier(1);
+    // With no active item the word is left as it is.
+    s->setRawStateBits(static_cast<std::uint16_t>(SB_ZOOMED | SB_ALT_FIRE_INHIBITED | SB_RECOIL_STEP));
+    EXPECT_EQ(s->getStateBits(), SB_ZOOMED | SB_ALT_FIRE_INHIBITED | SB_RECOIL_STEP);
+    s->pickupKit(k);
+    ASSERT_NE(dynamic_cast<FireArms*>(s->getActiveItem()), nullptr);
+    for (const bool recoil : {false, true})
+        for (const unsigned weapon : {0u, 1u, 2u, 3u})
+            for (const int step : {0, 5, 31})
+                for (const std::uint16_t raw : {std::uint16_t{0}, std::uint16_t{0xFFFF}, std::uint16_t{SB_ON_GROUND}}) {
+                    rifleT->hasRecoilForce = recoil;
+                    std::uint16_t set = static_cast<std::uint16_t>(step << SB_RECOIL_STEP_SHIFT);
+                    if (weapon & 1u)
+                        set |= SB_ZOOMED;
+                    if (weapon & 2u)
+                        set |= SB_ALT_FIRE_INHIBITED;
+                    s->setStateBits(set);
+                    s->setRawStateBits(raw);
+                    s->getIsZoomed();
+                    s->getInhibtAltFire();
+                    s->getRecoilState();
+                    const std::uint16_t expected = s->rawStateBits();
+                    s->setRawStateBits(raw);
+                    EXPECT_EQ(s->getStateBits(), expected) << recoil << " " << weapon << " " << step << " " << raw;
+                    EXPECT_EQ(s->rawStateBits(), expected);
+                }
+}
+
 TEST_F(SoldierKitTest, DeathPosesFollowPoseAndHitDirection)
 {
     struct Case {
