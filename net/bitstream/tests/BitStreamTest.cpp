@@ -35,6 +35,21 @@ void toReader(BitStream& s, Writer writer)
     s.setPosition(start);
 }
 
+// The write cursor at `start` under an optional byte limit: over ones for
+// an even start, else skipped to in an empty buffer.
+bool placeCursor(BitStream& s, unsigned limit, unsigned start)
+{
+    if (limit)
+        s.setByteLimit(limit);
+    if (start % 2 == 0) {
+        while (s.writeUnsigned(0xFFFFFFFFu, 32)) {
+        }
+        s.clearError();
+        return s.setPosition(BSPosition{start, BSModeWrite});
+    }
+    return s.skipBits(start);
+}
+
 struct RelativeCompression {
     explicit RelativeCompression(bool on) : saved(BitStream::m_relativeCompressionEnabled)
     {
@@ -293,19 +308,8 @@ TEST(BitStream, WordsCopiedAsTheSameBitsCopiedFromBytes)
             for (unsigned start = 0; start < 130; start += 3) {
                 BitStream viaWords(buffer.capacity);
                 BitStream viaBytes(buffer.capacity);
-                for (BitStream* s : {&viaWords, &viaBytes}) {
-                    if (buffer.limit)
-                        s->setByteLimit(buffer.limit);
-                    // Over ones every other time, else into an empty buffer.
-                    if (start % 2 == 0) {
-                        while (s->writeUnsigned(0xFFFFFFFFu, 32)) {
-                        }
-                        s->clearError();
-                        ASSERT_TRUE(s->setPosition(BSPosition{start, BSModeWrite}));
-                    } else {
-                        ASSERT_TRUE(s->skipBits(start));
-                    }
-                }
+                for (BitStream* s : {&viaWords, &viaBytes})
+                    ASSERT_TRUE(placeCursor(*s, buffer.limit, start));
                 const bool wrote = viaWords.writeWords(words, count);
                 EXPECT_EQ(wrote, viaBytes.writeBitsFrom(reinterpret_cast<const unsigned char*>(words), 0, count));
                 ASSERT_EQ(std::memcmp(viaWords.getData(), viaBytes.getData(), buffer.capacity), 0)
@@ -340,18 +344,8 @@ TEST(BitStream, WordsAfterAHeadAsTheTwoWrittenInTurn)
                 for (unsigned start = 0; start < 70; start += 3) {
                     BitStream together(buffer.capacity);
                     BitStream inTurn(buffer.capacity);
-                    for (BitStream* s : {&together, &inTurn}) {
-                        if (buffer.limit)
-                            s->setByteLimit(buffer.limit);
-                        if (start % 2 == 0) {
-                            while (s->writeUnsigned(0xFFFFFFFFu, 32)) {
-                            }
-                            s->clearError();
-                            ASSERT_TRUE(s->setPosition(BSPosition{start, BSModeWrite}));
-                        } else if (start > 0) {
-                            ASSERT_TRUE(s->skipBits(start));
-                        }
-                    }
+                    for (BitStream* s : {&together, &inTurn})
+                        ASSERT_TRUE(placeCursor(*s, buffer.limit, start));
                     const bool fits = together.hasRoomFor(headBits + count);
                     const bool wrote = together.writeWordsAfter(head, headBits, words, count);
                     EXPECT_EQ(wrote, fits);
