@@ -41,14 +41,6 @@ constexpr KindCounters kKindCounters[7] = {
     {&ScoreCounters::m_teamKills, &TeamScore::m_teamKills, &TeamScore::m_totalTeamKills},
 };
 
-// Free bits for writing.
-std::int64_t roomToWrite(const io::BitStream& stream)
-{
-    const std::int64_t limit = stream.getByteLimit() ? std::int64_t(stream.getByteLimit()) * 8
-                                                     : std::int64_t(stream.getCapacity()) * 8;
-    return limit - stream.getWritePosition();
-}
-
 // Magnitudes the 15 bits cannot hold are sent as the largest they can.
 int clampToRecord(std::int32_t value)
 {
@@ -194,7 +186,7 @@ bool ScoreManager::getNetUpdate(io::BitStream& stream, io::BaseLineData*, unsign
     if (!m_history)
         return false;
     mask &= (1u << kScoreMaskBits) - 1;
-    if (mask != 0 && roomToWrite(stream) < kScoreMaskBits + 16 * std::popcount(mask))
+    if (mask != 0 && stream.roomToWrite() < kScoreMaskBits + 16 * std::popcount(mask))
         return false;
     const ScoreHistoryEntry& entry = m_history[m_newestIndex];
     const unsigned start = stream.getWritePosition();

@@ -63,13 +63,6 @@ float terrainSizeZ()
     return size > 0.0f ? size : 0.0f;
 }
 
-std::int64_t roomToWrite(const io::BitStream& stream)
-{
-    const std::int64_t limit = stream.getByteLimit() ? std::int64_t(stream.getByteLimit()) * 8
-                                                     : std::int64_t(stream.getCapacity()) * 8;
-    return limit - stream.getWritePosition();
-}
-
 // Only numbers the 8-bit field carries travel.
 bool sendable(std::int32_t group)
 {
@@ -548,7 +541,7 @@ bool QZSpawnPointManager::getNetUpdate(io::BitStream& stream, io::BaseLineData*,
             if ((mask & (1u << (i % 32))) && sendable(frame.states[i].group))
                 flagged.push_back(&frame.states[i]);
     if (mask != 0 &&
-        roomToWrite(stream) < kSpawnRecordHeaderBits + kSpawnRecordGroupBits * std::int64_t(flagged.size()))
+        stream.roomToWrite() < kSpawnRecordHeaderBits + kSpawnRecordGroupBits * std::int64_t(flagged.size()))
         return false;
     const unsigned start = stream.getWritePosition();
     stream.writeUnsigned(static_cast<unsigned>(frame.lowestRollingGroup), kSpawnRecordRollingBits);

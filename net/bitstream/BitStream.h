@@ -189,6 +189,14 @@ public:
         const uint64_t end = uint64_t(m_writePosition) + n;
         return !m_error && end <= uint64_t(m_capacity) * 8 && (m_limitBits == 0 || end <= m_limitBits);
     }
+    // Bits from the write cursor to the byte limit, or to the capacity
+    // without one (below zero past it): what a record's least size is held
+    // to before it is started.
+    int64_t roomToWrite() const
+    {
+        const int64_t end = (m_limitBytes ? int64_t(m_limitBytes) : int64_t(m_capacity)) * 8;
+        return end - int64_t(m_writePosition);
+    }
     // The field writeSignedFloat writes for v in [-1, 1] (n from 1 to 32).
     static unsigned signedFloatField(float v, int n)
     {

@@ -690,22 +690,14 @@ bool GhostManager::sendData(BitStream& stream, GhostAction action, GhostObject* 
     if (action != GhostActionUpdate || !manager || !descriptor || stream.getMode() != mox2::io::BSModeWrite ||
         stream.hasError() || stream.getWritePosition() != stream.getSizeBits())
         return sendAnyRecord(stream, action, ghost, isNew);
-    const unsigned at = stream.getWritePosition();
-    const uint64_t headEnd = uint64_t(at) + kUpdateHeadBits;
-    const uint32_t limitBits = stream.getByteLimit() * 8u;
-    const uint64_t capacityBits = uint64_t(stream.getCapacity()) * 8;
-    if (headEnd > capacityBits || (limitBits != 0 && headEnd > limitBits))
+    if (!stream.hasRoomFor(kUpdateHeadBits) ||
+        stream.roomToWrite() - kUpdateHeadBits < descriptor->m_totalMinimumBitSize)
         return false;
-    const int64_t roomBits = (stream.getByteLimit() ? int64_t(stream.getByteLimit()) * 8 : int64_t(capacityBits)) -
-                             int64_t(headEnd);
-    if (roomBits < descriptor->m_totalMinimumBitSize)
-        return false;
-
+    const unsigned start = stream.getWritePosition() + kUpdateHeadBits;
     stream.setCheckpoint();
     const unsigned head = (static_cast<unsigned>(GhostActionUpdate) & 3u) |
                           static_cast<unsigned>(ghost->m_networkId) << 2 | (isNew ? 1u : 0u) << 18;
     stream.writeUnsigned(head, kUpdateHeadBits);
-    const unsigned start = static_cast<unsigned>(headEnd);
     bool written = manager->writeGhostFields(stream, *descriptor, ghost->m_stateMask, mox2::io::StatePrecisionGhost);
     if (written) {
         const unsigned bits = stream.getWritePosition() - start;

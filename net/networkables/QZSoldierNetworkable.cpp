@@ -198,10 +198,8 @@ bool QZSoldierNetworkable::roomFor(const io::BitStream& stream, unsigned mask) c
     constexpr unsigned kHalf = (1u << kHalfBits) - 1;
     const std::uint64_t needed =
         kMaskBits + std::uint64_t(kLowSizes[mask & kHalf]) + kHighSizes[(mask >> kHalfBits) & kHalf];
-    const std::uint64_t limit =
-        stream.getByteLimit() ? std::uint64_t(stream.getByteLimit()) * 8 : std::uint64_t(stream.getCapacity()) * 8;
-    const std::uint64_t position = stream.getWritePosition();
-    return position <= limit && needed <= limit - position;
+    const std::int64_t room = stream.roomToWrite();
+    return room >= 0 && needed <= std::uint64_t(room);
 }
 
 // Its one caller is the record writer, per record: inline there.

@@ -33,11 +33,8 @@ std::uint16_t networkIdOf(const INetworkable* networkable)
 // Free bits for writing, or unread bits when the stream is reading.
 std::int64_t roomInStream(const BitStream& stream)
 {
-    if (stream.getMode() == BSModeWrite) {
-        const std::int64_t limit =
-            stream.getByteLimit() ? std::int64_t(stream.getByteLimit()) * 8 : std::int64_t(stream.getCapacity()) * 8;
-        return limit - stream.getWritePosition();
-    }
+    if (stream.getMode() == BSModeWrite)
+        return stream.roomToWrite();
     return std::int64_t(stream.getSizeBits()) - stream.getReadPosition();
 }
 
