@@ -665,15 +665,14 @@ const MapPos& BotMain::getSecondHeading(const Vec3&, const Pos2&, Pos2&, bool&, 
 
 void BotMain::ObstructionDetection::update(BotMain* bot, float distSq)
 {
-    float yawRate = 0.0f;
-    float speed = 0.0f;
-    if (Information* record = bot->equipment())
-        if (auto* mobile = static_cast<IPIMobile*>(record->getPlugIn(IPTMobile))) {
-            yawRate = mobile->getRotationalSpeed().y;
-            speed = mobile->getSpeedMagnitude();
-        }
     const float d = bot->getMaxPathPosRemovalDistance();
-    if (distSq >= d * d || (speed >= 1.0f && yawRate >= 0.1f)) {
+    // Away from the goal the speeds decide nothing, so they are read only near it.
+    bool progressing = distSq >= d * d;
+    if (!progressing)
+        if (Information* record = bot->equipment())
+            if (auto* mobile = static_cast<IPIMobile*>(record->getPlugIn(IPTMobile)))
+                progressing = mobile->getSpeedMagnitude() >= 1.0f && mobile->getRotationalSpeed().y >= 0.1f;
+    if (progressing) {
         m_recentCount = 0;
         m_totalCount = 0;
     } else {

@@ -265,7 +265,7 @@ private:
             bool result = false;
             MapPos last;
         };
-        static constexpr std::size_t kEntries = 256;
+        static constexpr std::size_t kEntries = 4096;
         Key key;
         Entry entries[kEntries];
     };
