@@ -90,12 +90,24 @@ struct MapTracing {
     const CellMap::Blocked* blocked;
     bool lookForValid;
     bool direct;
+    // Both ends of the walk inside the grid and the bits' extent: so is
+    // every cell it visits (all lie in the ends' box), and a cell's answer
+    // is its bit alone.
+    bool boxed = false;
     bool lastResult = false;
     MapPos last;
 
+    void boxEnds(int sx, int sz, int ex, int ez)
+    {
+        boxed = direct && blocked && MapPos{sx, 0, sz}.isInsideGrid() && MapPos{ex, 0, ez}.isInsideGrid() &&
+                blocked->inside(sx, sz) && blocked->inside(ex, ez);
+    }
+
     bool plot(int x, int z)
     {
-        if (direct)
+        if (boxed)
+            lastResult = !blocked->atInside(x, z);
+        else if (direct)
             lastResult = blocked && MapPos{x, 0, z}.isInsideGrid() && !blocked->at(x, z);
         else
             lastResult = freeTraceCell(blocked, x, z);
@@ -704,6 +716,7 @@ bool AIPathfinding::walkTrace(const CellMap* map, bool lookForValid, int sx, int
         return e.result;
     }
     MapTracing tracing(map, lookForValid);
+    tracing.boxEnds(sx, sz, ex, ez);
     Bresenham<MapTracing>(&tracing).modifiedLine(sx, sz, ex, ez);
     if (map)
         e = {map, sx, sz, ex, ez, lookForValid, tracing.lastResult, tracing.last};

@@ -265,6 +265,8 @@ private:
             bool result = false;
             MapPos last;
         };
+        // Direct-mapped: with 256 entries the walks of 64 bots pushed each
+        // other out before their bots left the cell.
         static constexpr std::size_t kEntries = 4096;
         Key key;
         Entry entries[kEntries];
