@@ -123,9 +123,10 @@ void BotMain::Path::clear()
 
 // Caches and engines.
 
-int BotMain::pathVehicle() const
+int BotMain::pathVehicle() const { return pathVehicle(equipment()); }
+
+int BotMain::pathVehicle(Information* record)
 {
-    Information* record = equipment();
     if (!record || !record->getPlugIn(IPTMobile) || !record->m_object)
         return -1;
     AITemplate* aiTemplate = record->m_object->getAITemplate();
@@ -525,7 +526,7 @@ bool BotMain::getNewIntermediatePathPos(bool& reachedEnd, MapPos& position)
         position = path.m_localPath.front();
         return true;
     }
-    const int vehicle = pathVehicle();
+    const int vehicle = pathVehicle(record);
 
     if (path.m_state != Path::Strategic && !m_potentialObstacles.empty() && (path.m_flags & Path::Replan)) {
         std::vector<Vec3>& start = startPoints();
