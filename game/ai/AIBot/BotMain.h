@@ -515,6 +515,8 @@ private:
     bool updateLocalPath(bool& searching, bool& waiting);
     // The path-finding vehicle of the bot's own record, -1 without one.
     int pathVehicle() const;
+    // The same for the bot's equipment record, looked up by the caller.
+    static int pathVehicle(Information* record);
     void releaseEngine();
     // Takes a free engine; without one the bot waits for a later frame.
     bool leaseEngine(IAIPathfinding& pf, bool& waiting);

@@ -123,9 +123,10 @@ void BotMain::Path::clear()
 
 // Caches and engines.
 
-int BotMain::pathVehicle() const
+int BotMain::pathVehicle() const { return pathVehicle(equipment()); }
+
+int BotMain::pathVehicle(Information* record)
 {
-    Information* record = equipment();
     if (!record || !record->getPlugIn(IPTMobile) || !record->m_object)
         return -1;
     AITemplate* aiTemplate = record->m_object->getAITemplate();
@@ -525,7 +526,7 @@ bool BotMain::getNewIntermediatePathPos(bool& reachedEnd, MapPos& position)
         position = path.m_localPath.front();
         return true;
     }
-    const int vehicle = pathVehicle();
+    const int vehicle = pathVehicle(record);
 
     if (path.m_state != Path::Strategic && !m_potentialObstacles.empty() && (path.m_flags & Path::Replan)) {
         std::vector<Vec3>& start = startPoints();
@@ -665,15 +666,14 @@ const MapPos& BotMain::getSecondHeading(const Vec3&, const Pos2&, Pos2&, bool&, 
 
 void BotMain::ObstructionDetection::update(BotMain* bot, float distSq)
 {
-    float yawRate = 0.0f;
-    float speed = 0.0f;
-    if (Information* record = bot->equipment())
-        if (auto* mobile = static_cast<IPIMobile*>(record->getPlugIn(IPTMobile))) {
-            yawRate = mobile->getRotationalSpeed().y;
-            speed = mobile->getSpeedMagnitude();
-        }
     const float d = bot->getMaxPathPosRemovalDistance();
-    if (distSq >= d * d || (speed >= 1.0f && yawRate >= 0.1f)) {
+    // Away from the goal the speeds decide nothing, so they are read only near it.
+    bool progressing = distSq >= d * d;
+    if (!progressing)
+        if (Information* record = bot->equipment())
+            if (auto* mobile = static_cast<IPIMobile*>(record->getPlugIn(IPTMobile)))
+                progressing = mobile->getSpeedMagnitude() >= 1.0f && mobile->getRotationalSpeed().y >= 0.1f;
+    if (progressing) {
         m_recentCount = 0;
         m_totalCount = 0;
     } else {

@@ -38,6 +38,17 @@ double now() { return IAITimer::instance ? IAITimer::instance->getUpdateTime() :
 
 float timeIncrease() { return IAITimer::instance ? IAITimer::instance->getTimeIncrease() : 0.0f; }
 
+// Empties a priority queue and keeps its storage: the queues are refilled
+// every frame with about as many bots.
+template <class Queue>
+void clearKeepingStorage(Queue& queue)
+{
+    struct Open : Queue {
+        using Queue::c;
+    };
+    (queue.*&Open::c).clear();
+}
+
 Information* equipmentOf(Bot* bot) { return resolveInformation(bot->getCurrentEquipment()); }
 
 // The AI object of the root of what the player drives, or null.
@@ -131,7 +142,7 @@ void BotManager::actionDeadBots()
 void BotManager::buildObjectMap()
 {
     m_objectMap.clear();
-    m_pathfindingQueue = PathfindingQueue();
+    clearKeepingStorage(m_pathfindingQueue);
     for (unsigned id : m_spawned) {
         BotInfo* b = m_bots[id];
         AIObject* vehicle = b->bot->getPlayer()->getCurrentVehicle();
@@ -160,9 +171,9 @@ void BotManager::updateDamages()
 void BotManager::actionExecutePlan(const double& budget)
 {
     const double deadline = now() + budget;
-    m_plannedQueue = DecisionQueue();
-    m_unplannedQueue = DecisionQueue();
-    m_sensingQueue = SensingQueue();
+    clearKeepingStorage(m_plannedQueue);
+    clearKeepingStorage(m_unplannedQueue);
+    clearKeepingStorage(m_sensingQueue);
     // Up into AI through IAISettings.
     const float skill = IAISettings::instance ? IAISettings::instance->getBotSkill() : 0.0f;
     const float rearmAmount = (skill * 0.1f + 0.1f) * timeIncrease();

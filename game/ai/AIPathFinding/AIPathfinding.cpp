@@ -74,6 +74,19 @@ bool freeTraceCell(const CellMap::Blocked* blocked, int x, int z)
     return p.isInsideGrid() && !blocked->at(p.x, p.z);
 }
 
+// isValidPosition(vehicle, point, level) with that level's map, map null
+// when the vehicle has none there.
+bool freeOnMap(const CellMap* map, float x, float z)
+{
+    constexpr float kFarBeyond = 1073741824.0f;
+    if (!(std::fabs(x) < kFarBeyond && std::fabs(z) < kFarBeyond))
+        return false;
+    if (!MapPos{static_cast<int>(x), 0, static_cast<int>(z)}.isInsideGrid())
+        return false;
+    const MapPos p = MapPos::fromWorld(x, 0.0f, z);
+    return p.isInsideGrid() && map && !map->blocked().at(p.x, p.z);
+}
+
 // The Bresenham target of the traces: goes on while each cell's validity
 // differs from what the trace looks for, remembering the last valid cell.
 struct MapTracing {
@@ -90,12 +103,24 @@ struct MapTracing {
     const CellMap::Blocked* blocked;
     bool lookForValid;
     bool direct;
+    // Both ends of the walk inside the grid and the bits' extent: so is
+    // every cell it visits (all lie in the ends' box), and a cell's answer
+    // is its bit alone.
+    bool boxed = false;
     bool lastResult = false;
     MapPos last;
 
+    void boxEnds(int sx, int sz, int ex, int ez)
+    {
+        boxed = direct && blocked && MapPos{sx, 0, sz}.isInsideGrid() && MapPos{ex, 0, ez}.isInsideGrid() &&
+                blocked->inside(sx, sz) && blocked->inside(ex, ez);
+    }
+
     bool plot(int x, int z)
     {
-        if (direct)
+        if (boxed)
+            lastResult = !blocked->atInside(x, z);
+        else if (direct)
             lastResult = blocked && MapPos{x, 0, z}.isInsideGrid() && !blocked->at(x, z);
         else
             lastResult = freeTraceCell(blocked, x, z);
@@ -671,13 +696,15 @@ bool AIPathfinding::trace(int vehicle, const mox2::Pos2& start, const mox2::Pos2
 bool AIPathfinding::trace(int vehicle, const mox2::Pos2& start, const mox2::Pos2& end, unsigned level,
                           mox2::Pos2* reached)
 {
-    if (!isValidPosition(vehicle, mox2::Vec2(start.x, start.y), level)) {
+    // The start's test and the walk on one lookup of the map.
+    const CellMap* map = traceMap(vehicle, level);
+    if (!freeOnMap(map, start.x, start.y)) {
         if (reached)
             *reached = start;
         return false;
     }
     MapPos last;
-    const bool result = walkTrace(traceMap(vehicle, level), false, static_cast<int>(start.x),
+    const bool result = walkTrace(map, false, static_cast<int>(start.x),
                                   static_cast<int>(start.y), static_cast<int>(end.x), static_cast<int>(end.y), last);
     if (reached)
         *reached = mox2::Pos2(static_cast<float>(last.x), static_cast<float>(last.z));
@@ -704,6 +731,7 @@ bool AIPathfinding::walkTrace(const CellMap* map, bool lookForValid, int sx, int
         return e.result;
     }
     MapTracing tracing(map, lookForValid);
+    tracing.boxEnds(sx, sz, ex, ez);
     Bresenham<MapTracing>(&tracing).modifiedLine(sx, sz, ex, ez);
     if (map)
         e = {map, sx, sz, ex, ez, lookForValid, tracing.lastResult, tracing.last};

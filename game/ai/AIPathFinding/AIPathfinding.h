@@ -265,7 +265,9 @@ private:
             bool result = false;
             MapPos last;
         };
-        static constexpr std::size_t kEntries = 256;
+        // Direct-mapped: with 256 entries the walks of 64 bots pushed each
+        // other out before their bots left the cell.
+        static constexpr std::size_t kEntries = 4096;
         Key key;
         Entry entries[kEntries];
     };

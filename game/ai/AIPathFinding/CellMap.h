@@ -62,9 +62,16 @@ public:
         // pixel(x, z) != 0.
         bool at(int x, int z) const
         {
-            if (static_cast<unsigned>(x) >= static_cast<unsigned>(extentX) ||
-                static_cast<unsigned>(z) >= static_cast<unsigned>(extentZ))
-                return false;
+            return inside(x, z) && atInside(x, z);
+        }
+        bool inside(int x, int z) const
+        {
+            return static_cast<unsigned>(x) < static_cast<unsigned>(extentX) &&
+                   static_cast<unsigned>(z) < static_cast<unsigned>(extentZ);
+        }
+        // at() for a cell known to lie inside the extent.
+        bool atInside(int x, int z) const
+        {
             const unsigned px = static_cast<unsigned>(x) >> shift;
             const unsigned pz = static_cast<unsigned>(z) >> shift;
             return (bits[pz * static_cast<unsigned>(rowWords) + (px >> 6)] >> (px & 63u)) & 1u;

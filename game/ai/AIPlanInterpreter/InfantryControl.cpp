@@ -88,6 +88,9 @@ bool withinCameraLimits(ControlInfoOf control, const Vec3& direction, float& ver
     return true;
 }
 
+void lookAtDirection(const Vec3& direction, const Mat4& view, float& verticalAngle, float& horizontalAngle,
+                     float tolerance, const ControlInfoOf& control, io::PlayerInput* input, bool* onTarget);
+
 } // namespace
 
 ControlInfoOf controlInfoOf(IPIControlInfo* info)
@@ -102,8 +105,17 @@ ControlInfoOf controlInfoOf(IPIControlInfo* info)
 void mouseControlLookAtDirection(const Vec3& direction, const Mat4& view, float& verticalAngle, float& horizontalAngle,
                                  float tolerance, IPIControlInfo* info, io::PlayerInput* input, bool* onTarget)
 {
+    lookAtDirection(direction, view, verticalAngle, horizontalAngle, tolerance, controlInfoOf(info), input, onTarget);
+}
+
+namespace {
+
+// mouseControlLookAtDirection on the control view's plug-in and template,
+// looked up by the caller.
+void lookAtDirection(const Vec3& direction, const Mat4& view, float& verticalAngle, float& horizontalAngle,
+                     float tolerance, const ControlInfoOf& control, io::PlayerInput* input, bool* onTarget)
+{
     checkpointPassed("AIPlanInterpreter/MouseControl", __LINE__);
-    const ControlInfoOf control = controlInfoOf(info);
     if (!control.config || !input)
         return;
     const AITemplateControlInfo& config = *control.config;
@@ -164,6 +176,8 @@ void mouseControlLookAtDirection(const Vec3& direction, const Mat4& view, float&
     setLook(input, config, clampLook(vertical), clampLook(horizontal));
 }
 
+} // namespace
+
 int infanteryControlTowardsDirection(const Vec3& direction, io::PlayerInput* input, const Mat4& body, const Mat4& view,
                                      IPIControlInfo* info, bool& turning, int, int, float speed)
 {
@@ -190,10 +204,9 @@ int infanteryControlTowardsDirection(const Vec3& direction, io::PlayerInput* inp
 
     float vertical = 0.0f;
     float horizontal = 0.0f;
-    mouseControlLookAtDirection(still ? forwardRow : direction, view, vertical, horizontal, 0.0f, info, input,
-                                nullptr);
-
     const ControlInfoOf control = controlInfoOf(info);
+    lookAtDirection(still ? forwardRow : direction, view, vertical, horizontal, 0.0f, control, input, nullptr);
+
     if (control.config && input) {
         const float sensitivity = control.config->m_throttleSensitivity;
         input->setInput(io::PIThrottle, std::fabs(moving) < sensitivity ? moving / sensitivity : sign(moving));

@@ -140,8 +140,11 @@ void walk(BAPAMoveTo* move, Bot* bot, const Soldier& soldier, bool finishedThere
                                                    cameraOf(bot), soldier.controlView(), turning, 0, 0,
                                                    soldier.mobileTemplate->m_maxSpeed) != 0;
     }
-    bot->requestSoldierPose(
-        move->computeCurrentPose(bot->getAttackerStrength(), control(bot), gameTime(), position));
+    // The strength and control lookups only when the pose is due.
+    const float time = gameTime();
+    bot->requestSoldierPose(move->decidesAt(time) ? move->computeCurrentPose(bot->getAttackerStrength(),
+                                                                             control(bot), time, position)
+                                                  : move->getCurrentPose());
     move->setStatus(turning ? 1 : 0);
 }
 

@@ -358,6 +358,7 @@ TEST_F(BotPathTest, ABotThatLingersOrSeesNothingIsStuckAndThenGivesUp)
     };
     const Case cases[] = {
         {"lingering at the goal", {104.0f, 0.0f, 10.0f}, {}, {}, BLLFull, 151, 401},
+        {"standing still away from the goal", {101.0f, 0.0f, 10.0f}, {}, {}, BLLFull, 0, 0},
         {"turning on the spot", {104.0f, 0.0f, 10.0f}, {2.0f, 0.0f, 0.0f}, {0.0f, 0.2f, 0.0f}, BLLFull, 0, 0},
         {"turning the other way", {104.0f, 0.0f, 10.0f}, {2.0f, 0.0f, 0.0f}, {0.0f, -0.2f, 0.0f}, BLLFull, 151, 401},
         {"blind behind the wall", {170.0f, 0.0f, 10.0f}, {}, {}, BLLFull, 1, 401},

@@ -57,6 +57,9 @@ public:
                                            const mox2::Vec3& position);
 
     float getLastDecisionTime() const { return m_lastDecisionTime; }
+    // Whether computeCurrentPose decides again at that time; until then it
+    // hands back the current pose without reading its other inputs.
+    bool decidesAt(float gameTime) const { return !(m_timeDuration > gameTime - m_lastDecisionTime); }
 
 private:
     SoldierPose m_normalPose;

@@ -126,6 +126,24 @@ TEST_F(MoveActions, ThePoseFollowsFireThenControlWithStrictThresholds)
     }
 }
 
+TEST_F(MoveActions, DecidesAtTellsBeforehandWhetherThePoseIsDecidedAgain)
+{
+    // The walk reads the pose's inputs only when decidesAt says so.
+    BAPAComponentSoldierPose component(SPStanding, SPLying, 1.0f, SPCrouching, 0.0f, 5.0f);
+    const struct {
+        float time;
+        bool due;
+    } cases[] = {{-1e30f, true}, {10.0f, true}, {14.9f, false}, {15.0f, true},
+                 {19.99f, false}, {20.0f, true}, {20.0f, false}, {25.5f, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.time);
+        const float before = component.getLastDecisionTime();
+        EXPECT_EQ(component.decidesAt(c.time), c.due);
+        component.computeCurrentPose(0.0f, 1.0f, c.time, Vec3());
+        EXPECT_EQ(component.getLastDecisionTime(), c.due ? c.time : before);
+    }
+}
+
 TEST_F(MoveActions, ThePoseStandsUntilTheTimeDurationHasPassed)
 {
     BAPAComponentSoldierPose component(SPStanding, SPLying, 1.0f, SPCrouching, 0.0f, 5.0f);

@@ -10,11 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 
 #include "PathFixtures.h"
 #include "core/math/Random.h"
 #include "engine/world/tests/TerrainFake.h"
 #include "game/ai/AIPathFinding/AIPathfinding.h"
+#include "game/ai/AIPathFinding/Bresenham.h"
 
 namespace {
 
@@ -446,6 +448,54 @@ TEST_F(AIPathfindingMapTest, TraceValidPointFindsTheFirstFreeCell)
     out = Pos2(-7.0f, -7.0f);
     EXPECT_FALSE(pf.traceValidPoint(0, Pos2(160.5f, 20.5f), Pos2(161.5f, 30.5f), out));
     EXPECT_EQ(xz(out), xz(Pos2(-7.0f, -7.0f)));
+}
+
+// The cells a trace walks, asked one by one of isValidPosition: how traces
+// must answer wherever their ends lie (on the grid, off it, past the map's
+// bits on a narrower grid).
+struct CellByCell {
+    AIPathfinding& pf;
+    bool lastResult = false;
+    MapPos last;
+    bool plot(int x, int z)
+    {
+        lastResult = pf.isValidPosition(0, MapPos{x, 0, z});
+        if (lastResult)
+            last = MapPos{x, 0, z};
+        return lastResult;
+    }
+};
+
+TEST_F(AIPathfindingMapTest, TracesAnswerAsTheirCellsOneByOne)
+{
+    paint(pf, 0, [](int x, int z) { return wall(x, z) || (x * 7 + z * 13) % 23 == 0; });
+    std::mt19937 random(7);
+    const auto coordinate = [&] { return static_cast<int>(random() % (kSize + 40)) - 20; };
+    for (int grid = 0; grid < 2; ++grid) {
+        // The second round on a grid half as wide as the map's bits.
+        pathtest::GridScope scope{grid == 0 ? kBits : kBits - 1, kBits};
+        for (int i = 0; i < 400; ++i) {
+            const int sx = coordinate(), sz = coordinate(), ex = coordinate(), ez = coordinate();
+            SCOPED_TRACE(testing::Message() << "grid " << grid << ": " << sx << "," << sz << " to " << ex << ","
+                                            << ez);
+            const Pos2 from(static_cast<float>(sx) + 0.5f, static_cast<float>(sz) + 0.5f);
+            const Pos2 to(static_cast<float>(ex) + 0.25f, static_cast<float>(ez) + 0.75f);
+            CellByCell cells{pf, false, MapPos{}};
+            const bool startFree = pf.isValidPosition(0, Vec2(from.x, from.y));
+            // The cells of the ends truncate toward zero, as the trace's do.
+            if (startFree)
+                Bresenham<CellByCell>(&cells).modifiedLine(static_cast<int>(from.x), static_cast<int>(from.y),
+                                                           static_cast<int>(to.x), static_cast<int>(to.y));
+            Pos2 hit(-1.0f, -1.0f);
+            // Twice: the walk and its kept answer.
+            for (int ask = 0; ask < 2; ++ask) {
+                EXPECT_EQ(pf.trace(0, from, to, &hit), startFree && cells.lastResult);
+                EXPECT_EQ(xz(hit), startFree ? xz(Pos2(static_cast<float>(cells.last.x),
+                                                       static_cast<float>(cells.last.z)))
+                                             : xz(from));
+            }
+        }
+    }
 }
 
 class AIPathfindingFileTest : public AIPathfindingMapTest {
