@@ -196,7 +196,7 @@ public:
         }
 
         const int targetType = strengthTypeOf(info);
-        const WeaponRating rating = rateWeapons(s.armament->getWeapons(), targetType, so);
+        const WeaponRating rating = rateWeapons(s.armament->getWeapons(), targetType, so, ammo);
         if (rating.value == 0.0f)
             return false;
         const float range = rating.range;
@@ -350,6 +350,7 @@ private:
     Information* sender = nullptr;
     float senderDistance = 0.0f;
     bool toldFollowing = false;
+    WeaponAmmo ammo;
 };
 
 } // namespace

@@ -68,6 +68,20 @@ struct WeaponRating {
 // counts for the range only, unlimited ammunition counts as 65536 rounds.
 WeaponRating rateWeapons(const std::vector<Weapon*>& weapons, int strengthType, const Bot::SpottedObject& record);
 
+// The ammunition of the first eight weapons, each read when first asked:
+// it cannot change while one full step scores its candidates.
+class WeaponAmmo {
+public:
+    int of(Weapon* w, std::size_t k);
+
+private:
+    Weapon* m_weapons[8] = {}; // whose count a slot holds
+    int m_counts[8] = {};
+};
+// The same rating, the ammunition read through a step's record of it.
+WeaponRating rateWeapons(const std::vector<Weapon*>& weapons, int strengthType, const Bot::SpottedObject& record,
+                         WeaponAmmo& ammo);
+
 // The engagement factor M of a target e away (e at least 0.3) along dir;
 // P becomes 0.5 where the rating says so.
 float engagementFactor(Information* own, IPIArmament* armament, Information* target, float e, float range,
