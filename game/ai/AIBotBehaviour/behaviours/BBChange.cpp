@@ -580,8 +580,11 @@ public:
                 bestHandle = h;
                 bestInfo = v;
             }
-            const float driver = b.modifyForDriver(v, false);
+            // Read at the first seat: most candidates have none.
+            float driver = -1.0f;
             forEachSeat(v, side, [&](Information* seat, std::uint32_t seatHandle) {
+                if (driver < 0.0f)
+                    driver = b.modifyForDriver(v, false);
                 take(rate(seat, true) * radioFactor * g * driver, seatHandle, seat);
             });
         }
