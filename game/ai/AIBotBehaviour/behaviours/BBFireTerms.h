@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "core/math/Vec.h"
@@ -100,8 +101,9 @@ constexpr float kHysteresis = 1.2f;     // a held target yields to 20 % more
 
 float gameTime();
 
-// Feedback records by target handle, owned by the map.
-using FeedbackBook = std::map<unsigned int, BBPFeedback*>;
+// Feedback records by target handle, owned by the map. Looked up for every
+// candidate of every full step and never walked in order.
+using FeedbackBook = std::unordered_map<unsigned int, BBPFeedback*>;
 // The handle's record, made (reading as never) on first use.
 BBPFeedback* feedbackRecord(FeedbackBook& book, unsigned int handle);
 // Drops the records of handles that no longer resolve, when more than 60 s
