@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "game/ai/AIBase/BotBehaviour.h"
 #include "game/ai/AIBase/InformationType.h"
@@ -109,6 +110,8 @@ WeaponRating rateWeapons(const std::vector<Weapon*>& weapons, int strengthType, 
 
 int WeaponAmmo::of(Weapon* w, std::size_t k)
 {
+    if (k >= std::size(m_weapons))
+        return w->getAmmo();
     if (m_weapons[k] != w) {
         m_counts[k] = w->getAmmo();
         m_weapons[k] = w;

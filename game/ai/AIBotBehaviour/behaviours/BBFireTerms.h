@@ -69,8 +69,9 @@ struct WeaponRating {
 // counts for the range only, unlimited ammunition counts as 65536 rounds.
 WeaponRating rateWeapons(const std::vector<Weapon*>& weapons, int strengthType, const Bot::SpottedObject& record);
 
-// The ammunition of the first eight weapons, each read when first asked:
-// it cannot change while one full step scores its candidates.
+// The ammunition of the first eight weapons, each read when first asked
+// (later slots at every ask): it cannot change while one full step scores
+// its candidates.
 class WeaponAmmo {
 public:
     int of(Weapon* w, std::size_t k);

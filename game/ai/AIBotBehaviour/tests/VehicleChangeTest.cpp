@@ -456,8 +456,7 @@ TEST_F(Behaviours, BotBackOnFootRampsUpAgain)
 
 // A car within 12 m is reached on foot whatever the soldier's map says,
 // one farther only where that map is open; the car's own map must hold
-// it either way. A car of the soldier's kind asks one map, of another
-// kind two.
+// it either way, whether it is of the soldier's kind or another.
 TEST_F(Behaviours, ChangeAsksTheSoldiersMapAndTheCarsOwn)
 {
     struct Case {
