@@ -118,14 +118,17 @@ void SAI::renewOrder(StrategicObject* o, std::int32_t botId, float now)
     Bot* bot = botById(botId);
     if (!r || !bot)
         return;
+    // Most bots are still on their way: that test comes before the delay's.
+    WaypointList* list = bot->getWaypoints();
+    if (!list || !list->m_finished || list->getId() != WPIdMoveTo)
+        return;
     float delay = kRenewalOnFoot;
     AIPlayer* player = bot->getPlayer();
     if (AIObject* soldier = player ? player->getSoldier() : nullptr)
         if (static_cast<std::uint32_t>(soldier->getInformation(m_side)) != bot->getCurrentEquipment())
             delay = kRenewalInVehicle;
-    WaypointList* list = bot->getWaypoints();
-    if (!list || !list->m_finished || list->getId() != WPIdMoveTo || !(now - r->lastOrderTime > delay) ||
-        bot->getSpottedEnemyObjects().size() > 1 || !o->isPresentUnit(botId, m_side))
+    if (!(now - r->lastOrderTime > delay) || bot->getSpottedEnemyObjects().size() > 1 ||
+        !o->isPresentUnit(botId, m_side))
         return;
     o->retainBot(m_side, botId);
     r->lastOrderTime = now;

@@ -370,9 +370,13 @@ void SAIMap::updateInformation(Information* info, float sec, ISAI* sai, int buff
     IAISettings* settings = IAISettings::instance;
     float s[CSTNumberOfTypes] = {};
     if (unit) {
+        // Entries beyond the unit's list stay 0, as they start.
+        const std::vector<float>& battle = unit->m_battleStrengths;
         const int n = settings ? settings->getNBattleStrengths() : CSTNumberOfTypes;
-        for (int i = 0; i < CSTNumberOfTypes && i < n; ++i)
-            s[i] = std::max(0.0f, entry(unit->m_battleStrengths, i));
+        const int listed = static_cast<int>(std::min<std::size_t>(battle.size(), CSTNumberOfTypes));
+        const int count = std::min(listed, n);
+        for (int i = 0; i < count; ++i)
+            s[i] = std::max(0.0f, battle[static_cast<std::size_t>(i)]);
     }
     const float e = s[0] + s[1] + s[2] + s[3] + s[4] + s[5];
     const float before = tree.accumulator[TTNTop];

@@ -394,6 +394,7 @@ constexpr float kRampRate = 0.1f;          // a human-like bot warms to a change
 // 3 s that count as at once, for the tick the change is noticed late.
 constexpr float kReboardHold = 3.5f;
 constexpr float kBailOutBoost = 2.0f;      // getting out counts double
+constexpr int kNoMapAsked = -2;            // no vehicle number, not even -1
 
 // The running choice of one full step: the best place so far and the
 // factors the orders put on the others.
@@ -579,8 +580,11 @@ public:
                 bestHandle = h;
                 bestInfo = v;
             }
-            const float driver = b.modifyForDriver(v, false);
+            // Read at the first seat: most candidates have none.
+            float driver = -1.0f;
             forEachSeat(v, side, [&](Information* seat, std::uint32_t seatHandle) {
+                if (driver < 0.0f)
+                    driver = b.modifyForDriver(v, false);
                 take(rate(seat, true) * radioFactor * g * driver, seatHandle, seat);
             });
         }
@@ -611,8 +615,10 @@ private:
     bool reachable(Information* v, const Vec3& p, float dist2, int soldierPath) const
     {
         bool reachable;
+        int asked = kNoMapAsked; // the map just asked about p
         if (pathType == -1) {
             reachable = validFor(soldierPath, p);
+            asked = soldierPath;
         } else if (noPathfinding(v)) {
             const Vec3 f = v->getTransformation().getRow(2);
             mox2::Pos2 found;
@@ -620,12 +626,20 @@ private:
                         IAIPathfinding::instance->traceValidPoint(
                             pathType, mox2::Pos2(p.x, p.z),
                             mox2::Pos2(p.x - kBehindTrace * f.x, p.z - kBehindTrace * f.z), found);
+        } else if (dist2 <= kNearReach2) {
+            reachable = true;
         } else {
-            reachable = dist2 <= kNearReach2 || validFor(pathType, p);
+            reachable = validFor(pathType, p);
+            asked = pathType;
         }
-        const bool standable =
-            !v->hasPlugIn(IPTMobile) || hasType(v->m_types, ITAir) || validFor(vehicleNumberOf(v), p);
-        return reachable && standable;
+        // What follows only reads the maps: an unreachable vehicle needs none of it.
+        if (!reachable)
+            return false;
+        if (!v->hasPlugIn(IPTMobile) || hasType(v->m_types, ITAir))
+            return true;
+        const int own = vehicleNumberOf(v);
+        // A vehicle of the kind just asked about the same point stands.
+        return own == asked || validFor(own, p);
     }
 
     BBChange& b;

@@ -154,6 +154,7 @@ public:
             if (sender)
                 senderDistance = (s.p - sender->getPosition()).length();
         }
+        ownMaxSpeed = s.ownMobile ? maxSpeedOf(s.own) : 0.0f;
         order.ordered = bot->isOrderedBehaviour(fire.behaviourId) && bot->isTakingOrders();
         order.strength = bot->getMemory() ? bot->getMemory()->orderStrength : 1.0f;
     }
@@ -196,7 +197,7 @@ public:
         }
 
         const int targetType = strengthTypeOf(info);
-        const WeaponRating rating = rateWeapons(s.armament->getWeapons(), targetType, so);
+        const WeaponRating rating = rateWeapons(s.armament->getWeapons(), targetType, so, ammo);
         if (rating.value == 0.0f)
             return false;
         const float range = rating.range;
@@ -286,7 +287,7 @@ private:
                                                   info->getSide(), true, false))
                 return false;
         } else if (e > range) {
-            if (!s.ownMobile || e - range > kChaseSeconds * maxSpeedOf(s.own))
+            if (!s.ownMobile || e - range > kChaseSeconds * ownMaxSpeed)
                 return false;
         }
         return true;
@@ -350,6 +351,8 @@ private:
     Information* sender = nullptr;
     float senderDistance = 0.0f;
     bool toldFollowing = false;
+    float ownMaxSpeed = 0.0f; // the chase's limit, the same for every candidate
+    WeaponAmmo ammo;
 };
 
 } // namespace

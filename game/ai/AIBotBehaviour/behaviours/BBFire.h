@@ -10,7 +10,7 @@
 
 #include <cstdint>
 #include <list>
-#include <map>
+#include <unordered_map>
 
 #include "game/ai/AIBase/BotBehaviour.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPFire.h"
@@ -36,7 +36,7 @@ public:
 
     std::int32_t* preferredWeapons;
     float lastFeedbackCleanup = 0.0f;
-    std::map<unsigned int, BBPFeedback*> feedbacks; // owned
+    std::unordered_map<unsigned int, BBPFeedback*> feedbacks; // owned
     std::int32_t randomState = 1973272912;
     CustomCurve* randomCurve; // owned
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "game/ai/AIBase/BotBehaviour.h"
 #include "game/ai/AIBase/InformationType.h"
@@ -68,7 +69,11 @@ float sightFactor(const Bot::SpottedObject& record, float now)
     return record.lostSight ? 1.0f / ((now - record.lostSightTime) * 0.03f + 1.0f) : 1.0f;
 }
 
-WeaponRating rateWeapons(const std::vector<Weapon*>& weapons, int strengthType, const Bot::SpottedObject& record)
+namespace {
+
+template <class Ammo>
+WeaponRating rate(const std::vector<Weapon*>& weapons, int strengthType, const Bot::SpottedObject& record,
+                  Ammo ammoOf)
 {
     WeaponRating rating;
     const std::size_t n = std::min<std::size_t>(weapons.size(), 8);
@@ -81,7 +86,7 @@ WeaponRating rateWeapons(const std::vector<Weapon*>& weapons, int strengthType, 
         if (s == 0.0f)
             continue;
         rating.range = std::max(rating.range, t->m_maxRange);
-        int ammo = w->getAmmo();
+        int ammo = ammoOf(w, k);
         if (ammo == -1)
             ammo = 65536;
         if (ammo <= 0)
@@ -94,6 +99,30 @@ WeaponRating rateWeapons(const std::vector<Weapon*>& weapons, int strengthType, 
         }
     }
     return rating;
+}
+
+} // namespace
+
+WeaponRating rateWeapons(const std::vector<Weapon*>& weapons, int strengthType, const Bot::SpottedObject& record)
+{
+    return rate(weapons, strengthType, record, [](Weapon* w, std::size_t) { return w->getAmmo(); });
+}
+
+int WeaponAmmo::of(Weapon* w, std::size_t k)
+{
+    if (k >= std::size(m_weapons))
+        return w->getAmmo();
+    if (m_weapons[k] != w) {
+        m_counts[k] = w->getAmmo();
+        m_weapons[k] = w;
+    }
+    return m_counts[k];
+}
+
+WeaponRating rateWeapons(const std::vector<Weapon*>& weapons, int strengthType, const Bot::SpottedObject& record,
+                         WeaponAmmo& ammo)
+{
+    return rate(weapons, strengthType, record, [&](Weapon* w, std::size_t k) { return ammo.of(w, k); });
 }
 
 float maxSpeedOf(Information* record)

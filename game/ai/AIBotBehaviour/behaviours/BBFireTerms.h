@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "core/math/Vec.h"
@@ -68,6 +69,21 @@ struct WeaponRating {
 // counts for the range only, unlimited ammunition counts as 65536 rounds.
 WeaponRating rateWeapons(const std::vector<Weapon*>& weapons, int strengthType, const Bot::SpottedObject& record);
 
+// The ammunition of the first eight weapons, each read when first asked
+// (later slots at every ask): it cannot change while one full step scores
+// its candidates.
+class WeaponAmmo {
+public:
+    int of(Weapon* w, std::size_t k);
+
+private:
+    Weapon* m_weapons[8] = {}; // whose count a slot holds
+    int m_counts[8] = {};
+};
+// The same rating, the ammunition read through a step's record of it.
+WeaponRating rateWeapons(const std::vector<Weapon*>& weapons, int strengthType, const Bot::SpottedObject& record,
+                         WeaponAmmo& ammo);
+
 // The engagement factor M of a target e away (e at least 0.3) along dir;
 // P becomes 0.5 where the rating says so.
 float engagementFactor(Information* own, IPIArmament* armament, Information* target, float e, float range,
@@ -86,8 +102,9 @@ constexpr float kHysteresis = 1.2f;     // a held target yields to 20 % more
 
 float gameTime();
 
-// Feedback records by target handle, owned by the map.
-using FeedbackBook = std::map<unsigned int, BBPFeedback*>;
+// Feedback records by target handle, owned by the map. Looked up for every
+// candidate of every full step and never walked in order.
+using FeedbackBook = std::unordered_map<unsigned int, BBPFeedback*>;
 // The handle's record, made (reading as never) on first use.
 BBPFeedback* feedbackRecord(FeedbackBook& book, unsigned int handle);
 // Drops the records of handles that no longer resolve, when more than 60 s

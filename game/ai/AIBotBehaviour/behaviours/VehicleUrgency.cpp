@@ -386,11 +386,14 @@ float calculateFireStrength(Bot* bot, Information* v, int side, const float* ene
 float calculateVehicleUrgency(Bot* bot, Information* candidate, const float* enemyStrengths, const float* enemyTypes,
                               bool otherVehicle, Information* current, float fireShare, float moveShare, int side)
 {
-    if (otherVehicle && isOccupied(candidate)) {
-        auto* unit = static_cast<AIObjectUnit*>(candidate->m_object->getPlugIn(AIOUnit));
-        const int lock = unit->getTeamLock();
-        if (lock == 0 || lock == side)
-            return 0.0f;
+    if (otherVehicle) {
+        // The unit plug-in looked up once for both questions.
+        AIObjectUnit* unit = unitPlugIn(candidate);
+        if (unit && unit->isOccupied()) {
+            const int lock = unit->getTeamLock();
+            if (lock == 0 || lock == side)
+                return 0.0f;
+        }
     }
     if (airOverheatBail(candidate, side))
         return 0.0f;

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -190,10 +191,12 @@ public:
     Handles inFrustum;
 };
 
-// Every point is valid for every path-finding vehicle.
+// Every point is valid for every path-finding vehicle but those of the
+// numbers the test closes.
 class OpenGround : public test::PathfindingStub {
 public:
-    bool isValidPosition(int, const Vec2&) override { return true; }
+    bool isValidPosition(int vehicle, const Vec2&) override { return !closed.contains(vehicle); }
+    std::set<int> closed;
 };
 
 // A player whose soldier is the test's record.

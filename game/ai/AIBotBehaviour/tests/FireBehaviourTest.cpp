@@ -501,6 +501,60 @@ TEST(FireTerms, WeaponValueByAmmunitionAndMisses)
     }
 }
 
+// A full step rates every candidate with the ammunition read once per
+// weapon; its ratings are those of a fresh read, and another weapon in a
+// slot is read for itself.
+TEST(FireTerms, StepReadsEachWeaponsAmmunitionOnce)
+{
+    class CountedArm : public Arm {
+    public:
+        using Arm::Arm;
+        int getAmmo() override
+        {
+            ++reads;
+            return Arm::getAmmo();
+        }
+        int reads = 0;
+    };
+    knowledgetest::PoolScope pool;
+    Kit kit;
+    CountedArm pistol(&kit.pistol), spare(&kit.pistol), empty(&kit.pistol);
+    pistol.m_ammo = 30.0f;
+    spare.m_ammo = -1.0f;
+    empty.m_ammo = 0.0f;
+    std::vector<Weapon*> weapons{&empty, &pistol};
+    struct Candidate {
+        float missed;
+        int type;
+        WeaponRating kept;
+    };
+    std::vector<Candidate> candidates;
+    for (float missed : {0.0f, 2.0f, 5.0f})
+        for (int type : {2, 0, 5})
+            candidates.push_back({missed, type, {}});
+    WeaponAmmo ammo;
+    for (Candidate& c : candidates) {
+        Bot::SpottedObject record;
+        record.firedStrength[1] = c.missed;
+        c.kept = rateWeapons(weapons, c.type, record, ammo);
+    }
+    EXPECT_EQ(pistol.reads, 1);
+    EXPECT_EQ(empty.reads, 1);
+    for (const Candidate& c : candidates) {
+        Bot::SpottedObject record;
+        record.firedStrength[1] = c.missed;
+        const WeaponRating fresh = rateWeapons(weapons, c.type, record);
+        EXPECT_EQ(c.kept.value, fresh.value) << c.missed << " " << c.type;
+        EXPECT_EQ(c.kept.best, fresh.best) << c.missed << " " << c.type;
+        EXPECT_EQ(c.kept.range, fresh.range) << c.missed << " " << c.type;
+    }
+    weapons[1] = &spare;
+    const WeaponRating kept = rateWeapons(weapons, 2, Bot::SpottedObject{}, ammo);
+    EXPECT_FLOAT_EQ(kept.value, 10.0f / (10.0f / 65536.0f + 1.0f)) << "the spare's unlimited rounds, not the pistol's 30";
+    EXPECT_EQ(kept.best, 1);
+    EXPECT_EQ(spare.reads, 1);
+}
+
 } // namespace
 } // namespace infantrytest
 

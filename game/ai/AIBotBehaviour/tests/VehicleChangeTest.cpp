@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <list>
+#include <set>
 #include <string>
 
 #include "ChangeWorld.h"
@@ -451,6 +452,39 @@ TEST_F(Behaviours, BotBackOnFootRampsUpAgain)
         EXPECT_FLOAT_EQ(full(change), urgency) << time;
     }
     EXPECT_TRUE(pattern.isInitiated(&world.bot));
+}
+
+// A car within 12 m is reached on foot whatever the soldier's map says,
+// one farther only where that map is open; the car's own map must hold
+// it either way, whether it is of the soldier's kind or another.
+TEST_F(Behaviours, ChangeAsksTheSoldiersMapAndTheCarsOwn)
+{
+    struct Case {
+        float z;
+        int carKind;
+        std::set<int> closed;
+        bool taken;
+    };
+    const Case cases[] = {
+        {4, 1, {}, true},   {4, 1, {1}, false},  {4, 2, {}, true},   {4, 2, {2}, false},
+        {4, 2, {1}, true},  {20, 1, {}, true},   {20, 1, {1}, false}, {20, 2, {}, true},
+        {20, 2, {2}, false}, {20, 2, {1}, false}, {20, 2, {1, 2}, false},
+    };
+    for (const Case& c : cases) {
+        Record& car = world.add(typeBit(ITGround), Vec3(3, 0, c.z), 10.0f);
+        car.strengths({3, 4});
+        static_cast<AITemplateMobile*>(car.aiTemplate.getPlugIn(AIOMobile))->m_vehicleNumber = c.carKind;
+        world.environment.hardware = {car.handle};
+        world.paths.closed = c.closed;
+        BBPChange pattern(2);
+        BBChange change(2, 0, &pattern, nullptr, weights);
+        const float u = full(change);
+        EXPECT_EQ(u > 0.0f, c.taken) << c.z << " m, kind " << c.carKind << ", " << c.closed.size() << " closed";
+        EXPECT_EQ(pattern.isInitiated(&world.bot), c.taken) << c.z << " m, kind " << c.carKind;
+        if (c.taken) {
+            EXPECT_EQ(change.targets[0], static_cast<std::int32_t>(car.handle));
+        }
+    }
 }
 
 // A car of the other side is a candidate while empty, never while somebody

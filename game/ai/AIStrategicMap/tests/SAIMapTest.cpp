@@ -243,6 +243,34 @@ TEST_F(SAIMapTest, OneCallRebuildsWholeAndHandsTheVectorsOverFirst)
     EXPECT_EQ(map.getFriendlyStates()[sc::AntiTank], 3.0f);
 }
 
+// A unit's strength is the sum of its first battle strengths up to the
+// settings' count and six, each at least 0; a short list counts 0 for the
+// rest. Each case has a map of its own around its record.
+TEST_F(SAIMapTest, BattleStrengthsCountedUpToTheSettingsAndClampedAtZero)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        int counted;
+        std::vector<float> battle;
+        float strength;
+    };
+    const Case cases[] = {
+        {6, {2, -1, 3}, 5.0f},         {6, {2, 4, 8}, 14.0f}, {2, {2, 4, 8}, 6.0f},
+        {6, {1, 1, 1, 1, 1, 1, 9}, 6.0f}, {6, {nan, 2}, 2.0f},  {2, {nan, 2}, 2.0f},
+        {0, {2, 4}, 0.0f},             {6, {}, 0.0f},
+    };
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        const float x = 30.0f * static_cast<float>(k % 3);
+        const float z = 30.0f * static_cast<float>(k / 3);
+        add({.side = 1, .types = bit(ITGround), .battle = c.battle, .at = Vec3(x + 5.0f, 0.0f, z + 5.0f)});
+        settings.battleStrengths = c.counted;
+        SAIMap map(1, 1, 1, Vec2(x, z), Vec2(x + 10.0f, z + 10.0f), nullptr);
+        ASSERT_TRUE(rebuild(map));
+        EXPECT_EQ(map.getFriendlyStrengthMap(map.getCurrentBuffer()).getCells()[0], c.strength) << k;
+    }
+}
+
 TEST_F(SAIMapTest, AnExhaustedBudgetResumesWhereItStopped)
 {
     SAIMap map(1, 2, 2, Vec2(0.0f, 0.0f), Vec2(100.0f, 100.0f), nullptr);
