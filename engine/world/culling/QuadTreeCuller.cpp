@@ -259,30 +259,65 @@ void QuadTreeCuller::visitSphere(Node* root)
 {
     // Depth first over a stack, in the order a recursion would take: a
     // node's own entries, then its children in their order. The query's
-    // values are held in locals so they stay in registers.
+    // values are held in locals so they stay in registers. A node is tested
+    // before it is put on the stack (its children four at once, from the
+    // parent's copies of their centres and radii), so the nodes taken are
+    // the reached ones, in the same order, and a missed child is never read.
     const Vec3 centre = m_queryCentre;
     const float radius = m_queryRadius;
     ObjectPredicator* const predicator = m_predicator;
+    // A filter by flags alone is tested here, without a call an entry.
+    const bool byFlags = predicator && predicator->acceptsByFlagsAlone();
+    const std::uint32_t mask = byFlags ? predicator->getFlags() : 0;
     std::vector<CullerEntryId>& ids = *m_ids;
     Node** stack = m_walk.data();
     int top = 0;
+    {
+        const float reach = radius + root->radius;
+        if (groundDistanceSquared(centre, root->centre.x, root->centre.z) > reach * reach)
+            return;
+    }
+#ifdef QUAD_TREE_CHILD_LANES
+    const __m128 xs = _mm_set1_ps(centre.x);
+    const __m128 zs = _mm_set1_ps(centre.z);
+    const __m128 radii = _mm_set1_ps(radius);
+#endif
     stack[top++] = root;
     while (top > 0) {
         Node* node = stack[--top];
-        const float reach = radius + node->radius;
-        if (groundDistanceSquared(centre, node->centre.x, node->centre.z) > reach * reach)
-            continue;
         for (QuadTreeObject* entry : node->objects) {
             if (!takeStamp(entry))
                 continue;
             IObject* object = objectOf(entry->id);
-            if (predicator && !predicator->predicate(object))
+            if (byFlags) {
+                if (!object || (object->m_flags & mask) != mask)
+                    continue;
+            } else if (predicator && !predicator->predicate(object)) {
                 continue;
+            }
             const float touch = radius + object->m_cullRadius;
             if ((freshCullCentre(object) - centre).lengthSquared() < touch * touch)
                 ids.push_back(entry->id);
         }
-        const unsigned live = node->liveChildren;
+        unsigned live = node->liveChildren;
+        if (live == 0)
+            continue;
+#ifdef QUAD_TREE_CHILD_LANES
+        // The one-node test's operations lane by lane: the same sums and
+        // products, so the same nodes pass.
+        const __m128 dx = _mm_sub_ps(xs, _mm_loadu_ps(node->childX));
+        const __m128 dz = _mm_sub_ps(zs, _mm_loadu_ps(node->childZ));
+        const __m128 reach = _mm_add_ps(radii, _mm_loadu_ps(node->childRadius));
+        const __m128 missed = _mm_cmplt_ps(_mm_mul_ps(reach, reach),
+                                           _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz)));
+        live &= ~static_cast<unsigned>(_mm_movemask_ps(missed));
+#else
+        for (int i = 0; i < 4; ++i) {
+            const float reach = radius + node->childRadius[i];
+            if (groundDistanceSquared(centre, node->childX[i], node->childZ[i]) > reach * reach)
+                live &= ~(1u << i);
+        }
+#endif
         for (int i = 3; i >= 0; --i)
             if (live & (1u << i))
                 stack[top++] = node->children[i];

@@ -18,6 +18,10 @@ public:
     virtual unsigned int getFlags() const = 0;
     virtual bool performCulling(IObject* object) = 0;
     virtual bool getForcePredicate() const { return false; }
+    // True while predicate(object) is no more than "object is not null and
+    // holds every bit of getFlags()", with no effect of its own, so a query
+    // may test the flags in place of the call.
+    virtual bool acceptsByFlagsAlone() const { return false; }
 
 protected:
     // Never deleted through the base.
@@ -31,6 +35,8 @@ public:
     bool predicate(IObject* object) override;
     unsigned int getFlags() const override { return m_mask; }
     bool performCulling(IObject*) override { return true; }
+    // A subclass with its own predicate answers for it here too.
+    bool acceptsByFlagsAlone() const override { return true; }
 
 private:
     std::uint32_t m_mask;

@@ -101,6 +101,11 @@ bool CullPredicator::predicate(IObject* candidate)
     return m_aboveGround ? !marked : marked;
 }
 
+bool CullPredicator::acceptsByFlagsAlone() const
+{
+    return !collisionSettings.useBelowGroundCulling || !m_apply;
+}
+
 void getCollisionObjects(IObject* object, float extraRadius, float dt)
 {
     IObject* root = rootObject(object);
@@ -108,9 +113,14 @@ void getCollisionObjects(IObject* object, float extraRadius, float dt)
     if (!node || !objectManager)
         return;
     const Vec3 d = node->getPositionalSpeed() * dt;
-    const Vec3 p = object->getAbsolutePosition() - d;
-    const bool below = geom::terrainBase && geom::terrainBase->getHeight(p.x, p.z) > p.y + 1.0f;
-    CullPredicator filter(kCandidateFlags, !below, !(object->m_flags & kNoBelowGroundFilter));
+    const bool apply = !(object->m_flags & kNoBelowGroundFilter);
+    // The side of the ground only matters to a filter that culls by it.
+    bool below = false;
+    if (apply && collisionSettings.useBelowGroundCulling && geom::terrainBase) {
+        const Vec3 p = object->getAbsolutePosition() - d;
+        below = geom::terrainBase->getHeight(p.x, p.z) > p.y + 1.0f;
+    }
+    CullPredicator filter(kCandidateFlags, !below, apply);
 
     refreshCullSphere(object);
     IResponsePhysics* response = object->m_responsePhysics;

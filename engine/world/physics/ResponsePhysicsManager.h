@@ -60,6 +60,7 @@ public:
     }
     bool predicate(IObject* candidate) override;
     bool getForcePredicate() const override { return m_apply; }
+    bool acceptsByFlagsAlone() const override;
 
 private:
     bool m_aboveGround;

@@ -560,6 +560,95 @@ TEST_F(CullerTest, QuadTreeChildrenTestedTogetherAnswerAsOneByOne)
     EXPECT_EQ(QuadTreeCuller::segmentReachesChildren(leaf->centre, Vec3(5, 0, 5), *leaf), 0u);
 }
 
+// The sphere query finds what a walk testing each node as it comes to it
+// finds, in the same order, whether the filter is asked by flags alone, by
+// a call an entry, or not at all; the called filter hears every entry of
+// every node the query reaches, once.
+TEST_F(CullerTest, QuadTreeSphereQueriesMatchANodeByNodeWalk)
+{
+    using QNode = QuadTreeCuller::Node;
+    QuadTreeCuller culler;
+    culler.initQuadTree(Vec3(0, 0, 0), 25.0f, 12.0f, 100.0f); // four levels
+    std::mt19937 random(17);
+    std::uniform_real_distribution<float> place(-95.0f, 95.0f);
+    std::uniform_real_distribution<float> size(0.2f, 9.0f);
+    const std::uint32_t mask = OF_HAS_COLLISION;
+    for (int i = 0; i < 60; ++i) {
+        RecordingObject* o = sphere("o" + std::to_string(i), Vec3(place(random), 5, place(random)), size(random));
+        if (i % 3 == 0)
+            o->m_flags &= ~mask;
+        else
+            o->m_flags |= mask;
+        culler.createObject(o->m_cullCenter, o->m_cullRadius, idOf(o));
+    }
+    struct Walked {
+        std::vector<CullerEntryId> ids;
+        int entries = 0; // new entries of the reached nodes
+    };
+    const auto reference = [&](const Vec3& c, float r, bool filtered) {
+        Walked out;
+        std::set<const QuadTreeCuller::QuadTreeObject*> seen;
+        const std::function<void(const QNode*)> walk = [&](const QNode* node) {
+            const float reach = r + node->radius;
+            const float dx = c.x - node->centre.x;
+            const float dz = c.z - node->centre.z;
+            if (dx * dx + dz * dz > reach * reach)
+                return;
+            for (const QuadTreeCuller::QuadTreeObject* entry : node->objects) {
+                if (!seen.insert(entry).second)
+                    continue;
+                ++out.entries;
+                IObject* o = reinterpret_cast<IObject*>(entry->id);
+                if (filtered && (o->m_flags & mask) != mask)
+                    continue;
+                const float touch = r + o->m_cullRadius;
+                if ((o->m_cullCenter - c).lengthSquared() < touch * touch)
+                    out.ids.push_back(entry->id);
+            }
+            for (int i = 0; i < 4; ++i)
+                if (node->children[i] && ((node->liveChildren >> i) & 1))
+                    walk(node->children[i]);
+        };
+        walk(culler.getRoot());
+        return out;
+    };
+    std::vector<std::pair<Vec3, float>> queries;
+    for (int i = 0; i < 300; ++i)
+        queries.push_back({Vec3(place(random) * 1.3f, 5, place(random) * 1.3f), size(random) * 4.0f});
+    // Circles that just reach a node, fall a little short of it or pass it.
+    const std::function<void(const QNode*)> edges = [&](const QNode* node) {
+        for (const float k : {0.999f, 1.0f, 1.001f}) {
+            const float r = 0.5f + static_cast<float>(queries.size() % 7);
+            queries.push_back({node->centre + Vec3((r + node->radius) * k, 5, 0), r});
+            queries.push_back({node->centre + Vec3(0, 5, -(r + node->radius) * k), r});
+        }
+        for (const QNode* child : node->children)
+            if (child)
+                edges(child);
+    };
+    edges(culler.getRoot());
+    int found = 0;
+    for (const auto& [centre, radius] : queries) {
+        const Walked all = reference(centre, radius, false);
+        const Walked flagged = reference(centre, radius, true);
+        std::vector<CullerEntryId> ids;
+        culler.getObjects(centre, radius, ids, nullptr);
+        ASSERT_EQ(ids, all.ids) << centre.x << " " << centre.z << " " << radius;
+        ObjectFlagPredicator byFlags(mask);
+        ASSERT_TRUE(byFlags.acceptsByFlagsAlone());
+        ids.clear();
+        culler.getObjects(centre, radius, ids, &byFlags);
+        ASSERT_EQ(ids, flagged.ids) << centre.x << " " << centre.z << " " << radius;
+        CountingPredicator called(mask);
+        ids.clear();
+        culler.getObjects(centre, radius, ids, &called);
+        ASSERT_EQ(ids, flagged.ids) << centre.x << " " << centre.z << " " << radius;
+        ASSERT_EQ(called.calls, all.entries) << centre.x << " " << centre.z << " " << radius;
+        found += static_cast<int>(all.ids.size());
+    }
+    EXPECT_GT(found, 300);
+}
+
 // The walks pass over a node whose subtree has emptied and come back to it
 // once something enters it again: after every step of a run of entries,
 // moves and removals, each node's marks of its non-empty children agree

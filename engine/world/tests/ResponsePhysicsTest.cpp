@@ -231,6 +231,10 @@ TEST_F(ResponseTest, BelowGroundFilter)
         EXPECT_EQ(below.predicate(o), c.seenFromBelow);
         CullPredicator notApplied(OF_HAS_COLLISION | OF_ROOT, false, false);
         EXPECT_TRUE(notApplied.predicate(o));
+        // Only a filter that culls by the ground needs its own call.
+        EXPECT_FALSE(above.acceptsByFlagsAlone());
+        EXPECT_FALSE(below.acceptsByFlagsAlone());
+        EXPECT_TRUE(notApplied.acceptsByFlagsAlone());
         o->m_flags &= ~OF_HAS_COLLISION;
         EXPECT_FALSE(above.predicate(o));
         EXPECT_FALSE(below.predicate(o));
@@ -238,6 +242,34 @@ TEST_F(ResponseTest, BelowGroundFilter)
     collisionSettings.useBelowGroundCulling = false;
     CullPredicator off(OF_HAS_COLLISION | OF_ROOT, false, true);
     EXPECT_TRUE(off.predicate(rigidAt("p", Vec3(0, 5, 0))));
+    EXPECT_TRUE(off.acceptsByFlagsAlone());
+}
+
+// The candidates' query asks the ground under the object only where its
+// filter culls by the side of the ground; the candidates are the same.
+TEST_F(ResponseTest, CandidatesAskTheGroundOnlyWhenCullingBelowIt)
+{
+    terrain->ground = 0.0f;
+    auto* mover = rigidAt("mover", Vec3(0, 1.5f, 0));
+    auto* near = rigidAt("near", Vec3(0.5f, 1.5f, 0));
+    rigidAt("far", Vec3(40, 1.5f, 0));
+    for (const bool culling : {false, true}) {
+        SCOPED_TRACE(culling);
+        collisionSettings.useBelowGroundCulling = culling;
+        const int asked = terrain->heightAsks;
+        objectVector.clear();
+        getCollisionObjects(mover, 1.0f, kDt);
+        std::sort(objectVector.begin(), objectVector.end());
+        std::vector<IObject*> expected{mover, near};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(objectVector, expected);
+        // With the culling on, the filter also asks under each candidate.
+        if (culling)
+            EXPECT_GE(terrain->heightAsks - asked, 1);
+        else
+            EXPECT_EQ(terrain->heightAsks - asked, 0);
+    }
+    collisionSettings.useBelowGroundCulling = false;
 }
 
 TEST_F(ResponseTest, ObjectUnderTheTerrainMeetsOnlyMarkedCandidates)
