@@ -57,34 +57,25 @@ private:
     std::unique_ptr<AIMeshLoader> mLoader;
 };
 
-// Whether cell (x, z) of a trace is free, as isValidPosition answers for
-// that point; blocked holds the trace's level map (null when the vehicle has
-// no map at that level: no cell is free). The map's blocked bits answer as
-// its pixels do, with one load a cell.
-bool freeTraceCell(const CellMap::Blocked* blocked, int x, int z)
+// Whether point (x, z) is free, as isValidPosition answers for it; blocked
+// holds the level's map (null when the vehicle has no map at that level:
+// nothing is free). The map's blocked bits answer as its pixels do, with one
+// load a cell.
+bool freeAtPoint(const CellMap::Blocked* blocked, float x, float z)
 {
     constexpr float kFarBeyond = 1073741824.0f;
-    const float fx = static_cast<float>(x);
-    const float fz = static_cast<float>(z);
-    if (!blocked || !(std::fabs(fx) < kFarBeyond && std::fabs(fz) < kFarBeyond))
-        return false;
-    if (!MapPos{static_cast<int>(fx), 0, static_cast<int>(fz)}.isInsideGrid())
-        return false;
-    const MapPos p = MapPos::fromWorld(fx, 0.0f, fz);
-    return p.isInsideGrid() && !blocked->at(p.x, p.z);
-}
-
-// isValidPosition(vehicle, point, level) with that level's map, map null
-// when the vehicle has none there.
-bool freeOnMap(const CellMap* map, float x, float z)
-{
-    constexpr float kFarBeyond = 1073741824.0f;
-    if (!(std::fabs(x) < kFarBeyond && std::fabs(z) < kFarBeyond))
+    if (!blocked || !(std::fabs(x) < kFarBeyond && std::fabs(z) < kFarBeyond))
         return false;
     if (!MapPos{static_cast<int>(x), 0, static_cast<int>(z)}.isInsideGrid())
         return false;
     const MapPos p = MapPos::fromWorld(x, 0.0f, z);
-    return p.isInsideGrid() && map && !map->blocked().at(p.x, p.z);
+    return p.isInsideGrid() && !blocked->at(p.x, p.z);
+}
+
+// Whether cell (x, z) of a trace is free.
+bool freeTraceCell(const CellMap::Blocked* blocked, int x, int z)
+{
+    return freeAtPoint(blocked, static_cast<float>(x), static_cast<float>(z));
 }
 
 // The Bresenham target of the traces: goes on while each cell's validity
@@ -698,7 +689,7 @@ bool AIPathfinding::trace(int vehicle, const mox2::Pos2& start, const mox2::Pos2
 {
     // The start's test and the walk on one lookup of the map.
     const CellMap* map = traceMap(vehicle, level);
-    if (!freeOnMap(map, start.x, start.y)) {
+    if (!freeAtPoint(map ? &map->blocked() : nullptr, start.x, start.y)) {
         if (reached)
             *reached = start;
         return false;
