@@ -723,6 +723,60 @@ TEST_F(CullerTest, QuadTreeWalksFollowSubtreesAsTheyEmptyAndFill)
     EXPECT_FALSE(live().empty());
 }
 
+// A few small spheres in a deep tree leave most reached nodes with one live
+// child: segments every way through them find exactly the spheres they
+// pass through, each once, and none they clearly miss.
+TEST_F(CullerTest, QuadTreeSegmentsThroughASparseTreeFindWhatTheyCross)
+{
+    QuadTreeCuller culler;
+    culler.initQuadTree(Vec3(0, 0, 0), 25.0f, 6.0f, 400.0f); // six levels
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> place(-190.0f, 190.0f);
+    std::vector<RecordingObject*> objects;
+    for (int i = 0; i < 9; ++i) {
+        objects.push_back(sphere("s" + std::to_string(i), Vec3(place(random), 5, place(random)),
+                                 1.0f + static_cast<float>(i % 3)));
+        ASSERT_NE(culler.createObject(objects.back()->m_cullCenter, objects.back()->m_cullRadius,
+                                      idOf(objects.back())),
+                  CULLER_NO_HANDLE);
+    }
+    // The segment's distance from a centre, in doubles.
+    const auto distance = [](const Vec3& a, const Vec3& b, const Vec3& c) {
+        const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+        const double t = std::clamp(((c.x - a.x) * dx + (c.y - a.y) * dy + (c.z - a.z) * dz) /
+                                        (dx * dx + dy * dy + dz * dz),
+                                    0.0, 1.0);
+        return std::hypot(a.x + t * dx - c.x, a.y + t * dy - c.y, a.z + t * dz - c.z);
+    };
+    int crossed = 0;
+    for (int k = 0; k < 400; ++k) {
+        // Most from one sphere to another, as the line tests run; some anywhere.
+        RecordingObject* from = objects[random() % objects.size()];
+        RecordingObject* to = objects[random() % objects.size()];
+        const Vec3 a = k % 4 == 0 ? Vec3(place(random), 6, place(random)) : from->m_cullCenter + Vec3(0.3f, 1, 0);
+        const Vec3 b = k % 5 == 0 ? Vec3(place(random), 4, place(random)) : to->m_cullCenter;
+        if ((b - a).length() < 0.01f)
+            continue;
+        std::vector<std::pair<float, IObject*>> hits;
+        culler.getObjects(a, b - a, hits);
+        std::multiset<IObject*> found;
+        for (const auto& hit : hits)
+            found.insert(hit.second);
+        for (RecordingObject* o : objects) {
+            const double gap = distance(a, b, o->m_cullCenter) - o->m_cullRadius;
+            if (gap < -1e-3) {
+                EXPECT_EQ(found.count(o), 1u) << k << " " << o->label();
+                ++crossed;
+            } else if (gap > 1e-3) {
+                EXPECT_EQ(found.count(o), 0u) << k << " " << o->label();
+            }
+        }
+        if (HasFailure())
+            return;
+    }
+    EXPECT_GT(crossed, 400);
+}
+
 // Spheres that reach the segment by a hair are reported and those that fall
 // short by a little are not, far from the origin as near it, for level,
 // slanted and vertical segments, and beside the segment as at its ends.

@@ -6,6 +6,13 @@
 #include <cstdint>
 #include <cstring>
 
+// The hearing test in lanes makes the scalar test's operations one by one;
+// with fused multiply-adds the scalar test could round otherwise.
+#if defined(__SSE2__) && !defined(__FMA__)
+#include <emmintrin.h>
+#define BOT_HEARING_LANES 1
+#endif
+
 #include "core/classes/KeptCast.h"
 #include "engine/world/faces/IPlayer.h"
 #include "engine/world/faces/IPlayerManager.h"
@@ -368,24 +375,43 @@ void BotManager::actionHearing(const double& budget)
         const float reach = radius * radius;
         const Hearers& hearers = hearersOf(source->getSide());
         const std::size_t count = hearers.listeners.size();
-        m_heard.resize(count);
         const float* xs = hearers.xs.data();
         const float* ys = hearers.ys.data();
         const float* zs = hearers.zs.data();
-        unsigned char* heard = m_heard.data();
-        for (std::size_t i = 0; i < count; ++i) {
-            const float dx = xs[i] - position.x;
-            const float dy = ys[i] - position.y;
-            const float dz = zs[i] - position.z;
-            heard[i] = dx * dx + dy * dy + dz * dz <= reach;
-        }
-        // Few hearers hear a source: eight marks at a time are skipped
-        // while none is set.
         const auto tell = [&](std::size_t i) {
             const Listener& listener = hearers.listeners[i];
             listener.bot->event_soundEmitter(static_cast<AIHandle>(source->getInformation(listener.side)));
         };
+        const auto hears = [&](std::size_t i) {
+            const float dx = xs[i] - position.x;
+            const float dy = ys[i] - position.y;
+            const float dz = zs[i] - position.z;
+            return dx * dx + dy * dy + dz * dz <= reach;
+        };
         std::size_t i = 0;
+#ifdef BOT_HEARING_LANES
+        // Four hearers a step, told in their order; each lane makes the
+        // scalar test's operations in its order, so the same hearers hear.
+        const __m128 sx = _mm_set1_ps(position.x);
+        const __m128 sy = _mm_set1_ps(position.y);
+        const __m128 sz = _mm_set1_ps(position.z);
+        const __m128 within = _mm_set1_ps(reach);
+        for (; i + 4 <= count; i += 4) {
+            const __m128 dx = _mm_sub_ps(_mm_loadu_ps(xs + i), sx);
+            const __m128 dy = _mm_sub_ps(_mm_loadu_ps(ys + i), sy);
+            const __m128 dz = _mm_sub_ps(_mm_loadu_ps(zs + i), sz);
+            const __m128 d = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+            for (auto bits = static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(d, within))); bits != 0;
+                 bits &= bits - 1)
+                tell(i + static_cast<std::size_t>(__builtin_ctz(bits)));
+        }
+#else
+        m_heard.resize(count);
+        unsigned char* heard = m_heard.data();
+        for (std::size_t k = 0; k < count; ++k)
+            heard[k] = hears(k);
+        // Few hearers hear a source: eight marks at a time are skipped
+        // while none is set.
         for (; i + 8 <= count; i += 8) {
             std::uint64_t eight;
             std::memcpy(&eight, heard + i, sizeof eight);
@@ -395,8 +421,9 @@ void BotManager::actionHearing(const double& budget)
                 if (heard[k])
                     tell(k);
         }
+#endif
         for (; i < count; ++i)
-            if (heard[i])
+            if (hears(i))
                 tell(i);
         if (now() > deadline)
             return;

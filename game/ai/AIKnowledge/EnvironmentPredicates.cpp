@@ -154,11 +154,15 @@ bool SphereExcludeFilter::predicate(mox2::world::IObject* object)
 bool RayCastStopPredicate::predicate(mox2::world::IObject* object)
 {
     if (AIObject* ai = aiObjectOf(object)) {
+        // Any of these stops the line; the side, the most common in the
+        // bots' line tests, is the cheapest to ask.
+        if (ai->getSide() == m_ignoredSide)
+            return true;
         if (m_seeThrough && isSeeThrough(ai))
             return true;
         if (!m_soldiersBlock && templateImplements(object, mox2::world::CID_QZSoldierTemplate))
             return true;
-        if (ai->getSide() == m_ignoredSide || isExcluded(m_exclude, ai))
+        if (isExcluded(m_exclude, ai))
             return true;
     }
     // Without a limit or the near test the distance decides nothing.

@@ -164,7 +164,8 @@ TEST_F(BotDecisionTest, AVehicleChangeReplansWithTheNewBehaviours)
 
 TEST_F(BotDecisionTest, TheLostVehiclePlanComesFromItsFactory)
 {
-    static int made = 0;
+    static int made;
+    made = 0; // a repeated run counts afresh
     BotMain::factories.makeLostVehiclePlan = [](BotMain*) -> BotScript* {
         ++made;
         return new PlanDouble(99);

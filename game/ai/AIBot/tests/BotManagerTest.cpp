@@ -387,6 +387,71 @@ TEST_F(BotSchedulingTest, HearingResumesAfterTheLastPlayerItVisited)
     vorn::mox2::world::playerManager = previous;
 }
 
+// Bots that note, in one list for all, which of them was told of a sound.
+class ListeningBot : public BotMain {
+public:
+    using BotMain::BotMain;
+    void event_soundEmitter(AIHandle) override { told->push_back(id); }
+    std::vector<int>* told = nullptr;
+    int id = 0;
+};
+
+class ListeningBots : public BotManager {
+protected:
+    BotMain* makeBot(vorn::mox2::world::IPlayer* player, int side, BotMoralAdmin*, float*, bool) override
+    {
+        const int n = BotMain::getNBehaviours();
+        auto** generators = new UrgencyGenerator*[static_cast<std::size_t>(n)]();
+        return new ListeningBot(new AIPlayer(player), getBotCount(), nullptr, 1.0f, 1.0f, 0, 0.5f, nullptr, nullptr,
+                                new BotMemory(), nullptr, side, new UrgencyMerger(n, nullptr, generators),
+                                generators);
+    }
+};
+
+// Every listener within the sound's radius (the edge included) is told, in
+// the spawned order, whatever its place among the others: counts that fill
+// groups of four and leave some over, heard ones first, last and alone.
+TEST_F(BotSchedulingTest, HearingTellsEveryListenerWithinTheSoundInTheirOrder)
+{
+    world.settings.maxBots = -1;
+    vorn::mox2::world::PlayerManager sources;
+    vorn::mox2::world::IPlayerManager* previous = vorn::mox2::world::playerManager;
+    vorn::mox2::world::playerManager = &sources;
+    int made = 0;
+    // Offsets from the source (10, 0, 25), whose sound reaches 10.
+    const Vec3 in(3, 1, -4), edge(10, 0, 0), corner(6, 0, 8), out(7.1f, 0, 7.1f), far(0, 30, 0);
+    const std::vector<std::vector<Vec3>> layouts = {
+        {in},
+        {far},
+        {in, far, far, edge},
+        {far, far, far, far, corner},
+        {edge, far, in, out, far, far, corner, out, far, in, far},
+        {far, far, far, far, far, far, far, far, far, corner},
+        {in, in, in, in, in, in, in, in, in},
+    };
+    for (const std::vector<Vec3>& layout : layouts) {
+        ListeningBots bots;
+        std::vector<int> told, expected;
+        for (std::size_t i = 0; i < layout.size(); ++i) {
+            PlayerDouble& listener = player(++made);
+            vehicles.back()->ai.position = Vec3(10, 0, 25) + layout[i];
+            ASSERT_TRUE(bots.addBot(&listener, 1, nullptr, nullptr, nullptr));
+            auto* bot = static_cast<ListeningBot*>(bots.getBotFromId(static_cast<unsigned>(i)));
+            bot->told = &told;
+            bot->id = static_cast<int>(i);
+            if (layout[i].lengthSquared() <= 100.0f)
+                expected.push_back(static_cast<int>(i));
+        }
+        SoundSource source(2);
+        source.mobileTemplate->setSoundSphereRadius(10.0f, 10.0f);
+        sources.getPlayers() = {&source.player};
+        bots.action(1000.0);
+        EXPECT_EQ(told, expected) << layout.size();
+        sources.getPlayers().clear();
+    }
+    vorn::mox2::world::playerManager = previous;
+}
+
 // A bot whose path search runs for a set number of continued calls after
 // it starts, or that has to wait for an engine.
 class SearchingBot : public BotMain {
