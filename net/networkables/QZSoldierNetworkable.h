@@ -84,6 +84,9 @@ public:
     unsigned getGhostStateMask() const override { return kGhostStateMask; }
     bool getBaseLine(io::BaseLineData& baseline) override;
     int getMinimumBitSize() const override { return 40; }
+    // The history's writer without its virtual step to writeRecord: every
+    // ghost record of a soldier comes through here.
+    bool getNetUpdate(io::BitStream& stream, io::BaseLineData* baseline, unsigned mask, int precision) final;
     void setNetUpdate(io::BitStream& stream, float time, bool reset, io::BaseLineData* baseline) override;
     void predict(float time) override;
 
@@ -133,15 +136,30 @@ private:
         // The bits from bit 0 of the first word: copied a word a step.
         std::uint64_t words[16] = {};
     };
+    // A record without a position is the same for every client that takes
+    // the same mask in a pass: kept whole, head and tail, from bit 0.
+    struct WholeRecord {
+        std::uint64_t pass = 0; // 0: none
+        const UPDATE* source = nullptr;
+        unsigned mask = 0;
+        unsigned bits = 0;
+        std::uint64_t words[17] = {};
+    };
     void writeTail(io::BitStream& stream, const UPDATE& newest, unsigned mask, const std::uint8_t* block);
     bool tailMatches(const UPDATE& newest, unsigned mask, int stateCount, bool armored, float maxHitPoints,
                      std::uint64_t pass) const;
     // The whole record in one write where the kept tail is the same and the
     // stream has room for it all; false, nothing written, otherwise.
     bool writeGathered(io::BitStream& stream, const UPDATE& newest, unsigned mask, bool moving, std::uint64_t pass);
+    bool writeSoldierRecord(io::BitStream& stream, const UPDATE& newest, io::BaseLineData* baseline, unsigned mask);
+    // The record field by field: against a baseline, or where the gathered
+    // write does not apply.
+    bool writeFields(io::BitStream& stream, const UPDATE& newest, io::BaseLineData* baseline, unsigned mask,
+                     bool moving, std::uint64_t pass);
 
     INetworkedSoldier* m_soldier = nullptr;
     WrittenTail m_tail;
+    WholeRecord m_whole;
     unsigned m_lastReadMask = 0;
     bool m_lastReadFinite = true;
     networkables::ReportGate m_reportGate;
