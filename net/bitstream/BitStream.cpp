@@ -269,8 +269,44 @@ bool BitStream::writeBitsFrom(const unsigned char* source, unsigned from, unsign
     return true;
 }
 
+// Inline in the vector writer and the word copies: once a vector or a
+// short record.
+inline bool BitStream::writeWord(uint64_t value, unsigned n)
+{
+    const uint64_t end = uint64_t(m_writePosition) + n;
+    const uint32_t word = m_writePosition / 64;
+    if constexpr (std::endian::native != std::endian::little)
+        return false;
+    if (n < 1 || n > 64 || m_error || end > uint64_t(m_capacity) * 8 || (m_limitBits != 0 && end > m_limitBits) ||
+        (uint64_t(word) + 2) * 8 > m_capacity)
+        return false;
+    // As writeUnsigned: into the one or two words of the buffer it lies in.
+    const unsigned at = m_writePosition % 64;
+    const uint64_t field = n == 64 ? ~0ull : (1ull << n) - 1;
+    value &= field;
+    unsigned char* out = m_data + uint64_t(word) * 8;
+    uint64_t low;
+    std::memcpy(&low, out, 8);
+    low = (low & ~(field << at)) | (value << at);
+    std::memcpy(out, &low, 8);
+    if (at + n > 64) {
+        const unsigned over = at + n - 64;
+        uint64_t high;
+        std::memcpy(&high, out + 8, 8);
+        high = (high & ~((1ull << over) - 1)) | (value >> (64 - at));
+        std::memcpy(out + 8, &high, 8);
+    }
+    m_writePosition = static_cast<uint32_t>(end);
+    if (m_writePosition > m_size)
+        m_size = m_writePosition;
+    return true;
+}
+
 bool BitStream::writeWords(const uint64_t* words, unsigned count)
 {
+    // A word or less (most kept records): as one field.
+    if (count <= 64 && count > 0 && writeWord(words[0], count))
+        return true;
     if (!roomFor(count) || count == 0)
         return !m_error;
     const uint64_t end = uint64_t(m_writePosition) + count;
@@ -507,38 +543,6 @@ bool BitStream::writeCompressedVector(const Vec3& v, const Vec3& base, float pre
 bool BitStream::writeHighCompressedVector(const Vec3& v, const Vec3& base, float precision)
 {
     return writeVector(m_highCompressionVectorBitTable, v, base, precision);
-}
-
-// Its one caller is the vector writer, per vector: inline there.
-inline bool BitStream::writeWord(uint64_t value, unsigned n)
-{
-    const uint64_t end = uint64_t(m_writePosition) + n;
-    const uint32_t word = m_writePosition / 64;
-    if constexpr (std::endian::native != std::endian::little)
-        return false;
-    if (n < 1 || n > 64 || m_error || end > uint64_t(m_capacity) * 8 || (m_limitBits != 0 && end > m_limitBits) ||
-        (uint64_t(word) + 2) * 8 > m_capacity)
-        return false;
-    // As writeUnsigned: into the one or two words of the buffer it lies in.
-    const unsigned at = m_writePosition % 64;
-    const uint64_t field = n == 64 ? ~0ull : (1ull << n) - 1;
-    value &= field;
-    unsigned char* out = m_data + uint64_t(word) * 8;
-    uint64_t low;
-    std::memcpy(&low, out, 8);
-    low = (low & ~(field << at)) | (value << at);
-    std::memcpy(out, &low, 8);
-    if (at + n > 64) {
-        const unsigned over = at + n - 64;
-        uint64_t high;
-        std::memcpy(&high, out + 8, 8);
-        high = (high & ~((1ull << over) - 1)) | (value >> (64 - at));
-        std::memcpy(out + 8, &high, 8);
-    }
-    m_writePosition = static_cast<uint32_t>(end);
-    if (m_writePosition > m_size)
-        m_size = m_writePosition;
-    return true;
 }
 
 namespace {
