@@ -119,22 +119,24 @@ private:
     // The fields after the position depend on the record, the mask and a
     // few facts of the soldier only, never on the client: written once,
     // their bits are copied to every client that takes the same.
+    // What every record reads lies first, together; the record compared
+    // once a pass last.
     struct WrittenTail {
         bool valid = false;
         unsigned mask = 0;
-        int stateCount = 0;
-        bool armored = false;
-        float maxHitPoints = 0.0f;
-        bool relative = true;
-        std::int32_t table[4] = {};
-        UPDATE record;
         // The pass (0: none) and the record in which the bytes were last
         // found the same: within that pass they are not compared again.
         std::uint64_t pass = 0;
         const UPDATE* source = nullptr;
         unsigned bits = 0;
+        int stateCount = 0;
+        bool armored = false;
+        float maxHitPoints = 0.0f;
+        bool relative = true;
+        std::int32_t table[4] = {};
         // The bits from bit 0 of the first word: copied a word a step.
         std::uint64_t words[16] = {};
+        UPDATE record;
     };
     // A record without a position is the same for every client that takes
     // the same mask in a pass: kept whole, head and tail, from bit 0.
@@ -158,8 +160,9 @@ private:
                      bool moving, std::uint64_t pass);
 
     INetworkedSoldier* m_soldier = nullptr;
-    WrittenTail m_tail;
+    // Beside the soldier's face: most records are a kept whole one's copy.
     WholeRecord m_whole;
+    WrittenTail m_tail;
     unsigned m_lastReadMask = 0;
     bool m_lastReadFinite = true;
     networkables::ReportGate m_reportGate;
