@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "io/module/IoModule.h"
 
@@ -268,8 +269,44 @@ bool BitStream::writeBitsFrom(const unsigned char* source, unsigned from, unsign
     return true;
 }
 
+// Inline in the vector writer and the word copies: once a vector or a
+// short record.
+inline bool BitStream::writeWord(uint64_t value, unsigned n)
+{
+    const uint64_t end = uint64_t(m_writePosition) + n;
+    const uint32_t word = m_writePosition / 64;
+    if constexpr (std::endian::native != std::endian::little)
+        return false;
+    if (n < 1 || n > 64 || m_error || end > uint64_t(m_capacity) * 8 || (m_limitBits != 0 && end > m_limitBits) ||
+        (uint64_t(word) + 2) * 8 > m_capacity)
+        return false;
+    // As writeUnsigned: into the one or two words of the buffer it lies in.
+    const unsigned at = m_writePosition % 64;
+    const uint64_t field = n == 64 ? ~0ull : (1ull << n) - 1;
+    value &= field;
+    unsigned char* out = m_data + uint64_t(word) * 8;
+    uint64_t low;
+    std::memcpy(&low, out, 8);
+    low = (low & ~(field << at)) | (value << at);
+    std::memcpy(out, &low, 8);
+    if (at + n > 64) {
+        const unsigned over = at + n - 64;
+        uint64_t high;
+        std::memcpy(&high, out + 8, 8);
+        high = (high & ~((1ull << over) - 1)) | (value >> (64 - at));
+        std::memcpy(out + 8, &high, 8);
+    }
+    m_writePosition = static_cast<uint32_t>(end);
+    if (m_writePosition > m_size)
+        m_size = m_writePosition;
+    return true;
+}
+
 bool BitStream::writeWords(const uint64_t* words, unsigned count)
 {
+    // A word or less (most kept records): as one field.
+    if (count <= 64 && count > 0 && writeWord(words[0], count))
+        return true;
     if (!roomFor(count) || count == 0)
         return !m_error;
     const uint64_t end = uint64_t(m_writePosition) + count;
@@ -320,7 +357,7 @@ bool BitStream::writeWordsAfter(const uint64_t head[2], unsigned headBits, const
 {
     if (headBits > 128)
         return false;
-    const unsigned total = headBits + count;
+    const uint64_t total = uint64_t(headBits) + count;
     const uint64_t end = uint64_t(m_writePosition) + total;
     if (m_error || end > uint64_t(m_capacity) * 8 || (m_limitBits != 0 && end > m_limitBits))
         return false;
@@ -508,38 +545,6 @@ bool BitStream::writeHighCompressedVector(const Vec3& v, const Vec3& base, float
     return writeVector(m_highCompressionVectorBitTable, v, base, precision);
 }
 
-// Its one caller is the vector writer, per vector: inline there.
-inline bool BitStream::writeWord(uint64_t value, unsigned n)
-{
-    const uint64_t end = uint64_t(m_writePosition) + n;
-    const uint32_t word = m_writePosition / 64;
-    if constexpr (std::endian::native != std::endian::little)
-        return false;
-    if (n < 1 || n > 64 || m_error || end > uint64_t(m_capacity) * 8 || (m_limitBits != 0 && end > m_limitBits) ||
-        (uint64_t(word) + 2) * 8 > m_capacity)
-        return false;
-    // As writeUnsigned: into the one or two words of the buffer it lies in.
-    const unsigned at = m_writePosition % 64;
-    const uint64_t field = n == 64 ? ~0ull : (1ull << n) - 1;
-    value &= field;
-    unsigned char* out = m_data + uint64_t(word) * 8;
-    uint64_t low;
-    std::memcpy(&low, out, 8);
-    low = (low & ~(field << at)) | (value << at);
-    std::memcpy(out, &low, 8);
-    if (at + n > 64) {
-        const unsigned over = at + n - 64;
-        uint64_t high;
-        std::memcpy(&high, out + 8, 8);
-        high = (high & ~((1ull << over) - 1)) | (value >> (64 - at));
-        std::memcpy(out + 8, &high, 8);
-    }
-    m_writePosition = static_cast<uint32_t>(end);
-    if (m_writePosition > m_size)
-        m_size = m_writePosition;
-    return true;
-}
-
 namespace {
 
 // What a vector writer reads of its table for every vector: each narrow
@@ -566,10 +571,31 @@ constexpr uint64_t kMantissa = (1ull << 52) - 1;
 // margin of 1e-9 of a bound on both sides.
 constexpr uint64_t kNearPower = 1ull << 24;
 
-const VectorForms& formsOf(const int32_t table[4], VectorForms& forms)
+// BitStream::fieldFor for a long double length: the shortest field of the
+// table (3, 2 then 1) whose bound 2^(bits-1) the length stays under; 0, the
+// absolute form, when none.
+unsigned closestField(const int32_t table[4], long double length)
+{
+    for (unsigned candidate = 3; candidate >= 1; --candidate) {
+        const int bits = table[candidate];
+        if (bits >= 2 && bits <= 32 && length < static_cast<long double>(1ull << (bits - 1)))
+            return candidate;
+    }
+    return 0;
+}
+
+[[gnu::noinline]] const VectorForms& buildForms(const int32_t table[4], VectorForms& forms);
+
+// Inline: every vector asks; the table changes only from the console.
+inline const VectorForms& formsOf(const int32_t table[4], VectorForms& forms)
 {
     if (forms.built && std::memcmp(forms.table, table, sizeof forms.table) == 0)
         return forms;
+    return buildForms(table, forms);
+}
+
+const VectorForms& buildForms(const int32_t table[4], VectorForms& forms)
+{
     std::memcpy(forms.table, table, sizeof forms.table);
     for (unsigned candidate = 1; candidate <= 3; ++candidate) {
         const int bits = table[candidate];
@@ -598,28 +624,43 @@ const VectorForms& formsOf(const int32_t table[4], VectorForms& forms)
     return forms;
 }
 
-} // namespace
+// A precision's scale, 1 / precision rounded from long double; the last
+// one asked is kept (the writers use a few fixed precisions).
+struct KeptScale {
+    uint32_t precision = 0;
+    float scale = std::numeric_limits<float>::infinity(); // 1 / +0
 
-unsigned BitStream::vectorForm(const int32_t table[4], const Vec3& v, const Vec3& base, float precision, int q[3])
+    float of(float p)
+    {
+        if (std::bit_cast<uint32_t>(p) != precision) [[unlikely]] {
+            precision = std::bit_cast<uint32_t>(p);
+            scale = static_cast<float>(1.0L / static_cast<long double>(p));
+        }
+        return scale;
+    }
+};
+// One for the vector writers, one for the compressed vector's one field
+// (the soldier's position, between the other vectors of other precisions).
+thread_local KeptScale vectorScale;
+thread_local KeptScale fieldScale;
+// One set of forms for each of the two tables.
+thread_local VectorForms compressedForms;
+thread_local VectorForms otherForms;
+
+// vectorForm's work, inline in it and in the compressed vector's one field,
+// where the table and its forms are known.
+[[gnu::always_inline]] inline unsigned formOf(const int32_t table[4], VectorForms& formsFor, bool relative,
+                                              const Vec3& v, const Vec3& base, float precision, KeptScale& kept,
+                                              int q[3])
 {
     float d[3];
     for (int i = 0; i < 3; ++i)
         d[i] = static_cast<float>(v[i] - base[i]);
-    // The writers use a few fixed precisions: the last one's scale is kept.
-    thread_local uint32_t lastPrecision = 0;
-    thread_local float lastScale = static_cast<float>(1.0L / static_cast<long double>(0.0f));
-    if (std::bit_cast<uint32_t>(precision) != lastPrecision) {
-        lastPrecision = std::bit_cast<uint32_t>(precision);
-        lastScale = static_cast<float>(1.0L / static_cast<long double>(precision));
-    }
-    const float scale = lastScale;
+    const float scale = kept.of(precision);
 
     unsigned k = 0;
-    if (m_relativeCompressionEnabled) {
-        // One set of forms for each of the two tables.
-        thread_local VectorForms compressed;
-        thread_local VectorForms other;
-        const VectorForms& forms = formsOf(table, table == m_compressionVectorBitTable ? compressed : other);
+    if (relative) {
+        const VectorForms& forms = formsOf(table, formsFor);
         // The form is chosen on the long double length; the double length
         // is within a few parts in 2^52 of it and chooses alike unless it
         // lies that close to a field's bound, where the long double decides.
@@ -635,13 +676,13 @@ unsigned BitStream::vectorForm(const int32_t table[4], const Vec3& v, const Vec3
         const uint64_t mantissa = raw & kMantissa;
         const bool close = ((entry & 4) && mantissa < kNearPower) ||
                            ((entry & 8) && mantissa > kMantissa - kNearPower);
-        if (close || biased == 0x7FF) {
+        if (close || biased == 0x7FF) [[unlikely]] {
             const long double length =
                 std::sqrt(static_cast<long double>(d[0]) * d[0] + static_cast<long double>(d[1]) * d[1] +
                           static_cast<long double>(d[2]) * d[2]) *
                 std::fabs(static_cast<long double>(scale));
             if (!std::isnan(length))
-                k = fieldFor(table, [&](long double bound) { return length < bound; });
+                k = closestField(table, length);
         } else {
             k = entry & 3u;
         }
@@ -652,6 +693,14 @@ unsigned BitStream::vectorForm(const int32_t table[4], const Vec3& v, const Vec3
         for (int i = 0; i < 3; ++i)
             q[i] = static_cast<int>(static_cast<double>(d[i]) * static_cast<double>(scale));
     return k;
+}
+
+} // namespace
+
+unsigned BitStream::vectorForm(const int32_t table[4], const Vec3& v, const Vec3& base, float precision, int q[3])
+{
+    return formOf(table, table == m_compressionVectorBitTable ? compressedForms : otherForms,
+                  m_relativeCompressionEnabled, v, base, precision, vectorScale, q);
 }
 
 bool BitStream::vectorWord(const int32_t table[4], unsigned k, const int q[3], uint64_t& value, unsigned& bits)
@@ -673,7 +722,8 @@ bool BitStream::compressedVectorField(const Vec3& v, const Vec3& base, float pre
                                       unsigned& bits)
 {
     int q[3] = {0, 0, 0};
-    const unsigned k = vectorForm(m_compressionVectorBitTable, v, base, precision, q);
+    const unsigned k = formOf(m_compressionVectorBitTable, compressedForms, m_relativeCompressionEnabled, v, base,
+                              precision, fieldScale, q);
     return vectorWord(m_compressionVectorBitTable, k, q, value, bits);
 }
 

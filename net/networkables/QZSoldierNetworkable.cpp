@@ -1,6 +1,7 @@
 #include "net/networkables/QZSoldierNetworkable.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -238,8 +239,24 @@ unsigned stanceField(float blend)
 
 } // namespace
 
+bool QZSoldierNetworkable::getNetUpdate(io::BitStream& stream, io::BaseLineData* baseline, unsigned mask, int)
+{
+    if (!m_history)
+        return false;
+    const bool written = writeSoldierRecord(stream, m_history[m_newestIndex], baseline, mask);
+    return finishNetworkableWrite(stream) && written;
+}
+
 bool QZSoldierNetworkable::writeRecord(io::BitStream& stream, const UPDATE& newest, io::BaseLineData* baseline,
                                        unsigned mask, int)
+{
+    return writeSoldierRecord(stream, newest, baseline, mask);
+}
+
+// Inline in its two callers; the gathered write is the usual path, the
+// fields one by one stay out of line.
+inline bool QZSoldierNetworkable::writeSoldierRecord(io::BitStream& stream, const UPDATE& newest,
+                                                     io::BaseLineData* baseline, unsigned mask)
 {
     mask &= (1u << kMaskBits) - 1;
     if (!m_soldier || !roomFor(stream, mask))
@@ -249,6 +266,13 @@ bool QZSoldierNetworkable::writeRecord(io::BitStream& stream, const UPDATE& newe
     const std::uint64_t pass = io::networkManager ? io::networkManager->sendPassSerial() : 0;
     if (!baseline && writeGathered(stream, newest, mask, moving, pass))
         return true;
+    return writeFields(stream, newest, baseline, mask, moving, pass);
+}
+
+[[gnu::noinline]] bool QZSoldierNetworkable::writeFields(io::BitStream& stream, const UPDATE& newest,
+                                                         io::BaseLineData* baseline, unsigned mask, bool moving,
+                                                         std::uint64_t pass)
+{
     const std::uint8_t* block = nullptr;
     if (baseline) {
         block = baseline->takeBlock(kBaseLineRecordSize);
@@ -324,10 +348,16 @@ bool QZSoldierNetworkable::writeRecord(io::BitStream& stream, const UPDATE& newe
 }
 
 // Inline in the record writer, its one caller.
-inline bool QZSoldierNetworkable::writeGathered(io::BitStream& stream, const UPDATE& newest, unsigned mask,
-                                                bool moving, std::uint64_t pass)
+[[gnu::always_inline]] inline bool QZSoldierNetworkable::writeGathered(io::BitStream& stream, const UPDATE& newest,
+                                                                       unsigned mask, bool moving, std::uint64_t pass)
 {
     const WrittenTail& t = m_tail;
+    WholeRecord& whole = m_whole;
+    if (!(mask & kPosition) && pass != 0 && whole.pass == pass && whole.source == &newest && whole.mask == mask) {
+        if (!stream.hasRoomFor(whole.bits))
+            return false;
+        return stream.writeWords(whole.words, whole.bits);
+    }
     // The tail found the same in this pass for the same record and mask:
     // nothing of the soldier, nor the vector table, changes within a pass,
     // so the soldier's facts need not be asked again.
@@ -349,16 +379,51 @@ inline bool QZSoldierNetworkable::writeGathered(io::BitStream& stream, const UPD
         head[0] |= std::uint64_t(stanceField(newest.stanceBlend)) << bits;
         bits += kStanceBits;
     }
-    if (mask & kPosition) {
-        if (!stream.hasReferencePoint())
+    if (!(mask & kPosition)) {
+        // Kept whole for the next client of this pass: the head, then the
+        // tail's words shifted past it (15 or 23 bits), the bits past its
+        // end clear.
+        const unsigned tailWords = (t.bits + 63) / 64;
+        whole.words[0] = head[0];
+        for (unsigned i = 0; i < tailWords; ++i) {
+            std::uint64_t w = t.words[i];
+            if (i + 1 == tailWords && t.bits % 64 != 0)
+                w &= (1ull << (t.bits % 64)) - 1;
+            whole.words[i] |= w << bits;
+            whole.words[i + 1] = w >> (64 - bits);
+        }
+        whole.bits = bits + t.bits;
+        whole.mask = mask;
+        whole.source = &newest;
+        whole.pass = pass;
+        if (!stream.hasRoomFor(whole.bits) || !stream.writeWords(whole.words, whole.bits))
             return false;
+        m_tail.pass = pass;
+        m_tail.source = &newest;
+        return true;
+    }
+    {
         std::uint64_t position = 0;
+        std::uint64_t above = 0; // the raw form's bits past 64
         unsigned positionBits = 0;
-        if (!io::BitStream::compressedVectorField(newest.position, stream.getReferencePoint(), kPositionPrecision,
-                                                  position, positionBits))
-            return false;
+        if (stream.hasReferencePoint()) {
+            if (!io::BitStream::compressedVectorField(newest.position, stream.getReferencePoint(), kPositionPrecision,
+                                                      position, positionBits))
+                return false;
+        } else {
+            if constexpr (std::endian::native != std::endian::little)
+                return false;
+            // writeRawVector's form: two zero bits, then each float's bits.
+            const std::uint64_t x = std::bit_cast<std::uint32_t>(newest.position.x);
+            const std::uint64_t y = std::bit_cast<std::uint32_t>(newest.position.y);
+            const std::uint64_t z = std::bit_cast<std::uint32_t>(newest.position.z);
+            position = x << 2 | y << 34;
+            above = y >> 30 | z << 2;
+            positionBits = 98;
+        }
+        // 15 or 23 bits before it: all of it lies in the two words.
         head[0] |= position << bits;
-        head[1] = position >> (64 - bits); // 15 or 23 bits before it
+        head[1] = position >> (64 - bits) | above << bits;
         bits += positionBits;
     }
     if (!stream.writeWordsAfter(head, bits, t.words, t.bits))

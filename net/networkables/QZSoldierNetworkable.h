@@ -84,6 +84,9 @@ public:
     unsigned getGhostStateMask() const override { return kGhostStateMask; }
     bool getBaseLine(io::BaseLineData& baseline) override;
     int getMinimumBitSize() const override { return 40; }
+    // The history's writer without its virtual step to writeRecord: every
+    // ghost record of a soldier comes through here.
+    bool getNetUpdate(io::BitStream& stream, io::BaseLineData* baseline, unsigned mask, int precision) final;
     void setNetUpdate(io::BitStream& stream, float time, bool reset, io::BaseLineData* baseline) override;
     void predict(float time) override;
 
@@ -116,22 +119,33 @@ private:
     // The fields after the position depend on the record, the mask and a
     // few facts of the soldier only, never on the client: written once,
     // their bits are copied to every client that takes the same.
+    // What every record reads lies first, together; the record compared
+    // once a pass last.
     struct WrittenTail {
         bool valid = false;
         unsigned mask = 0;
-        int stateCount = 0;
-        bool armored = false;
-        float maxHitPoints = 0.0f;
-        bool relative = true;
-        std::int32_t table[4] = {};
-        UPDATE record;
         // The pass (0: none) and the record in which the bytes were last
         // found the same: within that pass they are not compared again.
         std::uint64_t pass = 0;
         const UPDATE* source = nullptr;
         unsigned bits = 0;
+        int stateCount = 0;
+        bool armored = false;
+        float maxHitPoints = 0.0f;
+        bool relative = true;
+        std::int32_t table[4] = {};
         // The bits from bit 0 of the first word: copied a word a step.
         std::uint64_t words[16] = {};
+        UPDATE record;
+    };
+    // A record without a position is the same for every client that takes
+    // the same mask in a pass: kept whole, head and tail, from bit 0.
+    struct WholeRecord {
+        std::uint64_t pass = 0; // 0: none
+        const UPDATE* source = nullptr;
+        unsigned mask = 0;
+        unsigned bits = 0;
+        std::uint64_t words[17] = {};
     };
     void writeTail(io::BitStream& stream, const UPDATE& newest, unsigned mask, const std::uint8_t* block);
     bool tailMatches(const UPDATE& newest, unsigned mask, int stateCount, bool armored, float maxHitPoints,
@@ -139,8 +153,15 @@ private:
     // The whole record in one write where the kept tail is the same and the
     // stream has room for it all; false, nothing written, otherwise.
     bool writeGathered(io::BitStream& stream, const UPDATE& newest, unsigned mask, bool moving, std::uint64_t pass);
+    bool writeSoldierRecord(io::BitStream& stream, const UPDATE& newest, io::BaseLineData* baseline, unsigned mask);
+    // The record field by field: against a baseline, or where the gathered
+    // write does not apply.
+    bool writeFields(io::BitStream& stream, const UPDATE& newest, io::BaseLineData* baseline, unsigned mask,
+                     bool moving, std::uint64_t pass);
 
     INetworkedSoldier* m_soldier = nullptr;
+    // Beside the soldier's face: most records are a kept whole one's copy.
+    WholeRecord m_whole;
     WrittenTail m_tail;
     unsigned m_lastReadMask = 0;
     bool m_lastReadFinite = true;

@@ -211,20 +211,24 @@ TEST(SoldierNetworkable, TheSameRecordForTheNextClientFollowsTheSoldiersFacts)
 
 // Within the server's packet pass the next client's copy is not compared
 // again; in the next pass, or outside any, it is compared anew, also when the
-// newest record lies in the same slot of the ring with other bytes.
+// newest record lies in the same slot of the ring with other bytes. The
+// copies (after a position against a reference point or in raw floats, or
+// a record without a position kept whole) are a fresh soldier's records.
 TEST(SoldierNetworkable, TheCopiedRecordIsTrustedOnlyWithinOnePass)
 {
     io::NetworkManager registry;
     io::networkManager = &registry;
     const Vec3 near(10.0f, 20.0f, -3.0f);
     const Vec3 far(400.0f, 2.0f, 300.0f);
-    auto fresh = [](float yaw, const Vec3& reference) {
+    constexpr unsigned kNoPosition = kAll & ~0x0001u;
+    auto freshWith = [](float yaw, unsigned mask, const Vec3* reference) {
         Soldier b;
         b.fill();
         b.object.aimYaw = yaw;
         b.sample();
-        return written(b.networkable, kAll, &reference);
+        return written(b.networkable, mask, reference);
     };
+    auto fresh = [&](float yaw, const Vec3& reference) { return freshWith(yaw, kAll, &reference); };
     for (const bool inPasses : {true, false}) {
         SCOPED_TRACE(inPasses ? "in two passes" : "outside a pass");
         Soldier a;
@@ -238,6 +242,12 @@ TEST(SoldierNetworkable, TheCopiedRecordIsTrustedOnlyWithinOnePass)
             const std::string first = written(a.networkable, kAll, &near);
             EXPECT_EQ(first, fresh(yaw, near)) << pass;
             EXPECT_EQ(written(a.networkable, kAll, &far), fresh(yaw, far)) << pass << ": the next client's copy";
+            EXPECT_EQ(written(a.networkable, kAll), freshWith(yaw, kAll, nullptr)) << pass << ": in raw floats";
+            for (int client = 0; client < 2; ++client)
+                EXPECT_EQ(written(a.networkable, kNoPosition, &near), freshWith(yaw, kNoPosition, &near))
+                    << pass << ": without a position, client " << client;
+            constexpr unsigned kStill = kNoPosition & ~0x2000u;
+            EXPECT_EQ(written(a.networkable, kStill), freshWith(yaw, kStill, nullptr)) << pass << ": another mask";
             EXPECT_NE(first, before);
             before = first;
             registry.endSendPass();
