@@ -479,6 +479,8 @@ void GhostManager::updateStateMasks(const ChangedStates& states)
 void GhostManager::addGhostable(unsigned short networkId)
 {
     m_ghostableIds.insert(networkId);
+    if (networkId == m_controlGhostableId)
+        m_controlGhostable = true;
     if (GhostObject* ghost = findGhost(networkId))
         setBitOf(m_ghostableBits, idOf(ghost), true);
 }
@@ -1058,13 +1060,15 @@ bool GhostManager::writeControlObjectState(BitStream* stream)
 {
     if (!stream || m_lastAppliedAction == -1)
         return false;
-    // The set is asked once per control object, not once per packet.
-    if (!m_controlGhostable || m_controlGhostableId != m_controlObjectId) {
+    // The set is asked once per control object, not once per packet, for
+    // an object it holds as for one it does not (a player without a soldier).
+    if (!m_controlGhostableKnown || m_controlGhostableId != m_controlObjectId) {
         m_controlGhostable = m_ghostableIds.count(m_controlObjectId) > 0;
         m_controlGhostableId = m_controlObjectId;
-        if (!m_controlGhostable)
-            return false;
+        m_controlGhostableKnown = true;
     }
+    if (!m_controlGhostable)
+        return false;
     mox2::io::NetworkManager* manager = registry();
     // One look-up of the descriptor for the whole state.
     NetworkableDescriptor* descriptor = manager ? manager->getDescriptor(m_controlObjectId) : nullptr;
@@ -1079,13 +1083,12 @@ bool GhostManager::writeControlObjectState(BitStream* stream)
         stream->clearReferencePoint();
         return false;
     };
-    stream->writeUnsigned(0, 12);
-    stream->writeSigned(m_lastAppliedAction, 32);
-    stream->writeBool(m_specialEventFlag);
-
-    stream->clearReferencePoint();
+    // The object's position goes in its absolute form (two bits 0 and the
+    // three raw floats) when its first networkable has an object face.
     mox2::io::INetworkable* first = descriptor->first();
-    if (first && first->queryInterface(mox2::io::IID_INetworkableObject)) {
+    const bool placed = first && first->queryInterface(mox2::io::IID_INetworkableObject);
+    Vec3 position(0.0f, 0.0f, 0.0f);
+    if (placed) {
         const mox2::world::NetworkableBase* base = m_controlCast(first);
         const mox2::world::NetworkableObjectBase* face =
             base ? m_controlFaceCast(base->m_networkableObject) : nullptr;
@@ -1093,34 +1096,74 @@ bool GhostManager::writeControlObjectState(BitStream* stream)
         mox2::world::IObject* root = owner ? mox2::world::getRootParent(owner) : nullptr;
         if (!root)
             root = owner;
-        const Vec3 position = root ? root->getAbsolutePosition() : Vec3(0.0f, 0.0f, 0.0f);
-        // The absolute form: two bits 0 and the three raw floats.
-        stream->writeUnsigned(0, 2);
-        for (int i = 0; i < 3; ++i) {
-            uint32_t raw;
-            std::memcpy(&raw, &position[i], sizeof raw);
-            stream->writeUnsigned(raw, 32);
-        }
-        stream->setReferencePoint(position);
+        if (root)
+            position = root->getAbsolutePosition();
     }
-    stream->writeUnsigned(m_controlObjectId, 16);
+    uint32_t raw[3];
+    std::memcpy(raw, &position[0], sizeof raw);
+    const bool delta = m_ackedBaseline != -1 && m_deltasLeft >= 1;
+    const int newSlot = delta ? -1 : (m_lastBaselineSlot + 1) % kBaselineSlots;
+    const unsigned slot = static_cast<unsigned>(delta ? m_ackedBaseline : newSlot);
+    const uint32_t action = static_cast<uint32_t>(m_lastAppliedAction);
+    // The length's place holder, the action as writeSigned puts it (sign,
+    // then magnitude), the event flag, the position, the id, the delta flag
+    // and the slot lie side by side: where the stream has room for all of
+    // them they go as one write; else one by one, as the stream takes them.
+    const unsigned headBits = 12 + 32 + 1 + (placed ? 2 + 96 : 0) + 16 + 1 + 3;
+    const bool gathered = stream->hasRoomFor(headBits);
+    stream->clearReferencePoint();
+    if (gathered) {
+        uint64_t words[3] = {};
+        unsigned at = 0;
+        auto put = [&](uint64_t value, unsigned bits) {
+            value &= (uint64_t{1} << bits) - 1;
+            words[at / 64] |= value << (at % 64);
+            if (at % 64 + bits > 64)
+                words[at / 64 + 1] |= value >> (64 - at % 64);
+            at += bits;
+        };
+        put(0, 12);
+        put((m_lastAppliedAction < 0 ? 1u : 0u) | (m_lastAppliedAction < 0 ? 0u - action : action) << 1, 32);
+        put(m_specialEventFlag ? 1u : 0u, 1);
+        if (placed) {
+            put(0, 2);
+            for (const uint32_t value : raw)
+                put(value, 32);
+        }
+        put(m_controlObjectId, 16);
+        put(delta ? 1u : 0u, 1);
+        put(slot, 3);
+        stream->writeWords(words, at);
+        if (placed)
+            stream->setReferencePoint(position);
+    } else {
+        stream->writeUnsigned(0, 12);
+        stream->writeSigned(m_lastAppliedAction, 32);
+        stream->writeBool(m_specialEventFlag);
+        if (placed) {
+            stream->writeUnsigned(0, 2);
+            for (const uint32_t value : raw)
+                stream->writeUnsigned(value, 32);
+            stream->setReferencePoint(position);
+        }
+        stream->writeUnsigned(m_controlObjectId, 16);
+        stream->writeBool(delta);
+    }
 
-    int newSlot = -1;
-    if (m_ackedBaseline == -1 || m_deltasLeft < 1) {
-        stream->writeBool(false);
-        newSlot = (m_lastBaselineSlot + 1) % kBaselineSlots;
+    if (!delta) {
         // The slot the client holds is about to change: deltas wait for
         // the new baseline's notice.
         if (newSlot == m_ackedBaseline)
             m_ackedBaseline = -1;
         if (!manager->getBaseLine(m_baselines[newSlot], descriptor))
             return fail();
-        stream->writeUnsigned(static_cast<unsigned>(newSlot), 3);
+        if (!gathered)
+            stream->writeUnsigned(slot, 3);
         if (!manager->getNetUpdate(*stream, descriptor, nullptr, mox2::io::StatePrecisionFull, false))
             return fail();
     } else {
-        stream->writeBool(true);
-        stream->writeUnsigned(static_cast<unsigned>(m_ackedBaseline), 3);
+        if (!gathered)
+            stream->writeUnsigned(slot, 3);
         if (!manager->getNetUpdateDelta(*stream, descriptor, m_baselines[m_ackedBaseline], nullptr,
                                         mox2::io::StatePrecisionFull, false))
             return fail();

@@ -393,9 +393,10 @@ private:
     float m_lowestPriority = 10000.0f;
     INetClientPlayer* m_player = nullptr;
     std::set<uint16_t> m_ghostableIds;
-    // Whether m_controlGhostableId was found in m_ghostableIds; an id that
-    // is there stays until removeGhostable takes it out.
+    // Whether m_controlGhostableId is in m_ghostableIds, once looked up
+    // (m_controlGhostableKnown); addGhostable and removeGhostable keep it.
     bool m_controlGhostable = false;
+    bool m_controlGhostableKnown = false;
     uint16_t m_controlGhostableId = 0;
     // The casts from the player's vehicle to its network id and from the
     // control object to its owner, asked for each packet.
