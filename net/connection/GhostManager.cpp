@@ -727,7 +727,7 @@ bool GhostManager::sendData(BitStream& stream, GhostAction action, GhostObject* 
     return true;
 }
 
-bool GhostManager::sendUpdate(BitStream& stream, uint16_t id)
+inline bool GhostManager::sendUpdate(BitStream& stream, uint16_t id)
 {
     // The ghost's entry is found through its descriptor's id; where that is
     // not the ghost's (the descriptor's id changed since), or the record is
@@ -850,10 +850,10 @@ int GhostManager::transmit(BitStream* stream, PacketStatus& status, unsigned max
          ++tries) {
         // A ghost deleted while it waited (no update since) is passed over.
         const uint16_t id = static_cast<uint16_t>(m_sendHeap.pop().id);
-        // The next ghost out is on top, or one of its two children after
-        // that pop: their descriptors are asked for while this one is written.
-        for (std::size_t i = 0; i < 3 && i < m_sendHeap.size(); ++i)
-            __builtin_prefetch(m_descriptors[m_sendHeap[i].id]);
+        // The next ghost out is on top: its descriptor is asked for while
+        // this one is written (a try is time enough for it to come).
+        if (!m_sendHeap.empty())
+            __builtin_prefetch(m_descriptors[m_sendHeap[0].id]);
         const std::size_t word = id / 64;
         const uint64_t bit = uint64_t{1} << (id % 64);
         bool sent = false;
