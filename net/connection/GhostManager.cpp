@@ -766,7 +766,8 @@ inline bool GhostManager::sendUpdate(BitStream& stream, uint16_t id)
     }
     stream.dropCheckpoint();
     *first = 0;
-    m_currentSaveEntry->m_records.push_back({static_cast<uint8_t>(GhostActionUpdate), 0, id, networkId, 0, mask.m_mask[0]});
+    m_currentSaveEntry->m_records.push_back(
+        {static_cast<uint8_t>(GhostActionUpdate), 0, id, networkId, 0, mask.m_mask[0]});
     setBitOf(m_withBits, id, false);
     ++m_recordsThisPacket;
     return true;
@@ -861,8 +862,8 @@ int GhostManager::transmit(BitStream* stream, PacketStatus& status, unsigned max
             if (!((m_removing[word] | m_lineBits[word]) & bit))
                 sent = sendUpdate(*stream, id);
             else
-                sent = sendData(*stream, m_removing[word] & bit ? GhostActionRemove : GhostActionUpdate, &m_ghosts[id],
-                                false);
+                sent = sendData(*stream, m_removing[word] & bit ? GhostActionRemove : GhostActionUpdate,
+                                &m_ghosts[id], false);
         }
         if (sent) {
             m_priority[id].gathered = 0.0f;
