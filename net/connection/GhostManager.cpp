@@ -165,6 +165,7 @@ void GhostManager::initMemoryPools()
 
 GhostManager::GhostManager()
     : m_ghosts(new GhostObject[kGhostIds]),
+      m_descriptors(new NetworkableDescriptor*[kGhostIds]()),
       m_baselines(kBaselineSlots),
       m_readBaselines(kBaselineSlots)
 {
@@ -280,6 +281,7 @@ void GhostManager::ghostObject(NetworkableDescriptor* descriptor, float priority
     ghost->m_ghostId = id;
     ghost->m_networkId = networkId;
     ghost->m_descriptor = descriptor;
+    m_descriptors[id] = descriptor;
     m_priority[id].gathered = 0.0f;
     m_priority[id].current = kTopPriority;
     ghost->m_stateMask.clear(static_cast<int>(descriptor->m_properties.size()), 0xFFFFFFFFu);
@@ -298,6 +300,7 @@ void GhostManager::ghostObject(NetworkableDescriptor* descriptor, float priority
     setBitOf(m_removing, id, false);
     setBitOf(m_static, id, priority < 0.0f);
     setBitOf(m_ghostableBits, id, ghostable);
+    setBitOf(m_lineBits, id, true);
     noteBits(ghost);
     setGhostByNetworkId(networkId, ghost);
 }
@@ -405,6 +408,7 @@ inline void GhostManager::orChange(uint16_t networkId, uint32_t first, const uin
         uint32_t* out = m_ghosts[id].m_stateMask.m_mask;
         for (int word = 1; word < NetworkableStateMask::kWords; ++word)
             out[word] |= words[word];
+        setBitOf(m_lineBits, id, true);
     }
     if (first || words)
         m_withBits[id / 64] |= uint64_t{1} << (id % 64);
@@ -464,6 +468,7 @@ void GhostManager::updateStateMasks(const ChangedStates& states)
                 uint32_t* out = m_ghosts[id].m_stateMask.m_mask;
                 for (int word = 1; word < NetworkableStateMask::kWords; ++word)
                     out[word] |= whole->m_mask[word];
+                m_lineBits[id / 64] |= uint64_t{1} << (id % 64);
             }
             if (change.first || whole)
                 m_withBits[id / 64] |= uint64_t{1} << (id % 64);
@@ -474,6 +479,8 @@ void GhostManager::updateStateMasks(const ChangedStates& states)
 void GhostManager::addGhostable(unsigned short networkId)
 {
     m_ghostableIds.insert(networkId);
+    if (networkId == m_controlGhostableId)
+        m_controlGhostable = true;
     if (GhostObject* ghost = findGhost(networkId))
         setBitOf(m_ghostableBits, idOf(ghost), true);
 }
@@ -527,7 +534,7 @@ void GhostManager::deleteGhost(GhostObject* ghost)
     const uint16_t id = idOf(ghost);
     m_freeGhostIds.push(id);
     if (bitOf(m_idsInUse, id)) {
-        for (IdBits* bits : {&m_idsInUse, &m_removing, &m_static, &m_ghostableBits, &m_withBits})
+        for (IdBits* bits : {&m_idsInUse, &m_removing, &m_static, &m_ghostableBits, &m_withBits, &m_lineBits})
             setBitOf(*bits, id, false);
         --m_ghostCount;
     }
@@ -673,12 +680,15 @@ bool GhostManager::writeData(BitStream& stream, GhostAction action, uint16_t net
     // With no bits left the ghost stays due only for a removal still to go
     // out; its state, and so whether it is being removed, stays.
     setBitOf(m_withBits, idOf(ghost), false);
+    setBitOf(m_lineBits, idOf(ghost), false);
     ++m_recordsThisPacket;
 }
 
 bool GhostManager::sendData(BitStream& stream, GhostAction action, GhostObject* ghost, bool isNew)
 {
     takeFirstWord(ghost);
+    // Cleared again once the record is written.
+    setBitOf(m_lineBits, idOf(ghost), true);
     mox2::io::NetworkManager* manager = registry();
     const NetworkableDescriptor* descriptor = ghost->m_descriptor;
     // The usual record, an update written at the end of what the stream
@@ -714,6 +724,52 @@ bool GhostManager::sendData(BitStream& stream, GhostAction action, GhostObject* 
     }
     stream.dropCheckpoint();
     noteSent(GhostActionUpdate, ghost);
+    return true;
+}
+
+inline bool GhostManager::sendUpdate(BitStream& stream, uint16_t id)
+{
+    // The ghost's entry is found through its descriptor's id; where that is
+    // not the ghost's (the descriptor's id changed since), or the record is
+    // not the usual one, the whole path takes it.
+    const NetworkableDescriptor* descriptor = m_descriptors[id];
+    mox2::io::NetworkManager* manager = registry();
+    uint16_t entry = 0;
+    uint32_t* first = descriptor ? m_ghostsByNetworkId.firstWord(descriptor->m_networkId, entry) : nullptr;
+    if (entry != id + 1u || !manager || stream.getMode() != mox2::io::BSModeWrite || stream.hasError() ||
+        stream.getWritePosition() != stream.getSizeBits())
+        return sendData(stream, GhostActionUpdate, &m_ghosts[id], false);
+    // As sendData from its room check on, with the mask the ghost's would be.
+    if (!stream.hasRoomFor(kUpdateHeadBits) ||
+        stream.roomToWrite() - kUpdateHeadBits < descriptor->m_totalMinimumBitSize)
+        return false;
+    const uint16_t networkId = descriptor->m_networkId;
+    const unsigned start = stream.getWritePosition() + kUpdateHeadBits;
+    stream.setCheckpoint();
+    const unsigned head = (static_cast<unsigned>(GhostActionUpdate) & 3u) | static_cast<unsigned>(networkId) << 2;
+    stream.writeUnsigned(head, kUpdateHeadBits);
+    NetworkableStateMask mask;
+    mask.m_mask[0] = *first;
+    bool written = manager->writeGhostFields(stream, *descriptor, mask, mox2::io::StatePrecisionGhost);
+    if (written) {
+        const unsigned bits = stream.getWritePosition() - start;
+        if (bits > kMaxStateBits) {
+            reportOversizedState(descriptor);
+            written = false;
+        } else if (!stream.hasError()) {
+            overwriteLength(stream, start - 11, bits);
+        }
+    }
+    if (!written || stream.hasError()) {
+        rollBack(stream);
+        return false;
+    }
+    stream.dropCheckpoint();
+    *first = 0;
+    m_currentSaveEntry->m_records.push_back(
+        {static_cast<uint8_t>(GhostActionUpdate), 0, id, networkId, 0, mask.m_mask[0]});
+    setBitOf(m_withBits, id, false);
+    ++m_recordsThisPacket;
     return true;
 }
 
@@ -766,7 +822,7 @@ int GhostManager::transmit(BitStream* stream, PacketStatus& status, unsigned max
 
     // The first ghosts out are asked for while the control state is written.
     for (std::size_t i = 0; i < 3 && i < m_sendHeap.size(); ++i)
-        __builtin_prefetch(&m_ghosts[m_sendHeap[i].id]);
+        __builtin_prefetch(m_descriptors[m_sendHeap[i].id]);
 
     bool control = false;
     if (m_controlRecordPending && m_lastAppliedAction != -1) {
@@ -795,12 +851,21 @@ int GhostManager::transmit(BitStream* stream, PacketStatus& status, unsigned max
          ++tries) {
         // A ghost deleted while it waited (no update since) is passed over.
         const uint16_t id = static_cast<uint16_t>(m_sendHeap.pop().id);
-        GhostObject* ghost = bitOf(m_idsInUse, id) ? &m_ghosts[id] : nullptr;
-        // The next ghost out is on top, or one of its two children after
-        // that pop: they are asked for while this one is written.
-        for (std::size_t i = 0; i < 3 && i < m_sendHeap.size(); ++i)
-            __builtin_prefetch(&m_ghosts[m_sendHeap[i].id]);
-        if (ghost && sendData(*stream, bitOf(m_removing, id) ? GhostActionRemove : GhostActionUpdate, ghost, false)) {
+        // The next ghost out is on top: its descriptor is asked for while
+        // this one is written (a try is time enough for it to come).
+        if (!m_sendHeap.empty())
+            __builtin_prefetch(m_descriptors[m_sendHeap[0].id]);
+        const std::size_t word = id / 64;
+        const uint64_t bit = uint64_t{1} << (id % 64);
+        bool sent = false;
+        if (m_idsInUse[word] & bit) {
+            if (!((m_removing[word] | m_lineBits[word]) & bit))
+                sent = sendUpdate(*stream, id);
+            else
+                sent = sendData(*stream, m_removing[word] & bit ? GhostActionRemove : GhostActionUpdate,
+                                &m_ghosts[id], false);
+        }
+        if (sent) {
             m_priority[id].gathered = 0.0f;
             continue;
         }
@@ -879,6 +944,7 @@ void GhostManager::handlePacketStatus(PacketStatus& status, bool& delivered)
             m_lostIndex[ghostId] = -1;
             if (GhostObject* ghost = findGhostById(ghostId)) {
                 ghost->m_stateMask.doOperation(mask, mox2::io::SMOOr);
+                setBitOf(m_lineBits, ghostId, true);
                 m_priority[ghostId].current = kTopPriority;
                 noteBits(ghost);
             }
@@ -995,13 +1061,15 @@ bool GhostManager::writeControlObjectState(BitStream* stream)
 {
     if (!stream || m_lastAppliedAction == -1)
         return false;
-    // The set is asked once per control object, not once per packet.
-    if (!m_controlGhostable || m_controlGhostableId != m_controlObjectId) {
+    // The set is asked once per control object, not once per packet, for
+    // an object it holds as for one it does not (a player without a soldier).
+    if (!m_controlGhostableKnown || m_controlGhostableId != m_controlObjectId) {
         m_controlGhostable = m_ghostableIds.count(m_controlObjectId) > 0;
         m_controlGhostableId = m_controlObjectId;
-        if (!m_controlGhostable)
-            return false;
+        m_controlGhostableKnown = true;
     }
+    if (!m_controlGhostable)
+        return false;
     mox2::io::NetworkManager* manager = registry();
     // One look-up of the descriptor for the whole state.
     NetworkableDescriptor* descriptor = manager ? manager->getDescriptor(m_controlObjectId) : nullptr;
@@ -1016,13 +1084,12 @@ bool GhostManager::writeControlObjectState(BitStream* stream)
         stream->clearReferencePoint();
         return false;
     };
-    stream->writeUnsigned(0, 12);
-    stream->writeSigned(m_lastAppliedAction, 32);
-    stream->writeBool(m_specialEventFlag);
-
-    stream->clearReferencePoint();
+    // The object's position goes in its absolute form (two bits 0 and the
+    // three raw floats) when its first networkable has an object face.
     mox2::io::INetworkable* first = descriptor->first();
-    if (first && first->queryInterface(mox2::io::IID_INetworkableObject)) {
+    const bool placed = first && first->queryInterface(mox2::io::IID_INetworkableObject);
+    Vec3 position(0.0f, 0.0f, 0.0f);
+    if (placed) {
         const mox2::world::NetworkableBase* base = m_controlCast(first);
         const mox2::world::NetworkableObjectBase* face =
             base ? m_controlFaceCast(base->m_networkableObject) : nullptr;
@@ -1030,34 +1097,74 @@ bool GhostManager::writeControlObjectState(BitStream* stream)
         mox2::world::IObject* root = owner ? mox2::world::getRootParent(owner) : nullptr;
         if (!root)
             root = owner;
-        const Vec3 position = root ? root->getAbsolutePosition() : Vec3(0.0f, 0.0f, 0.0f);
-        // The absolute form: two bits 0 and the three raw floats.
-        stream->writeUnsigned(0, 2);
-        for (int i = 0; i < 3; ++i) {
-            uint32_t raw;
-            std::memcpy(&raw, &position[i], sizeof raw);
-            stream->writeUnsigned(raw, 32);
-        }
-        stream->setReferencePoint(position);
+        if (root)
+            position = root->getAbsolutePosition();
     }
-    stream->writeUnsigned(m_controlObjectId, 16);
+    uint32_t raw[3];
+    std::memcpy(raw, &position[0], sizeof raw);
+    const bool delta = m_ackedBaseline != -1 && m_deltasLeft >= 1;
+    const int newSlot = delta ? -1 : (m_lastBaselineSlot + 1) % kBaselineSlots;
+    const unsigned slot = static_cast<unsigned>(delta ? m_ackedBaseline : newSlot);
+    const uint32_t action = static_cast<uint32_t>(m_lastAppliedAction);
+    // The length's place holder, the action as writeSigned puts it (sign,
+    // then magnitude), the event flag, the position, the id, the delta flag
+    // and the slot lie side by side: where the stream has room for all of
+    // them they go as one write; else one by one, as the stream takes them.
+    const unsigned headBits = 12 + 32 + 1 + (placed ? 2 + 96 : 0) + 16 + 1 + 3;
+    const bool gathered = stream->hasRoomFor(headBits);
+    stream->clearReferencePoint();
+    if (gathered) {
+        uint64_t words[3] = {};
+        unsigned at = 0;
+        auto put = [&](uint64_t value, unsigned bits) {
+            value &= (uint64_t{1} << bits) - 1;
+            words[at / 64] |= value << (at % 64);
+            if (at % 64 + bits > 64)
+                words[at / 64 + 1] |= value >> (64 - at % 64);
+            at += bits;
+        };
+        put(0, 12);
+        put((m_lastAppliedAction < 0 ? 1u : 0u) | (m_lastAppliedAction < 0 ? 0u - action : action) << 1, 32);
+        put(m_specialEventFlag ? 1u : 0u, 1);
+        if (placed) {
+            put(0, 2);
+            for (const uint32_t value : raw)
+                put(value, 32);
+        }
+        put(m_controlObjectId, 16);
+        put(delta ? 1u : 0u, 1);
+        put(slot, 3);
+        stream->writeWords(words, at);
+        if (placed)
+            stream->setReferencePoint(position);
+    } else {
+        stream->writeUnsigned(0, 12);
+        stream->writeSigned(m_lastAppliedAction, 32);
+        stream->writeBool(m_specialEventFlag);
+        if (placed) {
+            stream->writeUnsigned(0, 2);
+            for (const uint32_t value : raw)
+                stream->writeUnsigned(value, 32);
+            stream->setReferencePoint(position);
+        }
+        stream->writeUnsigned(m_controlObjectId, 16);
+        stream->writeBool(delta);
+    }
 
-    int newSlot = -1;
-    if (m_ackedBaseline == -1 || m_deltasLeft < 1) {
-        stream->writeBool(false);
-        newSlot = (m_lastBaselineSlot + 1) % kBaselineSlots;
+    if (!delta) {
         // The slot the client holds is about to change: deltas wait for
         // the new baseline's notice.
         if (newSlot == m_ackedBaseline)
             m_ackedBaseline = -1;
         if (!manager->getBaseLine(m_baselines[newSlot], descriptor))
             return fail();
-        stream->writeUnsigned(static_cast<unsigned>(newSlot), 3);
+        if (!gathered)
+            stream->writeUnsigned(slot, 3);
         if (!manager->getNetUpdate(*stream, descriptor, nullptr, mox2::io::StatePrecisionFull, false))
             return fail();
     } else {
-        stream->writeBool(true);
-        stream->writeUnsigned(static_cast<unsigned>(m_ackedBaseline), 3);
+        if (!gathered)
+            stream->writeUnsigned(slot, 3);
         if (!manager->getNetUpdateDelta(*stream, descriptor, m_baselines[m_ackedBaseline], nullptr,
                                         mox2::io::StatePrecisionFull, false))
             return fail();

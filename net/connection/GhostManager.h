@@ -208,6 +208,11 @@ public:
 private:
     uint16_t assignGhostId();
     bool sendData(mox2::io::BitStream& stream, GhostAction action, GhostObject* ghost, bool isNew);
+    // The usual try: an update of a ghost whose own line holds no bits, so
+    // that its mask is the first word beside its table entry. Written from
+    // the descriptor column and the table alone; the ghost's line is not
+    // read. Anything else goes on to sendData.
+    bool sendUpdate(mox2::io::BitStream& stream, uint16_t id);
     // An update's action, network id, creation flag and length place holder.
     static constexpr int kUpdateHeadBits = 30;
     // A record of any action in any stream state, through writeData.
@@ -331,6 +336,13 @@ private:
     IdBits m_static{};
     IdBits m_ghostableBits{};
     IdBits m_withBits{};
+    // Ghosts whose own line may hold state bits (a new ghost's, a lost
+    // packet's, a try that did not fit, a change's later words). Without it
+    // a ghost's bits are all in its first word beside its table entry.
+    IdBits m_lineBits{};
+    // A ghost's descriptor by ghost id, as its line holds it: a try reads
+    // eight ghosts a line here instead of each ghost's own line.
+    std::unique_ptr<mox2::io::NetworkableDescriptor*[]> m_descriptors;
     static bool bitOf(const IdBits& bits, uint16_t id) { return (bits[id / 64] >> (id % 64)) & 1u; }
     static void setBitOf(IdBits& bits, uint16_t id, bool on)
     {
@@ -381,9 +393,10 @@ private:
     float m_lowestPriority = 10000.0f;
     INetClientPlayer* m_player = nullptr;
     std::set<uint16_t> m_ghostableIds;
-    // Whether m_controlGhostableId was found in m_ghostableIds; an id that
-    // is there stays until removeGhostable takes it out.
+    // Whether m_controlGhostableId is in m_ghostableIds, once looked up
+    // (m_controlGhostableKnown); addGhostable and removeGhostable keep it.
     bool m_controlGhostable = false;
+    bool m_controlGhostableKnown = false;
     uint16_t m_controlGhostableId = 0;
     // The casts from the player's vehicle to its network id and from the
     // control object to its owner, asked for each packet.

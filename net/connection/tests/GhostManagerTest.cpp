@@ -422,6 +422,64 @@ TEST_F(GhostManagerTest, ARecordThatDoesNotFitLeavesThePacketAsIfNotTried)
     }
 }
 
+// A known ghost's record carries every bit it has not yet sent, wherever
+// they were kept: a change handed over, bits kept from a try that did not
+// fit, a lost packet's, and no bit twice once written.
+TEST_F(GhostManagerTest, AKnownGhostsRecordCarriesEveryBitNotYetSent)
+{
+    io::NetworkableDescriptor* d = lone(600);
+    ghosts.ghostObject(d, 1.0f, false);
+    ASSERT_EQ(cycle(1).count, 1u);
+    notice(true);
+    auto change = [&](unsigned bits) {
+        io::NetworkableStateMask mask;
+        mask.m_mask[0] = bits;
+        vorn::qz::ChangedStates changes;
+        changes.add(600, mask);
+        ghosts.updateStateMasks(changes);
+    };
+    const std::vector<unsigned>& written = networkables[0]->writtenMasks;
+    GhostObject* g = ghosts.findGhost(600);
+
+    // Header and record need 10 bytes: with 9 the ghost keeps its bit.
+    change(0x1);
+    EXPECT_EQ(cycle(2, 9).count, 0u);
+    EXPECT_EQ(ghosts.stateMask(*g).m_mask[0], 0x1u);
+    change(0x2);
+    ASSERT_EQ(cycle(3).count, 1u);
+    EXPECT_EQ(written.back(), 0x3u);
+    EXPECT_EQ(ghosts.stateMask(*g).m_mask[0], 0u);
+
+    // That packet is lost: its bits go again with the next change's.
+    notice(false);
+    change(0x4);
+    ASSERT_EQ(cycle(4).count, 1u);
+    EXPECT_EQ(written.back(), 0x7u);
+    notice(true);
+    change(0x8);
+    ASSERT_EQ(cycle(5).count, 1u);
+    EXPECT_EQ(written.back(), 0x8u);
+    notice(true);
+    EXPECT_EQ(cycle(6).bytes, 0);
+
+    // The record carries the id the ghost was made under, whatever its
+    // descriptor says now, and the bits of a try that did not fit then.
+    d->m_networkId = 601;
+    change(0x10);
+    EXPECT_EQ(cycle(7, 9).count, 0u);
+    change(0x20);
+    const Section s = cycle(8);
+    ASSERT_EQ(s.count, 1u);
+    EXPECT_EQ(s.records[0].networkId, 600u);
+    EXPECT_EQ(written.back(), 0x30u);
+    change(0x40);
+    EXPECT_EQ(cycle(9, 9).count, 0u);
+    d->m_networkId = 600;
+    change(0x80);
+    ASSERT_EQ(cycle(10).count, 1u);
+    EXPECT_EQ(written.back(), 0xC0u);
+}
+
 } // namespace
 
 // Far more changes than the hand-over reads ahead, some for ids without a
