@@ -455,8 +455,12 @@ void NetServer::_updateConnections(int* id)
         m_lastHousekeeping = time;
         m_housekeepingStarted = true;
     }
-    for (auto& [cid, c] : m_connections) {
-        if (isClosing(cid))
+    // By the index, in id order as the map holds them: every pass of the
+    // receive thread walks them all.
+    for (std::size_t at = 0; at < m_connectionById.size(); ++at) {
+        SWConnection* c = m_connectionById[at];
+        const int cid = static_cast<int>(at);
+        if (!c || isClosing(cid))
             continue;
         if (timeIsBefore(c->getLastPingRequestTime() + kPingInterval, time))
             sendPingRequest(*c);
