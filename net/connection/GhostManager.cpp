@@ -427,7 +427,6 @@ void GhostManager::updateStateMasks(const ChangedStates& states)
     // without reading them, and the table's page found once a run of
     // changes of one page.
     static_assert(ChangedStates::kPageShift == 8);
-    static_assert((kIdWords & (kIdWords - 1)) == 0, "the due bits' word is masked into range");
     constexpr std::size_t kAhead = 8;
     const std::vector<ChangedStates::Change>& changes = states.changes();
     const NetworkableStateMask* later = states.later().data();
@@ -457,20 +456,17 @@ void GhostManager::updateStateMasks(const ChangedStates& states)
             const NetworkableStateMask* whole = change.hasLater ? later++ : nullptr;
             const unsigned slot = change.networkId & 0xFFu;
             const uint16_t entry = ids[slot];
-            // Without a branch on the entry, which of a client's objects have
-            // a ghost follows no pattern the branch could learn: the word of
-            // an id without a ghost is never read, and zeroed when one is
-            // set, and its due bit is an or of nothing into some word.
+            if (!entry)
+                continue;
             words[slot] |= change.first;
             const uint16_t id = static_cast<uint16_t>(entry - 1u);
-            if (whole && entry) {
+            if (whole) {
                 uint32_t* out = m_ghosts[id].m_stateMask.m_mask;
                 for (int word = 1; word < NetworkableStateMask::kWords; ++word)
                     out[word] |= whole->m_mask[word];
             }
-            const uint64_t due = static_cast<uint64_t>(entry != 0) &
-                                 (static_cast<uint64_t>(change.first != 0) | static_cast<uint64_t>(whole != nullptr));
-            m_withBits[(id / 64) & (kIdWords - 1)] |= due << (id % 64);
+            if (change.first || whole)
+                m_withBits[id / 64] |= uint64_t{1} << (id % 64);
         }
     }
 }
