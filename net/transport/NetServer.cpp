@@ -318,6 +318,7 @@ void NetServer::handleDatagram(const unsigned char* data, unsigned size, int* id
     if (!m_socket->equalAddressAndPort(&sender, &c->getPeerAddress()))
         return;
     *id = cid;
+    noteReceivePending(cid);
     c->setLastReceiveTime(time);
     if (type == PTConnectAcceptAck) {
         if (size == ConnectAcceptAckPacket::kSize)
@@ -400,8 +401,18 @@ void NetServer::handleDisconnect(int id, const unsigned char* data)
 
 void NetServer::storeConnectionEvent(int id, PResult code)
 {
-    if (SWConnection* c = findConnection(id))
+    if (SWConnection* c = findConnection(id)) {
         c->queueEvent(code);
+        noteReceivePending(id);
+    }
+}
+
+void NetServer::noteReceivePending(int id)
+{
+    const auto word = static_cast<std::size_t>(id) / 64;
+    if (word >= m_receivePending.size())
+        m_receivePending.resize(word + 1, 0);
+    m_receivePending[word] |= uint64_t{1} << (id % 64);
 }
 
 SWConnection* NetServer::findConnection(int id)
@@ -444,8 +455,12 @@ void NetServer::_updateConnections(int* id)
         m_lastHousekeeping = time;
         m_housekeepingStarted = true;
     }
-    for (auto& [cid, c] : m_connections) {
-        if (isClosing(cid))
+    // By the index, in id order as the map holds them: every pass of the
+    // receive thread walks them all.
+    for (std::size_t at = 0; at < m_connectionById.size(); ++at) {
+        SWConnection* c = m_connectionById[at];
+        const int cid = static_cast<int>(at);
+        if (!c || isClosing(cid))
             continue;
         if (timeIsBefore(c->getLastPingRequestTime() + kPingInterval, time))
             sendPingRequest(*c);
@@ -564,19 +579,34 @@ PResult NetServer::bufferPacket(int id, BitStream* stream, unsigned flags)
 PResult NetServer::send()
 {
     Lock lock(*this);
-    if (!m_initialised)
+    if (!m_initialised || !m_socket)
         return PRFailed;
     // Only a connection that was given a packet has one to send; one whose
-    // window is full keeps its place until the packets are out.
+    // window is full keeps its place until the packets are out. The packets
+    // of all leave in one batch, in id order, each connection's in its order.
+    m_staged.clear();
+    std::size_t count = 0;
     for (std::size_t word = 0; word < m_sendPending.size(); ++word)
         for (uint64_t bits = m_sendPending[word]; bits; bits &= bits - 1) {
             const int id = static_cast<int>(word * 64) + std::countr_zero(bits);
             SWConnection* c = findConnection(id);
-            if (c)
-                c->send(m_socket.get());
-            if (!c || c->getSendRingCount() == 0)
+            if (!c) {
                 m_sendPending[word] &= ~(uint64_t{1} << (id % 64));
+                continue;
+            }
+            if (m_outgoing.size() < count + SWConnection::kSendRingSize)
+                m_outgoing.resize(count + SWConnection::kSendRingSize);
+            const unsigned staged = c->stageSend(m_outgoing.data() + count);
+            m_staged.push_back(StagedSend{c, id, static_cast<unsigned>(count), staged});
+            count += staged;
         }
+    if (count > 0)
+        m_socket->sendBatch(m_outgoing.data(), count);
+    for (const StagedSend& staged : m_staged) {
+        staged.connection->finishSend(m_outgoing.data() + staged.first, staged.count);
+        if (staged.connection->getSendRingCount() == 0)
+            m_sendPending[static_cast<std::size_t>(staged.id) / 64] &= ~(uint64_t{1} << (staged.id % 64));
+    }
     return PROk;
 }
 
@@ -601,16 +631,32 @@ PResult NetServer::receive(int* id, unsigned char* buffer, unsigned* length)
 PResult NetServer::receiveNext(int* id, unsigned char* buffer, unsigned* length, std::vector<LogLine>& lines)
 {
     Lock lock(*this);
-    for (auto it = m_connections.lower_bound(m_receiveCursor); it != m_connections.end(); ++it) {
-        if (id)
-            *id = it->first;
-        unsigned got = 0;
-        const PResult r = it->second->getPacketFromRecvQueue(buffer, got);
-        if (r != PRNoPacket) {
-            m_receiveCursor = it->first;
-            if (length && r == PROk)
-                *length = got;
-            return r;
+    // The first connection from the cursor on with something queued.
+    const auto from = static_cast<std::size_t>(m_receiveCursor > 0 ? m_receiveCursor : 0);
+    for (std::size_t word = from / 64; word < m_receivePending.size(); ++word) {
+        uint64_t bits = m_receivePending[word];
+        if (word == from / 64)
+            bits &= ~uint64_t{0} << (from % 64);
+        for (; bits; bits &= bits - 1) {
+            const int cid = static_cast<int>(word * 64) + std::countr_zero(bits);
+            const uint64_t bit = uint64_t{1} << (cid % 64);
+            SWConnection* c = findConnection(cid);
+            if (!c) {
+                m_receivePending[word] &= ~bit;
+                continue;
+            }
+            if (id)
+                *id = cid;
+            unsigned got = 0;
+            const PResult r = c->getPacketFromRecvQueue(buffer, got);
+            if (c->getReceiveQueueCount() == 0)
+                m_receivePending[word] &= ~bit;
+            if (r != PRNoPacket) {
+                m_receiveCursor = cid;
+                if (length && r == PROk)
+                    *length = got;
+                return r;
+            }
         }
     }
     m_receiveCursor = 0;

@@ -196,7 +196,21 @@ private:
     // The connections that were given a packet and may not have sent it
     // yet: a send goes through these only, in id order.
     std::vector<uint64_t> m_sendPending;
+    // A send's batch: every datagram, and each connection's share of it.
+    struct StagedSend {
+        SWConnection* connection;
+        int id;
+        unsigned first;
+        unsigned count;
+    };
+    std::vector<vorn::network::ISocket::Outgoing> m_outgoing;
+    std::vector<StagedSend> m_staged;
     int m_receiveCursor = 0; // id from which the next receive continues
+    // The connections that may have something in their receive queue: set
+    // whenever one may have been given something, cleared when a receive
+    // finds its queue empty; a receive visits these only, in id order.
+    std::vector<uint64_t> m_receivePending;
+    void noteReceivePending(int id);
     std::vector<int> m_closeList;
     std::deque<int> m_freeIds;
     unsigned m_maxConnections = kDefaultMaxConnections;

@@ -31,6 +31,8 @@ public:
     bool isFull() const { return m_count >= m_capacity; }
     bool popFront();
     Packet* getFront() { return m_count ? &m_slots[m_oldest] : nullptr; }
+    // The i-th oldest packet; null past the count.
+    Packet* at(unsigned i) { return i < m_count ? &m_slots[(m_oldest + i) & m_mask] : nullptr; }
     void clear();
 
 protected:

@@ -96,24 +96,49 @@ PResult SWConnection::send(ISocket* socket)
 {
     if (!socket)
         return PRInvalidParam;
+    ISocket::Outgoing staged[kSendRingSize];
+    const unsigned count = stageSend(staged);
+    if (count > 0)
+        socket->sendBatch(staged, count);
+    return finishSend(staged, count);
+}
+
+unsigned SWConnection::stageSend(ISocket::Outgoing* out)
+{
     flushSendBuffers();
-    // With no packet waiting the socket is left as it is.
-    if (!m_sendRing.getFront()) {
-        updateStats();
-        return PROk;
-    }
-    socket->setPeerAddress(m_peerAddress);
-    while (Packet* p = m_sendRing.getFront()) {
+    unsigned count = 0;
+    for (unsigned i = 0; i < m_sendRing.getCount(); ++i) {
+        Packet* p = m_sendRing.at(i);
         if (((p->sequence - m_lastAcknowledged) & kSequenceMask) > kSendWindow)
-            return PRSendBufferOverflow; // waits for an acknowledgement
+            break; // waits for an acknowledgement
+        // Nothing received can come between this and the send: the caller
+        // holds the transport for both.
         stampAcknowledgement(p->data, m_lastReceived, m_receivedMask);
-        if (!socket->send(p->data, static_cast<int>(p->size)))
+        ISocket::Outgoing& d = out[count];
+        d.data = p->data;
+        d.length = static_cast<int>(p->size);
+        d.to = &m_peerAddress;
+        d.chained = count > 0;
+        d.sent = false;
+        ++count;
+    }
+    return count;
+}
+
+PResult SWConnection::finishSend(const ISocket::Outgoing* staged, unsigned count)
+{
+    for (unsigned i = 0; i < count; ++i) {
+        if (!staged[i].sent)
             return PRSocketFailed;
+        Packet* p = m_sendRing.getFront();
         m_lastSent = static_cast<int32_t>(p->sequence);
         ++m_packetsSent;
         m_bytesSent += p->size;
         m_sendRing.popFront();
     }
+    // A packet left in the ring is one the window holds back.
+    if (m_sendRing.getFront())
+        return PRSendBufferOverflow;
     updateStats();
     return PROk;
 }

@@ -90,6 +90,12 @@ public:
     PResult addPacketToSendBuffer(const unsigned char* data, unsigned length, unsigned flags = 0);
     PResult flushSendBuffers();
     PResult send(vorn::network::ISocket* socket);
+    // send in two steps, so that the packets of many connections can leave
+    // in one batch: the packets the window lets out, stamped, go into `out`
+    // (room for kSendRingSize), the first unchained; the count is returned.
+    unsigned stageSend(vorn::network::ISocket::Outgoing* out);
+    // The outcome of the `count` datagrams staged, as send returns it.
+    PResult finishSend(const vorn::network::ISocket::Outgoing* staged, unsigned count);
     PResult sendPingRequest(PingRequestPacket& packet, vorn::network::ISocket* socket);
     PResult sendPingResponse(PingResponsePacket& packet, vorn::network::ISocket* socket);
 

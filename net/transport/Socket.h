@@ -3,6 +3,7 @@
 // opens endpoints from "host:port" texts. One socket serves every client:
 // receiveFrom tells who sent a datagram, setPeerAddress aims the next send.
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <string>
@@ -29,9 +30,36 @@ public:
         uint32_t c = 0;
     };
 
+    // One datagram of a batch and where it goes. A chained one shares the
+    // address of the one before and goes out only if that one did, as a
+    // connection's packets stop at the first the socket refuses.
+    struct Outgoing {
+        const unsigned char* data = nullptr;
+        int length = 0;
+        const Address* to = nullptr;
+        bool chained = false;
+        // Set by sendBatch: what send answered, false for one not tried.
+        bool sent = false;
+    };
+
     virtual ~ISocket() = default;
     virtual void close() = 0;
     virtual bool send(const unsigned char* data, int length) = 0;
+    // Sends the datagrams in order, as setPeerAddress at each unchained one
+    // and send for each would; the socket is left aimed at the last.
+    virtual void sendBatch(Outgoing* datagrams, std::size_t count)
+    {
+        for (std::size_t i = 0; i < count; ++i) {
+            Outgoing& d = datagrams[i];
+            if (d.chained && i > 0 && !datagrams[i - 1].sent) {
+                d.sent = false;
+                continue;
+            }
+            if (!d.chained || i == 0)
+                setPeerAddress(*d.to);
+            d.sent = send(d.data, d.length);
+        }
+    }
     virtual int receiveFrom(unsigned char* buffer, int size) = 0;
     virtual int receive(unsigned char* buffer, int size) = 0;
     virtual bool setBroadcast(unsigned short port) = 0;

@@ -5,8 +5,10 @@
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -66,21 +68,88 @@ void UDPSocket::setRandomSource(RandomSource source)
     m_random = source;
 }
 
-bool UDPSocket::send(const unsigned char* data, int length)
+bool UDPSocket::drawsLoss()
 {
     if (m_deliveryPercent < 99.9f) {
         const int r = (m_random ? m_random() : std::rand()) % 100;
         if (static_cast<float>(r) > m_deliveryPercent)
-            return true; // simulated loss
+            return true;
     }
-    if (length < 0)
-        return true;
-    const sockaddr_in to = toSockaddr(m_broadcastEnabled ? m_broadcastAddress : m_peerAddress);
-    if (::sendto(m_descriptor, data, static_cast<size_t>(length), 0, reinterpret_cast<const sockaddr*>(&to),
-                 sizeof to) < 0)
+    return false;
+}
+
+void UDPSocket::sendOne(const unsigned char* data, std::size_t length, const sockaddr_in& to)
+{
+    if (::sendto(m_descriptor, data, length, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) < 0)
         showError();
     ++m_sentCount;
+}
+
+bool UDPSocket::send(const unsigned char* data, int length)
+{
+    if (drawsLoss())
+        return true; // simulated loss
+    if (length < 0)
+        return true;
+    sendOne(data, static_cast<size_t>(length), toSockaddr(m_broadcastEnabled ? m_broadcastAddress : m_peerAddress));
     return true;
+}
+
+void UDPSocket::sendBatch(Outgoing* datagrams, std::size_t count)
+{
+    if (count == 0)
+        return;
+    if (m_messages.size() < count) {
+        m_messages.resize(count);
+        m_vectors.resize(count);
+        m_addresses.resize(count);
+    }
+    // send refuses nothing, so no chained datagram is left out. The loss
+    // draws come in the datagrams' order, as from send one by one.
+    std::size_t staged = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        Outgoing& d = datagrams[i];
+        d.sent = true;
+        if (drawsLoss() || d.length < 0)
+            continue;
+        m_addresses[staged] = toSockaddr(*d.to);
+        m_vectors[staged] = iovec{const_cast<unsigned char*>(d.data), static_cast<size_t>(d.length)};
+        mmsghdr& m = m_messages[staged];
+        m = mmsghdr{};
+        m.msg_hdr.msg_name = &m_addresses[staged];
+        m.msg_hdr.msg_namelen = sizeof(sockaddr_in);
+        m.msg_hdr.msg_iov = &m_vectors[staged];
+        m.msg_hdr.msg_iovlen = 1;
+        ++staged;
+    }
+    setPeerAddress(*datagrams[count - 1].to);
+    // A call stops at the first datagram the system refuses (or at its
+    // limit per call); that one is noted and passed over, as a failed
+    // sendto is, and the call goes on from the next.
+    std::size_t next = 0;
+    while (next < staged) {
+        if (m_batchUnsupported) {
+            sendOne(static_cast<const unsigned char*>(m_vectors[next].iov_base), m_vectors[next].iov_len,
+                    m_addresses[next]);
+            ++next;
+            continue;
+        }
+        const int left = static_cast<int>(std::min<std::size_t>(staged - next, UIO_MAXIOV));
+        const int sent = ::sendmmsg(m_descriptor, &m_messages[next], static_cast<unsigned>(left), 0);
+        if (sent > 0) {
+            m_sentCount += static_cast<uint32_t>(sent);
+            next += static_cast<std::size_t>(sent);
+            continue;
+        }
+        if (sent < 0 && errno == ENOSYS) {
+            m_batchUnsupported = true;
+            continue;
+        }
+        if (sent < 0)
+            showError();
+        ++m_sentCount;
+        ++next;
+    }
 }
 
 int UDPSocket::receiveFrom(unsigned char* buffer, int size)

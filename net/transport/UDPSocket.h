@@ -4,6 +4,9 @@
 // generator that tests can replace.
 
 #include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <vector>
 
 #include "net/transport/Socket.h"
 
@@ -21,6 +24,8 @@ public:
 
     void close() override;
     bool send(const unsigned char* data, int length) override;
+    // As send for each, in one system call for the lot.
+    void sendBatch(Outgoing* datagrams, std::size_t count) override;
     int receiveFrom(unsigned char* buffer, int size) override;
     int receive(unsigned char* buffer, int size) override;
     bool setBroadcast(unsigned short port) override;
@@ -52,6 +57,15 @@ public:
 
 private:
     bool open(bool blocking, const sockaddr_in& local);
+    // send's simulated loss: true when the datagram is to be dropped.
+    bool drawsLoss();
+    void sendOne(const unsigned char* data, std::size_t length, const sockaddr_in& to);
+
+    // A batch's headers, kept between batches.
+    std::vector<mmsghdr> m_messages;
+    std::vector<iovec> m_vectors;
+    std::vector<sockaddr_in> m_addresses;
+    bool m_batchUnsupported = false;
 
     int m_descriptor = -1;
     Address m_broadcastAddress;

@@ -46,6 +46,9 @@ public:
     // When set, every datagram goes here instead of into `sent`.
     std::function<void(const unsigned char*, int)> deliver;
     bool failSends = false;
+    // The one send, counted from 0 in `sendsTried`, that is refused; -1: none.
+    int refuseSend = -1;
+    int sendsTried = 0;
     Address peer;
     // Host names the resolver knows; dotted addresses need none.
     std::map<std::string, Address> names;
@@ -56,7 +59,7 @@ public:
     void close() override {}
     bool send(const unsigned char* data, int length) override
     {
-        if (failSends)
+        if (failSends || sendsTried++ == refuseSend)
             return false;
         if (deliver) {
             deliver(data, length);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ServerFixture.h"
 #include "core/classes/ClassFactory.h"
 #include "core/diagnostics/Debug.h"
@@ -160,6 +162,34 @@ TEST_F(ServerTest, APacketWaitingForTheWindowGoesOutWithALaterSend)
     EXPECT_TRUE(takeSent(a).empty()) << "sent once";
 }
 
+TEST_F(ServerTest, ARefusedDatagramHoldsBackOnlyItsOwnConnectionsLaterPackets)
+{
+    start();
+    const auto a = client(2), b = client(3);
+    ASSERT_EQ(join(a), 0);
+    ASSERT_EQ(join(b), 1);
+    drain();
+    socket->sent.clear();
+    unsigned char payload[] = {9};
+    ASSERT_EQ(server->bufferPacket(0, payload, 1, 0), PROk);
+    ASSERT_EQ(server->bufferPacket(0, payload, 1, 0), PROk);
+    ASSERT_EQ(server->bufferPacket(1, payload, 1, 0), PROk);
+    socket->sendsTried = 0;
+    socket->refuseSend = 0;
+    EXPECT_EQ(server->send(), PROk);
+    EXPECT_EQ(socket->sendsTried, 2) << "the refused one's second packet is not tried";
+    ASSERT_EQ(socket->sent.size(), 1u);
+    EXPECT_TRUE(std::equal(b.bytes + 2, b.bytes + 8, socket->sent[0].to.bytes + 2)) << "the next connection's leaves";
+    socket->sent.clear();
+    socket->refuseSend = -1;
+    EXPECT_EQ(server->send(), PROk);
+    EXPECT_EQ(socket->sent.size(), 2u) << "b's went out once";
+    const std::vector<Bytes> late = takeSent(a);
+    ASSERT_EQ(late.size(), 2u) << "both waited in the ring for the next send";
+    EXPECT_EQ(readHeader(late[0].data()).sequence, 1);
+    EXPECT_EQ(readHeader(late[1].data()).sequence, 2);
+}
+
 TEST_F(ServerTest, ADatagramFromAnotherPortIsDiscardedAndRefreshesNothing)
 {
     server->setConnectionTimeOut(30000);
@@ -244,6 +274,38 @@ TEST_F(ServerTest, ReceiveDrainsConnectionsInIdOrder)
     while (server->receive(&id, buffer, &length) == PROk)
         got.emplace_back(id, buffer[0]);
     EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{0, 1}, {0, 2}, {1, 11}, {1, 12}}));
+}
+
+TEST_F(ServerTest, AReceiveRoundGoesOnInIdOrderAndAPassStartsItAgain)
+{
+    start();
+    const auto a = client(2), b = client(3), c = client(4);
+    ASSERT_EQ(join(a), 0);
+    ASSERT_EQ(join(b), 1);
+    ASSERT_EQ(join(c), 2);
+    drain();
+    socket->queue(dataPacket(2, 1, Bytes{21}), c);
+    socket->queue(dataPacket(1, 1, Bytes{11}), b);
+    pass();
+    unsigned char buffer[kMaxPacketSize];
+    int id = -1;
+    unsigned length = 0;
+    ASSERT_EQ(server->receive(&id, buffer, &length), PROk);
+    EXPECT_EQ(id, 1);
+    // A pass in the middle of a round: the next receive starts from the lowest id.
+    deliver(dataPacket(0, 1, Bytes{1}), a);
+    std::vector<std::pair<int, int>> got;
+    while (server->receive(&id, buffer, &length) == PROk)
+        got.emplace_back(id, buffer[0]);
+    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{0, 1}, {2, 21}}));
+
+    // Events wait in the same queues as data.
+    socket->queue(dataPacket(2, 2, Bytes{22}), c);
+    socket->queue(disconnect(1, 77), b);
+    pass();
+    EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{
+                           {1, static_cast<PResult>(77)}, {1, PRDisconnect}, {2, PROk}}));
+    EXPECT_TRUE(drain().empty());
 }
 
 TEST_F(ServerTest, ARepeatedConnectRequestKeepsTheConnectionAndItsId)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -243,6 +244,68 @@ TEST(UDPSocket, LossSimulatorDropsByTheInjectedDraw)
     for (int i = 0; i < 3; ++i)
         s.send(&byte, 1);
     EXPECT_EQ(s.getSentCount(), 5u) << "a draw above 70 is lost";
+}
+
+// What waits on the socket, each datagram's first byte, in order; a wait of
+// up to five seconds for the first.
+std::vector<unsigned char> firstBytes(UDPSocket& socket)
+{
+    SocketManager manager;
+    std::vector<ISocket*> waitOn{&socket};
+    std::vector<unsigned char> out;
+    unsigned char buffer[1472];
+    if (manager.sleep(waitOn, 5.0f) != 1)
+        return out;
+    while (socket.receive(buffer, sizeof buffer) > 0)
+        out.push_back(buffer[0]);
+    return out;
+}
+
+TEST(UDPSocket, ABatchLeavesAsItsSendsWouldOneByOne)
+{
+    UDPSocket one, two, sender;
+    ASSERT_TRUE(one.listen("127.0.0.1:0", false));
+    ASSERT_TRUE(two.listen("127.0.0.1:0", false));
+    ASSERT_TRUE(sender.listen("127.0.0.1:0", false));
+    const ISocket::Address toOne = loopback(boundPort(one));
+    const ISocket::Address toTwo = loopback(boundPort(two));
+    // Port 0 is refused by the system on sending: the datagram is passed
+    // over, as a failed send is, and the ones after it still leave.
+    const ISocket::Address refused = loopback(0);
+    const unsigned char bytes[] = {1, 2, 3, 4, 5};
+    ISocket::Outgoing batch[5] = {{bytes, 1, &toOne, false}, {bytes + 1, 2, &toOne, true},
+                                  {bytes + 2, 1, &refused, false}, {bytes + 3, 1, &toTwo, false},
+                                  {bytes + 4, 1, &toTwo, true}};
+    sender.sendBatch(batch, 5);
+    for (const ISocket::Outgoing& d : batch)
+        EXPECT_TRUE(d.sent);
+    EXPECT_EQ(sender.getSentCount(), 5u) << "a refused datagram counts, as with send";
+    EXPECT_EQ(firstBytes(one), (std::vector<unsigned char>{1, 2}));
+    EXPECT_EQ(firstBytes(two), (std::vector<unsigned char>{4, 5}));
+    EXPECT_TRUE(std::equal(toTwo.bytes, toTwo.bytes + 8, sender.getPeerAddress().bytes)) << "aimed at the last";
+
+    // The loss simulator draws once a datagram, in order.
+    sender.setRandomSource(&scriptedDraw);
+    sender.setPacketDropRatio(0.3f);
+    g_draws = {69, 71, 70, 99};
+    g_drawCalls = 0;
+    ISocket::Outgoing drawn[4] = {{bytes, 1, &toOne, false}, {bytes + 1, 1, &toOne, true},
+                                  {bytes + 2, 1, &toOne, true}, {bytes + 3, 1, &toOne, true}};
+    sender.sendBatch(drawn, 4);
+    EXPECT_EQ(g_drawCalls, 4u);
+    EXPECT_EQ(firstBytes(one), (std::vector<unsigned char>{1, 3}));
+    for (const ISocket::Outgoing& d : drawn)
+        EXPECT_TRUE(d.sent) << "a simulated loss is a sent datagram";
+    sender.setRandomSource(nullptr);
+    sender.setPacketDropRatio(0.0f);
+
+    // More than one system call takes; what the receiver has no room for
+    // is its loss, not the sender's.
+    std::vector<ISocket::Outgoing> many(1500, ISocket::Outgoing{bytes, 1, &toOne, true});
+    many[0].chained = false;
+    const uint32_t before = sender.getSentCount();
+    sender.sendBatch(many.data(), many.size());
+    EXPECT_EQ(sender.getSentCount() - before, 1500u);
 }
 
 TEST(UDPSocket, TransportRegistersTheSocketManagerFactory)
