@@ -103,6 +103,12 @@ public:
     virtual float getBoundingRadius() const = 0;
     virtual void handleVisualUpdate(float, float) = 0;
     virtual void handleFrameUpdate(float dt) = 0;
+    // Asks for the memory a coming frame update reads, while the frame
+    // updates' walk is still a few objects behind: step 0 the object's own
+    // fields, steps 1 and 2 (a visit later each, the lines asked before at
+    // hand) what they point to. A hint only, changing nothing; none by
+    // default.
+    virtual void prefetchFrameUpdate(int /*step*/) const {}
     // frameFlags: FrameFlag bits.
     virtual void handleUpdate(float dt, unsigned int frameFlags) = 0;
     virtual bool handleCollision(IObject* other, const Vec3&, const Vec3&, const Vec3&, int, int) = 0;

@@ -323,6 +323,7 @@ void ObjectManager::finishUpdatePass()
 
 void ObjectManager::updateObjects(float dt, UpdateFreqencyType type, unsigned int frameFlags)
 {
+    m_updatedSinceFrameUpdates = true;
     walkUpdateSet([&](IObject* object) {
         if (!(object->m_flags & OF_DISABLED) && object->getUpdateFrequencyType() == type)
             object->handleUpdate(dt, frameFlags);
@@ -333,12 +334,50 @@ void ObjectManager::updateObjects(float dt, UpdateFreqencyType type, unsigned in
     checkMessages(dt);
 }
 
+namespace {
+
+bool takesFrameUpdate(const IObject* object)
+{
+    return (object->m_flags & OF_FRAME_UPDATE) && !(object->m_flags & OF_DISABLED);
+}
+
+// How far ahead of the visit the walk of a frame without a tick asks for an
+// object's memory: its first lines (the flags), then the frame update's steps.
+constexpr std::size_t kHeadAhead = 8;
+constexpr std::size_t kStepsAhead = 3;
+
+} // namespace
+
 void ObjectManager::handleFrameUpdates(float dt)
 {
-    walkUpdateSet([&](IObject* object) {
-        if ((object->m_flags & OF_FRAME_UPDATE) && !(object->m_flags & OF_DISABLED))
+    auto visit = [&](IObject* object) {
+        if (object && takesFrameUpdate(object))
             object->handleFrameUpdate(dt);
-    });
+    };
+    m_inUpdatePass = true;
+    if (m_updatedSinceFrameUpdates) {
+        // Right after a tick the objects are in the caches.
+        m_updateSet.walk(visit);
+    } else {
+        // A frame without a tick comes after the pacing's sleep, its objects
+        // mostly out of the caches: each object's memory is asked for ahead
+        // of its visit, a step a visit, so that the waits overlap the visits
+        // before instead of following one another.
+        m_updateSet.walk(visit, [](const std::vector<ObjectIdList::Entry>& entries, std::size_t i) {
+            const std::size_t count = entries.size();
+            if (i + kHeadAhead < count)
+                if (const IObject* far = entries[i + kHeadAhead].second) {
+                    __builtin_prefetch(far);
+                    __builtin_prefetch(&far->m_flags);
+                }
+            for (std::size_t ahead = kStepsAhead; ahead > 0; --ahead)
+                if (i + ahead < count)
+                    if (const IObject* near = entries[i + ahead].second; near && takesFrameUpdate(near))
+                        near->prefetchFrameUpdate(static_cast<int>(kStepsAhead - ahead));
+        });
+    }
+    m_inUpdatePass = false;
+    m_updatedSinceFrameUpdates = false;
     finishUpdatePass();
 }
 

@@ -55,7 +55,14 @@ public:
     // the same walk if its id comes after that next entry, never when the
     // visit was of the last entry.
     template <typename Visit>
-    void walk(Visit&& visit);
+    void walk(Visit&& visit)
+    {
+        walk(visit, [](const std::vector<Entry>&, std::size_t) {});
+    }
+    // The same walk; before each visit ahead(entries, i) may look at the
+    // entries after the one about to be visited (i), changing none.
+    template <typename Visit, typename Ahead>
+    void walk(Visit&& visit, Ahead&& ahead);
 
 private:
     std::size_t lowerBound(std::uint32_t id) const;
@@ -63,11 +70,12 @@ private:
     std::vector<Entry> m_entries;
 };
 
-template <typename Visit>
-void ObjectIdList::walk(Visit&& visit)
+template <typename Visit, typename Ahead>
+void ObjectIdList::walk(Visit&& visit, Ahead&& ahead)
 {
     std::size_t i = 0;
     while (i < m_entries.size()) {
+        ahead(static_cast<const std::vector<Entry>&>(m_entries), i);
         IObject* object = m_entries[i].second;
         const bool last = i + 1 == m_entries.size();
         const std::uint32_t next = last ? 0 : m_entries[i + 1].first;
@@ -251,6 +259,8 @@ private:
     IObject* m_activeObject = nullptr;
     Hash<std::string, IObject*, StringHashNoCaseHashFunc> m_names;
     bool m_inUpdatePass = false;
+    // An update pass ran since the last frame updates: their objects are warm.
+    bool m_updatedSinceFrameUpdates = false;
     ObjectVector m_pendingUpdateRemovals;
     ObjectIdList m_updateSet;
     // Ids whose objects went while a pass walked the update set.

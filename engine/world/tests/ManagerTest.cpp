@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "WorldTestEnvironment.h"
 
 namespace worldtest {
@@ -116,6 +121,85 @@ TEST_F(ObjectRegistryTest, AnOlderObjectJoiningDuringAPassWaitsForTheNext)
     manager().updateObjects(0.1f, UFT_DEFAULT, 0);
     manager().handleFrameUpdates(0.1f);
     EXPECT_EQ(callLog().calls, (Calls{"a.update", "b.update", "c.update", "a.frame", "b.frame", "c.frame"}));
+}
+
+// Records the memory hints a frame update's walk asks of it.
+class HintedObject : public RecordingObject {
+public:
+    using RecordingObject::RecordingObject;
+    void prefetchFrameUpdate(int step) const override { callLog().add(label() + ".hint" + std::to_string(step)); }
+};
+
+// A frame without a tick asks the objects ahead for their memory; it visits
+// the same objects in the same order as a frame after a tick, with objects
+// leaving, going and joining during the visits, the walk's look ahead
+// reaching past them.
+TEST_F(ObjectRegistryTest, FrameUpdatesWithoutATickVisitAsAfterOne)
+{
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<RecordingObject*>& objects)> duringFrameOfFirst;
+    };
+    const Case cases[] = {
+        {"nothing changes", [](std::vector<RecordingObject*>&) {}},
+        {"the next is released", [](std::vector<RecordingObject*>& o) { o[1]->release(); }},
+        {"one further ahead is destroyed", [](std::vector<RecordingObject*>& o) { o[3]->destroy(); }},
+        {"one leaves the frame updates", [](std::vector<RecordingObject*>& o) { o[2]->updateFlags(0, OF_FRAME_UPDATE); }},
+        {"one leaves the set", [](std::vector<RecordingObject*>& o) { o[2]->updateFlags(0, OF_HAS_UPDATE); }},
+        {"one is disabled", [](std::vector<RecordingObject*>& o) { o[4]->updateFlags(OF_DISABLED, 0); }},
+    };
+    constexpr int kObjects = 14; // past the walk's farthest look ahead
+    auto run = [&](const Case& c, bool afterTick) {
+        std::vector<RecordingObject*> objects;
+        for (int i = 0; i < kObjects; ++i) {
+            auto* object = new HintedObject(nullptr, "o" + std::to_string(i));
+            object->init();
+            objects.push_back(withUpdate(object));
+        }
+        objects[5]->updateFlags(0, OF_FRAME_UPDATE); // updated per tick only
+        bool once = true;
+        objects[0]->onFrame = [&] {
+            if (once) {
+                once = false;
+                c.duringFrameOfFirst(objects);
+            }
+        };
+        if (afterTick)
+            manager().updateObjects(0.1f, UFT_DEFAULT, 0);
+        callLog().calls.clear();
+        manager().handleFrameUpdates(0.1f);
+        Calls frames, hints;
+        for (const std::string& call : callLog().calls)
+            (call.find(".hint") == std::string::npos ? frames : hints).push_back(call);
+        // Every hint of an object comes before its visit, and is asked of a
+        // frame-updated object only.
+        for (std::size_t h = 0; h < callLog().calls.size(); ++h) {
+            const std::string& call = callLog().calls[h];
+            if (call.find(".hint") == std::string::npos)
+                continue;
+            const std::string label = call.substr(0, call.find('.'));
+            EXPECT_NE(label, "o5") << c.name;
+            for (std::size_t v = 0; v < h; ++v)
+                EXPECT_NE(callLog().calls[v], label + ".frame") << c.name << ": " << call;
+        }
+        manager().deleteAllRegisteredObjects();
+        callLog().calls.clear();
+        return std::make_pair(frames, hints);
+    };
+    for (const Case& c : cases) {
+        const auto [warmFrames, warmHints] = run(c, true);
+        const auto [coldFrames, coldHints] = run(c, false);
+        EXPECT_EQ(coldFrames, warmFrames) << c.name;
+        EXPECT_TRUE(warmHints.empty()) << c.name;
+        EXPECT_FALSE(coldHints.empty()) << c.name;
+        EXPECT_EQ(std::count(warmFrames.begin(), warmFrames.end(), "o5.frame"), 0) << c.name;
+    }
+    // With nothing changing every frame-updated object but the first ones
+    // gets all three steps before its visit.
+    const auto [frames, hints] = run(cases[0], false);
+    EXPECT_EQ(frames.size(), static_cast<std::size_t>(kObjects - 1));
+    for (const char* step : {".hint0", ".hint1", ".hint2"})
+        EXPECT_EQ(std::count(hints.begin(), hints.end(), std::string("o9") + step), 1) << step;
 }
 
 TEST_F(ObjectRegistryTest, DestroyedObjectsGoAtTheEndOfTheTickWithTheirMessages)

@@ -753,7 +753,6 @@ protected:
     unsigned int m_simulatedFrames = 0;
     unsigned int m_multiTicks = 0;
     unsigned int m_skippedTicks = 0;
-    std::uint32_t m_transportTime = 0;
     std::list<QZPlayer*> m_playersToDestroy;
     float m_scoutSavedFov = 0.0f;
     int m_scoutCameraId = -1;

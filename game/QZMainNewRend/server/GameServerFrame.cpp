@@ -188,8 +188,6 @@ bool GameServer::simulatePlayerUpdate(QZPlayer* player, float dt, unsigned int f
         freeCamera->handlePlayerInput(player, input, dt);
     }
     player->setAppliedThisFrame(true);
-    if (m_netServer)
-        m_transportTime = m_netServer->getTime();
     if (mox2::world::ICameraObject* camera = player->getCamera()) {
         if (player->getIsRemote() && !player->getIsAIPlayer()) {
             mox2::Mat4 view;

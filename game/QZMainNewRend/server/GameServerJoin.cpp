@@ -387,7 +387,10 @@ int GameServer::createPlayer(const std::string& name, int team, int skin, mox2::
     QZPlayer* player = createPlayer(name, team, skin, inputId, position, mox2::Vec3(), ai);
     if (!player)
         return -1;
-    m_playerInputs[player->getId()];
+    // Only a local human's input is turned into actions; a bot's list would
+    // be walked, looked up and cleared every frame for nothing.
+    if (!ai)
+        m_playerInputs[player->getId()];
     if (ai && !qz::ai::IAIMain::instance) {
         // Without the AI no one takes the bot over: no id is given. The record
         // stays, marked so that it never counts as a human player, and its

@@ -288,9 +288,21 @@ TEST_F(GameServerJoin, AClientsPlayerTakesOnlyTheActionsItsClientSends)
     const int local = server->createPlayer("Local", 2, 1, nullptr, mox2::Vec3(), false);
     ASSERT_NE(server->getQZPlayerById(local), nullptr);
 
+    // A bot (kept as a record without the AI here) acts on its own actions
+    // too, and so has no input list for the frame to walk.
+    server->createPlayer("Bot", 1, 1, nullptr, mox2::Vec3(), true);
+    qz::QZPlayer* bot = nullptr;
+    for (mox2::world::IPlayer* each : mox2::world::playerManager->getPlayers())
+        if (each->getIsAIPlayer())
+            bot = qz::getQZPlayer(each);
+    ASSERT_NE(bot, nullptr);
+
     server->processLocalPlayersInputs(3);
     EXPECT_EQ(remote->getActionBuffer()->size(), 0u);
     EXPECT_EQ(server->getQZPlayerById(local)->getActionBuffer()->size(), 3u);
+    EXPECT_EQ(bot->getActionBuffer()->size(), 0u);
+    EXPECT_EQ(server->getPlayerInputLists().size(), 1u);
+    EXPECT_EQ(server->getPlayerInputLists().count(local), 1u);
 }
 
 TEST_F(GameServerJoin, PlayersTheServerMakesKeepHighIdsWhateverTheClientsActionNumbers)

@@ -403,6 +403,7 @@ public:
     void handlePlayerInput(IPlayer* player, const io::PlayerInput& input, float dt) override;
     void handleUpdate(float dt, unsigned int updateFlags) override;
     void handleFrameUpdate(float dt) override;
+    void prefetchFrameUpdate(int step) const override;
     void handleVisualUpdate(float dt, float distance) override;
     const Vec3& getPositionHistory(int i) const { return m_positionHistory[i & 15]; }
     int getPositionHistoryIndex() const { return m_positionHistoryIndex; }
@@ -526,6 +527,9 @@ private:
     // Input and update helpers.
     static int (*s_random)();
     int m_wantedUpperState = -1;
+    // The item of the last frame update, only for asking its memory ahead of
+    // the next; never read through.
+    const IObject* m_frameItem = nullptr;
     void turnBody(float degrees);
 
     // The steps of an input frame, in their order (SoldierInput.cpp).

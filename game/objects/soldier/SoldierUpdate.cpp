@@ -330,6 +330,48 @@ void QZSoldier::handleUpdate(float dt, unsigned int updateFlags)
     m_packClock += dt;
 }
 
+namespace {
+
+// A weapon's state the frame update reads (ready to aim, zoomed) lies
+// within its first lines.
+constexpr std::size_t kItemPrefetchBytes = 1024;
+
+} // namespace
+
+void QZSoldier::prefetchFrameUpdate(int step) const
+{
+    constexpr std::size_t kLine = 64;
+    switch (step) {
+    case 0: {
+        // The frame update reads fields all over the soldier.
+        const auto* bytes = reinterpret_cast<const char*>(this);
+        for (std::size_t at = 0; at < sizeof(QZSoldier); at += kLine)
+            __builtin_prefetch(bytes + at);
+        break;
+    }
+    case 1:
+        // What they point to: the active slot, the held list, the last
+        // frame's item (the weapon's state), the template and the skeleton.
+        if (m_activeItemIndex > 0 && m_activeItemIndex < static_cast<int>(m_itemSlots.size()))
+            __builtin_prefetch(&m_itemSlots[static_cast<std::size_t>(m_activeItemIndex)]);
+        __builtin_prefetch(m_heldObjects.data());
+        if (m_frameItem) {
+            const auto* item = reinterpret_cast<const char*>(m_frameItem);
+            for (std::size_t at = 0; at < kItemPrefetchBytes; at += kLine)
+                __builtin_prefetch(item + at);
+        }
+        __builtin_prefetch(m_template);
+        __builtin_prefetch(m_skeleton);
+        break;
+    default:
+        // The held objects, whose ids the item search reads.
+        for (const IObject* held : m_heldObjects)
+            if (held)
+                __builtin_prefetch(&held->m_id);
+        break;
+    }
+}
+
 void QZSoldier::handleFrameUpdate(float dt)
 {
     if (m_firstPerson)
@@ -379,6 +421,7 @@ void QZSoldier::handleFrameUpdate(float dt)
 
     // Upper-body aim state.
     IObject* item = getActiveItem();
+    m_frameItem = item;
     auto* weapon = mox2::keptCast<FireArms>(item);
     const bool aiming = weapon && weapon->isReadyToAim() && !hideWeapons();
     const bool zoomed = aiming && weapon->isZoomed();
