@@ -99,6 +99,12 @@ void UDPSocket::sendBatch(Outgoing* datagrams, std::size_t count)
 {
     if (count == 0)
         return;
+    // A broadcasting socket sends everything to its broadcast address, as
+    // send does: one by one.
+    if (m_broadcastEnabled) {
+        ISocket::sendBatch(datagrams, count);
+        return;
+    }
     if (m_messages.size() < count) {
         m_messages.resize(count);
         m_vectors.resize(count);
