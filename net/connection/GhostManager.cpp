@@ -684,6 +684,35 @@ bool GhostManager::writeData(BitStream& stream, GhostAction action, uint16_t net
     ++m_recordsThisPacket;
 }
 
+[[gnu::always_inline]] inline bool GhostManager::writeUpdate(BitStream& stream,
+                                                            const mox2::io::NetworkManager& manager,
+                                                            const NetworkableDescriptor& descriptor, unsigned head,
+                                                            const NetworkableStateMask& mask)
+{
+    if (!stream.hasRoomFor(kUpdateHeadBits) ||
+        stream.roomToWrite() - kUpdateHeadBits < descriptor.m_totalMinimumBitSize)
+        return false;
+    const unsigned start = stream.getWritePosition() + kUpdateHeadBits;
+    stream.setCheckpoint();
+    stream.writeUnsigned(head, kUpdateHeadBits);
+    bool written = manager.writeGhostFields(stream, descriptor, mask, mox2::io::StatePrecisionGhost);
+    if (written) {
+        const unsigned bits = stream.getWritePosition() - start;
+        if (bits > kMaxStateBits) {
+            reportOversizedState(&descriptor);
+            written = false;
+        } else if (!stream.hasError()) {
+            overwriteLength(stream, start - 11, bits);
+        }
+    }
+    if (!written || stream.hasError()) {
+        rollBack(stream);
+        return false;
+    }
+    stream.dropCheckpoint();
+    return true;
+}
+
 bool GhostManager::sendData(BitStream& stream, GhostAction action, GhostObject* ghost, bool isNew)
 {
     takeFirstWord(ghost);
@@ -700,29 +729,10 @@ bool GhostManager::sendData(BitStream& stream, GhostAction action, GhostObject* 
     if (action != GhostActionUpdate || !manager || !descriptor || stream.getMode() != mox2::io::BSModeWrite ||
         stream.hasError() || stream.getWritePosition() != stream.getSizeBits())
         return sendAnyRecord(stream, action, ghost, isNew);
-    if (!stream.hasRoomFor(kUpdateHeadBits) ||
-        stream.roomToWrite() - kUpdateHeadBits < descriptor->m_totalMinimumBitSize)
-        return false;
-    const unsigned start = stream.getWritePosition() + kUpdateHeadBits;
-    stream.setCheckpoint();
     const unsigned head = (static_cast<unsigned>(GhostActionUpdate) & 3u) |
                           static_cast<unsigned>(ghost->m_networkId) << 2 | (isNew ? 1u : 0u) << 18;
-    stream.writeUnsigned(head, kUpdateHeadBits);
-    bool written = manager->writeGhostFields(stream, *descriptor, ghost->m_stateMask, mox2::io::StatePrecisionGhost);
-    if (written) {
-        const unsigned bits = stream.getWritePosition() - start;
-        if (bits > kMaxStateBits) {
-            reportOversizedState(descriptor);
-            written = false;
-        } else if (!stream.hasError()) {
-            overwriteLength(stream, start - 11, bits);
-        }
-    }
-    if (!written || stream.hasError()) {
-        rollBack(stream);
+    if (!writeUpdate(stream, *manager, *descriptor, head, ghost->m_stateMask))
         return false;
-    }
-    stream.dropCheckpoint();
     noteSent(GhostActionUpdate, ghost);
     return true;
 }
@@ -740,31 +750,12 @@ inline bool GhostManager::sendUpdate(BitStream& stream, uint16_t id)
         stream.getWritePosition() != stream.getSizeBits())
         return sendData(stream, GhostActionUpdate, &m_ghosts[id], false);
     // As sendData from its room check on, with the mask the ghost's would be.
-    if (!stream.hasRoomFor(kUpdateHeadBits) ||
-        stream.roomToWrite() - kUpdateHeadBits < descriptor->m_totalMinimumBitSize)
-        return false;
     const uint16_t networkId = descriptor->m_networkId;
-    const unsigned start = stream.getWritePosition() + kUpdateHeadBits;
-    stream.setCheckpoint();
     const unsigned head = (static_cast<unsigned>(GhostActionUpdate) & 3u) | static_cast<unsigned>(networkId) << 2;
-    stream.writeUnsigned(head, kUpdateHeadBits);
     NetworkableStateMask mask;
     mask.m_mask[0] = *first;
-    bool written = manager->writeGhostFields(stream, *descriptor, mask, mox2::io::StatePrecisionGhost);
-    if (written) {
-        const unsigned bits = stream.getWritePosition() - start;
-        if (bits > kMaxStateBits) {
-            reportOversizedState(descriptor);
-            written = false;
-        } else if (!stream.hasError()) {
-            overwriteLength(stream, start - 11, bits);
-        }
-    }
-    if (!written || stream.hasError()) {
-        rollBack(stream);
+    if (!writeUpdate(stream, *manager, *descriptor, head, mask))
         return false;
-    }
-    stream.dropCheckpoint();
     *first = 0;
     m_currentSaveEntry->m_records.push_back(
         {static_cast<uint8_t>(GhostActionUpdate), 0, id, networkId, 0, mask.m_mask[0]});

@@ -215,6 +215,12 @@ private:
     bool sendUpdate(mox2::io::BitStream& stream, uint16_t id);
     // An update's action, network id, creation flag and length place holder.
     static constexpr int kUpdateHeadBits = 30;
+    // An update's framing once its head is worked out: the room check, the
+    // head, the fields of the mask, the length over its place holder. False,
+    // the stream as it was, where the record does not go in.
+    static bool writeUpdate(mox2::io::BitStream& stream, const mox2::io::NetworkManager& manager,
+                            const mox2::io::NetworkableDescriptor& descriptor, unsigned head,
+                            const mox2::io::NetworkableStateMask& mask);
     // A record of any action in any stream state, through writeData.
     bool sendAnyRecord(mox2::io::BitStream& stream, GhostAction action, GhostObject* ghost, bool isNew);
     // A record written: kept for the packet's notice, the ghost's bits cleared.
