@@ -243,6 +243,9 @@ TEST_F(ServerSettingsCommands, TextsTheScriptCouldNotReadBackAreRefusedWithoutSh
     set("serverName", "Kept name");
     set("serverPassword", "kept");
     set("serverReservedPassword", "kept");
+    // The clan tags are process-wide: set here, not left to the tests before.
+    set("serverClanTagTeam1", "[A]");
+    set("serverClanTagTeam2", "[B]");
     set("serverIP", "10.0.0.1");
     const struct {
         const char* command;
@@ -277,8 +280,8 @@ TEST_F(ServerSettingsCommands, TextsTheScriptCouldNotReadBackAreRefusedWithoutSh
     EXPECT_EQ(get("serverName"), "Kept name");
     EXPECT_EQ(get("serverPassword"), "kept");
     EXPECT_EQ(get("serverReservedPassword"), "kept");
-    EXPECT_EQ(get("serverClanTagTeam1"), "");
-    EXPECT_EQ(get("serverClanTagTeam2"), "");
+    EXPECT_EQ(get("serverClanTagTeam1"), "[A]");
+    EXPECT_EQ(get("serverClanTagTeam2"), "[B]");
     EXPECT_EQ(get("serverIP"), "10.0.0.1");
     EXPECT_EQ(setup.m_serverSettings.m_numWelcomeMessages, 0);
 
