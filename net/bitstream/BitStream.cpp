@@ -571,9 +571,8 @@ constexpr uint64_t kMantissa = (1ull << 52) - 1;
 // margin of 1e-9 of a bound on both sides.
 constexpr uint64_t kNearPower = 1ull << 24;
 
-// BitStream::fieldFor for a long double length: the shortest field of the
-// table (3, 2 then 1) whose bound 2^(bits-1) the length stays under; 0, the
-// absolute form, when none.
+// The shortest field of the table (3, 2 then 1) whose bound 2^(bits-1) a
+// long double length stays under; 0, the absolute form, when none.
 unsigned closestField(const int32_t table[4], long double length)
 {
     for (unsigned candidate = 3; candidate >= 1; --candidate) {

@@ -309,18 +309,6 @@ private:
     // n bits (1 to 64) of value as writeUnsigned writes them; false, and
     // nothing written, on an error, without room, or at the buffer's last word.
     bool writeWord(uint64_t value, unsigned n);
-    // The shortest field of the table (3, 2 then 1) whose bound 2^(bits-1)
-    // the length stays under; 0, the absolute form, when none.
-    template <class Below>
-    static unsigned fieldFor(const int32_t table[4], Below below)
-    {
-        for (unsigned candidate = 3; candidate >= 1; --candidate) {
-            const int bits = table[candidate];
-            if (bits >= 2 && bits <= 32 && below(static_cast<long double>(1ull << (bits - 1))))
-                return candidate;
-        }
-        return 0;
-    }
     // unit × (2^n - 1) truncated, as the long double product of v gives it.
     static unsigned truncatedScale(double unit, float v, bool fromSigned, int n);
     // The bytes of a field's window one at a time (the end of the buffer).

@@ -114,14 +114,6 @@ public:
     // The culler entry holding the object, 0 while none does.
     CullerHandle m_cullerHandle = CULLER_NO_HANDLE;
 
-protected:
-    // The lines an absolute frame or position read takes, asked for ahead.
-    void prefetchAbsoluteFrame() const
-    {
-        __builtin_prefetch(&m_absoluteTransformation);
-        __builtin_prefetch(&m_absolutePosition);
-    }
-
 private:
     static bool geometryIsAnimated(const IObject* object);
     bool absoluteFrameIsStale() const;
