@@ -6,7 +6,7 @@
 // the new ones, by number, to the player's buffer.
 
 #include <cstdint>
-#include <list>
+#include <deque>
 
 #include "io/input/PlayerInput.h"
 #include "net/connection/StreamManager.h"
@@ -49,11 +49,13 @@ public:
     // The oldest entry becomes the last consumed action and leaves the
     // buffer; false when the buffer is empty.
     bool consumeOldest();
-    const std::list<ActionBufferEntry>& actions() const { return m_actions; }
+    const std::deque<ActionBufferEntry>& actions() const { return m_actions; }
     const PlayerAction& lastAction() const { return m_lastAction; }
 
 private:
-    std::list<ActionBufferEntry> m_actions;
+    // A deque: an action a tick passes through it, and a list would take
+    // and free a node for each.
+    std::deque<ActionBufferEntry> m_actions;
     int32_t m_latestNumber = 0;
     int32_t m_lastTakenNumber = 0;
     PlayerAction m_lastAction;
