@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "core/math/Random.h"
+#include "core/memory/HugePages.h"
 #include "core/module/Mox2Settings.h"
 #include "core/strings/StringUtils.h"
 #include "game/ai/AIBase/interfaces/IAISettings.h"
@@ -500,7 +501,16 @@ bool Setup::start(const std::string& commandLine)
         << "Server running: mod " << m_customGame.id << ", up to " << m_frameRateLimit
         << " frames per second. Press Ctrl-C to stop.";
     mox2::Debug(mox2::DT_Info, "gamehost", __LINE__, "") << startSummary();
+    // The heap grows while the level and its bots settle in and again at a
+    // new map; what it grew by is put on huge pages now and then.
+    constexpr double kHugePageAdvicePeriod = 30.0;
+    double nextHugePageAdvice = 0.0;
     while (mainLoop()) {
+        const double now = m_clock->now();
+        if (now >= nextHugePageAdvice) {
+            mox2::adviseHeapHugePages();
+            nextHugePageAdvice = now + kHugePageAdvicePeriod;
+        }
     }
     mox2::Debug(mox2::DT_Info, "gamehost", __LINE__, "") << "Server stopping.";
 

@@ -1,0 +1,105 @@
+#include "core/memory/HugePages.h"
+
+#include <sys/mman.h>
+
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace vorn::mox2 {
+
+namespace {
+
+constexpr std::uintptr_t kHugePageSize = 2u * 1024u * 1024u;
+// Older headers lack it; kernels before 6.1 answer it with EINVAL.
+constexpr int kAdviseCollapse = 25;
+// A maps text is a few hundred lines; anything far longer is not one.
+constexpr std::size_t kMostMapsBytes = 1u << 22;
+
+bool parseHex(std::string_view text, std::uintptr_t& value)
+{
+    if (text.empty())
+        return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    return error == std::errc{} && end == text.data() + text.size();
+}
+
+} // namespace
+
+std::vector<AddressRange> heapHugePageRanges(std::string_view maps, std::uintptr_t hugePageSize)
+{
+    std::vector<AddressRange> ranges;
+    if (hugePageSize == 0 || (hugePageSize & (hugePageSize - 1)) != 0)
+        return ranges;
+    bool afterGuard = false;
+    while (!maps.empty()) {
+        const std::size_t lineEnd = maps.find('\n');
+        std::string_view line = maps.substr(0, lineEnd);
+        maps = lineEnd == std::string_view::npos ? std::string_view{} : maps.substr(lineEnd + 1);
+        // range, permissions, offset, device, inode, then the name if any
+        std::string_view fields[6];
+        std::size_t count = 0;
+        while (count < 6) {
+            const std::size_t from = line.find_first_not_of(' ');
+            if (from == std::string_view::npos)
+                break;
+            line.remove_prefix(from);
+            const std::size_t to = count == 5 ? line.find_last_not_of(" \r") + 1 : line.find(' ');
+            fields[count++] = line.substr(0, to);
+            line.remove_prefix(to == std::string_view::npos ? line.size() : to);
+        }
+        const bool guard = count >= 5 && fields[1] == "---p";
+        const bool wasAfterGuard = afterGuard;
+        afterGuard = guard;
+        if (count < 5)
+            continue;
+        const bool heap = count == 6 && fields[5] == "[heap]";
+        const bool nameless = count == 5 && fields[1] == "rw-p" && !wasAfterGuard;
+        if (!heap && !nameless)
+            continue;
+        const std::string_view range = fields[0];
+        const std::size_t dash = range.find('-');
+        if (dash == std::string_view::npos)
+            continue;
+        std::uintptr_t begin = 0;
+        std::uintptr_t end = 0;
+        if (!parseHex(range.substr(0, dash), begin) || !parseHex(range.substr(dash + 1), end) || end <= begin)
+            continue;
+        const std::uintptr_t mask = hugePageSize - 1;
+        if (begin > UINTPTR_MAX - mask)
+            continue;
+        const std::uintptr_t first = (begin + mask) & ~mask;
+        const std::uintptr_t last = end & ~mask;
+        if (last > first)
+            ranges.push_back({first, last});
+    }
+    return ranges;
+}
+
+std::uint64_t adviseHeapHugePages()
+{
+    std::ifstream file("/proc/self/maps");
+    if (!file)
+        return 0;
+    std::string maps;
+    maps.reserve(16384);
+    std::istreambuf_iterator<char> it(file);
+    const std::istreambuf_iterator<char> end;
+    for (; it != end && maps.size() < kMostMapsBytes; ++it)
+        maps.push_back(*it);
+    std::uint64_t advised = 0;
+    for (const AddressRange& range : heapHugePageRanges(maps, kHugePageSize)) {
+        void* start = reinterpret_cast<void*>(range.begin);
+        const std::size_t length = range.end - range.begin;
+        if (::madvise(start, length, MADV_HUGEPAGE) != 0)
+            continue;
+        // What the heap holds already moves now, not when the kernel's
+        // background scan comes by; where it cannot, that scan still will.
+        (void)::madvise(start, length, kAdviseCollapse);
+        advised += length;
+    }
+    return advised;
+}
+
+} // namespace vorn::mox2

@@ -1,0 +1,72 @@
+#include "core/memory/HugePages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using vorn::mox2::AddressRange;
+using vorn::mox2::heapHugePageRanges;
+
+namespace {
+
+constexpr std::uintptr_t kHuge = 0x200000;
+
+struct MapsCase {
+    const char* name;
+    std::string maps;
+    std::vector<AddressRange> expected;
+};
+
+} // namespace
+
+TEST(HugePages, OnlyWholeHugePagesInsideTheHeapAreAskedFor)
+{
+    const std::vector<MapsCase> cases = {
+        {"aligned heap",
+         "55d0a0000000-55d0a0600000 rw-p 00000000 00:00 0                          [heap]\n",
+         {{0x55d0a0000000, 0x55d0a0600000}}},
+        {"ends rounded inward",
+         "55d0a0001000-55d0a05ff000 rw-p 00000000 00:00 0 [heap]\n",
+         {{0x55d0a0200000, 0x55d0a0400000}}},
+        {"smaller than one huge page", "55d0a0001000-55d0a01ff000 rw-p 00000000 00:00 0 [heap]\n", {}},
+        {"large blocks' nameless mappings taken, stacks and files left",
+         "7f0000000000-7f0000800000 rw-p 00000000 00:00 0\n"
+         "7f0000800000-7f0001000000 r-xp 00000000 08:01 42 /usr/lib/libc.so.6\n"
+         "7f0001000000-7f0001400000 rw-p 00000000 08:01 42 /usr/lib/libc.so.6\n"
+         "7f0001400000-7f0001800000 r--p 00000000 00:00 0\n"
+         "7f0001800000-7f0001801000 ---p 00000000 00:00 0\n"
+         "7f0001801000-7f0002001000 rw-p 00000000 00:00 0\n"
+         "7f0002001000-7f0002600000 rw-p 00000000 00:00 0 \n"
+         "7ffc00000000-7ffc00400000 rw-p 00000000 00:00 0 [stack]\n"
+         "55d0a0000000-55d0a0400000 rw-p 00000000 00:00 0 [heap]",
+         {{0x7f0000000000, 0x7f0000800000}, {0x7f0002200000, 0x7f0002600000}, {0x55d0a0000000, 0x55d0a0400000}}},
+        {"no heap", "7f0000000000-7f0000800000 r--p 00000000 00:00 0\n", {}},
+        {"end before start", "55d0a0600000-55d0a0000000 rw-p 00000000 00:00 0 [heap]\n", {}},
+        {"not hexadecimal", "55d0a0zz0000-55d0a0600000 rw-p 00000000 00:00 0 [heap]\n", {}},
+        {"no range", "[heap]\n-[heap]\n- [heap]\n-- rw-p 0 00:00 0\n", {}},
+        {"at the top of the address space", "ffffffffffe00001-ffffffffffffffff rw-p 0 00:00 0 [heap]\n", {}},
+        {"empty", "", {}},
+    };
+    for (const MapsCase& c : cases) {
+        const std::vector<AddressRange> got = heapHugePageRanges(c.maps, kHuge);
+        ASSERT_EQ(got.size(), c.expected.size()) << c.name;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].begin, c.expected[i].begin) << c.name;
+            EXPECT_EQ(got[i].end, c.expected[i].end) << c.name;
+        }
+    }
+    EXPECT_TRUE(heapHugePageRanges("55d0a0000000-55d0a0600000 rw-p 0 00:00 0 [heap]\n", 0).empty());
+    EXPECT_TRUE(heapHugePageRanges("55d0a0000000-55d0a0600000 rw-p 0 00:00 0 [heap]\n", 3000).empty());
+}
+
+TEST(HugePages, AskingForThisProcessLeavesItsHeapWhole)
+{
+    std::vector<std::string> held;
+    for (int i = 0; i < 4096; ++i)
+        held.emplace_back(1000, static_cast<char>('a' + i % 26));
+    const std::uint64_t advised = vorn::mox2::adviseHeapHugePages();
+    EXPECT_EQ(advised % kHuge, 0u);
+    for (int i = 0; i < 4096; ++i)
+        ASSERT_EQ(held[i], std::string(1000, static_cast<char>('a' + i % 26)));
+}
