@@ -149,7 +149,7 @@ bool BAPWrapperAiming::execute(Bot* bot, bool& success, bool& finished)
     setBallistics(m_aimer, weapon);
     const mox2::Vec3 point = aimedTargetPoint(bot, m_target, target);
     const float now = IAITimer::instance ? IAITimer::instance->getGameTime() : 0.0f;
-    const mox2::Vec3 origin = weapon->getAbsoluteTransformation().getPosition();
+    const mox2::Vec3 origin = weapon->getFramePosition();
     m_aimer.addTargetSample(point - origin, targetVelocity - shooterVelocity, now);
     mox2::Vec3 direction, aimPoint;
     const bool valid =

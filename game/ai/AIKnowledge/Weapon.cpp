@@ -272,6 +272,8 @@ const std::vector<std::int32_t>& WeaponFireArmReal::getMags() { return arms()->g
 
 Mat4 WeaponFireArmReal::getAbsoluteTransformation() { return arms()->getFireArmsTransformation(); }
 
+Vec3 WeaponFireArmReal::getFramePosition() { return arms()->getFireArmsTransformationPosition(); }
+
 Vec3 WeaponFireArmReal::getPosition() { return arms()->getFireArmsPosition(); }
 
 bool WeaponFireArmReal::isReadyToFire() { return arms()->isReadyToUse(); }
@@ -292,9 +294,11 @@ WeaponFireArmKnown::WeaponFireArmKnown(world::IObject* object, WeaponTemplate* w
 
 bool WeaponFireArmKnown::update()
 {
-    copy(arms()->getFireArmsTransformation(), arms()->getFireArmsPosition(), arms()->getTotalAmmo(),
-         arms()->getAmmo(), static_cast<std::size_t>(std::max(fireArmsTemplate()->numOfMag, 0)),
-         arms()->getHeat());
+    Mat4 transformation;
+    Vec3 position;
+    arms()->getFireArmsFrame(transformation, position);
+    copy(transformation, position, arms()->getTotalAmmo(), arms()->getAmmo(),
+         static_cast<std::size_t>(std::max(fireArmsTemplate()->numOfMag, 0)), arms()->getHeat());
     m_readyToFire = arms()->isReadyToUse();
     return true;
 }

@@ -119,6 +119,9 @@ public:
     // The world weapon stops telling this one of its shots: called before
     // the AI weapon leaves a world weapon that lives on.
     virtual void detachFromObject() {}
+    // getAbsoluteTransformation's position: the aim wants only the origin,
+    // and a real weapon finds it without copying the frame.
+    virtual mox2::Vec3 getFramePosition() { return getAbsoluteTransformation().getPosition(); }
 
     // Counts the shots of all AI weapons: an answer read from their times of
     // firing holds while the count stays.
@@ -192,6 +195,7 @@ public:
     int getNMags() override;
     const std::vector<std::int32_t>& getMags() override;
     mox2::Mat4 getAbsoluteTransformation() override;
+    mox2::Vec3 getFramePosition() override;
     mox2::Vec3 getPosition() override;
     bool isReadyToFire() override;
     float getHeat() override;

@@ -11,6 +11,7 @@
 
 #include "ProjectileTestSupport.h"
 #include "core/math/MathUtils.h"
+#include "engine/world/cameras/Camera.h"
 #include "engine/geometry/tests/WrittenFixtures.h"
 #include "engine/world/objects/PlayerManager.h"
 #include "engine/world/tests/CameraFakes.h"
@@ -583,6 +584,55 @@ TEST_F(FireArmsFiringTest, AVehicleLauncherOnlyLaunchesItsOwnVehiclesDriver)
     EXPECT_EQ(firing.calls, (std::vector<std::string>{"exit forced", "enter launched"}));
     EXPECT_EQ(glider.getAbsolutePosition(), Vec3(0, 0, 5));
     carrier.removeChild(w);
+}
+
+// The aim asks for the firing frame's position alone: it must be the frame's
+// own, from the occupant's camera (with the offset) or from the weapon.
+TEST_F(FireArmsFiringTest, TheFiringFramesPositionAlone)
+{
+    OpenFireArmsTemplate* t = weaponTemplate("sight", "shell");
+    t->fireInDofOffset = Vec3(0.25f, -0.5f, 1.5f);
+    OpenFireArms* w = weapon(t);
+    ClassTemplate soldierTemplate(CID_QZSoldierTemplate);
+    worldtest::FakePco soldier(&soldierTemplate);
+    soldier.addChild(w);
+    soldier.setAbsolutePosition(Vec3(3.0f, 1.0f, -2.0f));
+    worldtest::FakePlayer player("p", 7);
+    auto* cameraTemplate = new CameraTemplate();
+    auto* camera = new Camera(cameraTemplate);
+    camera->init();
+    camera->setAbsolutePosition(Vec3(10.0f, 2.0f, 4.0f));
+    const Vec3 weaponAt(3.0f, 1.0f, -2.0f);
+    const Vec3 cameraAt(10.0f, 2.0f, 4.0f);
+    const Vec3 offsetFromCamera(10.25f, 1.5f, 5.5f);
+
+    struct Case {
+        bool inCamera, occupied, withCamera;
+        Vec3 framePosition, position;
+    };
+    for (const Case& c : {Case{false, true, true, weaponAt, weaponAt}, Case{true, false, true, weaponAt, weaponAt},
+                          Case{true, true, false, weaponAt, weaponAt},
+                          Case{true, true, true, offsetFromCamera, cameraAt}}) {
+        SCOPED_TRACE(testing::Message() << c.inCamera << c.occupied << c.withCamera);
+        t->fireInCameraDof = c.inCamera;
+        soldier.player = c.occupied ? &player : nullptr;
+        player.camera = c.withCamera ? camera : nullptr;
+        const Mat4 whole = w->getFireArmsTransformation();
+        EXPECT_EQ(whole.getPosition(), c.framePosition);
+        EXPECT_EQ(w->getFireArmsPosition(), c.position);
+        EXPECT_EQ(w->getFireArmsTransformationPosition(), c.framePosition);
+        // The known weapon's copy takes both from one walk.
+        Mat4 frame;
+        Vec3 position;
+        w->getFireArmsFrame(frame, position);
+        for (int row = 0; row < 4; ++row)
+            EXPECT_EQ(frame.getRow(row), whole.getRow(row)) << row;
+        EXPECT_EQ(position, c.position);
+    }
+    soldier.player = nullptr;
+    soldier.removeChild(w);
+    camera->release();
+    cameraTemplate->release();
 }
 
 TEST_F(FireArmsFiringTest, AutomaticFireAndTheContinueFireOfASoldier)

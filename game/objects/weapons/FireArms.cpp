@@ -305,6 +305,39 @@ Mat4 FireArms::getFireArmsTransformation() const
     return getAbsoluteTransformation();
 }
 
+Vec3 FireArms::getFireArmsTransformationPosition() const
+{
+    const FireArmsTemplate* t = fireArmsTemplate();
+    if (t->fireInCameraDof) {
+        if (IPlayerControlObject* pco = findPlayerControlObject(const_cast<FireArms*>(this))) {
+            if (IPlayer* player = pco->getOccupingPlayer()) {
+                if (auto* camera = mox2::keptCast<IObject>(player->getCamera()))
+                    return camera->getAbsoluteTransformation().getPosition() + t->fireInDofOffset;
+            }
+        }
+    }
+    return getAbsoluteTransformation().getPosition();
+}
+
+void FireArms::getFireArmsFrame(Mat4& transformation, Vec3& position) const
+{
+    const FireArmsTemplate* t = fireArmsTemplate();
+    if (t->fireInCameraDof) {
+        if (IPlayerControlObject* pco = findPlayerControlObject(const_cast<FireArms*>(this))) {
+            if (IPlayer* player = pco->getOccupingPlayer()) {
+                if (auto* camera = mox2::keptCast<IObject>(player->getCamera())) {
+                    transformation = camera->getAbsoluteTransformation();
+                    transformation.setPosition(transformation.getPosition() + t->fireInDofOffset);
+                    position = camera->getAbsolutePosition();
+                    return;
+                }
+            }
+        }
+    }
+    transformation = getAbsoluteTransformation();
+    position = getAbsolutePosition();
+}
+
 Vec3 FireArms::getFireArmsPosition() const
 {
     if (fireArmsTemplate()->fireInCameraDof) {

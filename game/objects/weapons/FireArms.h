@@ -284,6 +284,11 @@ public:
     int getRecoilCnt() const;
     float getTimeToNotAllowChange() const;
     Mat4 getFireArmsTransformation() const;
+    // getFireArmsTransformation().getPosition(), the frame not copied.
+    Vec3 getFireArmsTransformationPosition() const;
+    // Both of getFireArmsTransformation and getFireArmsPosition from one
+    // walk to the occupant's camera.
+    void getFireArmsFrame(Mat4& transformation, Vec3& position) const;
     Vec3 getFireArmsPosition() const;
 
     // Recovers the fire deviation once per call (not per second) and adds

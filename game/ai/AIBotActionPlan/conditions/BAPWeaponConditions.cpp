@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "game/ai/AIBase/CodeCheckpoints.h"
@@ -78,6 +79,7 @@ std::vector<MatePoint> matesNear(Bot* bot, Information* own, const Vec3& centre,
     InfoSideUnitPredicate friends(side);
     IAIEnvironment::Handles mates;
     IAIEnvironment::instance->getObjectsWithinRadius(mates, centre, radius, side, true, &friends);
+    out.reserve(std::size(kBodyHeights) * mates.size());
     AIObject* shooter = own->m_object;
     AIObject* vehicle = shooter->getPrimaryObject();
     AIPlayer* player = bot->getPlayer();
@@ -94,8 +96,9 @@ std::vector<MatePoint> matesNear(Bot* bot, Information* own, const Vec3& centre,
         if (physical && !(physical->getHealth() > 0.0f))
             continue;
         const float size = std::max(kMateClearance, physical ? physical->getRadius() : 0.0f);
+        const Vec3 position = mate->getPosition();
         for (float height : kBodyHeights)
-            out.push_back({mate->getPosition() + Vec3(0.0f, height, 0.0f), size});
+            out.push_back({position + Vec3(0.0f, height, 0.0f), size});
     }
     return out;
 }
@@ -332,7 +335,7 @@ bool BAPConObjectValidAiming::internalAiming(Bot* bot, Vec3& aimVec)
     const Vec3 targetPoint = aimedTargetPoint(bot, m_object, target);
     const Vec3 targetVelocity = primaryVelocity(target, side);
     const float t = now();
-    m_aimer.addTargetSample(targetPoint - weapon->getAbsoluteTransformation().getPosition(),
+    m_aimer.addTargetSample(targetPoint - weapon->getFramePosition(),
                             targetVelocity - ownVelocity, t);
     Vec3 aimPoint;
     return m_aimer.getFiringDirection(t + 0.1f, 0.5f, weapon->getTemplate()->m_indirect, aimVec, aimPoint, nullptr);
