@@ -287,52 +287,40 @@ float FireArms::getTimeToNotAllowChange() const
     return m_fireInterval - limit;
 }
 
+IObject* FireArms::firingCamera() const
+{
+    if (!fireArmsTemplate()->fireInCameraDof)
+        return nullptr;
+    IPlayerControlObject* pco = findPlayerControlObject(const_cast<FireArms*>(this));
+    IPlayer* player = pco ? pco->getOccupingPlayer() : nullptr;
+    // An occupant without a camera fires from the weapon itself.
+    return player ? mox2::keptCast<IObject>(player->getCamera()) : nullptr;
+}
+
 Mat4 FireArms::getFireArmsTransformation() const
 {
-    const FireArmsTemplate* t = fireArmsTemplate();
-    if (t->fireInCameraDof) {
-        if (IPlayerControlObject* pco = findPlayerControlObject(const_cast<FireArms*>(this))) {
-            if (IPlayer* player = pco->getOccupingPlayer()) {
-                // An occupant without a camera fires from the weapon itself.
-                if (auto* camera = mox2::keptCast<IObject>(player->getCamera())) {
-                    Mat4 m = camera->getAbsoluteTransformation();
-                    m.setPosition(m.getPosition() + t->fireInDofOffset);
-                    return m;
-                }
-            }
-        }
+    if (IObject* camera = firingCamera()) {
+        Mat4 m = camera->getAbsoluteTransformation();
+        m.setPosition(m.getPosition() + fireArmsTemplate()->fireInDofOffset);
+        return m;
     }
     return getAbsoluteTransformation();
 }
 
 Vec3 FireArms::getFireArmsTransformationPosition() const
 {
-    const FireArmsTemplate* t = fireArmsTemplate();
-    if (t->fireInCameraDof) {
-        if (IPlayerControlObject* pco = findPlayerControlObject(const_cast<FireArms*>(this))) {
-            if (IPlayer* player = pco->getOccupingPlayer()) {
-                if (auto* camera = mox2::keptCast<IObject>(player->getCamera()))
-                    return camera->getAbsoluteTransformation().getPosition() + t->fireInDofOffset;
-            }
-        }
-    }
+    if (IObject* camera = firingCamera())
+        return camera->getAbsoluteTransformation().getPosition() + fireArmsTemplate()->fireInDofOffset;
     return getAbsoluteTransformation().getPosition();
 }
 
 void FireArms::getFireArmsFrame(Mat4& transformation, Vec3& position) const
 {
-    const FireArmsTemplate* t = fireArmsTemplate();
-    if (t->fireInCameraDof) {
-        if (IPlayerControlObject* pco = findPlayerControlObject(const_cast<FireArms*>(this))) {
-            if (IPlayer* player = pco->getOccupingPlayer()) {
-                if (auto* camera = mox2::keptCast<IObject>(player->getCamera())) {
-                    transformation = camera->getAbsoluteTransformation();
-                    transformation.setPosition(transformation.getPosition() + t->fireInDofOffset);
-                    position = camera->getAbsolutePosition();
-                    return;
-                }
-            }
-        }
+    if (IObject* camera = firingCamera()) {
+        transformation = camera->getAbsoluteTransformation();
+        transformation.setPosition(transformation.getPosition() + fireArmsTemplate()->fireInDofOffset);
+        position = camera->getAbsolutePosition();
+        return;
     }
     transformation = getAbsoluteTransformation();
     position = getAbsolutePosition();
@@ -340,14 +328,8 @@ void FireArms::getFireArmsFrame(Mat4& transformation, Vec3& position) const
 
 Vec3 FireArms::getFireArmsPosition() const
 {
-    if (fireArmsTemplate()->fireInCameraDof) {
-        if (IPlayerControlObject* pco = findPlayerControlObject(const_cast<FireArms*>(this))) {
-            if (IPlayer* player = pco->getOccupingPlayer()) {
-                if (auto* camera = mox2::keptCast<IObject>(player->getCamera()))
-                    return camera->getAbsolutePosition();
-            }
-        }
-    }
+    if (IObject* camera = firingCamera())
+        return camera->getAbsolutePosition();
     return getAbsolutePosition();
 }
 

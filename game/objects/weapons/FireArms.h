@@ -471,6 +471,8 @@ protected:
     bool altFireThisUpdate() const { return m_lastAltFireInputTime == m_clock; }
 
 private:
+    // The occupant's camera when the weapon fires from it, else null.
+    IObject* firingCamera() const;
     // The steps of handleUpdate, in their order; the replayed update of an
     // input runs only the first ones. A true answer stops the keep-alive
     // countdown of this update.
