@@ -3,6 +3,7 @@
 #include "game/ai/AIKnowledge/Information.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace vorn::qz::ai {
 
@@ -266,10 +267,17 @@ void AIInformationGrid::query(const CellRange& range, std::vector<std::uint32_t>
                 const CellRange& listed = info->m_listedIn;
                 if (i != std::max(listed.i0, range.i0) || j != std::max(listed.j0, range.j0))
                     continue;
+                constexpr bool entryOnly = std::is_invocable_r_v<bool, Test&, const InfoInfo&>;
+                if constexpr (entryOnly) {
+                    if (!test(*info))
+                        continue;
+                }
                 Information* record = resolveInformation(it->m_handle);
                 if (!record || (predicate && !predicate->includeInformation(record)))
                     continue;
-                if (test(*info, *record))
+                if constexpr (entryOnly)
+                    out.push_back(it->m_handle);
+                else if (test(*info, *record))
                     out.push_back(it->m_handle);
             }
         }
@@ -279,7 +287,7 @@ void AIInformationGrid::getInformationWithinCircle(const Vec2& centre, float rad
                                                    IAIInformationGridPredicate* predicate) const
 {
     const CellRange range = rangeOf(centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius);
-    query(range, out, predicate, [&](const InfoInfo& info, Information&) {
+    query(range, out, predicate, [&](const InfoInfo& info) {
         const float reach = radius + info.m_radius;
         const float dx = centre.x - info.m_x;
         const float dz = centre.y - info.m_z;
@@ -308,7 +316,7 @@ void AIInformationGrid::getInformationWithinRectangle(const Vec2& min, const Vec
                                                       std::vector<std::uint32_t>& out,
                                                       IAIInformationGridPredicate* predicate) const
 {
-    query(rangeOf(min.x, min.y, max.x, max.y), out, predicate, [&](const InfoInfo& info, Information&) {
+    query(rangeOf(min.x, min.y, max.x, max.y), out, predicate, [&](const InfoInfo& info) {
         // Squares that only touch the rectangle match.
         const float r = info.m_radius;
         return !(info.m_x - r > max.x || min.x > info.m_x + r || info.m_z - r > max.y || min.y > info.m_z + r);

@@ -107,7 +107,9 @@ private:
     void indexInsert(std::uint32_t handle, InfoInfo* info);
     void indexErase(std::uint32_t handle);
     // Walks the range once per record and appends the handles that resolve,
-    // pass the predicate and pass test(info, record).
+    // pass the predicate and pass test(info, record). A test of the entry
+    // alone, test(info), runs first: the predicates only read, and most
+    // records listed in the range's cells lie outside the shape.
     template <typename Test>
     void query(const CellRange& range, std::vector<std::uint32_t>& out, IAIInformationGridPredicate* predicate,
                Test test) const;

@@ -107,6 +107,22 @@ TEST_F(GridTest, RecordOverFourCellsIsListedOnce)
     EXPECT_FALSE(grid.findInfo(h)->m_visited);
 }
 
+TEST_F(GridTest, CircleAsksThePredicateOnlyOfRecordsItReaches)
+{
+    // One cell lists all three; the circle reaches the first two (the
+    // second by its radius), and the predicate turns down the first.
+    const Handles handles = {add(20, 20), add(50, 20, 15), add(90, 90)};
+    Handles asked;
+    Predicate notFirst([&](Information* r) {
+        for (const auto& [h, made] : records)
+            if (made == r)
+                asked.push_back(h);
+        return r != record(handles[0]);
+    });
+    EXPECT_EQ(circle(20, 20, 20, &notFirst), Handles{handles[1]});
+    EXPECT_EQ(asked, (Handles{handles[1], handles[0]})) << "newest first, the one outside never asked";
+}
+
 TEST_F(GridTest, QueriesOverAnyCellsReportEachRecordOnceInWalkOrder)
 {
     // Records over one, two, four and nine cells, two of them moved across
@@ -140,11 +156,17 @@ TEST_F(GridTest, QueriesOverAnyCellsReportEachRecordOnceInWalkOrder)
                               min.y > info->m_z + r))
                             expected.push_back(h);
                     }
-                    Predicate all([](Information*) { return true; });
+                    Handles asked;
+                    Predicate all([&](Information* r) {
+                        for (const auto& [h, made] : records)
+                            if (made == r)
+                                asked.push_back(h);
+                        return true;
+                    });
                     Handles out;
                     grid.getInformationWithinRectangle(min, max, out, &all);
                     EXPECT_EQ(out, expected) << "cells " << i0 << ".." << i1 << " x " << j0 << ".." << j1;
-                    EXPECT_EQ(all.calls, static_cast<int>(walked.size())) << "each record is asked once";
+                    EXPECT_EQ(asked, expected) << "the records in the rectangle are asked once each, the rest never";
                 }
 }
 
