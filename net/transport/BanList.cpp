@@ -202,6 +202,10 @@ void BanList::sweep(Map& map, typename Map::iterator& cursor, int64_t now)
 
 void BanList::update()
 {
+    // Called every frame: with nothing banned there is nothing to expire,
+    // and the clock need not be read.
+    if (m_addresses.empty() && m_keys.empty())
+        return;
     const int64_t now = m_clock();
     sweep(m_addresses, m_addressCursor, now);
     sweep(m_keys, m_keyCursor, now);

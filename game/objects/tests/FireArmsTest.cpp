@@ -228,9 +228,12 @@ TEST_F(FireArmsTest, LinkedWeaponsShareMagazinesAndTimers)
     EXPECT_EQ(launcher->getTotalAmmo(), 24);
     launcher->setAmmoInActiveMag(0);
     EXPECT_EQ(rifle->getAmmoInActiveMag(), 0);
+    EXPECT_TRUE(launcher->isReadyToAim());
     launcher->timeToReloadFinished() = 1.5f;
     EXPECT_EQ(rifle->getTimeToReloadFinished(), 1.5f);
     EXPECT_EQ(launcher->linkedWeapon(), rifle);
+    EXPECT_FALSE(launcher->isReadyToAim()) << "the linked rifle reloads";
+    EXPECT_FALSE(rifle->isReadyToAim());
 
     // The linked item goes: the weapon falls back to its own single -1.
     holder.items.erase(2);

@@ -193,13 +193,10 @@ FireArms* FireArms::linkedWeapon()
     return linkEnd();
 }
 
-FireArms* FireArms::linkEnd()
+FireArms* FireArms::followLinks()
 {
     // Follows only links found before, each checked again against the
     // holder's inventory; a chain that comes back stops where it closes.
-    // Unlinked weapons (nearly all) answer without the walk's bookkeeping.
-    if (m_linkedWeaponId == 0)
-        return this;
     FireArms* current = this;
     std::vector<const FireArms*> visited{this};
     while (current->m_linkedWeaponId != 0) {
@@ -588,9 +585,11 @@ bool FireArms::isReadyToAim()
         return false;
     if (m_waitForEnable || m_fireBlocked)
         return false;
-    if (timeToEjectClipFinished() > 0 || timeToReloadFinished() > 0 || timeToOverHeatFinished() > 0)
+    // The timers live at the link's end: found once for the four.
+    const FireArms* end = linkEnd();
+    if (end->m_timeToEjectClipFinished > 0 || end->m_timeToReloadFinished > 0 || end->m_timeToOverHeatFinished > 0)
         return false;
-    const float fire = timeToFireFinished();
+    const float fire = end->m_timeToFireFinished;
     if ((fire > 0 && fire <= m_fireInterval) || m_fireQueued)
         return false;
     return isHeldBySoldier() || !m_altFireBlocked;

@@ -361,7 +361,10 @@ protected:
     // One step of the link: the fire arm this weapon's template links to,
     // found in the holder's inventory, or null.
     FireArms* resolveLink();
-    FireArms* linkEnd();
+    // Unlinked weapons (nearly all) are their own end, answered in line:
+    // the timers below are read many times a frame.
+    FireArms* linkEnd() { return m_linkedWeaponId == 0 ? this : followLinks(); }
+    FireArms* followLinks();
     float fullReloadTime();
     // The nearest player-control object when it is a soldier, else null.
     ISoldierSettings* soldierHolder() const;

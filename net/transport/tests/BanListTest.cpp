@@ -82,6 +82,38 @@ TEST(BanList, TheSweepLooksAtTenEntriesOfEachListPerCall)
     EXPECT_FALSE(list.isKeyBanned("later"));
 }
 
+int g_clockReads = 0;
+int64_t countedClock()
+{
+    ++g_clockReads;
+    return g_now;
+}
+
+TEST(BanList, AnEmptyListsFrameSweepReadsNoClockAndAFilledOneStillExpires)
+{
+    g_now = 1700000000;
+    g_clockReads = 0;
+    BanList list(&countedClock);
+    list.update();
+    EXPECT_EQ(g_clockReads, 0);
+
+    list.addKey("gone", BanInfo{g_now - 1, BanInfo::Timed});
+    list.update();
+    EXPECT_EQ(g_clockReads, 1);
+    EXPECT_FALSE(list.isKeyBanned("gone"));
+    list.update();
+    EXPECT_EQ(g_clockReads, 1) << "emptied by the sweep";
+
+    const ISocket::Address any;
+    list.addAddress("192.0.2.9", any, BanInfo{g_now + 5, BanInfo::Timed});
+    list.update();
+    EXPECT_EQ(list.addressCount(), 1u);
+    g_now += 5;
+    list.update();
+    EXPECT_EQ(list.addressCount(), 0u);
+    EXPECT_EQ(g_clockReads, 3);
+}
+
 TEST(BanList, ListingsInScriptAndDisplayForm)
 {
     g_now = 1700000000;
