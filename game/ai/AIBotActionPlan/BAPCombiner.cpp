@@ -2,6 +2,9 @@
 
 namespace vorn::qz::ai {
 
+// The serial combiner's step reads all of it: keep it to one block.
+static_assert(sizeof(BAPCombinerSerial) == 64);
+
 AI_POOLED_CLASS_DEFINE(BAPCombinerParallel, s_parallelPool, 256)
 AI_POOLED_CLASS_DEFINE(BAPCombinerSerial, s_serialPool, 20)
 
@@ -43,6 +46,7 @@ bool BAPCombinerParallel::execute(Bot* bot, bool& success, bool& finished)
     // waiting on memory child by child.
     for (BAPStatement* child : m_children)
         __builtin_prefetch(child);
+    __builtin_prefetch(m_finished.data(), 1);
     // The size is read again after every child: one added meanwhile runs too.
     for (std::size_t i = 0; i < m_children.size(); ++i) {
         BAPStatement* child = m_children[i];
@@ -50,7 +54,7 @@ bool BAPCombinerParallel::execute(Bot* bot, bool& success, bool& finished)
         if (controls & taken)
             continue;
         taken |= controls;
-        m_current = i;
+        m_current = static_cast<std::uint32_t>(i);
         bool s = true;
         bool f = false;
         runStatement(child, bot, s, f);

@@ -32,13 +32,15 @@ public:
 
 protected:
     // Past the last child, whatever their number.
-    static constexpr std::size_t kEnd = static_cast<std::size_t>(-1);
+    static constexpr std::uint32_t kEnd = static_cast<std::uint32_t>(-1);
 
     void deleteChildren();
     bool pastLast() const { return m_current >= m_children.size(); }
 
+    // First, so that it fills the statement's tail padding: a serial
+    // combiner then fits one 64-byte block.
+    std::uint32_t m_current = kEnd;
     std::vector<BAPStatement*> m_children;
-    std::size_t m_current = kEnd;
 };
 
 // Runs, in every step, each child whose mask shares no bit with the masks of

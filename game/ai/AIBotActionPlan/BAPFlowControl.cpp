@@ -11,6 +11,9 @@ AI_POOLED_CLASS_DEFINE(BAPFlowCIf, s_ifPool, 10)
 AI_POOLED_CLASS_DEFINE(BAPFlowCWait, s_waitPool, 10)
 AI_POOLED_CLASS_DEFINE(BAPFlowCWhile, s_whilePool, 10)
 
+// The layout the if's comment describes; a change here costs a line a step.
+static_assert(sizeof(BAPFlowCIf) == 64);
+
 int BAPFlowCIf::miId = BAPSTIf;
 int BAPFlowCWait::miId = BAPSTWait;
 int BAPFlowCWhile::miId = BAPSTWhile;
@@ -64,8 +67,8 @@ bool BAPFlowCEnd::execute(Bot* bot, bool& success, bool& finished)
 
 BAPFlowCIf::BAPFlowCIf(BAPCondition* condition, BAPStatement* trueStatement, BAPStatement* falseStatement,
                        int behaviourId, bool retest)
-    : BAPFlowControl(behaviourId), m_condition(condition), m_trueStatement(trueStatement),
-      m_falseStatement(falseStatement), m_retest(retest)
+    : BAPFlowControl(behaviourId), m_retest(retest), m_condition(condition), m_trueStatement(trueStatement),
+      m_falseStatement(falseStatement)
 {
     adopt(m_condition, this);
     adopt(m_trueStatement, this);
@@ -131,7 +134,7 @@ bool BAPFlowCIf::keepsControls() const
 std::uint64_t BAPFlowCIf::getControls()
 {
     if (keepsControls())
-        return m_keptControls;
+        return m_controls;
     if (m_maskKind == MaskKind::Asked) {
         std::uint64_t controls = 0;
         if (m_trueStatement)
@@ -145,31 +148,40 @@ std::uint64_t BAPFlowCIf::getControls()
     const std::uint64_t controls = branchControls(kept);
     m_maskKind = kept ? MaskKind::Kept : MaskKind::Asked;
     m_maskEpoch = BAPCombinerParallel::keptMaskEpoch();
-    m_keptControls = controls;
+    m_controls = controls;
     return controls;
 }
 
 bool BAPFlowCIf::execute(Bot* bot, bool& success, bool& finished)
 {
     checkpointPassed("AIBotActionPlan/BAPFlowCIf", __LINE__);
-    if (m_retest || !m_activeStatement) {
-        m_activeStatement = m_condition->evaluate(bot) ? m_trueStatement : m_falseStatement;
-        if (!m_activeStatement) {
+    BAPStatement* active;
+    if (m_retest || m_active == None) {
+        // Either branch may follow: ask for both while the condition runs.
+        __builtin_prefetch(m_trueStatement);
+        __builtin_prefetch(m_falseStatement);
+        const bool holds = m_condition->evaluate(bot);
+        active = holds ? m_trueStatement : m_falseStatement;
+        if (!active) {
+            m_active = None;
             success = true;
             finished = true;
             return true;
         }
+        m_active = holds ? True : False;
+    } else {
+        active = branch(m_active);
     }
-    runStatement(m_activeStatement, bot, success, finished);
+    runStatement(active, bot, success, finished);
     if (finished)
-        m_activeStatement = nullptr;
+        m_active = None;
     return true;
 }
 
 void BAPFlowCIf::debug(BotScriptDebugger::DebugLevel, std::string& text)
 {
-    if (m_activeStatement)
-        text = std::string("If, currently executing ") + (m_activeStatement == m_trueStatement ? "Then" : "Else") +
+    if (BAPStatement* active = getActiveStatement())
+        text = std::string("If, currently executing ") + (active == m_trueStatement ? "Then" : "Else") +
                " block...";
     else
         text = "If, now about to test condition...";

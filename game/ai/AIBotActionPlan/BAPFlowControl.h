@@ -61,7 +61,7 @@ public:
     BAPCondition* getCondition() const { return m_condition; }
     BAPStatement* getTrueStatement() const { return m_trueStatement; }
     BAPStatement* getFalseStatement() const { return m_falseStatement; }
-    BAPStatement* getActiveStatement() const { return m_activeStatement; }
+    BAPStatement* getActiveStatement() const { return branch(m_active); }
     // The condition is tested on every step, not only between runs.
     bool getRetest() const { return m_retest; }
     // The mask given last is kept: no statement below can change it.
@@ -77,17 +77,26 @@ private:
     // statements whose masks make up the union, the union is kept and read
     // from here until a kept parallel mask changes.
     enum class MaskKind : std::uint8_t { Unknown, Kept, Asked };
+    // The branch being run; None between runs.
+    enum Branch : std::uint8_t { None, True, False };
 
     std::uint64_t branchControls(bool& kept);
+    BAPStatement* branch(std::uint8_t which) const
+    {
+        return which == True ? m_trueStatement : which == False ? m_falseStatement : nullptr;
+    }
 
+    // Laid out in one 64-byte block, the small fields first: a step reads
+    // the front, and the kept mask sits in the statement's own mask field
+    // (an if has none of its own). Each line less is a wait less on a cold
+    // plan.
+    std::uint32_t m_maskEpoch = 0; // of the kept mask
+    bool m_retest;
+    MaskKind m_maskKind = MaskKind::Unknown;
+    std::uint8_t m_active = None;
     BAPCondition* m_condition;
     BAPStatement* m_trueStatement;
     BAPStatement* m_falseStatement;
-    BAPStatement* m_activeStatement = nullptr;
-    bool m_retest;
-    MaskKind m_maskKind = MaskKind::Unknown;
-    std::uint32_t m_maskEpoch = 0; // of the kept mask
-    std::uint64_t m_keptControls = 0;
 };
 
 // Finished, with success, when the condition holds.

@@ -1,5 +1,6 @@
 #include "game/ai/AIBotActionPlan/BAPLogic.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "game/ai/AIBase/CodeCheckpoints.h"
@@ -26,23 +27,53 @@ float gameTime() { return IAITimer::instance ? IAITimer::instance->getGameTime()
 
 // ------------------------------------------------------- Boolean operators
 
+BAPBoleanOp::BAPBoleanOp(const std::list<BAPCondition*>& conditions)
+{
+    for (BAPCondition* condition : conditions)
+        push(condition);
+}
+
+BAPBoleanOp::~BAPBoleanOp()
+{
+    if (m_conditions != m_inline)
+        delete[] m_conditions;
+}
+
+void BAPBoleanOp::grow()
+{
+    const std::uint32_t capacity = m_capacity * 2;
+    auto* grown = new BAPCondition*[capacity];
+    std::copy(m_conditions, m_conditions + m_count, grown);
+    if (m_conditions != m_inline)
+        delete[] m_conditions;
+    m_conditions = grown;
+    m_capacity = capacity;
+}
+
+void BAPBoleanOp::push(BAPCondition* condition)
+{
+    if (m_count == m_capacity)
+        grow();
+    m_conditions[m_count++] = condition;
+}
+
 void BAPBoleanOp::adoptAll()
 {
-    for (BAPCondition* condition : m_conditions)
+    for (BAPCondition* condition : *this)
         adopt(condition, this);
 }
 
 void BAPBoleanOp::append(BAPCondition* condition)
 {
     adopt(condition, this);
-    m_conditions.push_back(condition);
+    push(condition);
 }
 
 void BAPBoleanOp::deleteAll()
 {
-    for (BAPCondition* condition : m_conditions)
+    for (BAPCondition* condition : *this)
         delete condition;
-    m_conditions.clear();
+    m_count = 0;
 }
 
 BAPConAnd::BAPConAnd(std::list<BAPCondition*>& conditions) : BAPBoleanOp(conditions) { adoptAll(); }
@@ -52,7 +83,7 @@ void BAPConAnd::addCondition(BAPCondition* condition) { append(condition); }
 bool BAPConAnd::evaluate(Bot* bot)
 {
     checkpointPassed("AIBotActionPlan/BAPConAnd", __LINE__);
-    for (BAPCondition* condition : m_conditions)
+    for (BAPCondition* condition : *this)
         if (!condition->evaluate(bot))
             return false;
     return true;
@@ -65,7 +96,7 @@ void BAPConOr::addCondition(BAPCondition* condition) { append(condition); }
 bool BAPConOr::evaluate(Bot* bot)
 {
     checkpointPassed("AIBotActionPlan/BAPConOr", __LINE__);
-    for (BAPCondition* condition : m_conditions)
+    for (BAPCondition* condition : *this)
         if (condition->evaluate(bot))
             return true;
     return false;
@@ -81,14 +112,14 @@ BAPConNot::BAPConNot(std::list<BAPCondition*>& conditions)
 
 void BAPConNot::addCondition(BAPCondition* condition)
 {
-    if (m_conditions.empty())
+    if (empty())
         append(condition);
 }
 
 bool BAPConNot::evaluate(Bot* bot)
 {
     checkpointPassed("AIBotActionPlan/BAPConNot", __LINE__);
-    return !m_conditions.front()->evaluate(bot);
+    return !(*begin())->evaluate(bot);
 }
 
 // ------------------------------------------------------ Function conditions

@@ -3,33 +3,48 @@
 // caller-supplied functions, a countdown, timers on the AI clock, and a
 // condition evaluated once whose result several holders read.
 
+#include <cstdint>
 #include <list>
-#include <vector>
+#include <span>
 
 #include "game/ai/AIBotActionPlan/BAPStatement.h"
 
 namespace vorn::qz::ai {
 
 // Holds its operands in order, in one array as they are walked at every
-// evaluation; the operators delete them.
+// evaluation; the operators delete them. The first few lie in the operator
+// itself: an evaluation then reads no separate block before its operands.
 class BAPBoleanOp : public BAPCondition {
 public:
     BAPBoleanOp() = default;
-    explicit BAPBoleanOp(const std::list<BAPCondition*>& conditions)
-        : m_conditions(conditions.begin(), conditions.end())
-    {
-    }
+    explicit BAPBoleanOp(const std::list<BAPCondition*>& conditions);
+    ~BAPBoleanOp() override;
+    // The array may point into the object itself.
+    BAPBoleanOp(const BAPBoleanOp&) = delete;
 
     virtual void addCondition(BAPCondition* condition) = 0;
-    const std::vector<BAPCondition*>& getConditions() const { return m_conditions; }
+    std::span<BAPCondition* const> getConditions() const { return {m_conditions, m_count}; }
 
 protected:
+    static constexpr std::uint32_t kInline = 3;
+
     void adoptAll();
     void deleteAll();
     // Adopts and appends.
     void append(BAPCondition* condition);
+    bool empty() const { return m_count == 0; }
+    BAPCondition* const* begin() const { return m_conditions; }
+    BAPCondition* const* end() const { return m_conditions + m_count; }
 
-    std::vector<BAPCondition*> m_conditions;
+private:
+    void push(BAPCondition* condition);
+    // Apart: rare, and out of the adding path.
+    [[gnu::noinline]] void grow();
+
+    BAPCondition** m_conditions = m_inline;
+    std::uint32_t m_count = 0;
+    std::uint32_t m_capacity = kInline;
+    BAPCondition* m_inline[kInline] = {};
 };
 
 // True unless an operand is false; stops at the first false one.

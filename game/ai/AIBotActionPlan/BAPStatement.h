@@ -114,6 +114,8 @@ inline void adopt(BAPCondition* condition, void* holder)
 // fails the child and ends it. Inline: every composite step passes here.
 inline bool runStatement(BAPStatement* child, Bot* bot, bool& success, bool& finished)
 {
+    // The interpreter reads the child first thing: start the load now.
+    __builtin_prefetch(child);
     PlanInterpreter* interpreter = bot ? bot->equipmentState()->getPlanInterpreter() : nullptr;
     if (!interpreter) {
         success = false;

@@ -2,6 +2,8 @@
 // iteration or a timer counts), NOT's single operand, function conditions
 // and their data, the countdown, the timers and the shared result.
 #include <cmath>
+#include <list>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +65,54 @@ TEST_F(PlanTest, AndAndOrStopBeforeLaterOperands)
         EXPECT_EQ(o.evaluate(bot.get()), c.orResult);
         EXPECT_EQ(lastA->evaluations, c.andEvaluations);
         EXPECT_EQ(lastO->evaluations, c.orEvaluations);
+    }
+}
+
+// Operands past the few an operator holds in itself: from a list, added
+// later, or both; every one is kept in order, adopted, walked and deleted.
+TEST_F(PlanTest, AndAndOrKeepManyOperandsInOrder)
+{
+    for (std::size_t fromList : {0u, 2u, 3u, 4u}) {
+        for (std::size_t added : {0u, 1u, 5u}) {
+            const std::size_t n = fromList + added;
+            if (n == 0)
+                continue;
+            int deaths = 0;
+            {
+                // AND of trues ending in a false, OR of falses ending in a
+                // true: each operand runs once and the last decides.
+                std::vector<ScriptedCondition*> andOps, orOps;
+                std::list<BAPCondition*> andList, orList;
+                for (std::size_t i = 0; i < n; ++i) {
+                    andOps.push_back(new ScriptedCondition({i + 1 < n}, &deaths));
+                    orOps.push_back(new ScriptedCondition({i + 1 == n}, &deaths));
+                    if (i < fromList) {
+                        andList.push_back(andOps.back());
+                        orList.push_back(orOps.back());
+                    }
+                }
+                BAPConAnd a(andList);
+                BAPConOr o(orList);
+                for (std::size_t i = fromList; i < n; ++i) {
+                    a.addCondition(andOps[i]);
+                    o.addCondition(orOps[i]);
+                }
+                EXPECT_FALSE(a.evaluate(bot.get()));
+                EXPECT_TRUE(o.evaluate(bot.get()));
+                ASSERT_EQ(a.getConditions().size(), n);
+                ASSERT_EQ(o.getConditions().size(), n);
+                for (std::size_t i = 0; i < n; ++i) {
+                    SCOPED_TRACE(testing::Message() << fromList << " from the list, " << added << " added, #" << i);
+                    EXPECT_EQ(a.getConditions()[i], andOps[i]);
+                    EXPECT_EQ(o.getConditions()[i], orOps[i]);
+                    EXPECT_EQ(andOps[i]->owner, &a);
+                    EXPECT_EQ(orOps[i]->owner, &o);
+                    EXPECT_EQ(andOps[i]->evaluations, 1u);
+                    EXPECT_EQ(orOps[i]->evaluations, 1u);
+                }
+            }
+            EXPECT_EQ(deaths, static_cast<int>(2 * n));
+        }
     }
 }
 
