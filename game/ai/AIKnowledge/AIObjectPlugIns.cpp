@@ -28,6 +28,7 @@
 #include "game/objects/vehicles/EntryPointSearch.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <deque>
 
@@ -691,11 +692,8 @@ bool AIObjectArmament::lastFiredHolds() const
     // changed from outside since.
     if (!m_lastFiredKept || m_lastFiredShots != Weapon::s_shots || m_weapons.size() != m_lastFiredOf.size())
         return false;
-    const Weapon* const* slots = m_weapons.data();
-    bool same = true;
-    for (std::size_t i = 0; i < m_lastFiredOf.size(); ++i)
-        same &= slots[i] == m_lastFiredOf[i];
-    return same;
+    // A fixed size: the compare is a few wide loads in line, no call.
+    return std::memcmp(m_weapons.data(), m_lastFiredOf.data(), sizeof m_lastFiredOf) == 0;
 }
 
 Weapon* AIObjectArmament::getLastFiredWeapon()
