@@ -167,7 +167,8 @@ void BotManager::updateDamages()
 {
     IAIEnvironment* environment = IAIEnvironment::instance;
     for (BotInfo* b : m_bots) {
-        if (!b->bot->isDead() && b->pendingDamage > 0.0f && environment) {
+        // Damage is rare: its test goes before the liveness, a read of the player.
+        if (b->pendingDamage > 0.0f && environment && !b->bot->isDead()) {
             Bot* attacker = b->damagerBotId < 0 ? nullptr : getBotFromId(static_cast<unsigned>(b->damagerBotId));
             environment->giveDamage(equipmentOf(b->bot), attacker, b->pendingDamage);
         }

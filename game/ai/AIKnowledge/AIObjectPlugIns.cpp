@@ -28,6 +28,7 @@
 #include "game/objects/vehicles/EntryPointSearch.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <deque>
 
@@ -685,10 +686,19 @@ void AIObjectArmament::update()
     }
 }
 
+bool AIObjectArmament::lastFiredHolds() const
+{
+    // Times of firing change only with a shot; the slots may have been
+    // changed from outside since.
+    if (!m_lastFiredKept || m_lastFiredShots != Weapon::s_shots || m_weapons.size() != m_lastFiredOf.size())
+        return false;
+    // A fixed size: the compare is a few wide loads in line, no call.
+    return std::memcmp(m_weapons.data(), m_lastFiredOf.data(), sizeof m_lastFiredOf) == 0;
+}
+
 Weapon* AIObjectArmament::getLastFiredWeapon()
 {
-    // Times of firing change only with a shot.
-    if (m_lastFiredKept && m_lastFiredShots == Weapon::s_shots && m_lastFiredOf == m_weapons)
+    if (lastFiredHolds())
         return m_lastFired;
     Weapon* last = nullptr;
     float latest = -1.0f;
@@ -699,8 +709,10 @@ Weapon* AIObjectArmament::getLastFiredWeapon()
         }
     m_lastFired = last;
     m_lastFiredShots = Weapon::s_shots;
-    m_lastFiredOf = m_weapons;
-    m_lastFiredKept = true;
+    // Slots resized from outside are not kept: the next call reads again.
+    m_lastFiredKept = m_weapons.size() == m_lastFiredOf.size();
+    if (m_lastFiredKept)
+        std::copy(m_weapons.begin(), m_weapons.end(), m_lastFiredOf.begin());
     return last;
 }
 

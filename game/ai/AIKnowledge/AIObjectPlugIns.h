@@ -16,6 +16,7 @@
 #include "game/ai/AIKnowledge/AITemplate.h"
 #include "game/ai/AIKnowledge/ClassPool.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -251,11 +252,14 @@ private:
     void traverseObject(mox2::world::IObject* object);
 
     // The last answer of getLastFiredWeapon, asked for every enemy a bot
-    // sees or hears, and the shot count and weapons it was read from.
+    // sees or hears, and the shot count and weapons it was read from. The
+    // weapons are kept in place, not in a block of their own: the test runs
+    // for every enemy of every bot, and a second block is a second cold read.
+    bool lastFiredHolds() const;
     Weapon* m_lastFired = nullptr;
     std::uint32_t m_lastFiredShots = 0;
     bool m_lastFiredKept = false;
-    std::vector<Weapon*> m_lastFiredOf;
+    std::array<Weapon*, kSlots> m_lastFiredOf{};
     void updateBattleStrengths();
 
     // What getActiveWeapon makes of the world object's class: a vehicle

@@ -265,6 +265,8 @@ private:
     BotSet m_freeBots;
     // The ids a renewal walks, kept between cycles.
     std::vector<std::int32_t> m_renewalScratch;
+    // The unit records of a strengths pass, kept so that a pass does not allocate.
+    std::vector<std::uint32_t> m_strengthHandles;
     BotSet m_assignedBots;
     std::list<std::pair<std::int32_t, std::int32_t>> m_deadBots;
     std::list<std::int32_t> m_teleporters;

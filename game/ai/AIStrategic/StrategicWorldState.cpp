@@ -139,7 +139,8 @@ void SAI::updateStrengths()
 {
     IAIEnvironment* environment = IAIEnvironment::instance;
     if (IAIInformationGrid* grid = environment ? environment->getInformationGrid(m_side, true) : nullptr) {
-        std::vector<std::uint32_t> handles;
+        std::vector<std::uint32_t>& handles = m_strengthHandles;
+        handles.clear();
         UnitPredicate units;
         grid->getAllInformation(handles, &units, nullptr);
         for (std::uint32_t h : handles) {

@@ -125,6 +125,10 @@ TEST_F(PlugIns, AVehiclesWeaponSlotsActiveWeaponAndStrengths)
     EXPECT_EQ(armament->getLastFiredWeapon(), gun) << "the weapons changed";
     armament->m_weapons = slots;
     EXPECT_EQ(armament->getLastFiredWeapon(), cannon);
+    armament->m_weapons.assign({gun});
+    EXPECT_EQ(armament->getLastFiredWeapon(), gun) << "fewer slots";
+    armament->m_weapons = slots;
+    EXPECT_EQ(armament->getLastFiredWeapon(), cannon) << "the slots back";
 
     // Rearming refills only for the object's side.
     weaponTemplates[1]->m_refillShots = 30;
