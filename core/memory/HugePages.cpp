@@ -27,7 +27,7 @@ bool parseHex(std::string_view text, std::uintptr_t& value)
 
 } // namespace
 
-std::vector<AddressRange> heapHugePageRanges(std::string_view maps, std::uintptr_t hugePageSize)
+std::vector<AddressRange> hugePageRanges(std::string_view maps, std::uintptr_t hugePageSize, std::uintptr_t code)
 {
     std::vector<AddressRange> ranges;
     if (hugePageSize == 0 || (hugePageSize & (hugePageSize - 1)) != 0)
@@ -56,7 +56,8 @@ std::vector<AddressRange> heapHugePageRanges(std::string_view maps, std::uintptr
             continue;
         const bool heap = count == 6 && fields[5] == "[heap]";
         const bool nameless = count == 5 && fields[1] == "rw-p" && !wasAfterGuard;
-        if (!heap && !nameless)
+        const bool text = count == 6 && fields[1] == "r-xp" && code != 0;
+        if (!heap && !nameless && !text)
             continue;
         const std::string_view range = fields[0];
         const std::size_t dash = range.find('-');
@@ -65,6 +66,8 @@ std::vector<AddressRange> heapHugePageRanges(std::string_view maps, std::uintptr
         std::uintptr_t begin = 0;
         std::uintptr_t end = 0;
         if (!parseHex(range.substr(0, dash), begin) || !parseHex(range.substr(dash + 1), end) || end <= begin)
+            continue;
+        if (text && (code < begin || code >= end))
             continue;
         const std::uintptr_t mask = hugePageSize - 1;
         if (begin > UINTPTR_MAX - mask)
@@ -77,7 +80,7 @@ std::vector<AddressRange> heapHugePageRanges(std::string_view maps, std::uintptr
     return ranges;
 }
 
-std::uint64_t adviseHeapHugePages()
+std::uint64_t adviseHugePages()
 {
     std::ifstream file("/proc/self/maps");
     if (!file)
@@ -89,7 +92,8 @@ std::uint64_t adviseHeapHugePages()
     for (; it != end && maps.size() < kMostMapsBytes; ++it)
         maps.push_back(*it);
     std::uint64_t advised = 0;
-    for (const AddressRange& range : heapHugePageRanges(maps, kHugePageSize)) {
+    const auto code = reinterpret_cast<std::uintptr_t>(&adviseHugePages);
+    for (const AddressRange& range : hugePageRanges(maps, kHugePageSize, code)) {
         void* start = reinterpret_cast<void*>(range.begin);
         const std::size_t length = range.end - range.begin;
         if (::madvise(start, length, MADV_HUGEPAGE) != 0)

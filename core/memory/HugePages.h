@@ -1,8 +1,11 @@
 #pragma once
-// Backing the C heap with huge pages. A server's tick walks tens of
-// megabytes of objects after every sleep; with 4 KiB pages most of those
-// walks miss the address cache first. Kernels that give huge pages only to
-// memory that asks for them (the "madvise" setting) are asked here.
+// Huge pages for the C heap and the program's code. A server's tick walks
+// tens of megabytes of objects and megabytes of code after every sleep;
+// with 4 KiB pages most of those walks miss the address cache first.
+// Kernels that give huge pages only to memory that asks for them (the
+// "madvise" setting) are asked here. The code can be put on them only where
+// it lies on 2 MiB boundaries in the file and in memory, as the server is
+// linked.
 
 #include <cstdint>
 #include <string_view>
@@ -17,16 +20,16 @@ struct AddressRange {
 
 // The whole huge pages inside each mapping of the C heap in a
 // /proc/<pid>/maps text: the "[heap]" and the private read-write mappings
-// without a name that large blocks get. A thread's stack (a nameless
-// mapping right behind its inaccessible guard) is left out. A mapping
-// smaller than one huge page gives none; a line not well formed is passed
-// over.
-std::vector<AddressRange> heapHugePageRanges(std::string_view maps, std::uintptr_t hugePageSize);
+// without a name that large blocks get; and, given an address of code, the
+// executable mapping that holds it. A thread's stack (a nameless mapping
+// right behind its inaccessible guard) is left out. A mapping smaller than
+// one huge page gives none; a line not well formed is passed over.
+std::vector<AddressRange> hugePageRanges(std::string_view maps, std::uintptr_t hugePageSize, std::uintptr_t code = 0);
 
-// Asks for huge pages over this process's heap mappings as they stand and has what it
-// holds already moved into them; the heap's later growth is asked for by the
-// next call. Returns the bytes asked for, 0 where the kernel or the heap
-// gives nothing to ask.
-std::uint64_t adviseHeapHugePages();
+// Asks for huge pages over this process's heap mappings and the code of the
+// program as they stand, and has what they hold already moved into them; the
+// heap's later growth is asked for by the next call. Returns the bytes asked
+// for, 0 where the kernel or the process gives nothing to ask.
+std::uint64_t adviseHugePages();
 
 } // namespace vorn::mox2

@@ -6,7 +6,7 @@
 #include <vector>
 
 using vorn::mox2::AddressRange;
-using vorn::mox2::heapHugePageRanges;
+using vorn::mox2::hugePageRanges;
 
 namespace {
 
@@ -20,7 +20,7 @@ struct MapsCase {
 
 } // namespace
 
-TEST(HugePages, OnlyWholeHugePagesInsideTheHeapAreAskedFor)
+TEST(HugePages, OnlyWholeHugePagesInsideTheHeapAndTheCodeAreAskedFor)
 {
     const std::vector<MapsCase> cases = {
         {"aligned heap",
@@ -49,15 +49,25 @@ TEST(HugePages, OnlyWholeHugePagesInsideTheHeapAreAskedFor)
         {"empty", "", {}},
     };
     for (const MapsCase& c : cases) {
-        const std::vector<AddressRange> got = heapHugePageRanges(c.maps, kHuge);
+        const std::vector<AddressRange> got = hugePageRanges(c.maps, kHuge);
         ASSERT_EQ(got.size(), c.expected.size()) << c.name;
         for (std::size_t i = 0; i < got.size(); ++i) {
             EXPECT_EQ(got[i].begin, c.expected[i].begin) << c.name;
             EXPECT_EQ(got[i].end, c.expected[i].end) << c.name;
         }
     }
-    EXPECT_TRUE(heapHugePageRanges("55d0a0000000-55d0a0600000 rw-p 0 00:00 0 [heap]\n", 0).empty());
-    EXPECT_TRUE(heapHugePageRanges("55d0a0000000-55d0a0600000 rw-p 0 00:00 0 [heap]\n", 3000).empty());
+    // The program's own code is taken only where the address given lies.
+    const std::string code = "55d0a0000000-55d0a0600000 r-xp 00400000 fe:00 7 /srv/gamehost\n"
+                             "7f0000800000-7f0001000000 r-xp 00000000 fe:00 8 /usr/lib/libc.so.6\n";
+    EXPECT_TRUE(hugePageRanges(code, kHuge).empty());
+    const std::vector<AddressRange> text = hugePageRanges(code, kHuge, 0x55d0a0123456);
+    ASSERT_EQ(text.size(), 1u);
+    EXPECT_EQ(text[0].begin, 0x55d0a0000000u);
+    EXPECT_EQ(text[0].end, 0x55d0a0600000u);
+    EXPECT_TRUE(hugePageRanges(code, kHuge, 0x55d0a0600000).empty());
+
+    EXPECT_TRUE(hugePageRanges("55d0a0000000-55d0a0600000 rw-p 0 00:00 0 [heap]\n", 0).empty());
+    EXPECT_TRUE(hugePageRanges("55d0a0000000-55d0a0600000 rw-p 0 00:00 0 [heap]\n", 3000).empty());
 }
 
 TEST(HugePages, AskingForThisProcessLeavesItsHeapWhole)
@@ -65,7 +75,7 @@ TEST(HugePages, AskingForThisProcessLeavesItsHeapWhole)
     std::vector<std::string> held;
     for (int i = 0; i < 4096; ++i)
         held.emplace_back(1000, static_cast<char>('a' + i % 26));
-    const std::uint64_t advised = vorn::mox2::adviseHeapHugePages();
+    const std::uint64_t advised = vorn::mox2::adviseHugePages();
     EXPECT_EQ(advised % kHuge, 0u);
     for (int i = 0; i < 4096; ++i)
         ASSERT_EQ(held[i], std::string(1000, static_cast<char>('a' + i % 26)));

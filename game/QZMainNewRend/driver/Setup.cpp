@@ -501,14 +501,15 @@ bool Setup::start(const std::string& commandLine)
         << "Server running: mod " << m_customGame.id << ", up to " << m_frameRateLimit
         << " frames per second. Press Ctrl-C to stop.";
     mox2::Debug(mox2::DT_Info, "gamehost", __LINE__, "") << startSummary();
-    // The heap grows while the level and its bots settle in and again at a
-    // new map; what it grew by is put on huge pages now and then.
+    // The code goes on huge pages at the first frame; the heap grows while
+    // the level and its bots settle in and again at a new map, and what it
+    // grew by goes on them at the next call.
     constexpr double kHugePageAdvicePeriod = 30.0;
     double nextHugePageAdvice = 0.0;
     while (mainLoop()) {
         const double now = m_clock->now();
         if (now >= nextHugePageAdvice) {
-            mox2::adviseHeapHugePages();
+            mox2::adviseHugePages();
             nextHugePageAdvice = now + kHugePageAdvicePeriod;
         }
     }
