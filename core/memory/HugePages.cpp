@@ -14,6 +14,10 @@ namespace {
 constexpr std::uintptr_t kHugePageSize = 2u * 1024u * 1024u;
 // Older headers lack it; kernels before 6.1 answer it with EINVAL.
 constexpr int kAdviseCollapse = 25;
+// A nameless mapping larger than this is a reservation (a sanitizer's
+// shadow, a pool kept in reserve), not blocks in use: collapsing it would
+// fill every touched 2 MiB of it.
+constexpr std::uintptr_t kLargestBlockMapping = std::uintptr_t{256} << 20;
 // A maps text is a few hundred lines; anything far longer is not one.
 constexpr std::size_t kMostMapsBytes = 1u << 22;
 
@@ -68,6 +72,8 @@ std::vector<AddressRange> hugePageRanges(std::string_view maps, std::uintptr_t h
         if (!parseHex(range.substr(0, dash), begin) || !parseHex(range.substr(dash + 1), end) || end <= begin)
             continue;
         if (text && (code < begin || code >= end))
+            continue;
+        if (nameless && end - begin > kLargestBlockMapping)
             continue;
         const std::uintptr_t mask = hugePageSize - 1;
         if (begin > UINTPTR_MAX - mask)

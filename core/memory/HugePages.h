@@ -22,7 +22,8 @@ struct AddressRange {
 // /proc/<pid>/maps text: the "[heap]" and the private read-write mappings
 // without a name that large blocks get; and, given an address of code, the
 // executable mapping that holds it. A thread's stack (a nameless mapping
-// right behind its inaccessible guard) is left out. A mapping smaller than
+// right behind its inaccessible guard) and a nameless mapping above 256 MiB
+// (a reservation, such as a sanitizer's shadow) are left out. A mapping smaller than
 // one huge page gives none; a line not well formed is passed over.
 std::vector<AddressRange> hugePageRanges(std::string_view maps, std::uintptr_t hugePageSize, std::uintptr_t code = 0);
 

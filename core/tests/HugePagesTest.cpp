@@ -42,6 +42,11 @@ TEST(HugePages, OnlyWholeHugePagesInsideTheHeapAndTheCodeAreAskedFor)
          "55d0a0000000-55d0a0400000 rw-p 00000000 00:00 0 [heap]",
          {{0x7f0000000000, 0x7f0000800000}, {0x7f0002200000, 0x7f0002600000}, {0x55d0a0000000, 0x55d0a0400000}}},
         {"no heap", "7f0000000000-7f0000800000 r--p 00000000 00:00 0\n", {}},
+        {"a reservation far above any block in use",
+         "7fff8000-10007fff8000 rw-p 00000000 00:00 0\n"
+         "7f0000000000-7f0010000000 rw-p 00000000 00:00 0\n"
+         "7f0010000000-7f0020200000 rw-p 00000000 00:00 0\n",
+         {{0x7f0000000000, 0x7f0010000000}}},
         {"end before start", "55d0a0600000-55d0a0000000 rw-p 00000000 00:00 0 [heap]\n", {}},
         {"not hexadecimal", "55d0a0zz0000-55d0a0600000 rw-p 00000000 00:00 0 [heap]\n", {}},
         {"no range", "[heap]\n-[heap]\n- [heap]\n-- rw-p 0 00:00 0\n", {}},
