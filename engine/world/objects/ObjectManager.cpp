@@ -293,16 +293,24 @@ void ObjectManager::removeObjectFromUpdate(IObject* object)
         m_updateSet.erase(object->m_id);
 }
 
-template <typename Visit>
-void ObjectManager::walkUpdateSet(Visit&& visit)
+template <typename Visit, typename Ahead>
+void ObjectManager::walkUpdateSet(Visit&& visit, Ahead&& ahead)
 {
     m_inUpdatePass = true;
     // The handlers may add entries; removals wait for the pass end.
-    m_updateSet.walk([&](IObject* object) {
-        if (object)
-            visit(object);
-    });
+    m_updateSet.walk(
+        [&](IObject* object) {
+            if (object)
+                visit(object);
+        },
+        ahead);
     m_inUpdatePass = false;
+}
+
+template <typename Visit>
+void ObjectManager::walkUpdateSet(Visit&& visit)
+{
+    walkUpdateSet(visit, [](const std::vector<ObjectIdList::Entry>&, std::size_t) {});
 }
 
 void ObjectManager::finishUpdatePass()
@@ -351,19 +359,18 @@ constexpr std::size_t kStepsAhead = 3;
 void ObjectManager::handleFrameUpdates(float dt)
 {
     auto visit = [&](IObject* object) {
-        if (object && takesFrameUpdate(object))
+        if (takesFrameUpdate(object))
             object->handleFrameUpdate(dt);
     };
-    m_inUpdatePass = true;
     if (m_updatedSinceFrameUpdates) {
         // Right after a tick the objects are in the caches.
-        m_updateSet.walk(visit);
+        walkUpdateSet(visit);
     } else {
         // A frame without a tick comes after the pacing's sleep, its objects
         // mostly out of the caches: each object's memory is asked for ahead
         // of its visit, a step a visit, so that the waits overlap the visits
         // before instead of following one another.
-        m_updateSet.walk(visit, [](const std::vector<ObjectIdList::Entry>& entries, std::size_t i) {
+        walkUpdateSet(visit, [](const std::vector<ObjectIdList::Entry>& entries, std::size_t i) {
             const std::size_t count = entries.size();
             if (i + kHeadAhead < count)
                 if (const IObject* far = entries[i + kHeadAhead].second) {
@@ -376,7 +383,6 @@ void ObjectManager::handleFrameUpdates(float dt)
                         near->prefetchFrameUpdate(static_cast<int>(kStepsAhead - ahead));
         });
     }
-    m_inUpdatePass = false;
     m_updatedSinceFrameUpdates = false;
     finishUpdatePass();
 }

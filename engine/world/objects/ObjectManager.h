@@ -233,6 +233,9 @@ public:
 private:
     template <typename Visit>
     void walkUpdateSet(Visit&& visit);
+    // The same, with ObjectIdList::walk's look ahead.
+    template <typename Visit, typename Ahead>
+    void walkUpdateSet(Visit&& visit, Ahead&& ahead);
     void finishUpdatePass();
     void forgetMessagesTo(IObject* object);
     void forgetCamera();
