@@ -507,7 +507,8 @@ bool Setup::start(const std::string& commandLine)
     constexpr double kHugePageAdvicePeriod = 30.0;
     double nextHugePageAdvice = 0.0;
     while (mainLoop()) {
-        const double now = m_clock->now();
+        // The frame's end, as the pacing just read it.
+        const double now = m_lastFrameEnd;
         if (now >= nextHugePageAdvice) {
             mox2::adviseHugePages();
             nextHugePageAdvice = now + kHugePageAdvicePeriod;
