@@ -1,10 +1,12 @@
 #include "core/memory/HugePages.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace vorn::mox2 {
@@ -88,15 +90,25 @@ std::vector<AddressRange> hugePageRanges(std::string_view maps, std::uintptr_t h
 
 std::uint64_t adviseHugePages()
 {
-    std::ifstream file("/proc/self/maps");
-    if (!file)
+    // Close-on-exec like every descriptor of the server: a program it starts
+    // must not inherit it.
+    const int fd = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return 0;
-    std::string maps;
-    maps.reserve(16384);
-    std::istreambuf_iterator<char> it(file);
-    const std::istreambuf_iterator<char> end;
-    for (; it != end && maps.size() < kMostMapsBytes; ++it)
-        maps.push_back(*it);
+    std::string maps(16384, '\0');
+    std::size_t size = 0;
+    while (size < kMostMapsBytes) {
+        if (size == maps.size())
+            maps.resize(std::min(maps.size() * 2, kMostMapsBytes));
+        const ssize_t got = ::read(fd, maps.data() + size, maps.size() - size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        size += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    maps.resize(size);
     std::uint64_t advised = 0;
     const auto code = reinterpret_cast<std::uintptr_t>(&adviseHugePages);
     for (const AddressRange& range : hugePageRanges(maps, kHugePageSize, code)) {

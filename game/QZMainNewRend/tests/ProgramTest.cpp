@@ -194,6 +194,9 @@ TEST_F(Program, DemoModRunsUntilSigintAndEndsCleanly)
         while (in >> key && key != "flags:")
             in.ignore(1 << 12, '\n');
         in >> flags;
+        // No flags: the server closed the descriptor since the listing.
+        if (flags.empty())
+            continue;
         EXPECT_NE(std::strtoul(flags.c_str(), nullptr, 8) & O_CLOEXEC, 0u) << "descriptor " << fd;
     }
 
