@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <netinet/in.h>
 #include <sstream>
 #include <sys/socket.h>
@@ -232,6 +233,7 @@ bool ServerConnection::run()
     mMessagesLeft = limits.maxMessagesPerPoll;
     mReadLeft = limits.maxReadPerPoll;
     mWriteLeft = limits.maxWritePerPoll;
+    mPushedThisPoll.clear();
 
     for (;;)
         if (const std::optional<bool> answer = runState(limits))
@@ -423,8 +425,16 @@ std::optional<bool> ServerConnection::collectOutgoing()
     if (!mFromDispatch)
         mOutgoingStrings.clear();
     mFromDispatch = false;
-    for (const auto& [name, service] : mServer->getServices())
-        service->getMessageToSend(mOutgoingStrings);
+    for (const auto& [name, service] : mServer->getServices()) {
+        std::list<std::string> pushed;
+        service->getMessageToSend(pushed);
+        std::size_t& sent = mPushedThisPoll[service];
+        const std::size_t offered = pushed.size();
+        auto fresh = pushed.begin();
+        std::advance(fresh, std::min(sent, offered));
+        mOutgoingStrings.splice(mOutgoingStrings.end(), pushed, fresh, pushed.end());
+        sent = offered;
+    }
     if (mOutgoingStrings.empty()) {
         mState = State::ReceiveCount;
         return std::nullopt;

@@ -175,6 +175,10 @@ private:
     std::list<std::string> mReceivedStrings;
     std::list<std::string> mOutgoingStrings;
     bool mFromDispatch = false;
+    // How many of each service's pushed strings this connection has sent in
+    // the current poll: a service offers them for the whole poll, and a
+    // connection that answers several requests in it sends each one once.
+    std::map<const ServerService*, std::size_t> mPushedThisPoll;
     std::size_t mSent = 0;
     std::vector<unsigned char> mPacked;
 

@@ -764,6 +764,24 @@ TEST_F(RemoteAdminTest, InfoLinesArePushedOnceToLoggedInClients)
     EXPECT_EQ(pushed, (Strings{"x", "chat line"}));
     EXPECT_TRUE(client->silentFor(*server));
 
+    // Several requests answered in one poll carry a line only once, whether
+    // it was pushed before the poll or while it runs.
+    int requests = 0;
+    recorder.onRequest = [&] {
+        if (++requests == 2)
+            info.getPending().push_back("Msg : Player P was kicked from the server.");
+    };
+    client->send(message({"Recorder 0"}) + message({"Recorder 0"}) + message({"Recorder 0"}));
+    info.getPending().push_back("Msg : round ends");
+    const std::vector<Strings> expected = {
+        {"Msg : round ends"}, {"x"}, {"x", "Msg : Player P was kicked from the server."}, {"x"}};
+    for (const Strings& want : expected) {
+        ASSERT_TRUE(client->receiveMessage(*server, pushed));
+        EXPECT_EQ(pushed, want);
+    }
+    EXPECT_TRUE(client->silentFor(*server));
+    recorder.onRequest = nullptr;
+
     info.setEnabled(false);
     EXPECT_FALSE(info.isActive());
 }

@@ -102,6 +102,7 @@ public:
     void addSearchMap(const std::string& name, bool mapSwitch, float waterDepth, float maxSlope, float brush,
                       float generation1, float generation2, bool generationSwitch, bool secondLayer,
                       mox2::Vec3 secondLayerValues);
+    void clearMaps();
     void setNAStarResources(unsigned count);
     unsigned getNAStarResources();
     unsigned getNSearchMaps();
@@ -120,8 +121,15 @@ public:
     void createMaps(unsigned vehicle);
     void createSearchMaps(unsigned vehicle);
     void createSearchTypes(unsigned vehicle);
-    // Clearing, building, saving and loading the maps whole is bound straight
-    // to the set-up (commands/AICommands.cpp).
+    void createAllMaps();
+    void createAllSearchMaps();
+    void createAllSearchTypes();
+    void saveAllSearchMaps();
+    void validateMaps();
+    void loadMaps();
+    void loadEdited8BitMaps();
+    void loadSearchMaps();
+    void loadSearchTypes();
 
     // Settings report, level of detail, strategic AI and camera.
     std::string showAISettings();

@@ -97,6 +97,12 @@ void AIConsole::addSearchMap(const std::string& name, bool mapSwitch, float wate
                           secondLayer, secondLayerValues.x, secondLayerValues.y, secondLayerValues.z, 0, 2);
 }
 
+void AIConsole::clearMaps()
+{
+    if (setup())
+        setup()->clearMaps();
+}
+
 // Stays on the console object with its getter: the property reads through
 // the finder, and answers 0 rather than refusing without path finding.
 void AIConsole::setNAStarResources(unsigned n)
@@ -226,6 +232,60 @@ void AIConsole::createSearchTypes(unsigned vehicle)
 {
     if (validSetupVehicle(vehicle))
         setup()->createSearchTypes(vehicle);
+}
+
+void AIConsole::createAllMaps()
+{
+    if (setup())
+        setup()->createAllMaps();
+}
+
+void AIConsole::createAllSearchMaps()
+{
+    if (setup())
+        setup()->createAllSearchMaps();
+}
+
+void AIConsole::createAllSearchTypes()
+{
+    if (setup())
+        setup()->createAllSearchTypes();
+}
+
+void AIConsole::saveAllSearchMaps()
+{
+    if (setup())
+        setup()->saveAllSearchMaps();
+}
+
+void AIConsole::validateMaps()
+{
+    if (setup())
+        setup()->validateMaps();
+}
+
+void AIConsole::loadMaps()
+{
+    if (setup())
+        setup()->loadMaps();
+}
+
+void AIConsole::loadEdited8BitMaps()
+{
+    if (setup())
+        setup()->loadEdited8BitMaps();
+}
+
+void AIConsole::loadSearchMaps()
+{
+    if (setup())
+        setup()->loadSearchMaps();
+}
+
+void AIConsole::loadSearchTypes()
+{
+    if (setup())
+        setup()->loadSearchTypes();
 }
 
 // Settings report, level of detail, strategic AI and camera.

@@ -3,6 +3,7 @@
 // its template's class id is CID_QZSoldierTemplate; the soldier implements
 // this face beside IObject.
 
+#include "core/math/Vec.h"
 #include "game/objects/soldier/SoldierStates.h"
 #include "io/input/PlayerInput.h"
 
@@ -20,6 +21,9 @@ public:
     virtual bool isFirstPerson() const = 0;
     // A shot of the active weapon starts its recoil.
     virtual void calcRecoil() = 0;
+    // The zoom of the active weapon: what the first-person field-of-view
+    // modifier and camera offset ease toward.
+    virtual void setZoomTargets(float fovModifier, const Vec3& cameraOffset) = 0;
 
 protected:
     ~ISoldierSettings() = default;

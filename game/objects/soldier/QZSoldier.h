@@ -320,6 +320,12 @@ public:
     void updateVisibleSets();
     float getFovModifier() const { return m_fovModifier; }
     float getFovModifierTarget() const { return m_fovModifierTarget; }
+    const Vec3& getCameraOffsetTarget() const { return m_cameraOffsetTarget; }
+    void setZoomTargets(float fovModifier, const Vec3& cameraOffset) override
+    {
+        m_fovModifierTarget = fovModifier;
+        m_cameraOffsetTarget = cameraOffset;
+    }
     float getCameraDistance() const { return m_cameraDistance; }
     float getStoredLevelOfDetail() const { return m_levelOfDetail; }
     anim::AnimationStateMachineInstance& animationInstance(int i) { return m_animationInstances[i]; }

@@ -79,8 +79,15 @@ public:
     const vorn::mox2::io::PlayerInput& getPlayerInput() const override { return input; }
     bool isFirstPerson() const override { return firstPerson; }
     void calcRecoil() override { ++recoils; }
+    void setZoomTargets(float fovModifier, const Vec3& cameraOffset) override
+    {
+        fovModifierTarget = fovModifier;
+        cameraOffsetTarget = cameraOffset;
+    }
     bool firstPerson = true;
     int recoils = 0;
+    float fovModifierTarget = -7.0f; // untouched
+    Vec3 cameraOffsetTarget{9, 9, 9};
 
     bool autoReload = false;
     int pose = 0;
@@ -577,7 +584,7 @@ TEST_F(FireArmsTest, ZoomMovesTheViewOverFrames)
     EXPECT_EQ(w->zoomTargetFov(), -1.0f);
 }
 
-TEST_F(FireArmsTest, ZoomToggleAndThirdPerson)
+TEST_F(FireArmsTest, ZoomToggleThirdPersonAndTheSoldiersCamera)
 {
     ScopedView scoped(1.0f);
     auto* t = makeTemplate<FireArmsTemplate>("scope");
@@ -610,6 +617,48 @@ TEST_F(FireArmsTest, ZoomToggleAndThirdPerson)
     w->Reload();
     EXPECT_FALSE(w->isZoomed());
     soldier.removeChild(w);
+
+    // The zoom sets the targets the soldier's camera eases toward.
+    struct Case {
+        bool firstPerson;
+        float soldierZoomFov;
+        bool hiddenOnZoomOut;
+        float zoomedFovTarget;
+        Vec3 zoomedOffsetTarget;
+        float unzoomedFovTarget;
+        Vec3 unzoomedOffsetTarget;
+    };
+    const Vec3 untouched(9, 9, 9), zoomPosition(0, 0.1f, 0.3f), cameraPosition(0, 0.2f, 0);
+    const Case cases[] = {
+        {true, 0.6f, false, 0.6f, zoomPosition, 1.0f, cameraPosition},
+        {true, 0.6f, true, 0.6f, zoomPosition, 1.0f, cameraPosition}, // the view snaps back
+        {true, -1.0f, false, -7.0f, untouched, 1.0f, cameraPosition}, // no soldier zoom: only the way back
+        {false, 0.6f, false, -7.0f, untouched, -7.0f, untouched}, // third person: neither way
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.firstPerson << " " << c.soldierZoomFov << " " << c.hiddenOnZoomOut);
+        auto* st = makeTemplate<FireArmsTemplate>("sniper");
+        st->zoomFov = 0.5f, st->soldierZoomFov = c.soldierZoomFov;
+        st->soldierZoomPosition = zoomPosition, st->soldierCameraPosition = cameraPosition;
+        TestSoldier holder(&soldierTemplate);
+        holder.firstPerson = c.firstPerson;
+        FireArms* sniper = weapon(st);
+        holder.addChild(sniper);
+        sniper->updateFlags(0, 0x1);
+        sniper->setZoom(true);
+        EXPECT_TRUE(sniper->isZoomed());
+        EXPECT_FLOAT_EQ(holder.fovModifierTarget, c.zoomedFovTarget);
+        EXPECT_EQ(holder.cameraOffsetTarget, c.zoomedOffsetTarget);
+        sniper->handleFrameUpdate(1.0f / 60);
+        if (c.hiddenOnZoomOut)
+            sniper->updateFlags(0x1, 0);
+        sniper->setZoom(false);
+        EXPECT_FALSE(sniper->isZoomed());
+        EXPECT_FLOAT_EQ(holder.fovModifierTarget, c.unzoomedFovTarget);
+        EXPECT_EQ(holder.cameraOffsetTarget, c.unzoomedOffsetTarget);
+        holder.removeChild(sniper);
+        scoped.view.setFieldOfView(1.0f);
+    }
 }
 
 // Exposes the flags the message handling sets.

@@ -375,7 +375,7 @@ void FireArms::setZoom(bool on)
     if (t->zoomFov < 0.0f)
         return;
     ISoldierSettings* soldier = soldierHolder();
-    // The soldier's camera follows the zoom through its own update.
+    // The soldier eases its camera toward the targets in its own update.
     if (!on) {
         if (m_zoomRestoreFov > 0.0f && m_zoomRestoreFov < 10000.0f) {
             if (!(m_flags & OF_DISABLED)) {
@@ -385,6 +385,8 @@ void FireArms::setZoom(bool on)
                 m_zoomTargetFov = -1.0f;
                 applyFov(m_zoomRestoreFov);
             }
+            if (soldier)
+                soldier->setZoomTargets(1.0f, t->soldierCameraPosition);
         } else if (m_zoomRestoreFov < 0.0f && m_zoomTargetFov > 0.0f) {
             applyFov(m_zoomTargetFov);
             m_zoomTargetFov = -1.0f;
@@ -397,6 +399,8 @@ void FireArms::setZoom(bool on)
             m_zoomRestoreFov = m_zoomTargetFov != -1.0f ? m_zoomTargetFov : currentFov();
             m_zoomTargetFov = t->zoomFov;
             updateFlags(OF_FRAME_UPDATE | OF_HAS_UPDATE, 0);
+            if (soldier && t->soldierZoomFov > 0.0f)
+                soldier->setZoomTargets(t->soldierZoomFov, t->soldierZoomPosition);
         }
     }
     m_zoomed = m_zoomRestoreFov >= 0.0f;

@@ -14,10 +14,11 @@ right password has run, the one of a wrong password has not; with
 "game.debugCallbackDisabled 1" the server still logs the refused remote
 console login and the remote commands it runs. Then the
 remote console switches on its information service and kicks the client;
-the pushed announcement reads as the server wrote it.
+the pushed announcement reads as the server wrote it, and comes once.
 """
 import os
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gamehost_run import free_udp_port, play_demo_copy  # noqa: E402
@@ -76,23 +77,36 @@ def main():
                   'and the command it refused')
 
             # With the information service on, the administrator reads the
-            # kick announcement as the server said it, line break left out.
+            # kick announcement as the server said it, line break left out,
+            # and once: a request always waits, so the poll that pushes the
+            # line answers one too.
             admin.run('admin.enableConsoleInfoServer')
+            kicked = 'Msg : Player Admin was kicked from the server.'
             seen = []
 
-            def poll(line):
-                # One request, one message read: a reply or lines pushed
-                # meanwhile, whichever comes first; the rest are read later.
-                admin.send(['ConsoleMessage 0', line])
-                seen.extend(admin.receive())
-                return any(text.startswith('Msg : Player Admin') for text in seen)
+            def answered(lines):
+                # One request per line at once, read until each is answered;
+                # the messages pushed meanwhile are kept as well.
+                for line in lines:
+                    admin.send(['ConsoleMessage 0', line])
+                replies = 0
+                while replies < len(lines):
+                    message = admin.receive()
+                    seen.extend(message)
+                    if not (message and message[0].startswith('Msg : ')):
+                        replies += 1
 
-            poll('admin.kickPlayerByName Admin')
-            check(wait_until(lambda: client.pump(0.1) or poll('admin.votingTime')),
-                  'the kick reaches the remote administrator: %s' % seen)
+            answered(['admin.kickPlayerByName Admin', 'admin.votingTime'])
+            deadline = time.monotonic() + 30.0
+            while kicked not in seen and time.monotonic() < deadline:
+                answered(['admin.votingTime'])
+            check(kicked in seen, 'the kick reaches the remote administrator: %s' % seen)
+            # A second copy would come with the answers of the same poll.
+            for _ in range(5):
+                answered(['admin.votingTime', 'admin.votingTime'])
             announced = [text for text in seen if text.startswith('Msg : ')]
-            check(announced == ['Msg : Player Admin was kicked from the server.'],
-                  'the announcement keeps its text and drops its line break: %r' % announced)
+            check(announced == [kicked], 'the announcement comes once, keeps its text and drops its line break: %r'
+                  % announced)
             client.close()
         finally:
             admin.close()

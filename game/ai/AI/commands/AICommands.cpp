@@ -481,17 +481,17 @@ ConsoleMethod<void(std::string, bool, float, float, float, float, float, bool, b
 
 // Building, saving and loading the maps under the level's "Pathfinding/"
 // folder, and the vehicles' smoothing, level costs and map spawn points.
-// The reports of the builds are dropped: these commands print nothing; like
-// the other map settings, they are not active while the AI has no path finding.
-ConsoleMethod<void(), [](IAIPathfindingSetup& s) { s.clearMaps(); }, pathfindingSetupTarget> cmdClearMaps{
-    aiList(), Dynamic, "clearMaps"};
-ConsoleMethod<void(), [](IAIPathfindingSetup& s) { s.createAllMaps(); }, pathfindingSetupTarget> cmdCreateAllMaps{
-    aiList(), Dynamic, "createAllMaps"};
-ConsoleMethod<void(), [](IAIPathfindingSetup& s) { s.createAllSearchMaps(); }, pathfindingSetupTarget> cmdCreateAllSearchMaps{
+// The reports of the builds are dropped: these commands print nothing. They
+// go through the console object, which tests for path finding itself, so
+// before "AI.init" they are accepted and do nothing rather than refused.
+ConsoleMethod<void(), &AIConsole::clearMaps, aiConsoleTarget> cmdClearMaps{aiList(), Dynamic, "clearMaps"};
+ConsoleMethod<void(), &AIConsole::createAllMaps, aiConsoleTarget> cmdCreateAllMaps{aiList(), Dynamic,
+                                                                                  "createAllMaps"};
+ConsoleMethod<void(), &AIConsole::createAllSearchMaps, aiConsoleTarget> cmdCreateAllSearchMaps{
     aiList(), Dynamic, "createAllSearchMaps"};
-ConsoleMethod<void(), [](IAIPathfindingSetup& s) { s.saveAllSearchMaps(); }, pathfindingSetupTarget> cmdSaveAllSearchMaps{
-    aiList(), Dynamic, "saveAllSearchMaps"};
-ConsoleMethod<void(), [](IAIPathfindingSetup& s) { s.createAllSearchTypes(); }, pathfindingSetupTarget> cmdCreateAllSearchTypes{
+ConsoleMethod<void(), &AIConsole::saveAllSearchMaps, aiConsoleTarget> cmdSaveAllSearchMaps{aiList(), Dynamic,
+                                                                                          "saveAllSearchMaps"};
+ConsoleMethod<void(), &AIConsole::createAllSearchTypes, aiConsoleTarget> cmdCreateAllSearchTypes{
     aiList(), Dynamic, "createAllSearchTypes"};
 ConsoleMethod<void(unsigned int), &AIConsole::createMaps, aiConsoleTarget> cmdCreateMaps{aiList(), Dynamic,
                                                                                         "createMaps"};
@@ -499,16 +499,14 @@ ConsoleMethod<void(unsigned int), &AIConsole::createSearchMaps, aiConsoleTarget>
     aiList(), Dynamic, "createSearchMaps"};
 ConsoleMethod<void(unsigned int), &AIConsole::createSearchTypes, aiConsoleTarget> cmdCreateSearchTypes{
     aiList(), Dynamic, "createSearchTypes"};
-ConsoleMethod<void(), [](IAIPathfindingSetup& s) { s.validateMaps(); }, pathfindingSetupTarget> cmdValidateMaps{
-    aiList(), Dynamic, "validateMaps"};
-ConsoleMethod<void(), [](IAIPathfindingSetup& s) { s.loadMaps(); }, pathfindingSetupTarget> cmdLoadMaps{
-    aiList(), Dynamic, "loadMaps"};
-ConsoleMethod<void(), [](IAIPathfindingSetup& s) { s.loadEdited8BitMaps(); }, pathfindingSetupTarget> cmdLoadEdited8BitMaps{
-    aiList(), Dynamic, "loadEdited8BitMaps"};
-ConsoleMethod<void(), [](IAIPathfindingSetup& s) { s.loadSearchMaps(); }, pathfindingSetupTarget> cmdLoadSearchMaps{
-    aiList(), Dynamic, "loadSearchMaps"};
-ConsoleMethod<void(), [](IAIPathfindingSetup& s) { s.loadSearchTypes(); }, pathfindingSetupTarget> cmdLoadSearchTypes{
-    aiList(), Dynamic, "loadSearchTypes"};
+ConsoleMethod<void(), &AIConsole::validateMaps, aiConsoleTarget> cmdValidateMaps{aiList(), Dynamic, "validateMaps"};
+ConsoleMethod<void(), &AIConsole::loadMaps, aiConsoleTarget> cmdLoadMaps{aiList(), Dynamic, "loadMaps"};
+ConsoleMethod<void(), &AIConsole::loadEdited8BitMaps, aiConsoleTarget> cmdLoadEdited8BitMaps{aiList(), Dynamic,
+                                                                                             "loadEdited8BitMaps"};
+ConsoleMethod<void(), &AIConsole::loadSearchMaps, aiConsoleTarget> cmdLoadSearchMaps{aiList(), Dynamic,
+                                                                                    "loadSearchMaps"};
+ConsoleMethod<void(), &AIConsole::loadSearchTypes, aiConsoleTarget> cmdLoadSearchTypes{aiList(), Dynamic,
+                                                                                      "loadSearchTypes"};
 ConsoleMethod<void(unsigned int, unsigned int), &AIConsole::setSmoothing, aiConsoleTarget> cmdSetSmoothing{
     aiList(), Dynamic, "setSmoothing"};
 ConsoleMethod<unsigned int(unsigned int), &AIConsole::getSmoothing, aiConsoleTarget> cmdGetSmoothing{

@@ -566,9 +566,10 @@ TEST_F(AIConsoleTest, SetUpCommandsAreForwardedOnlyWithinTheirRanges)
     console->setLocalLevelCost(2, {1});
     console->createSearchMaps(1);
     console->createSearchMaps(0);
+    console->createAllMaps();
     EXPECT_EQ(paths->calls, (std::vector<std::string>{"addSearchType free 4294967295 2", "setMapSpawnPoints 0 1",
                                                       "setSmoothingLevel 0 3", "setSmoothing 0 2",
-                                                      "createSearchMaps 0"}));
+                                                      "createSearchMaps 0", "createAllMaps"}));
 
     startAI();
     paths.reset();

@@ -204,7 +204,7 @@ TEST_F(PathfindingCommandsTest, AStarResourcesAreBounded)
     });
 }
 
-TEST_F(PathfindingCommandsTest, WithoutPathFindingTheConsoleObjectsCommandsAnswerNeutrally)
+TEST_F(PathfindingCommandsTest, WithoutPathFindingTheMapCommandsDoNothingSilently)
 {
     runLines({
         {"AI.getNVehicles", "0"},
@@ -215,8 +215,26 @@ TEST_F(PathfindingCommandsTest, WithoutPathFindingTheConsoleObjectsCommandsAnswe
         {"AI.addSearchType v -1 0", "0"},
         {"AI.addSearchMap m 0 0 45 1 0.5 1.5 0 0 0/0/0", ""},
         {"AI.getSmoothing 0", "0"},
-        {"AI.createAllMaps", kInactive},
-        {"AI.loadMaps", kInactive},
+        {"AI.getSmoothingLevel 0", "0"},
+        {"AI.setSmoothing 0 3", ""},
+        {"AI.setSmoothingLevel 0 1", ""},
+        {"AI.setLocalLevelCost 0 1/2", ""},
+        {"AI.setMapSpawnPoints 0 1/2", ""},
+        {"AI.createMaps 0", ""},
+        {"AI.createSearchMaps 0", ""},
+        {"AI.createSearchTypes 0", ""},
+        // The whole-map builds and loads are accepted too, and stop silently.
+        {"AI.clearMaps", ""},
+        {"AI.createAllMaps", ""},
+        {"AI.createAllSearchMaps", ""},
+        {"AI.saveAllSearchMaps", ""},
+        {"AI.createAllSearchTypes", ""},
+        {"AI.validateMaps", ""},
+        {"AI.loadMaps", ""},
+        {"AI.loadEdited8BitMaps", ""},
+        {"AI.loadSearchMaps", ""},
+        {"AI.loadSearchTypes", ""},
+        // The map settings are the path-finding object's own.
         {"AI.getBrush 0", kInactive},
         {"AI.mapLandscapeRendering", kInactive},
         {"AI.checkStrategicPositionForAll 1/0/1", kInactive},
