@@ -15,6 +15,12 @@ line), else from the environment variable GAMEHOST_RCON_PASSWORD, else it is
 asked for on the terminal. Exit status: 0, 1 when the login is refused or
 the connection fails, 2 for a usage error.
 
+After 3 failed logins from one address, each within 60 s of the one
+before, the server locks that address out for 60 s: it then closes every connection from it at once,
+before its challenge, whatever the password (it does so too while two
+connections from the address have not logged in yet). The client says so
+when the connection ends before the challenge.
+
 The wire (TCP): every count and length is a 32-bit little-endian number.
 The server sends 10 challenge bytes. The client sends the user name and the
 password, each as a length (text + 1), the text with byte k exclusive-or
@@ -62,7 +68,12 @@ class RemoteConsole:
 
     def login(self, user, password):
         """Logs in; answers the server's byte, 1 when the login is accepted."""
-        challenge = self.exactly(CHALLENGE)
+        try:
+            challenge = self.exactly(CHALLENGE)
+        except EOFError:
+            raise EOFError('the server closed the connection before its login challenge, as it does for an '
+                           'address locked out for 60 s after 3 failed logins (or with 2 other connections '
+                           'still logging in); try again later') from None
 
         def field(text):
             raw = text.encode()
@@ -148,7 +159,8 @@ def main(argv=None):
         return 1
     try:
         if console.login(options.user, password) != 1:
-            print('rcon.py: the login was refused', file=sys.stderr)
+            print('rcon.py: the login was refused: a wrong user name or password, or the address is locked out '
+                  '(for 60 s after 3 failed logins)', file=sys.stderr)
             return 1
         if options.command:
             show(console.run(' '.join(options.command)))

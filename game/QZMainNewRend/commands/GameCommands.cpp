@@ -216,7 +216,13 @@ ConsoleProperty<GamePlayMode, [](const Setup& s) { return s.m_serverSettings.m_g
     cmdServerGamePlayMode{myList(), Dynamic, "serverGamePlayMode"};
 SERVER_SETTING(int, m_gameTime, serverGameTime);
 ConsoleProperty<int, &ServerSettings::m_maxPlayers,
-                [](ServerSettings& s, int players) { s.m_maxPlayers = std::min(players, kMostPlayers); },
+                [](ServerSettings& s, int players) {
+                    // A negative limit would admit no one and reach the
+                    // server browsers as such.
+                    if (players < 0 && !mox2::consoleValueInRange("game.serverMaxPlayers", players, 0, kMostPlayers))
+                        return;
+                    s.m_maxPlayers = std::min(players, kMostPlayers);
+                },
                 serverSettingsRecord>
     cmdServerMaxPlayers{myList(), Dynamic, "serverMaxPlayers"};
 SERVER_SETTING(int, m_scoreLimit, serverScoreLimit);

@@ -1,5 +1,6 @@
 #include "game/QZMainNewRend/commands/ServerSettingsCommands.h"
 
+#include "core/diagnostics/Debug.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZMainNewRend/driver/StatusMonitor.h"
 #include "game/QZMainNewRend/server/SettingsScripts.h"
@@ -34,8 +35,13 @@ namespace vorn::qz {
 void Setup::setServerStatusMonitor(bool on)
 {
     m_serverStatusMonitor = on;
-    if (on && !m_statusMonitor)
+    if (on && !m_statusMonitor) {
         m_statusMonitor = new StatusMonitor();
+        if (!m_statusMonitor->hasScreen())
+            mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "")
+                << "No status screen: standard input and output are not a terminal; the log stays on standard "
+                   "error.";
+    }
 }
 
 void Setup::destroyStatusMonitor()

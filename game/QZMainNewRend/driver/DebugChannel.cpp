@@ -12,6 +12,7 @@
 #include "core/strings/StringUtils.h"
 #include "game/QZMainNewRend/driver/DriverFiles.h"
 #include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QZMainNewRend/driver/StatusMonitor.h"
 
 namespace vorn::qz {
 
@@ -98,7 +99,10 @@ void debugCallback(mox2::DebugType kind, const std::string& category, const std:
 
     const bool onlyToFile = setup && setup->m_debugOutputOnlyToFile;
     if (!onlyToFile) {
-        if (setup && setup->m_serverStatusMonitor && setup->m_statusMonitor && console) {
+        // Without a terminal the status screen shows nothing: the log stays
+        // on standard error, where a service manager or a pipe takes it.
+        if (setup && setup->m_serverStatusMonitor && setup->m_statusMonitor && setup->m_statusMonitor->hasScreen() &&
+            console) {
             console->output(full);
             console->output("\n");
         } else if (k != 5) {

@@ -134,6 +134,16 @@ bool Setup::startHostGame(const std::string&, int maxPlayers, int scoreLimit, in
         server->setTeamRatio(static_cast<float>(s.m_axisTeamRatio), static_cast<float>(s.m_alliedTeamRatio));
         mox2::world::FreeCamera::m_enableFreeCamera = freeCamera;
 
+        // A map list may name a mode the level has no game type script for;
+        // the level is served all the same, so the operator is told.
+        if (menu::levelManager && menu::levelManager->m_currentLevel && m_currentGamePlayMode >= GPM_CTF &&
+            m_currentGamePlayMode < GPM_EVOL &&
+            !menu::levelManager->hasGamePlayMode(m_currentGamePlayMode, m_currentLevel))
+            mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "")
+                << "The level " << mox2::printableText(m_currentLevel) << " does not offer "
+                << gpmToString(m_currentGamePlayMode)
+                << (m_currentGamePlayMode == GPM_COOP ? ": it is played as GPM_CQ"
+                                                      : ": it is served in it all the same");
         // A level that offers no co-op (or none without a catalogue) starts
         // as conquest.
         if (m_currentGamePlayMode == GPM_COOP &&

@@ -224,8 +224,13 @@ bool Setup::setNextLevel(const campaign_desc_t& desc)
     }
     if (mode != m_currentGamePlayMode && (mode == GPM_EVOL || m_currentGamePlayMode == GPM_EVOL))
         return false;
-    if (!checkLevelNames(desc.levelName, desc.modName))
+    // The console's text says why; the log keeps it too, for a remote
+    // administrator's command answers nothing.
+    if (!checkLevelNames(desc.levelName, desc.modName)) {
+        mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "")
+            << "Next level refused: the level or mod name is no plain folder name of an installed mod";
         return false;
+    }
 
     // The level's archives are looked at in a file manager of their own.
     Held<mox2::io::IFileManager> files{static_cast<mox2::io::IFileManager*>(mox2::classManager->createInstance(
@@ -256,6 +261,9 @@ bool Setup::setNextLevel(const campaign_desc_t& desc)
         consoleText("error: couldn't set the game mode for the level " + desc.levelName + "\n(in mod " +
                     desc.modName + ") to " + modeText + ".\n" +
                     "Either the level doesn't exist, or it exists but doesn't support\n the specified game mode.\n");
+        mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "")
+            << "Next level refused: the level " << desc.levelName << " of the mod " << desc.modName
+            << " is not installed or does not offer " << modeText;
         return false;
     }
     storeMaplist(desc);

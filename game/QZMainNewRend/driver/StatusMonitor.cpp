@@ -96,6 +96,13 @@ bool StatusMonitor::quit_p()
     return m_impl->quit_p();
 }
 
+bool StatusMonitor::hasScreen()
+{
+    int columns = -1, rows = -1;
+    m_impl->getDimensions(columns, rows);
+    return columns >= 0 && rows >= 0;
+}
+
 std::string StatusMonitor::minutesSeconds(double seconds)
 {
     const long whole = seconds > 0.0 ? static_cast<long>(seconds) : 0;

@@ -60,6 +60,9 @@ public:
 
     void update();
     bool quit_p();
+    // False without a terminal to draw on (output to a pipe or a file): the
+    // screen then shows nothing, so the log must not be routed to it.
+    bool hasScreen();
 
     // The first of `lines` the console area shows: the newest lines that fit
     // `freeRows` of `width` columns when long lines wrap, never past the

@@ -739,6 +739,9 @@ protected:
     DelayedDamageSet m_delayedDamage[2];
     bool m_delayedDamageParity = false;
     std::vector<QZPlayer*> m_botsWaitingForTeamChange;
+    // Armours whose lethal hit _giveDamage is booking: the hit's own damage,
+    // applied last, destroys them, so the deaths it causes give them none.
+    std::vector<const mox2::world::IArmor*> m_armorsBeingDestroyed;
     // Chat, radio, votes, kicks and bans.
     // The player of a connection that has one, else null.
     QZPlayer* connectionPlayer(int connectionId);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 #include "engine/world/cameras/FreeCamera.h"
 #include "engine/world/faces/ICameraObject.h"
@@ -241,6 +242,7 @@ void GameServer::_giveDamage(IObject* object, float damage, int attackerId, int,
 
     const int strength = rounds::hitStrength(damage, armor->getMaxHitPoints());
     bool kickBack = false;
+    bool marked = false;
     if (IPlayerControlObject* controlled = rounds::findControlObject(object)) {
         // A copy: deaths and exits below change the seats.
         const mox2::world::PcoMap seats = controlled->getPcos();
@@ -248,6 +250,11 @@ void GameServer::_giveDamage(IObject* object, float damage, int attackerId, int,
         const auto* settings = rounds::controlTemplateOf(object);
         const bool indicatorsOff = settings && settings->getDisableHitIndicators();
         if (destroyedNow) {
+            // The armour refuses a damage that is no number; then the deaths
+            // below still give the body theirs.
+            marked = std::isfinite(damage);
+            if (marked)
+                m_armorsBeingDestroyed.push_back(armor);
             if (m_eventLogger) {
                 m_eventLogger->beginEvent("destroyVehicle", attacker);
                 m_eventLogger->addEventParam("vehicle", objectTemplate->getName());
@@ -289,6 +296,9 @@ void GameServer::_giveDamage(IObject* object, float damage, int attackerId, int,
     }
     if (auto* simple = dynamic_cast<mox2::world::SimpleObject*>(object))
         simple->handleDamage(damage);
+    // The hits booked meanwhile have taken their marks off again.
+    if (marked)
+        m_armorsBeingDestroyed.pop_back();
 }
 
 void GameServer::killOccupant(QZPlayer* occupant, QZPlayer* attacker, IObject* object,
@@ -416,8 +426,12 @@ bool GameServer::killPlayer(QZPlayer* player, bool noDeathMessage)
     if (!endGameStatus(status) && rounds::isSoldier(soldier)) {
         IArmor* armor = rounds::findArmor(soldier);
         if (armor && !armor->isDestroyed()) {
-            giveDamage(soldier, armor->getHitPoints() + 100000.0f, -1, -1, -1, Vec3(0.0f, 0.0f, 0.0f), -1, false,
-                       true);
+            // A body whose lethal hit is being booked dies of that hit: a
+            // second one would log and count its destruction again.
+            if (std::find(m_armorsBeingDestroyed.begin(), m_armorsBeingDestroyed.end(), armor) ==
+                m_armorsBeingDestroyed.end())
+                giveDamage(soldier, armor->getHitPoints() + 100000.0f, -1, -1, -1, Vec3(0.0f, 0.0f, 0.0f), -1, false,
+                           true);
             if (!player->getIsRemote())
                 if (auto* body = dynamic_cast<mox2::world::ISoldier*>(soldier))
                     body->setFirstPerson(false, false, true, true);

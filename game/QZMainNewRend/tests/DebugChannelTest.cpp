@@ -13,6 +13,7 @@
 #include "core/console/ConsoleClass.h"
 #include "core/diagnostics/AuditLine.h"
 #include "core/diagnostics/Debug.h"
+#include "game/QZMainNewRend/driver/StatusMonitor.h"
 
 using namespace vorn;
 using drivertest::ErrorCapture;
@@ -103,6 +104,41 @@ TEST_F(DebugChannel, WarningGoesToStandardErrorAndConsole)
     EXPECT_NE(consoleText().find("Warning[" + category("game/QZMainNewRend/Probe.cpp") + "] : low on space"),
               std::string::npos);
     EXPECT_EQ(engineLog(), "");
+}
+
+// A status screen's terminal, with a screen or without one (output to a pipe).
+class Terminal : public qz::StatusMonitorImpl {
+public:
+    explicit Terminal(bool screen) : m_screen(screen) {}
+    bool shouldUpdate() override { return false; }
+    void clearScreen() override {}
+    void getDimensions(int& columns, int& rows) override { columns = rows = m_screen ? 80 : -1; }
+    void outputString(int, int, const std::string&) override {}
+    void flushToScreen() override {}
+    bool quit_p() override { return false; }
+
+private:
+    bool m_screen;
+};
+
+TEST_F(DebugChannel, TheStatusScreenTakesTheLogOnlyWhenItHasATerminal)
+{
+    setup.m_serverStatusMonitor = true;
+    for (const bool screen : {true, false}) {
+        SCOPED_TRACE(screen ? "a terminal" : "no terminal");
+        setup.destroyStatusMonitor();
+        setup.m_statusMonitor = new qz::StatusMonitor(new Terminal(screen));
+        ErrorCapture::text().clear();
+        const std::string line = std::string("seen ") + (screen ? "on the screen" : "on standard error");
+        mox2::Debug(mox2::DT_Info, "game/QZMainNewRend/Probe.cpp", 4, "") << line;
+        const bool onError = ErrorCapture::text().find(line) != std::string::npos;
+        EXPECT_EQ(onError, !screen) << ErrorCapture::text();
+        // The whole line in the console, which the screen shows.
+        const std::string whole =
+            "game/QZMainNewRend/Probe.cpp(4): Info: " + category("game/QZMainNewRend/Probe.cpp") + ": " + line;
+        EXPECT_EQ(consoleText().find(whole) != std::string::npos, screen) << consoleText();
+    }
+    setup.destroyStatusMonitor();
 }
 
 TEST_F(DebugChannel, LogKindReachesOnlyTheEngineLog)

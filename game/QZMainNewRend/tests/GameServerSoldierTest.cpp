@@ -250,6 +250,55 @@ TEST_F(ServerSoldier, ASpawnedKitFiresAndTheServersDamageKillsDropsTheKitAndScor
     victim->setDefaultVehicle(nullptr);
 }
 
+// The hit that kills the soldier destroys its body: the death it causes
+// gives the body no second lethal hit, so the destruction is logged and
+// counted for the killer once.
+TEST_F(ServerSoldier, ALethalHitLogsAndCountsTheSoldiersDestructionOnce)
+{
+    const std::string path = ::testing::TempDir() + "soldier-destroy-events.xml";
+    std::remove(path.c_str());
+    qz::EventLogger log(false);
+    ASSERT_TRUE(log.openFile(path));
+    server.m_eventLogger = &log;
+
+    HandFireArmsTemplate* rifleT = weapon("OnceRifle", 3);
+    qz::QZPlayer* victim = players.add(1);
+    qz::QZPlayer* killer = players.add(2);
+    killer->setTeam(2);
+    IObject* kit = nullptr;
+    QZSoldier* soldier = spawn(victim, kitTemplate("OnceKit", {"OnceRifle"}), kit);
+    ASSERT_NE(soldier, nullptr);
+    IArmor* armor = static_cast<IArmor*>(soldier->queryComponent(IID_IArmor, IID_IArmor));
+    ASSERT_NE(armor, nullptr);
+
+    const int rifle = static_cast<int>(rifleT->getId());
+    server.giveDamage(soldier, 500.0f, killer->getId(), killer->getTeam(), rifle, soldier->getAbsolutePosition(), -1,
+                      false, true);
+    EXPECT_FALSE(victim->isAlive());
+    EXPECT_TRUE(armor->isDestroyed()) << "the hit itself destroys the body";
+    EXPECT_FLOAT_EQ(armor->getHitPoints(), -400.0f) << "the body took the hit's damage and nothing more";
+    const auto& destroyed = killer->getDestroyedVehicleWithWeapon();
+    const auto byBody = destroyed.find(static_cast<std::int32_t>(soldier->m_template->getId()));
+    ASSERT_NE(byBody, destroyed.end());
+    EXPECT_EQ(byBody->second, (qz::TemplateCountMap{{rifle, 1}})) << "one destruction counted with the rifle";
+    EXPECT_EQ(destroyed.size(), 1u);
+    EXPECT_TRUE(victim->getDestroyedVehicleWithWeapon().empty());
+
+    log.closeFile();
+    server.m_eventLogger = nullptr;
+    const std::vector<std::string> events = loggedEvents(path);
+    std::vector<std::string> destructions;
+    std::copy_if(events.begin(), events.end(), std::back_inserter(destructions),
+                 [](const std::string& e) { return e.rfind("destroyVehicle", 0) == 0; });
+    EXPECT_EQ(destructions, (std::vector<std::string>{"destroyVehicle player_id=2 vehicle=KillSoldier"}));
+    EXPECT_EQ(std::count(events.begin(), events.end(),
+                         "scoreEvent player_id=2 score_type=Kill victim_id=1 weapon=OnceRifle"),
+              1);
+    std::remove(path.c_str());
+    victim->setVehicle(nullptr, -1);
+    victim->setDefaultVehicle(nullptr);
+}
+
 // A detonator fired from its slot sets off the charges laid by the weapon
 // of its alternative slot.
 TEST_F(ServerSoldier, TheDetonatorSetsOffTheChargesOfItsAlternativeSlot)

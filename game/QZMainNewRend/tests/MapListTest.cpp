@@ -207,7 +207,10 @@ TEST_F(MapList, NamesThatAreNoPlainFolderOrNoInstalledModAreRefused)
         {"a", "../demo"},     {"a", "missing"},       {std::string(65, 'l'), "demo"}};
     for (const auto& [level, mod] : refused) {
         setup.addLevel(level, "GPM_CQ", mod);
+        drivertest::WarningCapture warnings;
         EXPECT_FALSE(setup.setNextLevel(level, "GPM_CQ", mod)) << level << " " << mod;
+        EXPECT_EQ(drivertest::WarningCapture::text(),
+                  "Next level refused: the level or mod name is no plain folder name of an installed mod\n");
         setup.setCurrentLevel(level, "GPM_CQ", mod);
     }
     EXPECT_TRUE(setup.m_mapList.empty());
@@ -226,7 +229,11 @@ TEST_F(MapList, NextLevelMustOfferTheGameTypeInItsArchives)
     setup.storeMaplist(setup.nextLevelInMaplist(true));
     const std::string before = TempDir::get(kMapList);
 
+    drivertest::WarningCapture warnings;
     EXPECT_FALSE(setup.setNextLevel("bravo", "GPM_TDM", "demo"));
+    EXPECT_EQ(drivertest::WarningCapture::text(),
+              "Next level refused: the level bravo of the mod demo is not installed or does not offer GPM_TDM\n")
+        << "the log says it too, in one line";
     EXPECT_NE(consoleTail().find("error: couldn't set the game mode for the level bravo\n(in mod demo) to GPM_TDM.\n"
                                  "Either the level doesn't exist, or it exists but doesn't support\n the "
                                  "specified game mode.\n"),
@@ -234,6 +241,9 @@ TEST_F(MapList, NextLevelMustOfferTheGameTypeInItsArchives)
         << consoleTail();
     EXPECT_EQ(TempDir::get(kMapList), before);
     EXPECT_TRUE(setup.m_nextLevel.levelName.empty());
+    EXPECT_FALSE(setup.setNextLevel("nowhere", "GPM_CQ", "demo"));
+    EXPECT_NE(drivertest::WarningCapture::text().find("the level nowhere of the mod demo is not installed"),
+              std::string::npos);
 
     // Refused mode words fail before the level is looked at.
     EXPECT_FALSE(setup.runLevel("bravo", "CTF", "demo"));

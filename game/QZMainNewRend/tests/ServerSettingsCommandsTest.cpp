@@ -128,7 +128,6 @@ TEST_F(ServerSettingsCommands, SetsStoreTheirValueOrItsOneTransform)
     } steps[] = {
         {"serverMaxPlayers", "100", "64"},
         {"serverMaxPlayers", "64", "64"},
-        {"serverMaxPlayers", "-3", "-3"}, // no lower bound
         {"serverMaxPlayers", "0", "0"},
         {"serverNumReservedSlots", "-3", "0"},
         {"serverNumReservedSlots", "500", "500"},
@@ -188,6 +187,21 @@ TEST_F(ServerSettingsCommands, PortsHoldToThePortRangeAndARefusedOneKeepsTheOldV
                       std::string("game.") + command + " " + value + " refused: it lies in 0 to 65535\n");
         }
     }
+}
+
+TEST_F(ServerSettingsCommands, ANegativePlayerLimitIsRefusedWithOneWarning)
+{
+    ASSERT_EQ(set("serverMaxPlayers", "24"), "");
+    for (const char* value : {"-1", "-3", "-2147483648"}) {
+        drivertest::WarningCapture warnings;
+        EXPECT_EQ(set("serverMaxPlayers", value), "");
+        EXPECT_EQ(get("serverMaxPlayers"), "24") << value;
+        EXPECT_EQ(WarningCapture::text(), std::string("game.serverMaxPlayers ") + value + " refused: it lies in 0 to 64\n");
+    }
+    drivertest::WarningCapture warnings;
+    set("serverMaxPlayers", "100");
+    EXPECT_EQ(get("serverMaxPlayers"), "64");
+    EXPECT_EQ(WarningCapture::text(), "") << "above the most, the most is stored as before";
 }
 
 TEST_F(ServerSettingsCommands, ThePlayModeSetsTheDriversToo)

@@ -23,7 +23,11 @@ a bot kills a bot of the other team (score message of kind 3) and a control
 point's record shows it held by team 1 or 2 (the server sends no
 captured-point event of its own, so the record tells the capture); the
 event log holds a bot's "FlagCapture" and, once the round is over, round
-statistics with "is_ai" 1 for the 8 bots (0 for the two clients).
+statistics with "is_ai" 1 for the 8 bots (0 for the two clients). Each
+soldier's destruction is logged once: no two "destroyVehicle" events of a
+soldier name the same place at the same time, and the soldiers destroyed
+number at least the logged kills and at most the logged deaths (each death
+destroys its body once; a kill is one of them).
 """
 import math
 import os
@@ -33,6 +37,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bot_join import ai_stats, play_on_ai_host  # noqa: E402
 from gamehost_play import event_log_spawns, join, spawn_points  # noqa: E402
+from gamehost_run import event_log  # noqa: E402
 from join_client import check  # noqa: E402
 from play_capture import control_points, event_log_captures  # noqa: E402
 from play_client import SCORE_KILL, control_point_state, pump_all  # noqa: E402
@@ -51,6 +56,38 @@ BOTS = 8
 NEAR = 15.0
 AWAY = 30.0
 CROSSROADS_GROUP = 3  # the spawn group that follows the Crossroads' holder
+
+
+def soldier_templates(mod):
+    """The names of the mod's soldier templates ("ObjectTemplate.create QZSoldier <name>")."""
+    names = set()
+    for root, _, files in os.walk(mod):
+        for f in files:
+            if f.lower().endswith('.con'):
+                for line in open(os.path.join(root, f), encoding='latin-1'):
+                    words = line.split()
+                    if len(words) >= 3 and words[0].lower() == 'objecttemplate.create' and words[1] == 'QZSoldier':
+                        names.add(words[2])
+    return names
+
+
+def check_soldier_destructions(server, mod):
+    """Each soldier's destruction one "destroyVehicle" event, against the
+    kills and deaths the event log holds."""
+    soldiers = soldier_templates(mod)
+    check(soldiers, 'the mod creates soldier templates')
+    destroyed = [(stamp, params.get('vehicle'), params.get('vehicle_pos'))
+                 for stamp, params in event_log(server, 'destroyVehicle') if params.get('vehicle') in soldiers]
+    scores = [params.get('score_type') for _, params in event_log(server, 'scoreEvent')]
+    kills, deaths = scores.count('Kill'), scores.count('Death') + scores.count('DeathNoMsg')
+    # The same body at the same place within a frame is one destruction logged twice.
+    twice = [(a, b) for a, b in zip(sorted(destroyed), sorted(destroyed)[1:])
+             if a[1:] == b[1:] and b[0] - a[0] < 0.01]
+    print('soldiers destroyed %d, kills %d, deaths %d' % (len(destroyed), kills, deaths))
+    check(not twice, 'no soldier\'s destruction is logged twice: %s' % twice[:4])
+    check(kills >= 1 and kills <= len(destroyed) <= deaths,
+          'the soldiers destroyed (%d) number at least the kills (%d) and at most the deaths (%d)'
+          % (len(destroyed), kills, deaths))
 
 
 def flat(p, q):
@@ -184,6 +221,7 @@ def run(server, mod):
     stats = ai_stats(server)[0]
     check(stats.count('1') == BOTS and stats.count('0') == 2,
           'the round statistics hold "is_ai" 1 for the %d bots, 0 for the clients: %s' % (BOTS, stats))
+    check_soldier_destructions(server, mod)
 
 
 def main():

@@ -11,7 +11,10 @@ the byte "s"; the answer starts "EYE1", then fields of one length byte
 (text length + 1) and the text: game name, game port, server name, game
 type, map, version, password flag, player count, player limit. Where the
 qstat package is installed, quakestat must list the server too. A level
-asked to run co-op runs it only when its game types offer it, else conquest.
+asked to run co-op runs it only when its game types offer it, else conquest,
+with one warning naming the level and the mode. A negative player limit in
+the settings script is refused with one warning: browsers are told the
+default limit, 32.
 """
 import os
 import re
@@ -103,7 +106,7 @@ def game_type_played(exe, level):
             raise AssertionError('the server did not start on %s:\n%s' % (level, server.output[-4000:]))
         ident = b'\x05\x06\x07\x08'
         keys = server_keys(ask(key_port, b'\xfe\xfd\x00' + ident + b'\xff\x00\x00'), ident)
-        return keys.get('gametype'), server.start_line()
+        return keys.get('gametype'), server.start_line(), server.output
     finally:
         server.stop()
         server.remove()
@@ -114,7 +117,7 @@ def main():
     key_port, status_port = free_udp_port(), free_udp_port()
     server = Server(exe, os.path.join(REPO, 'mods', 'demo'), 'demo',
                     {'serverName': '"%s"' % SERVER_NAME, 'serverInternet': 1, 'gameSpyPort': key_port,
-                     'ASEPort': status_port})
+                     'ASEPort': status_port, 'serverMaxPlayers': -3})
     failures = []
     try:
         if server.wait_for_output('Server running', 60.0) < 0:
@@ -133,6 +136,10 @@ def main():
         # The level's menu script names it for server browsers.
         if keys.get('mapname') != 'TrainingGrounds':
             failures.append('map name is not the level\'s browser name: %r' % keys)
+        if keys.get('maxplayers') != '32':
+            failures.append('the refused limit -3 left browsers a limit other than the default 32: %r' % keys)
+        if server.output.count('game.serverMaxPlayers -3 refused: it lies in 0 to 64') != 1:
+            failures.append('no one warning refuses the player limit -3')
         if ask(key_port, b'\xfe\xfd\x01' + ident + b'\xff\x00\x00', timeout=0.5, tries=1) is not None:
             failures.append('a malformed key-value query was answered')
         fields = status_fields(ask(status_port, b's'))
@@ -156,9 +163,12 @@ def main():
     # Co-op is played only on a level whose game types offer it; the status
     # query, left at 0, listens 123 above the game port.
     for level, expected, mode in (('gpm_coop', 'coop', 'GPM_COOP'), ('plain', 'conquest', 'GPM_CQ')):
-        played, line = game_type_played(exe, level)
+        played, line, output = game_type_played(exe, level)
         if played != expected:
             failures.append('%s is played as %r, not %r' % (level, played, expected))
+        warned = output.count('The level %s does not offer GPM_COOP: it is played as GPM_CQ' % level)
+        if warned != (0 if expected == 'coop' else 1):
+            failures.append('%s: %d warnings that it does not offer co-op' % (level, warned))
         pattern = (r'Level %s, mode %s; game port 127\.0\.0\.1:(\d+) \(UDP\); server-browser query '
                    r'127\.0\.0\.1:\d+, status query 127\.0\.0\.1:(\d+) \(UDP\); no bots\.$' % (level, mode))
         found = re.match(pattern, line or '')

@@ -260,11 +260,13 @@ def serve(server, play, started, on_failure=None):
     return clean
 
 
-def play_demo_copy(exe, prepare, play, settings=None, on_failure=None, console=False, ai_level=False):
+def play_demo_copy(exe, prepare, play, settings=None, on_failure=None, console=False, ai_level=False,
+                   extra_args=()):
     """Starts the server on a copy of the repository's demo mod that
     prepare(mod folder) has changed, runs play(server, mod folder), and
     stops the server as serve() does. The copy's level plays without bots
-    unless ai_level. True when it stopped cleanly."""
+    unless ai_level; extra_args follow on the command line. True when it
+    stopped cleanly."""
     source = tempfile.mkdtemp(prefix='gamehost-demo-')
     mod = os.path.join(source, 'demo')
     shutil.copytree(os.path.join(REPO, 'mods', 'demo'), mod)
@@ -272,7 +274,7 @@ def play_demo_copy(exe, prepare, play, settings=None, on_failure=None, console=F
         strip_ai_level(mod)
     try:
         prepare(mod)
-        server = Server(exe, mod, 'demo', settings, console=console, ai_level=ai_level)
+        server = Server(exe, mod, 'demo', settings, console=console, ai_level=ai_level, extra_args=extra_args)
         return serve(server, lambda s: play(s, mod), 'the server starts on the demo mod', on_failure)
     finally:
         shutil.rmtree(source, ignore_errors=True)

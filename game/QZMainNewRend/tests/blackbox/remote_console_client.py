@@ -146,6 +146,16 @@ def rcon_program(console_port):
               'rcon.py with a wrong password ends with status 1: %r' % wrong.stderr)
         bare = rcon(['admin.getRemoteConsoleEnabled'], '', {'GAMEHOST_RCON_PASSWORD': ''})
         check(bare.returncode == 1, 'an empty password is sent as such and refused')
+        # The third failed login locks the address out: the server closes
+        # the next connection before its challenge, the right password or not.
+        third = rcon(['admin.getRemoteConsoleEnabled'], environment={'GAMEHOST_RCON_PASSWORD': 'wrong'})
+        check(third.returncode == 1 and 'locked out' in third.stderr,
+              'the third refusal names the lock-out as a cause: %r' % third.stderr)
+        locked = rcon(['--password-file', secret, 'admin.getRemoteConsoleEnabled'])
+        check(locked.returncode == 1 and locked.stdout == '' and 'before its login challenge' in locked.stderr
+              and 'locked out for 60 s after 3 failed logins' in locked.stderr,
+              'rcon.py, locked out, says the server closed before its challenge and why it does: %r'
+              % locked.stderr)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/diagnostics/Debug.h"
+#include "core/strings/StringUtils.h"
 #include "game/ai/AI/AIMain.h"
 #include "game/ai/AI/AIModule.h"
 #include "game/ai/AI/commands/AICommandShape.h"
@@ -160,8 +161,17 @@ ConsoleMethod<void(float), &AILODManager::setNonLocalLODDistance, lodManagerTarg
 ConsoleMethod<void(int), &IAISettingsModifier::setNSides, settingsModifierTarget> cmdSetNSides{aiList(), Dynamic,
                                                                                                "setNSides"};
 ConsoleMethod<int(), &IAISettings::getNSides, settingsTarget> cmdGetNSides{aiList(), Dynamic, "getNSides"};
-ConsoleMethod<void(float), &IAISettingsModifier::setBotSkill, settingsModifierTarget> cmdSetBotSkill{
-    aiList(), Dynamic, "setBotSkill"};
+// Stored as given; the bots' aim is made for 0 to 1, so another value is
+// said once where it is set.
+ConsoleMethod<void(float),
+              [](IAISettingsModifier& settings, float skill) {
+                  if (!(skill >= 0.0f && skill <= 1.0f))
+                      mox2::consoleWarning("aiSettings.setBotSkill " + mox2::formatString("%g", skill) +
+                                           " is stored as given, but the bots' aim is made for 0 to 1");
+                  settings.setBotSkill(skill);
+              },
+              settingsModifierTarget>
+    cmdSetBotSkill{aiList(), Dynamic, "setBotSkill"};
 ConsoleMethod<float(), &IAISettings::getBotSkill, settingsTarget> cmdGetBotSkill{aiList(), Dynamic, "getBotSkill"};
 ConsoleMethod<int(), &IAISettings::getNumberOfVehicleGroups, settingsTarget> cmdGetNumberOfVehicleGroups{
     aiList(), Dynamic, "getNumberOfVehicleGroups"};

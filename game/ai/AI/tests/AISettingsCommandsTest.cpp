@@ -111,6 +111,35 @@ TEST_F(AISettingsCommandsTest, FreshValuesThenCountsThenNames)
     EXPECT_EQ(settings().getVehicle("Boat"), -1);
 }
 
+std::string& skillWarnings()
+{
+    static std::string text;
+    return text;
+}
+
+// A skill outside 0 to 1 is kept as given and said once.
+TEST_F(AISettingsCommandsTest, ABotSkillOutsideZeroToOneIsStoredAsGivenWithOneWarning)
+{
+    const auto previous = mox2::setConsoleWarningHook([](const std::string& line) { skillWarnings() += line + "\n"; });
+    const struct {
+        const char* skill;
+        const char* warning;
+    } cases[] = {
+        {"0", ""},
+        {"1", ""},
+        {"0.3", ""},
+        {"3", "aiSettings.setBotSkill 3 is stored as given, but the bots' aim is made for 0 to 1\n"},
+        {"-0.5", "aiSettings.setBotSkill -0.5 is stored as given, but the bots' aim is made for 0 to 1\n"},
+    };
+    for (const auto& c : cases) {
+        skillWarnings().clear();
+        EXPECT_EQ(run(std::string("aiSettings.setBotSkill ") + c.skill), "") << c.skill;
+        EXPECT_EQ(run("aiSettings.getBotSkill"), c.skill);
+        EXPECT_EQ(skillWarnings(), c.warning) << c.skill;
+    }
+    mox2::setConsoleWarningHook(previous);
+}
+
 TEST_F(AISettingsCommandsTest, BehavioursAndModifierSets)
 {
     runAll({
