@@ -300,16 +300,18 @@ ConsoleProperty<Text, &ServerSettings::m_serverIP, setServerAddress, serverSetti
 
 // Ports, indications and logging. The three query ports keep 0 while the
 // lobby uses its fallback ports. A port outside 0..65535 is refused: the
-// socket would take its low 16 bits, another port than the one named.
-#define PORT_SETTING(field, name)                                                                                    \
+// socket would take its low 16 bits, another port than the one named. The
+// game port refuses 0 too: the system would pick one that nobody is told,
+// and another at every map's restart, so no player could join or rejoin.
+#define PORT_SETTING(field, name, lowest)                                                                            \
     ConsoleProperty<int, &ServerSettings::field,                                                                     \
                     [](ServerSettings& s, int port) {                                                                \
-                        if (mox2::consoleValueInRange("game." #name, port, 0, kHighestPort))                         \
+                        if (mox2::consoleValueInRange("game." #name, port, lowest, kHighestPort))                    \
                             s.field = port;                                                                          \
                     },                                                                                               \
                     serverSettingsRecord>                                                                            \
         cmd_##name { myList(), Dynamic, #name }
-PORT_SETTING(m_serverPort, serverPort);
+PORT_SETTING(m_serverPort, serverPort, 1);
 SERVER_SETTING(bool, m_hitIndication, serverHitIndication);
 SERVER_SETTING(bool, m_tkPunishMode, serverTKPunishMode);
 SERVER_SETTING(bool, m_crossHairCenterPoint, serverCrossHairCenterPoint);
@@ -319,9 +321,9 @@ ConsoleProperty<bool, &Setup::m_serverStatusMonitor, &Setup::setServerStatusMoni
     cmdServerStatusMonitor{myList(), Dynamic, "serverStatusMonitor"};
 SERVER_SETTING(bool, m_eventLogging, serverEventLogging);
 SERVER_SETTING(bool, m_eventLogCompression, serverEventLogCompression);
-PORT_SETTING(m_gameSpyLANPort, gameSpyLANPort);
-PORT_SETTING(m_gameSpyPort, gameSpyPort);
-PORT_SETTING(m_asePort, ASEPort);
+PORT_SETTING(m_gameSpyLANPort, gameSpyLANPort, 0);
+PORT_SETTING(m_gameSpyPort, gameSpyPort, 0);
+PORT_SETTING(m_asePort, ASEPort, 0);
 #undef PORT_SETTING
 #undef SERVER_SETTING
 

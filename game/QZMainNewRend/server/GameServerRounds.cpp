@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 
 #include "console/Console.h"
 #include "core/diagnostics/Debug.h"
@@ -877,15 +878,46 @@ void GameServer::clearWorld()
     auto* objects = mox2::world::objectManager;
     if (!objects)
         return;
+    // A player's free camera is made once, as he joins, and the kills above
+    // left everyone seated in it: it stays, with whatever carries it, even
+    // when its template is one removed at a restart.
+    std::unordered_set<IObject*> kept;
+    for (QZPlayer* player : players)
+        for (IObject* at = player->getFreeCamera(); at; at = at->m_parent)
+            kept.insert(at);
     std::vector<IObject*> doomed;
+    std::unordered_set<IObject*> doomedSet;
+    const auto doom = [&](IObject* object) {
+        if (!kept.count(object) && doomedSet.insert(object).second)
+            doomed.push_back(object);
+    };
     for (const auto& [id, object] : objects->getPcoMap())
         if (object && !object->m_parent && !dynamic_cast<mox2::world::FreeCamera*>(object))
-            doomed.push_back(object);
+            doom(object);
     for (const auto& [id, object] : objects->getAllRegisteredObjects()) {
         const mox2::world::IObjectTemplate* objectTemplate = object ? object->m_template : nullptr;
         if (objectTemplate && (objectTemplate->getClassID() == CID_KitTemplate || (objectTemplate->getFlags() & 0x200)))
-            if (std::find(doomed.begin(), doomed.end(), object) == doomed.end())
-                doomed.push_back(object);
+            doom(object);
+    }
+    // A player lets go of what goes, children included, before it goes:
+    // above all the soldier he last played, which the kill leaves him.
+    // Only compared, never read: it may be gone already.
+    std::unordered_set<IObject*> gone;
+    std::vector<IObject*> walk(doomed.begin(), doomed.end());
+    while (!walk.empty()) {
+        IObject* object = walk.back();
+        walk.pop_back();
+        if (gone.insert(object).second)
+            for (IObject* child = object->getChild(); child; child = child->m_nextSibling)
+                walk.push_back(child);
+    }
+    for (QZPlayer* player : players) {
+        if (gone.count(player->getSoldierVehicle()))
+            player->setSoldierVehicle(nullptr);
+        if (gone.count(player->getVehicle()))
+            player->setVehicle(nullptr, -1);
+        if (gone.count(player->getDefaultVehicle()))
+            player->setDefaultVehicle(nullptr);
     }
     for (IObject* object : doomed)
         destroyObject(object);

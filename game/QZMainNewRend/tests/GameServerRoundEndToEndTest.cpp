@@ -17,7 +17,10 @@
 #include "DriverTestSupport.h"
 #include "FiringSupport.h"
 #include "GameServerWorldDoubles.h"
+#include "engine/world/cameras/FreeCamera.h"
 #include "engine/world/faces/IObjectManager.h"
+#include "engine/world/objects/SimpleObject.h"
+#include "engine/world/objects/ObjectManager.h"
 #include "engine/world/objects/ObjectServices.h"
 #include "io/module/IoModule.h"
 #include "net/events/PlayerEvents.h"
@@ -353,6 +356,114 @@ TEST_F(RoundEndToEnd, ACarrierWhoDiesDropsTheFlagWhereHeDies)
     flagT->release();
     objectManager->destroyObjects();
     carrier->setVehicle(nullptr, -1);
+}
+
+TEST_F(RoundEndToEnd, ARestartKeepsThePlayersFreeCamerasThoughTheirTemplateIsRemovedAtRestart)
+{
+    // A world of its own: cameras that other tests left in the shared one
+    // are of the same template.
+    struct OwnWorld {
+        ObjectManager* manager = new ObjectManager();
+        IObjectManager* previous = objectManager;
+        IObjectManagerForImpl* previousImpl = Object::mObjectManagerImpl;
+        OwnWorld()
+        {
+            objectManager = manager;
+            Object::mObjectManagerImpl = manager;
+            manager->initGrid(mox2::Vec2(-1024.0f, -1024.0f), mox2::Vec2(1024.0f, 1024.0f), 0, Vec3());
+        }
+        ~OwnWorld()
+        {
+            objectManager = previous;
+            Object::mObjectManagerImpl = previousImpl;
+            manager->release();
+        }
+    } world;
+    // What a mod's "ObjectTemplate.removeAtRestart 1" on the cameras' template does.
+    IObjectTemplate* cameraT = objectTemplateManager->getTemplate("MultiPlayerFreeCamera");
+    if (!cameraT) {
+        cameraT = objectTemplateManager->createTemplate(CID_FreeCameraTemplate, "MultiPlayerFreeCamera");
+        ASSERT_NE(cameraT, nullptr);
+        cameraT->release(); // the template manager holds it
+    }
+    const bool wasMarked = (cameraT->getFlags() & 0x200) != 0;
+    cameraT->updateFlags(0x200, 0);
+    struct Unmark {
+        IObjectTemplate* t;
+        bool keep;
+        ~Unmark()
+        {
+            if (!keep)
+                t->updateFlags(0, 0x200);
+        }
+    } unmark{cameraT, wasMarked};
+    // A marked object nobody holds still goes.
+    auto* crateT = namedTemplate<SimpleObjectTemplate>("E2ERestartCrate");
+    crateT->updateFlags(0x200, 0);
+    auto* soldierT = namedTemplate<QZSoldierTemplate>("E2ERestartSoldier");
+    soldierT->setItemContainerType(2);
+    soldierT->setHasArmor(true);
+    auto* kitT = namedTemplate<KitTemplate>("E2ERestartKit");
+    for (int team : {1, 2}) {
+        server.setTeamSkin(team, 1, soldierT->getName());
+        server.setKit(team, 0, kitT->getName());
+        groups.addPoint(team, Vec3(30.0f * static_cast<float>(team), 1.0f, 0.0f));
+        groups.group(team).m_team = team;
+    }
+    server.restartMap();
+    server.setGameStatus(static_cast<qz::GameStatus>(qz::kStatusPlaying));
+
+    // Two players joined, each in his free camera and then spawned.
+    std::vector<qz::QZPlayer*> joined;
+    std::vector<IObject*> cameras;
+    for (int id : {1, 2}) {
+        qz::QZPlayer* p = server.createPlayer("p" + std::to_string(id), id, 1, id, Vec3(), Vec3(), false);
+        ASSERT_NE(p, nullptr) << id;
+        ASSERT_NE(p->getFreeCamera(), nullptr) << id;
+        joined.push_back(p);
+        cameras.push_back(p->getFreeCamera());
+    }
+    const auto registered = [](IObject* o) {
+        for (const auto& [id, object] : objectManager->getAllRegisteredObjects())
+            if (object == o)
+                return true;
+        return false;
+    };
+    for (int round = 1; round <= 2; ++round) {
+        IObject* crate = crateT->createObject();
+        crate->init();
+        ASSERT_TRUE(registered(crate));
+        for (qz::QZPlayer* p : joined) {
+            p->setSpawnGroup(p->getTeam()); // a spawn uses the group up
+            ASSERT_TRUE(server.spawnPlayer(p)) << round;
+            ASSERT_NE(dynamic_cast<QZSoldier*>(p->getVehicle()), nullptr) << round;
+            EXPECT_EQ(p->getSoldierVehicle(), p->getVehicle()) << round;
+        }
+        // The restart kills, clears the world and frees what it destroyed.
+        server.restartMap();
+        objectManager->destroyObjects();
+        EXPECT_FALSE(registered(crate)) << round;
+        for (std::size_t i = 0; i < joined.size(); ++i) {
+            qz::QZPlayer* p = joined[i];
+            ASSERT_EQ(p->getFreeCamera(), cameras[i]) << round;
+            ASSERT_TRUE(registered(cameras[i])) << round << " the camera he sits in is kept";
+            EXPECT_FALSE(cameras[i]->isObjectDestroyed()) << round;
+            EXPECT_EQ(p->getVehicle(), cameras[i]) << round;
+            EXPECT_EQ(p->getDefaultVehicle(), cameras[i]) << round;
+            EXPECT_EQ(p->getSoldierVehicle(), nullptr) << round << " his soldier went";
+            EXPECT_FALSE(p->isAlive()) << round;
+        }
+        server.setGameStatus(static_cast<qz::GameStatus>(qz::kStatusPlaying));
+    }
+
+    // They leave as a closed connection does: camera first, then the player.
+    for (IObject* camera : cameras)
+        server.destroyObject(camera);
+    objectManager->destroyObjects();
+    for (qz::QZPlayer* p : joined) {
+        p->setVehicle(nullptr, -1);
+        server.destroyPlayer(p);
+    }
 }
 
 } // namespace

@@ -126,11 +126,10 @@ protected:
         const std::string pack = "python3 '" + (fs::path(source) / "mods" / "make_archives.py").string() + "' mods mods";
         ASSERT_EQ(std::system(pack.c_str()), 0);
         ASSERT_TRUE(fs::exists("mods/demo/archives/objects.mxa"));
-        // Servers of tests run at once: each on loopback, its game port picked
-        // by the system, its query ports free now.
-        m_loopbackSettings = "game.serverIP 127.0.0.1\ngame.serverPort 0\n";
-        for (const char* query : {"gameSpyLANPort", "gameSpyPort", "ASEPort"})
-            m_loopbackSettings += std::string("game.") + query + " " + std::to_string(freeUdpPort()) + "\n";
+        // Servers of tests run at once: each on loopback, on ports free now.
+        m_loopbackSettings = "game.serverIP 127.0.0.1\n";
+        for (const char* port : {"serverPort", "gameSpyLANPort", "gameSpyPort", "ASEPort"})
+            m_loopbackSettings += std::string("game.") + port + " " + std::to_string(freeUdpPort()) + "\n";
         std::ofstream(kSettings, std::ios::app) << m_loopbackSettings;
     }
     static unsigned freeUdpPort()

@@ -170,21 +170,34 @@ TEST_F(ServerSettingsCommands, SetsStoreTheirValueOrItsOneTransform)
 
 TEST_F(ServerSettingsCommands, PortsHoldToThePortRangeAndARefusedOneKeepsTheOldValue)
 {
-    for (const char* command : {"serverPort", "gameSpyLANPort", "gameSpyPort", "ASEPort"}) {
+    // A query port of 0 stands for the service's own port; the game port
+    // has no such meaning for 0.
+    const struct {
+        const char* command;
+        const char* lowest;
+        std::vector<const char*> refused;
+    } ports[] = {
+        {"serverPort", "1", {"0", "65536", "-1", "2147483647", "-2147483648"}},
+        {"gameSpyLANPort", "0", {"65536", "-1", "2147483647", "-2147483648"}},
+        {"gameSpyPort", "0", {"65536", "-1", "2147483647", "-2147483648"}},
+        {"ASEPort", "0", {"65536", "-1", "2147483647", "-2147483648"}},
+    };
+    for (const auto& port : ports) {
+        const char* command = port.command;
         ASSERT_EQ(set(command, "4711"), "") << command;
-        for (const char* value : {"0", "65535"}) {
+        for (const char* value : {port.lowest, "65535"}) {
             drivertest::WarningCapture warnings;
             EXPECT_EQ(set(command, value), "") << command;
             EXPECT_EQ(get(command), value) << command;
             EXPECT_EQ(WarningCapture::text(), "") << command << " " << value;
         }
-        for (const char* value : {"65536", "-1", "2147483647", "-2147483648"}) {
+        for (const char* value : port.refused) {
             set(command, "4711");
             drivertest::WarningCapture warnings;
             EXPECT_EQ(set(command, value), "") << command;
             EXPECT_EQ(get(command), "4711") << command << " " << value;
-            EXPECT_EQ(WarningCapture::text(),
-                      std::string("game.") + command + " " + value + " refused: it lies in 0 to 65535\n");
+            EXPECT_EQ(WarningCapture::text(), std::string("game.") + command + " " + value + " refused: it lies in " +
+                                                  port.lowest + " to 65535\n");
         }
     }
 }

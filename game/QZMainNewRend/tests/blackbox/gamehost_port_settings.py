@@ -3,15 +3,19 @@
 
   gamehost_port_settings.py <gamehost>
 
-Four demo copies run at once, each in a folder of its own:
+Five demo copies run at once, each in a folder of its own:
 
 - Ports outside 0..65535 in the start-up scripts (the server settings
   script sets the four port settings out of range after their good
   values, the administration settings script asks for the remote console
   on port 70000): each is refused with the console's warning "<command>
-  <value> refused: it lies in 0 to 65535", and the server serves on the
-  ports it had, which its start line names and where a LAN query is
-  answered.
+  <value> refused: it lies in 0 to 65535" (1 to 65535 for the game
+  port), and the server serves on the ports it had, which its start line
+  names and where a LAN query is answered.
+- "game.serverPort 0" after a good game port: 0 is refused with
+  "game.serverPort 0 refused: it lies in 1 to 65535", since a port the
+  system picks would be told to nobody; the start line names the port
+  kept, a LAN query answers it as "hostport", and a player joins there.
 - A game port near the top with the status query left at 0: the status
   query would lie 123 above it, past 65535, so it is not served; the start
   line names it after "not open:".
@@ -34,7 +38,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gamehost_query import ask, server_keys  # noqa: E402
 from gamehost_run import HIGH_PORTS, REPO, Server, both_free, free_udp_port  # noqa: E402
-from join_client import check  # noqa: E402
+from join_client import check, join  # noqa: E402
 
 START = 120.0
 LINE = 'Level training_grounds, mode GPM_CQ; %s; no bots.'
@@ -76,11 +80,12 @@ def main():
     holder.bind(('127.0.0.1', free_udp_port()))
     taken = holder.getsockname()[1]
     high, key_port = free_high_port(), free_udp_port()
-    refused = [('Game.serverPort', '2147483647'), ('Game.gameSpyLANPort', '70000'), ('Game.gameSpyPort', '-1'),
-               ('Game.ASEPort', '65536')]
+    refused = [('Game.serverPort', '2147483647', 1), ('Game.gameSpyLANPort', '70000', 0),
+               ('Game.gameSpyPort', '-1', 0), ('Game.ASEPort', '65536', 0)]
     cases = {
-        'out of range': (demo_copy(os.path.join(work, 'range'), ['%s %s' % r for r in refused],
+        'out of range': (demo_copy(os.path.join(work, 'range'), ['%s %s' % r[:2] for r in refused],
                                    admin='admin.enableRemoteConsole operator Op.pass_1 70000\n'), {}),
+        'game port 0': (demo_copy(os.path.join(work, 'zero'), ['Game.serverPort 0']), {}),
         'status query past the top': (demo_copy(os.path.join(work, 'high')),
                                       {'serverPort': high, 'serverInternet': 1, 'gameSpyPort': key_port}),
         'LAN query port taken': (demo_copy(os.path.join(work, 'taken')), {'gameSpyLANPort': taken}),
@@ -97,8 +102,9 @@ def main():
 
         server = servers['out of range']
         lan = server.settings['gameSpyLANPort']
-        for command, value in refused:
-            check('game.%s %s refused: it lies in 0 to 65535' % (command.split('.')[1], value) in server.output,
+        for command, value, lowest in refused:
+            check('game.%s %s refused: it lies in %d to 65535' % (command.split('.')[1], value, lowest)
+                  in server.output,
                   'out of range: %s %s is refused with the console\'s warning' % (command, value))
         check('admin.enableRemoteConsole 70000 refused: it lies in 0 to 65535' in server.output,
               'out of range: the remote console port 70000 is refused')
@@ -107,6 +113,18 @@ def main():
                               % (server.port, lan)), 'out of range: the ports kept are served: %r' % line)
         keys = server_keys(ask(lan, QUERY), b'\x01\x02\x03\x04')
         check('Demo Server' in keys.values(), 'out of range: the LAN query answers: %r' % keys)
+
+        server = servers['game port 0']
+        lan = server.settings['gameSpyLANPort']
+        check('game.serverPort 0 refused: it lies in 1 to 65535' in server.output,
+              'game port 0: refused with the console\'s warning')
+        line = server.start_line()
+        check(line == LINE % ('game port 127.0.0.1:%d (UDP); LAN server-browser query 127.0.0.1:%d (UDP)'
+                              % (server.port, lan)), 'game port 0: the start line names the port kept: %r' % line)
+        keys = server_keys(ask(lan, QUERY), b'\x01\x02\x03\x04')
+        check(keys.get('hostport') == str(server.port), 'game port 0: the LAN query answers the port kept: %r' % keys)
+        player, _ = join(server.port, 'Zero')
+        player.close()
 
         server = servers['status query past the top']
         line = server.start_line()
@@ -137,7 +155,7 @@ def main():
         holder.close()
         shutil.rmtree(work, ignore_errors=True)
     check(clean, 'every server stops cleanly')
-    print('4 passed, 0 failed')
+    print('5 passed, 0 failed')
     return 0
 
 
