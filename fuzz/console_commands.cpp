@@ -3,8 +3,8 @@
 // Every registered console command, found by walking the console's own
 // registry (so a command added later is covered too), called with hostile
 // argument lists: none, too many, empty, very long, huge and negative
-// numbers, NaN, 2^31, 2^63, names that do not exist; with and without a
-// level's AI world and its bots. Run under an allocation limit
+// numbers, the largest floats, NaN, 2^31, 2^63, names that do not exist;
+// with and without a level's AI world and its bots. Run under an allocation limit
 // (-malloc_limit_mb, -rss_limit_mb): a count that sizes a table must be
 // refused before it exhausts memory. Leaks are not reported: the AI's
 // behaviours keep the plan patterns they are made with for the rest of the
@@ -13,7 +13,9 @@
 // The input is text. Its first line holds mode words: "world" builds the
 // demo level's AI world (its settings, behaviours, templates and strategies,
 // from the level's own scripts in the checkout) and two bots before the
-// other lines run; "after" builds it after them and runs them once more.
+// other lines run; "after" builds it after them and runs them once more;
+// "frames" runs the AI for a second of frames at the end, so that settings
+// the lines stored are read as the bots use them.
 // Every further line is one of:
 //   *all K        every command with hostile argument list K
 //   *at I K       the command at position I of the registry with list K
@@ -97,6 +99,8 @@ const Skipped kSkipped[] = {
 
 // Small enough that a script that loops ends quickly.
 constexpr long kLineBudget = 5000;
+// The AI frames of the "frames" mode: one second.
+constexpr int kAIFrames = 30;
 
 const std::string& longText()
 {
@@ -126,6 +130,17 @@ const std::vector<std::string>& hostileValues()
         "0",
         std::string(900, '9'),
         longText(),
+        // Floats the console's reader takes (it refuses inf, nan and what
+        // overflows a float): the extremes every float slot must bound
+        // before it becomes a count, an index or a tick.
+        "1e30",
+        "-1e30",
+        "3.4028235e38",
+        "-3.4028235e38",
+        "1E+8",
+        "1e30/-1e30/3.4028235e38",
+        "-inf",
+        "NaN",
     };
     return values;
 }
@@ -419,6 +434,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         buildWorld(console, server, scripts);
         for (const std::string& each : lines)
             runLine(console, each);
+    }
+    if (modes.find("frames") != std::string::npos) {
+        int ran = 0;
+        for (int frame = 0; frame < kAIFrames; ++frame)
+            ran += server.updateAI(1.0f / 30.0f) ? 1 : 0;
+        if (std::getenv("CONSOLE_COMMANDS_LIST"))
+            std::printf("frames: %d of %d ran\n", ran, kAIFrames), std::fflush(stdout);
     }
 
     // The AI and every player of this run go with it, as a leaving player

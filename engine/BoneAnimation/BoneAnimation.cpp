@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/math/FloatToInt.h"
 #include "core/memory/MemoryTrace.h"
 #include "engine/BoneAnimation/BoneManager.h"
 #include "engine/BoneAnimation/Skeleton.h"
@@ -233,7 +234,9 @@ void BoneAnimation::chooseFrames(float time, int& a, int& b, float& f) const
         }
         const float span = static_cast<float>(looping ? count : count - 1);
         const float position = oldModuleTime * span;
-        const int e = static_cast<int>(position);
+        // A time that is not finite leaves no position: frame 0, not an
+        // undefined conversion.
+        const int e = mox2::clampedInt<int>(position);
         a = e % count;
         b = (a + 1) % count;
         f = position - static_cast<float>(e);

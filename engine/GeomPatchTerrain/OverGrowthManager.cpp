@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "core/console/ConsoleObjects.h"
+#include "core/math/FloatToInt.h"
 #include "core/strings/StringUtils.h"
 #include "engine/GeomPatchTerrain/UnderGrowthManager.h"
 #include "engine/geometry/faces/GeometryIds.h"
@@ -38,7 +39,8 @@ IGeometry* geometryOf(world::IObject* o)
 
 int wrapIndex(float v, float size, int count)
 {
-    int i = static_cast<int>(v / size) % count;
+    // An object's position may lie anywhere: held in the int range first.
+    int i = clampedInt<int>(v / size) % count;
     return i < 0 ? i + count : i;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of the console_commands fuzz target: a first line
 of mode words ("world" builds the demo level's AI and two bots first,
-"after" builds them after the lines and runs the lines again), then lines:
+"after" builds them after the lines and runs the lines again, "frames" runs
+the AI for a second at the end), then lines:
 "*all K" calls every registered command with hostile argument list K (0 no
 arguments, 1 too many, 2 and up one hostile value in every slot, in the
 target's order), "*at I K" the command at registry position I, anything
@@ -12,7 +13,8 @@ HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "console_command
 
 # Argument lists of the target: none, too many, then its hostile values.
 LISTS = ["none", "too_many", "empty", "minus_one", "1e308", "minus_1e308", "nan", "inf", "int_max", "2_31",
-         "below_int_min", "2_32", "2_63", "2_64", "no_such_name", "zero", "long_number", "very_long"]
+         "below_int_min", "2_32", "2_63", "2_64", "no_such_name", "zero", "long_number", "very_long",
+         "1e30", "minus_1e30", "float_max", "minus_float_max", "1e8", "vector_extremes", "minus_inf", "nan_capital"]
 
 SEEDS = {
     # The two counts that once exhausted memory.
@@ -23,9 +25,16 @@ SEEDS = {
     "reset_then_counts": "after\naiSettings.setMaxNBots $6\naiSettings.setNVehiclesTypes $6\n"
                          "aiSettings.setInformationGridDimension $6\naiSettings.setNSides $6\n",
 }
+# The float extremes once more before the AI world is built, so that what
+# the world's set-up reads of the settings meets them too, and once with the
+# AI running a second after them, so that what the bots read meets them.
+FLOAT_EXTREMES = {"1e30", "minus_1e30", "float_max", "minus_float_max", "1e8", "vector_extremes"}
 for k, name in enumerate(LISTS):
     SEEDS["all_" + name] = "\n*all %d\n" % k
     SEEDS["world_all_" + name] = "world\n*all %d\n" % k
+    if name in FLOAT_EXTREMES:
+        SEEDS["after_all_" + name] = "after\n*all %d\n" % k
+        SEEDS["frames_all_" + name] = "world frames\n*all %d\n" % k
 
 
 def main():

@@ -42,6 +42,9 @@ float validate(float value, float max, bool looped)
         return 0.0f;
     if (!looped)
         return value < 0.0f ? 0.0f : (value > max ? max : value);
+    // An infinite parameter has no place on the loop.
+    if (!std::isfinite(value))
+        return 0.0f;
     if (value > max) {
         value = std::fmod(value, max);
         if (value == 0.0f)

@@ -103,6 +103,13 @@ TEST(BSpline, OpenSplinesClampLoopedOnesWrap)
     EXPECT_NEAR(looped.getValidParameter(length + 1.0f), 1.0f, 1e-4f);
     EXPECT_NEAR(looped.getValidUniformParameter(-0.25f), 0.75f, 1e-6f);
     EXPECT_TRUE(std::isfinite(looped.getValidParameter(-1e30f)));
+    // An infinite parameter has no place on the loop: its start.
+    for (float p : {INFINITY, -INFINITY}) {
+        EXPECT_EQ(looped.getValidParameter(p), 0.0f) << p;
+        EXPECT_EQ(looped.getValidUniformParameter(p), 0.0f) << p;
+        EXPECT_EQ(looped.getLengthSample(p), 0) << p;
+        expectNear(looped.evaluate(p, nullptr), Vec3(0, 0, 0));
+    }
 
     // A loop of no length is a point, whatever the parameter.
     BSpline point;

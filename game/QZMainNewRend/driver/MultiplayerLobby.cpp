@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/diagnostics/Debug.h"
+#include "core/math/FloatToInt.h"
 #include "core/strings/StringUtils.h"
 #include "engine/world/faces/IPlayerManager.h"
 #include "game/Matchmaking/Matchmaking.h"
@@ -275,7 +276,7 @@ void qzRulesCallback(void* user, void*)
     rule("dedicated", "linux");
     rule("number_of_rounds", number(s.m_numberOfRounds));
     rule("spawn_wave_time", seconds(s.m_spawnTime));
-    rule("spawn_delay", seconds(static_cast<long>(server->getSpawnDelay())));
+    rule("spawn_delay", seconds(mox2::clampedInt<long>(server->getSpawnDelay())));
     rule("soldier_friendly_fire", percent(s.m_soldierFriendlyFire));
     rule("vehicle_friendly_fire", percent(s.m_vehicleFriendlyFire));
     rule("game_start_delay", seconds(s.m_gameStartDelay));
@@ -290,14 +291,14 @@ void qzRulesCallback(void* user, void*)
     rule("auto_balance_teams", onOff(s.m_autoBalanceTeams));
     rule("name_tag_distance", number(s.m_nameTagDistance));
     rule("name_tag_distance_scope", number(s.m_nameTagDistanceScope));
-    rule("kickback", percent(static_cast<long>(s.m_kickBack * 100.0f)));
-    rule("kickback_on_splash", percent(static_cast<long>(s.m_kickBackOnSplash * 100.0f)));
+    rule("kickback", percent(mox2::clampedInt<long>(s.m_kickBack * 100.0f)));
+    rule("kickback_on_splash", percent(mox2::clampedInt<long>(s.m_kickBackOnSplash * 100.0f)));
     rule("soldier_friendly_fire_on_splash", percent(s.m_soldierFriendlyFireOnSplash));
     rule("vehicle_friendly_fire_on_splash", percent(s.m_vehicleFriendlyFireOnSplash));
     rule("reservedslots", number(s.m_numReservedSlots));
     rule("spectatorsallowed", s.m_allowSpectators ? "1" : "0");
     rule("spectatorvoting", s.m_allowSpectatorVoting ? "1" : "0");
-    rule("spectatorswitchtime", seconds(static_cast<long>(s.m_spectatorAllowSwitchTime)));
+    rule("spectatorswitchtime", seconds(mox2::clampedInt<long>(s.m_spectatorAllowSwitchTime)));
     mox2::io::System::getInfo();
     rule("cpu", number(static_cast<long>(mox2::io::System::m_CPU_MHZ)));
     if (mode == 4)

@@ -15,6 +15,7 @@
 #include "core/classes/ClassManager.h"
 #include "core/diagnostics/AuditLine.h"
 #include "core/diagnostics/Debug.h"
+#include "core/math/FloatToInt.h"
 #include "core/math/Random.h"
 #include "io/archives/ArchiveChecksum.h"
 #include "core/system/PreciseClock.h"
@@ -1060,10 +1061,11 @@ void GameServer::authentificationOk(int, int connectionId)
         return;
     client->gameEvents().sendLevelPath(
         m_levelPath, m_startup, m_uniqueSessionString + "_ClientID_" + std::to_string(connectionId),
-        m_timeAllowedOutSideWorld, static_cast<unsigned char>(m_maxNameTagDistance),
-        static_cast<unsigned short>(m_maxNameTagDistanceScoop), static_cast<unsigned char>(m_levelScriptCheck),
-        static_cast<unsigned short>(m_numberOfTickets[0]), static_cast<unsigned short>(m_numberOfTickets[1]),
-        static_cast<unsigned char>(m_minNrOfPlayers), static_cast<int>(m_gamePlayMode), m_timeLimit);
+        m_timeAllowedOutSideWorld, static_cast<unsigned char>(mox2::clampedInt<int>(m_maxNameTagDistance)),
+        static_cast<unsigned short>(mox2::clampedInt<int>(m_maxNameTagDistanceScoop)),
+        static_cast<unsigned char>(m_levelScriptCheck), static_cast<unsigned short>(m_numberOfTickets[0]),
+        static_cast<unsigned short>(m_numberOfTickets[1]), static_cast<unsigned char>(m_minNrOfPlayers),
+        static_cast<int>(m_gamePlayMode), m_timeLimit);
     sendMapList(connectionId);
     sendDatabase(connectionId);
     if (IGameDriver* driver = gameDriver())

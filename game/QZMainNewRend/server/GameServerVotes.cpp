@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "console/Console.h"
+#include "core/math/FloatToInt.h"
 #include "core/system/PreciseClock.h"
 #include "core/strings/StringUtils.h"
 #include "engine/world/faces/IPlayerManager.h"
@@ -202,7 +203,7 @@ int GameServer::calcVotesNeeded(int type, const Vote& vote)
             voters = spectatorsVote ? players->getNumberOfConnectedHumanPlayers() : players->getNumberOfHumanPlayers();
     }
     // The float majority widened as it is: 0.6f gives 5 voters 4 needed.
-    const int needed = static_cast<int>(std::ceil(static_cast<double>(vote.getMajority()) * voters));
+    const int needed = mox2::clampedInt<int>(std::ceil(static_cast<double>(vote.getMajority()) * voters));
     // A vote nobody can cast never passes by itself.
     return std::max(1, needed);
 }

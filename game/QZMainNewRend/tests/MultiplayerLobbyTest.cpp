@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "game/QzMenu/LevelManager.h"
@@ -271,6 +273,23 @@ TEST_F(Lobby, RulesByGameModeAndValueForms)
     for (const auto& [key, value] : expected)
         EXPECT_EQ(store.getStringData(matchmaking::rules, key), value) << key;
     EXPECT_NE(store.getStringData(matchmaking::rules, "cpu"), "");
+}
+
+TEST_F(Lobby, RulesOfSettingsBeyondTheLongRangeShowItsEnds)
+{
+    // Script floats that no long holds: the rules name the range's end
+    // instead of overflowing.
+    const std::string most = std::to_string(std::numeric_limits<long>::max());
+    const std::string least = std::to_string(std::numeric_limits<long>::min());
+    setup.m_serverSettings.m_kickBack = 1e30f;
+    setup.m_serverSettings.m_kickBackOnSplash = -3.4e38f;
+    setup.m_serverSettings.m_spectatorAllowSwitchTime = 1e30f;
+    server.setSpawnDelay(-1e30f);
+    ServerData& store = hostAndFill(qz::qzRulesCallback);
+    EXPECT_EQ(store.getStringData(matchmaking::rules, "kickback"), most + "%");
+    EXPECT_EQ(store.getStringData(matchmaking::rules, "kickback_on_splash"), least + "%");
+    EXPECT_EQ(store.getStringData(matchmaking::rules, "spectatorswitchtime"), most + "s");
+    EXPECT_EQ(store.getStringData(matchmaking::rules, "spawn_delay"), least + "s");
 }
 
 TEST_F(Lobby, TeamsCarryTheTickets)

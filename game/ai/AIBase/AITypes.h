@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "core/math/FloatToInt.h"
+
 namespace vorn::qz::menu {
 
 // The kind of a radio message, 0 to 94; every per-kind table has
@@ -76,8 +78,8 @@ struct MapPos {
     // A world position in map units, each component truncated toward zero.
     static MapPos fromWorld(float wx, float wy, float wz)
     {
-        return {static_cast<std::int32_t>(wx * mInvScaleX), static_cast<std::int32_t>(wy * mInvScaleY),
-                static_cast<std::int32_t>(wz * mInvScaleZ)};
+        return {mox2::clampedInt<std::int32_t>(wx * mInvScaleX), mox2::clampedInt<std::int32_t>(wy * mInvScaleY),
+                mox2::clampedInt<std::int32_t>(wz * mInvScaleZ)};
     }
 };
 

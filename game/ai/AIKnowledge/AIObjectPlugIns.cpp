@@ -1,6 +1,7 @@
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 
 #include "core/classes/KeptCast.h"
+#include "core/math/FloatToInt.h"
 #include "engine/WorldObjTemplVehicle/VehicleParts.h"
 #include "engine/geometry/faces/IGeometry.h"
 #include "engine/geometry/faces/IPortal.h"
@@ -325,8 +326,11 @@ float AIObjectPhysical::getSubSpheres2d(std::vector<mox2::Pos2>& centres)
     const mox2::LocalBoundingBox box = getLocalBoundingBox();
     const float dx = box.max.x - box.min.x;
     const float dz = box.max.z - box.min.z;
+    // The box comes from the geometry's file: a sliver of a box would ask
+    // for more spheres than an int, or memory, holds.
+    constexpr int kMostSubSpheres = 1024;
     if (dz > dx && dx != 0.0f) {
-        const int n = static_cast<int>(dz / dx);
+        const int n = mox2::clampedInt<int>(dz / dx, 0, kMostSubSpheres, 0);
         if (n > 1) {
             const float spacing = dz / static_cast<float>(n + 1);
             for (int k = 1; k <= n; ++k)
@@ -334,7 +338,7 @@ float AIObjectPhysical::getSubSpheres2d(std::vector<mox2::Pos2>& centres)
             return spacing;
         }
     } else if (dz < dx && dz != 0.0f) {
-        const int n = static_cast<int>(dx / dz);
+        const int n = mox2::clampedInt<int>(dx / dz, 0, kMostSubSpheres, 0);
         if (n > 1) {
             const float spacing = dx / static_cast<float>(n + 1);
             for (int k = 1; k <= n; ++k)

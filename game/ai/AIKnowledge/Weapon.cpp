@@ -1,6 +1,7 @@
 #include "game/ai/AIKnowledge/Weapon.h"
 
 #include "core/classes/KeptCast.h"
+#include "core/math/FloatToInt.h"
 #include "core/math/Random.h"
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/objects/SimpleObject.h"
@@ -242,7 +243,7 @@ void WeaponFireArm::refillAmmo(float fraction)
     const float whole = std::trunc(a);
     m_refillRemainder = a - whole;
     if (whole > 0.0f)
-        arms()->reloadAmmo(static_cast<unsigned int>(whole));
+        arms()->reloadAmmo(mox2::clampedInt<unsigned int>(whole));
 }
 
 void WeaponFireArm::setBotSkill(float skill, float startTime, float extraDeviation, bool flag)
@@ -424,7 +425,11 @@ void WeaponBundleKnown::init()
 bool WeaponBundleKnown::update()
 {
     const std::vector<std::int32_t>& mags = arms()->getAmmo();
-    const auto count = static_cast<std::size_t>(std::max(static_cast<int>(arms()->bundleTemplate()->numOfMag), 0));
+    // The bundle's count is a script float; no weapon holds more magazines
+    // than a fire arm's template may.
+    constexpr int kMostMagazines = 1000;
+    const auto count = static_cast<std::size_t>(
+        mox2::clampedInt<int>(arms()->bundleTemplate()->numOfMag, 0, kMostMagazines, 0));
     copy(arms()->getFireArmsTransformation(), arms()->getFireArmsPosition(), arms()->getTotalAmmo(), mags,
          std::min(count, mags.size()), liveHeat());
     return true;

@@ -8,6 +8,7 @@
 // the kit's strengths.
 
 #include "core/math/Mat4.h"
+#include "core/math/FloatToInt.h"
 #include "core/math/Vec.h"
 #include "engine/world/objects/ObjectServices.h"
 #include "game/ai/AIKnowledge/ClassPool.h"
@@ -211,7 +212,7 @@ class WeaponKnown : public Kind {
 public:
     using Kind::Kind;
 
-    int getAmmo() override { return static_cast<int>(m_ammo); }
+    int getAmmo() override { return mox2::clampedInt<int>(m_ammo); }
     int getNMags() override { return static_cast<int>(m_mags.size()); }
     const std::vector<std::int32_t>& getMags() override { return m_mags; }
     mox2::Mat4 getAbsoluteTransformation() override { return m_transformation; }

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <list>
 
+#include "core/math/FloatToInt.h"
 #include "engine/geometry/faces/ITerrain.h"
 #include "engine/geometry/module/GeometryModule.h"
 #include "game/ai/AIPathFinding/CellMap.h"
@@ -225,8 +226,8 @@ void AStarLocalSearch::initCommon(Vehicle* vehicle, const MapPos& start, const M
 void AStarLocalSearch::initNormal(Vehicle* vehicle, const MapPos& start, const MapPos& goal, float goalRadius, float)
 {
     initCommon(vehicle, start, goal, 0);
-    mTolerance = static_cast<int>(std::floor(goalRadius));
-    mDiagonalRadius = static_cast<int>(std::floor(goalRadius * kSqrt2));
+    mTolerance = mox2::clampedInt<int>(std::floor(goalRadius));
+    mDiagonalRadius = mox2::clampedInt<int>(std::floor(goalRadius * kSqrt2));
 }
 
 bool AStarLocalSearch::initRestrictedNormal(Vehicle* vehicle, MapPos& start, const MapPos& goal,
@@ -238,17 +239,17 @@ bool AStarLocalSearch::initRestrictedNormal(Vehicle* vehicle, MapPos& start, con
     bool startInside = false;
     for (const auto& [centre, radius] : circles) {
         Restriction r;
-        r.mX = static_cast<int>(centre.x + 0.5f);
-        r.mZ = static_cast<int>(centre.y + 0.5f);
+        r.mX = mox2::clampedInt<int>(centre.x + 0.5f);
+        r.mZ = mox2::clampedInt<int>(centre.y + 0.5f);
         const float shrunk = radius - goalRadius;
         if (std::floor(shrunk) > 0.0f) {
-            const Restriction goalTest{r.mX, r.mZ, static_cast<int>(shrunk),
-                                       static_cast<int>(std::floor(shrunk * kSqrt2))};
+            const Restriction goalTest{r.mX, r.mZ, mox2::clampedInt<int>(shrunk),
+                                       mox2::clampedInt<int>(std::floor(shrunk * kSqrt2))};
             if (goalTest.contains(goal.x, goal.z))
                 return false;
         }
-        r.mRadius = static_cast<int>(std::floor(radius));
-        r.mDiagonal = static_cast<int>(std::floor(kSqrt2 * radius));
+        r.mRadius = mox2::clampedInt<int>(std::floor(radius));
+        r.mDiagonal = mox2::clampedInt<int>(std::floor(kSqrt2 * radius));
         mRestrictions.push_back(r);
         startInside = startInside || r.contains(start.x, start.z);
     }

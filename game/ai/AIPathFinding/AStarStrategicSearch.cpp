@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/math/FloatToInt.h"
 #include "game/ai/AIPathFinding/StrategicMap.h"
 #include "game/ai/AIPathFinding/Vehicle.h"
 
@@ -18,7 +19,7 @@ void AStarStrategicSearch::init(Vehicle* vehicle, const MapPos& start, const Map
     const StrategicMap* map = vehicle->getStrategicMap();
     mStartPoint = map->getPosition(start, start.y);
     mGoalPoint = map->getPosition(goal, goal.y);
-    mTolerance = static_cast<int>(tolerance * 5.0f);
+    mTolerance = mox2::clampedInt<int>(tolerance * 5.0f);
 }
 
 int AStarStrategicSearch::distanceEstimateToGoal(const MapPos& p)

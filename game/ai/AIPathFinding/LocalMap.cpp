@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/diagnostics/Debug.h"
+#include "core/math/FloatToInt.h"
 #include "engine/geometry/faces/ICollisionMesh.h"
 #include "engine/geometry/faces/IGeometry.h"
 #include "engine/geometry/faces/IPortal.h"
@@ -573,10 +574,10 @@ void LocalMap::samplingPass()
         const float r = object->getBoundingRadius();
         const Vec3& p = object->getAbsolutePosition();
         const mox2::Mat4& transform = object->getAbsoluteTransformation();
-        const int x0 = std::max(0, static_cast<int>(std::floor(p.x - r)));
-        const int x1 = std::min(static_cast<int>(std::ceil(p.x + r)), MapPos::mSizeX - 1);
-        const int z0 = std::max(0, static_cast<int>(std::floor(p.z - r)));
-        const int z1 = std::min(static_cast<int>(std::ceil(p.z + r)), MapPos::mSizeZ - 1);
+        const int x0 = std::max(0, mox2::clampedInt<int>(std::floor(p.x - r)));
+        const int x1 = std::min(mox2::clampedInt<int>(std::ceil(p.x + r)), MapPos::mSizeX - 1);
+        const int z0 = std::max(0, mox2::clampedInt<int>(std::floor(p.z - r)));
+        const int z1 = std::min(mox2::clampedInt<int>(std::ceil(p.z + r)), MapPos::mSizeZ - 1);
         const Vec3 down(0.0f, -2.0f * r, 0.0f);
         for (int x = x0; x < x1; ++x)
             for (int z = z0; z < z1; ++z) {
@@ -628,8 +629,8 @@ void LocalMap::floodLevelZeroMap(const std::list<Vec2>& seeds)
     BitBuffer visited(static_cast<unsigned>(width) * static_cast<unsigned>(height));
     unsigned counter = 0;
     for (const Vec2& seed : seeds) {
-        const int x = static_cast<int>(seed.x);
-        const int z = static_cast<int>(seed.y);
+        const int x = mox2::clampedInt<int>(seed.x, -1);
+        const int z = mox2::clampedInt<int>(seed.y, -1);
         if (x < 0 || z < 0 || x >= width || z >= height)
             continue;
         flooder(x, z, width, height, levelZero, counter, &visited);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/math/FloatToInt.h"
 #include "engine/geometry/faces/GeometryIds.h"
 #include "engine/geometry/faces/ICollisionMesh.h"
 #include "engine/geometry/faces/IGeometry.h"
@@ -50,9 +51,17 @@ bool ObjectMap::initMap(const mox2::geom::ICollisionMesh* mesh)
         lo = Vec3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
         hi = Vec3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
     }
-    m_width = static_cast<int>(MapPos::mInvScaleX * (hi.x - lo.x)) + 1;
-    m_height = static_cast<int>(MapPos::mInvScaleY * (hi.y - lo.y)) + 1;
-    m_depth = static_cast<int>(MapPos::mInvScaleZ * (hi.z - lo.z)) + 1;
+    // The vertices come from the level's files: a box wider than any map,
+    // or not finite, sizes no image.
+    constexpr int kMostCells = 1 << 14;
+    const int width = mox2::clampedInt<int>(MapPos::mInvScaleX * (hi.x - lo.x), 0, kMostCells, kMostCells);
+    const int height = mox2::clampedInt<int>(MapPos::mInvScaleY * (hi.y - lo.y), 0, kMostCells, kMostCells);
+    const int depth = mox2::clampedInt<int>(MapPos::mInvScaleZ * (hi.z - lo.z), 0, kMostCells, kMostCells);
+    if (width >= kMostCells || height >= kMostCells || depth >= kMostCells)
+        return false;
+    m_width = width + 1;
+    m_height = height + 1;
+    m_depth = depth + 1;
     m_min = lo;
     m_scaledMin = Vec3(lo.x * MapPos::mInvScaleX, lo.y * MapPos::mInvScaleY, lo.z * MapPos::mInvScaleZ);
     m_image.assign(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_depth), 0);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game/ai/AIBase/CodeCheckpoints.h"
+#include "core/math/FloatToInt.h"
 #include "game/ai/AIStrategic/BotViews.h"
 #include "game/ai/AIStrategic/SAI.h"
 #include "game/ai/AIStrategic/StrategicObjectManager.h"
@@ -42,10 +43,8 @@ StrategicObject* objectOf(int id)
     return StrategicObjectManager::getInstance()->getStrategicObject(id);
 }
 
-std::int32_t truncated(float v)
-{
-    return static_cast<std::int32_t>(v);
-}
+// Strengths are script values kept as floats: held inside 32 bits.
+std::int32_t truncated(float v) { return mox2::clampedInt<std::int32_t>(v); }
 
 // Fills the targets one bot at a time, always the one with the smallest
 // assigned part first; ties go to the lower id.

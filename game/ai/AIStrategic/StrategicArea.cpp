@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/math/FloatToInt.h"
 #include "engine/world/faces/IObject.h"
 #include "engine/world/faces/IPlayer.h"
 #include "engine/world/faces/IPlayerManager.h"
@@ -102,7 +103,7 @@ void measure(Information* r, bool primary, ISAI* sai, bool owned, Measure& m)
                                                       strength(unit->m_strategicStrengths, 1)};
         SampleHelper::addSample(strategic, owned ? 0 : 1, m.strategicSums, m.strategicCounts, kStrategicStrengths);
         // One unit at a time: fractions of separate units never add up.
-        m.wanted += static_cast<std::int32_t>(strategic[owned ? 1 : 0]);
+        m.wanted += mox2::clampedInt<std::int32_t>(strategic[owned ? 1 : 0]);
     }
 }
 
@@ -275,7 +276,8 @@ void StrategicArea::update(int side, SAIMap*, ISAI* sai, bool& statusChanged)
             Information* r = bot ? resolveInformation(bot->getCurrentEquipment()) : nullptr;
             IPIUnit* unit = r ? unitOf(r) : nullptr;
             if (unit)
-                m_assignedStrength[i] += static_cast<std::int32_t>(strength(unit->m_strategicStrengths, attack ? 0 : 1));
+                m_assignedStrength[i] += mox2::clampedInt<std::int32_t>(
+                    strength(unit->m_strategicStrengths, attack ? 0 : 1));
         }
     }
 
@@ -344,9 +346,10 @@ void StrategicArea::update(int side, SAIMap*, ISAI* sai, bool& statusChanged)
 
     const float x = std::max(static_cast<float>(m.wanted), 1.0f);
     if (now == Status::Owned)
-        m_wantedStrength[i] = static_cast<std::int32_t>((2.0f - SCurve::calculate(m_defenceRatio[i])) * x);
+        m_wantedStrength[i] = mox2::clampedInt<std::int32_t>((2.0f - SCurve::calculate(m_defenceRatio[i])) * x);
     else
-        m_wantedStrength[i] = static_cast<std::int32_t>((2.0f - SCurve::calculate(m_friendRatio[i])) * 1.25f * x);
+        m_wantedStrength[i] =
+            mox2::clampedInt<std::int32_t>((2.0f - SCurve::calculate(m_friendRatio[i])) * 1.25f * x);
 }
 
 float StrategicArea::calculateDefenseNeed(int side)

@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "core/classes/KeptCast.h"
+#include "core/math/FloatToInt.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/interfaces/AIRadio.h"
 #include "game/ai/AIBase/interfaces/IAIMain.h"
@@ -255,7 +256,7 @@ int StrategicArea::collect(int side, int count)
                 // counted, so that no collecting loop takes it forever.
                 if (sai->assignBot(it, m_id, id, attack) == -1)
                     continue;
-                m_assignedStrength[i] += static_cast<std::int32_t>(strategicStrength(unit, attack ? 0 : 1));
+                m_assignedStrength[i] += mox2::clampedInt<std::int32_t>(strategicStrength(unit, attack ? 0 : 1));
                 ++collected;
                 if (count >= 0 && collected >= count)
                     return collected;
@@ -309,7 +310,7 @@ bool StrategicArea::releaseSurplus(int side)
             if (chosen == units.end() || (v < static_cast<float>(chosenStrength) && (!present || chosenPresent)) ||
                 (!present && chosenPresent)) {
                 chosen = it;
-                chosenStrength = static_cast<std::int32_t>(v);
+                chosenStrength = mox2::clampedInt<std::int32_t>(v);
                 chosenPresent = present;
             }
         }

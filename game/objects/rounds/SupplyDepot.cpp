@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/diagnostics/Debug.h"
+#include "core/math/FloatToInt.h"
 #include "core/math/Random.h"
 #include "engine/world/faces/IObjectManager.h"
 #include "engine/world/faces/IObjectTemplate.h"
@@ -32,11 +33,11 @@ float stockFrom(float amount)
     return amount < 0.0f && amount != -1.0f ? 0.0f : amount;
 }
 
-// trunc() into an int without overflow on script values.
+// trunc() into an int without overflow on script values (NaN gives 0).
 int truncToInt(float value)
 {
-    constexpr float kMax = 2.0e9f;
-    return static_cast<int>(std::clamp(value, -kMax, kMax));
+    constexpr int kMax = 2000000000;
+    return clampedInt<int>(value, -kMax, kMax, 0);
 }
 
 float uniformDraw()

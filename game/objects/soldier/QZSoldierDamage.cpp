@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "core/classes/KeptCast.h"
+#include "core/math/FloatToInt.h"
 #include "engine/BoneAnimation/AnimationStateMachine.h"
 #include "engine/geometry/meshes/SkeletonCollisionMesh.h"
 #include "engine/geometry/faces/GeometryIds.h"
@@ -360,7 +361,7 @@ void QZSoldier::handleMessage(TemplateMessage message, IPlayer* player)
                 }
             } else if (auto* hand = mox2::keptCast<HandFireArms>(item); hand && steady) {
                 const HandFireArmsTemplate* t = hand->handTemplate();
-                const bool loaded = hand->getAmmoInActiveMag() > static_cast<int>(t->reloadTime);
+                const bool loaded = hand->getAmmoInActiveMag() > clampedInt<int>(t->reloadTime);
                 if (t->healFactor != 0.0f && loaded && !useMedPack())
                     return;
                 if (t->repairFactor != 0.0f && loaded && !useRepairPack())
@@ -437,9 +438,12 @@ Vec3 QZSoldier::getLatencyPosition(IPlayer* player)
     float t = (latency + std::min(ping / 1000.0f, 0.2f)) * kSimulationRate;
     if (!(t >= 0.0f))
         t = 0.0f;
-    int n = static_cast<int>(t);
-    const float f = t - static_cast<float>(n);
-    n = std::min(n, 14);
+    // Cut at 14 ticks before the whole part becomes an int: a huge setting
+    // would overflow it. Past 2^24 a float has no fraction left; an infinite
+    // one keeps none either.
+    const float whole = std::floor(t);
+    const int n = whole < 14.0f ? static_cast<int>(whole) : 14;
+    const float f = std::isfinite(t) ? t - whole : 0.0f;
     int e = m_positionHistoryIndex - 1 - n;
     if (e < 0)
         e += kHistory;

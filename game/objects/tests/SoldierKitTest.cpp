@@ -3,6 +3,7 @@
 // and death poses, the player's messages, lag compensation and ladders.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -814,6 +815,15 @@ TEST_F(SoldierKitTest, TheLatencyPositionReadsTheHistoryThePingAndLatencyPointAt
         {0.0f, 50, 31.0f},  // no compensation: where he stands
         {2.0f, 0, 17.0f},   // at most 14 ticks back
         {-1.0f, 0, 31.0f},  // a negative setting reads the newest entry
+        {0.5f, 50, 16.5f},  // 16.5 ticks: cut at 14, the fraction kept
+        // Settings far past the history: cut at 14 ticks, not overflowed.
+        {1e8f, 0, 17.0f},
+        {1e30f, 0, 17.0f},
+        {std::numeric_limits<float>::max(), 50, 17.0f},
+        {std::numeric_limits<float>::infinity(), 0, 17.0f},
+        {-1e30f, 50, 31.0f},
+        {-std::numeric_limits<float>::infinity(), 0, 31.0f},
+        {std::numeric_limits<float>::quiet_NaN(), 50, 31.0f}, // as no compensation
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.latency);

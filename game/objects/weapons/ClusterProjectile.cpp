@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/math/FloatToInt.h"
 #include "engine/geometry/module/GeometryModule.h"
 #include "engine/world/faces/IMaterialManager.h"
 #include "engine/world/faces/IObjectManager.h"
@@ -55,7 +56,7 @@ int truncatedCount(float x)
 bool hasFireMarker(float modifier)
 {
     const float fraction = modifier - std::trunc(modifier);
-    return static_cast<int>(std::trunc(fraction * kFireMarkerScale)) == kFireMarker;
+    return clampedInt<int>(std::trunc(fraction * kFireMarkerScale)) == kFireMarker;
 }
 
 ClusterProjectile::ClusterProjectile(const ClusterProjectileTemplate* t)
@@ -295,8 +296,10 @@ void ClusterProjectile::play_ce_effect(float dt)
             if (length > spacing || m_effectTimer == 0.0f) {
                 if (spacing > 0.0f) {
                     const Vec3 direction = normalised(segment);
-                    // Counted steps, so rounding can never stall the walk.
-                    const auto steps = static_cast<long long>(std::floor(length / spacing));
+                    // Counted steps, so rounding can never stall the walk;
+                    // a script's tiny separation cannot make them endless.
+                    constexpr long long kMostSteps = 4096;
+                    const auto steps = clampedInt<long long>(std::floor(length / spacing), 0, kMostSteps, 0);
                     for (long long i = 0; i <= steps; ++i)
                         playScaleEffect(index, from + direction * (spacing * static_cast<float>(i)), radius);
                 } else {

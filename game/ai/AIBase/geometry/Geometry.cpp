@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/math/FloatToInt.h"
 #include "game/ai/AIBase/interfaces/IAIPathfinding.h"
 
 namespace vorn::mox2 {
@@ -34,16 +35,16 @@ void mapPosToVec2XZ(const MapPos& m, Vec2& out) { out.set(static_cast<float>(m.x
 
 void pos2ToMapPosXZ(const Pos2& p, MapPos& out)
 {
-    out.x = static_cast<std::int32_t>(p.x);
+    out.x = clampedInt<std::int32_t>(p.x);
     out.y = 0;
-    out.z = static_cast<std::int32_t>(p.y);
+    out.z = clampedInt<std::int32_t>(p.y);
 }
 
 void vec2ToMapPosXZ(const Vec2& v, MapPos& out)
 {
-    out.x = static_cast<std::int32_t>(v.x);
+    out.x = clampedInt<std::int32_t>(v.x);
     out.y = 0;
-    out.z = static_cast<std::int32_t>(v.y);
+    out.z = clampedInt<std::int32_t>(v.y);
 }
 
 void getNormal(const Vec2& v, Vec2& n) { n.set(v.y, -v.x); }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "game/ai/AIBase/geometry/Geometry.h"
@@ -50,6 +51,19 @@ TEST(AIGeometryTest, MapPositionsTruncateTowardsZero)
     vec2ToMapPosXZ(Vec2(-2.7f, 0.5f), m);
     EXPECT_EQ(m.x, -2);
     EXPECT_EQ(m.z, 0);
+    // Positions no int holds saturate instead of overflowing; NaN gives 0.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    pos2ToMapPosXZ(Pos2(1e30f, -1e30f), m);
+    EXPECT_EQ(m.x, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(m.z, std::numeric_limits<std::int32_t>::min());
+    vec2ToMapPosXZ(Vec2(nan, -inf), m);
+    EXPECT_EQ(m.x, 0);
+    EXPECT_EQ(m.z, std::numeric_limits<std::int32_t>::min());
+    const MapPos far = MapPos::fromWorld(3.4e38f, nan, -3.4e38f);
+    EXPECT_EQ(far.x, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(far.y, 0);
+    EXPECT_EQ(far.z, std::numeric_limits<std::int32_t>::min());
     Pos2 p;
     mapPosToPos2XZ(MapPos{5, 1, -6}, p);
     expectPos(p, 5, -6);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/math/FloatToInt.h"
 #include "engine/geometry/math/CollisionMath.h"
 #include "game/ai/AIBase/CodeCheckpoints.h"
 
@@ -55,7 +56,7 @@ struct ElevationSearch {
     {
         const float p = std::max(precision, 0.0f);
         step = kPi / (60.0f * p + 5.0f);
-        halvingsNeeded = static_cast<unsigned>(static_cast<int>(8.0f * p + 2.0f));
+        halvingsNeeded = static_cast<unsigned>(mox2::clampedInt<int>(8.0f * p + 2.0f));
     }
 
     // One move of the elevation after a shot passed below (up) or at or

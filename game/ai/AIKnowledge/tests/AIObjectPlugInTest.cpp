@@ -343,6 +343,17 @@ TEST_F(PlugIns, SubSpheresAlongTheLongerSide)
             EXPECT_NEAR(centres[i].y, c.centres[i].y, 1e-5f);
         }
     }
+    // A sliver of a box from a geometry file: the count is bounded, not
+    // overflowed or sized by the ratio.
+    for (const Vec3& max : {Vec3(1e-30f, 1, 7), Vec3(3.4e38f, 1, 1e-6f)}) {
+        environment.geometry.box = LocalBoundingBox();
+        environment.geometry.box.min = Vec3(0, 0, 0);
+        environment.geometry.box.max = max;
+        std::vector<Pos2> centres;
+        const float spacing = physical->getSubSpheres2d(centres);
+        EXPECT_EQ(centres.size(), 1024u);
+        EXPECT_NEAR(spacing, std::max(max.x, max.z) / 1025.0f, std::max(max.x, max.z) * 1e-6f);
+    }
     // An object without a geometry (a soldier without its meshes) has no
     // radius: one circle of radius 0 at its origin.
     environment.withGeometry = false;

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,27 @@ TEST_F(ObjectMapTest, SizesComeFromTheBoundingBox)
     EXPECT_EQ(map.getWidth(), 0);
     EXPECT_FALSE(map.hasImage());
     empty->release();
+
+    // A file's vertices far apart, or not finite (a first vertex the box
+    // starts from), size no image: no side overflows an int and nothing of
+    // the box's size is allocated.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Vec3& far : {Vec3(1e30f, 0.0f, 1.0f), Vec3(1.0f, 0.0f, 3.4e38f), Vec3(1e8f, 1e8f, 1e8f),
+                            Vec3(nan, 0.0f, 0.0f)}) {
+        SCOPED_TRACE(far.x);
+        auto* wide = new mox2::geom::SimpleCollisionMesh();
+        wide->beginCreation();
+        wide->addVertex(far);
+        wide->addVertex(Vec3(-1.0f, 0.0f, -1.0f));
+        wide->addVertex(Vec3(0.0f, 1.0f, 0.0f));
+        wide->addFace(0, 1, 2, 1);
+        wide->endCreation();
+        EXPECT_FALSE(map.initMap(wide));
+        EXPECT_EQ(map.getWidth(), 0);
+        EXPECT_EQ(map.getDepth(), 0);
+        EXPECT_FALSE(map.hasImage());
+        wide->release();
+    }
 }
 
 TEST_F(ObjectMapTest, CutsDrawTheOutlineAtEachHeight)
