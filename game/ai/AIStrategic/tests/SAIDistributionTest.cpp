@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/math/Random.h"
 #include "game/ai/AIBase/curves/ShapingCurves.h"
 #include "game/ai/AIStrategic/StrategyManager.h"
 #include "game/ai/AIStrategicMap/MapClock.h"
@@ -175,6 +176,39 @@ TEST_F(Distribution, TheAttackKeepsItsNumberAndThoseCloseUpToTwice)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(list[static_cast<std::size_t>(i)]->additionalCalls, 2) << i;
     EXPECT_EQ(list[3]->additionalCalls, 0) << "no candidate";
+}
+
+// Targets whose assigned parts tie, as they all do while the units carry no
+// strategic strengths, share the bots evenly, and which of them takes the
+// first bot is drawn, not fixed by the order of the areas' ids.
+TEST_F(Distribution, TiedTargetsShareTheBotsAndDrawWhoTakesFirst)
+{
+    strategy->setNumberOfAttacks(2);
+    std::vector<test::ScriptedArea*> list = scripted({5, 5}, false);
+    int firsts[2] = {0, 0};
+    const std::int32_t kept = mox2::Rand.mState;
+    for (std::int32_t seed = 1; seed <= 16; ++seed) {
+        mox2::Rand.mState = seed * 7919;
+        int pool = 4;
+        std::vector<const test::ScriptedArea*> takes;
+        for (test::ScriptedArea* a : list) {
+            a->getAssignedUnits(1).clear();
+            a->pool = &pool;
+            a->takes = &takes;
+        }
+        world.sai.categoryDistributeAttack(world.objects()->getStrategicObjects());
+        ASSERT_EQ(takes.size(), 4u) << seed;
+        EXPECT_EQ(list[0]->getNumberOfAssignedUnits(1), 2) << seed;
+        EXPECT_EQ(list[1]->getNumberOfAssignedUnits(1), 2) << seed;
+        ++firsts[takes.front() == list[0] ? 0 : 1];
+    }
+    EXPECT_GT(firsts[0], 0) << "the lower id took the first bot in no run";
+    EXPECT_GT(firsts[1], 0) << "the higher id took the first bot in no run";
+    for (test::ScriptedArea* a : list) {
+        a->pool = nullptr;
+        a->takes = nullptr;
+    }
+    mox2::Rand.mState = kept;
 }
 
 TEST_F(Distribution, WithCategoriesAnObjectOutsideThemIsNeverATarget)
