@@ -11,6 +11,7 @@
 
 #include "core/math/Random.h"
 #include "game/ai/AIBase/curves/ShapingCurves.h"
+#include "game/ai/AIBot/WaypointList.h"
 #include "game/ai/AIStrategic/StrategyManager.h"
 #include "game/ai/AIStrategicMap/MapClock.h"
 #include "game/ai/AIStrategicMap/SAIMap.h"
@@ -121,6 +122,31 @@ TEST_F(Distribution, FreeBotsTakeRolesByTheSharesOfTheSide)
             got.push_back(role(id));
         EXPECT_EQ(got, c.roles) << c.what;
     }
+}
+
+// A change of vehicle leaves the bot an empty waypoint list, which never
+// runs out: the next distribution orders him again, though he stands at the
+// area he was last ordered to.
+TEST_F(Distribution, ABotThatChangedVehicleIsOrderedAgainWhereHeStands)
+{
+    states(1, 1, 0);
+    strategy->setAggression(0.2f);
+    const int id = freeBot(world.A);
+    world.sai.updateDistribution();
+    world.sai.distributeResources();
+    ASSERT_EQ(world.sai.getBotLastOrderedPos(id), world.A->getId());
+    ASSERT_NE(world.bots[id].waypoints, nullptr);
+    EXPECT_EQ(world.bots[id].waypoints->getId(), WPIdMoveTo);
+
+    world.bots[id].setWaypoints(new WPEmpty(world.bots.record(id).m_position));
+    const int orders = world.bots[id].orders;
+    world.sai.setBotHasChangedEquipment(id);
+    EXPECT_EQ(world.sai.getBotLastOrderedPos(id), -1);
+    world.sai.updateDistribution();
+    world.sai.distributeResources();
+    EXPECT_GT(world.bots[id].orders, orders);
+    EXPECT_EQ(world.bots[id].waypoints->getId(), WPIdMoveTo) << "ordered into A again";
+    EXPECT_EQ(world.sai.getBotLastOrderedPos(id), world.A->getId());
 }
 
 TEST_F(Distribution, ARoleHoldingTooMuchIsReleasedInTheNextCycle)
