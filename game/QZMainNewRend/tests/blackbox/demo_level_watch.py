@@ -3,8 +3,8 @@
 real server program on a packed copy of the demo mod with its level's AI
 set-up (8 bots), two watchers that never spawn, one a team. The copy keeps
 the level's own server settings but for the event log (written plain), the
-rounds (as many as fit, conquest only) and the server browser. No check
-fails on a figure: the run prints, per round, its length, how it ended and
+rounds (as many as fit, conquest only) and the server browser. Without
+--check no check fails on a figure: the run prints, per round, its length, how it ended and
 who won, then the kills of bots by bots a minute by weapon, team kills,
 the Crossroads' holders in turn and, per round and counted by team, who
 took it first and how long into the round, re-entries into a vehicle
