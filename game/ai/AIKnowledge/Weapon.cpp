@@ -57,7 +57,24 @@ struct ProjectileFacts {
     float drag = 0.0f;
     float gravityModifier = 0.0f;
     int effect = -1;
+    float life = 0.0f; // s, the longest a projectile flies; 0 when unknown
 };
+
+// The longest a projectile of this life flies, near enough: the most of a
+// uniform draw, a long tail of an exponential or a normal one.
+float longestLife(const mox2::RandomDistribution& d)
+{
+    switch (d.m_kind) {
+    case mox2::CRDUniform:
+        return std::max(d.m_a, d.m_b);
+    case mox2::CRDExponential:
+        return 3.0f * d.m_a;
+    case mox2::CRDNormal:
+        return d.m_a + 2.0f * std::fabs(d.m_b);
+    default:
+        return d.m_a;
+    }
+}
 
 // Made, measured and destroyed once per weapon type. Without a projectile
 // template every fact stays at its "none".
@@ -81,8 +98,10 @@ ProjectileFacts measureProjectile(const std::string& name, bool clearRadiusFlag,
     const float radius = projectile->getBoundingRadius();
     auto* simple = static_cast<world::SimpleObjectTemplate*>(t->queryImplementation(world::CID_SimpleObjectTemplate));
     const float drag = simple ? simple->getDrag() : 0.0f;
-    if (auto* rules = static_cast<world::ProjectileTemplate*>(t->queryImplementation(world::CID_ProjectileTemplate)))
+    if (auto* rules = static_cast<world::ProjectileTemplate*>(t->queryImplementation(world::CID_ProjectileTemplate))) {
         facts.gravityModifier = rules->getGravityModifier();
+        facts.life = std::max(longestLife(rules->getTimeToLive()), 0.0f);
+    }
     facts.effect = flying ? flying->getEffectChildId() : -1;
     facts.drag = mass != 0.0f ? dragFactor * PI * radius * radius * drag / mass : 0.0f;
     projectile->immediateDestroy();
@@ -127,6 +146,17 @@ bool WeaponTemplate::init(float drag, float gravityModifier, float exitVelocity,
     m_refillShots = refillRounds;
     m_initialised = true;
     return true;
+}
+
+void WeaponTemplate::setCarry(float life)
+{
+    const float v = std::fabs(m_exitVelocity);
+    if (!(life > 0.0f) || !(v > 0.0f)) {
+        m_carry = 0.0f;
+        return;
+    }
+    // Drag is left out: the reach is where a shot may still harm, so it errs long.
+    m_carry = v * life;
 }
 
 bool WeaponTemplate::getChargeTowards()
@@ -221,6 +251,7 @@ void WeaponFireArm::init()
     const int ammo = getAmmo();
     m_template->init(facts.drag, facts.gravityModifier, fireArmsTemplate()->velocity, facts.effect, ammo,
                      ammo * getNMags());
+    m_template->setCarry(facts.life);
 }
 
 float WeaponFireArm::getReloadTime() { return fireArmsTemplate()->reloadTime; }
@@ -354,6 +385,7 @@ void WeaponBundle::init()
     const int ammo = getAmmo();
     m_template->init(facts.drag, facts.gravityModifier, m_fireArmsTemplate ? m_fireArmsTemplate->velocity : 0.0f,
                      facts.effect, ammo, ammo * getNMags());
+    m_template->setCarry(facts.life);
 }
 
 float WeaponBundle::getReloadTime() { return arms()->bundleTemplate()->reloadTime; }

@@ -47,6 +47,11 @@ public:
     bool init(float drag, float gravityModifier, float exitVelocity, int projectileEffect, int initialAmmo,
               int refillRounds);
 
+    // How far a shot flies, from the exit velocity measured and the
+    // projectile's longest life (s); 0 when either is unknown.
+    void setCarry(float life);
+    float getCarry() const { return m_carry; }
+
     bool getIsThrown() const { return m_isThrown; }
     void setIsThrown(bool on) { m_isThrown = on; }
     bool getHealing() const { return m_healing; }
@@ -91,6 +96,7 @@ public:
     float m_projectileRadius = 0.0f;
     float m_soundSphereRadius = 0.0f;
     float m_exitVelocity = 0.0f;
+    float m_carry = 0.0f; // m
     float m_gravityModifier = 0.0f;
     float m_deviation = 5.0f;
     float m_deviationCorrectionTime = 10.0f;

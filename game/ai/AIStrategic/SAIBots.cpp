@@ -257,6 +257,12 @@ void SAI::setBotHasChangedEquipment(std::int32_t botId)
             r->free(true, *this);
         }
     }
+    // The change of vehicle left the bot an empty waypoint list, which never
+    // runs out and so is never renewed: the object he was last ordered to no
+    // longer stands for an order he carries out. Without this a bot ordered
+    // to the object he stood nearest after getting into or out of a car was
+    // not ordered again, and stood there until his role changed.
+    r->lastOrderedObject = -1;
     Information* equipment = equipmentOf(r->bot);
     if (!equipment || !unitOf(equipment))
         return;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/math/Random.h"
 #include "game/ai/AIBase/CodeCheckpoints.h"
 #include "core/math/FloatToInt.h"
 #include "game/ai/AIStrategic/BotViews.h"
@@ -47,25 +48,41 @@ StrategicObject* objectOf(int id)
 std::int32_t truncated(float v) { return mox2::clampedInt<std::int32_t>(v); }
 
 // Fills the targets one bot at a time, always the one with the smallest
-// assigned part first; ties go to the lower id.
+// assigned part first. The part is a whole quotient and is 1 for every
+// target while no strength is wanted (units without strategic strengths),
+// so ties are the rule: among them the target holding fewer bots comes
+// first, then one drawn at random. A fixed order (the lower id) sent every
+// bot of a side to one target, and so made which side reached which point
+// first a matter of how the level numbered its areas.
 void collectingLoop(std::vector<StrategicObject*> targets, int side)
 {
     struct Entry {
         float part;
-        int id;
+        int bots;
+        std::int32_t draw;
         StrategicObject* object;
     };
-    auto later = [](const Entry& a, const Entry& b) { return a.part != b.part ? a.part > b.part : a.id > b.id; };
+    auto later = [](const Entry& a, const Entry& b) {
+        if (a.part != b.part)
+            return a.part > b.part;
+        if (a.bots != b.bots)
+            return a.bots > b.bots;
+        return a.draw > b.draw;
+    };
+    auto entry = [side](StrategicObject* o) {
+        return Entry{o->getAssignedPartOfWantedStrength(side), o->getNumberOfAssignedUnits(side), mox2::Rand.getRaw(),
+                     o};
+    };
     std::vector<Entry> heap;
     for (StrategicObject* o : targets)
-        heap.push_back({o->getAssignedPartOfWantedStrength(side), o->getId(), o});
+        heap.push_back(entry(o));
     std::make_heap(heap.begin(), heap.end(), later);
     while (!heap.empty()) {
         std::pop_heap(heap.begin(), heap.end(), later);
         StrategicObject* o = heap.back().object;
         heap.pop_back();
         if (o->collectAdditionalResources(1, side) != 0) {
-            heap.push_back({o->getAssignedPartOfWantedStrength(side), o->getId(), o});
+            heap.push_back(entry(o));
             std::push_heap(heap.begin(), heap.end(), later);
         }
     }

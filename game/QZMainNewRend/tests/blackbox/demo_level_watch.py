@@ -3,8 +3,8 @@
 real server program on a packed copy of the demo mod with its level's AI
 set-up (8 bots), two watchers that never spawn, one a team. The copy keeps
 the level's own server settings but for the event log (written plain), the
-rounds (as many as fit, conquest only) and the server browser. No check
-fails on a figure: the run prints, per round, its length, how it ended and
+rounds (as many as fit, conquest only) and the server browser. Without
+--check no check fails on a figure: the run prints, per round, its length, how it ended and
 who won, then the kills of bots by bots a minute by weapon, team kills,
 the Crossroads' holders in turn and, per round and counted by team, who
 took it first and how long into the round, re-entries into a vehicle
@@ -18,13 +18,25 @@ event logs, the server's output and its exit status are kept there too.
 
   demo_level_watch.py [--bots N] <gamehost> <demo_path_maps> <minutes> [output folder]
   demo_level_watch.py --figures <output folder>...
+  demo_level_watch.py --check <gamehost> <demo_path_maps>
 
 --bots N plays the copy with N bots in place of the level's 8 (and room
 for them and the watchers on the server).
 
+--check plays two conquest rounds of 3 minutes (some 6 minutes in all) and
+checks, from what the watchers are told (score messages for spawns and
+deaths, the game status, the soldiers' places as the watcher of their team
+sees them) and the event log: both rounds end; no live bot on foot stays
+within 2 m of one place for more than 60 s while a round plays; at most one
+bot spawn in twenty has a live enemy within 30 m; bots of both teams reach
+the Crossroads in every round. Who is there first, and who takes it first,
+is printed by round: a near even draw each round, which two rounds cannot
+show to vary without failing one run in two.
+
 Run two side by side for figures over two servers; --figures prints the
 figures of the kept logs of several runs together.
 """
+import math
 import os
 import re
 import shutil
@@ -151,6 +163,134 @@ def figures(events, bots, teams, vehicles_by_round=None, out=print):
 
 NAMES = ('spawnEvent', 'scoreEvent', 'enterVehicle', 'exitVehicle', 'endGame', 'roundInit', 'pickupKit')
 
+STILL = 2.0  # m: a bot on foot that keeps within this of one place stands still
+STILL_FOR = 60.0  # s
+NEAR_ENEMY = 30.0  # m
+POINTS = {'Crossroads': CROSSROADS, 'Quarry': (115.0, 200.0), 'Beacon': (205.0, 120.0)}
+REACHED = 20.0  # m: a bot this near a point has reached it
+PLAYING = 1  # the game status of a round in play
+SCORE_KILL, SCORE_DEATH, SCORE_DEATH_NO_MESSAGE, SCORE_TEAM_KILL, SCORE_SPAWNED = 3, 4, 5, 6, 7
+
+
+def flat(p, q):
+    return math.hypot(p[0] - q[0], p[-1] - q[-1])
+
+
+class Moves:
+    """What the watchers are told of the bots' lives and moves, read as it
+    comes: the score messages say when a bot spawns and dies, the game
+    status whether the round plays, and the watcher of a bot's team where
+    his soldier stands. Kept per bot: the windows in which a live bot on
+    foot stayed within 2 m of one place while the round played (longer than
+    a minute), the nearest live enemy at each spawn, and per round the point
+    each bot reached first in his first life."""
+
+    def __init__(self, events_from, watcher_of, teams):
+        self.events_from = events_from  # the client whose history gives the events
+        self.watcher_of = watcher_of  # team -> the client that sees that team's soldiers
+        self.teams = teams  # callable: {player: team}
+        self.read = 0
+        self.playing = False
+        self.round = 0
+        self.alive = {}  # bot -> (soldier net id, when he spawned)
+        self.anchor = {}  # bot -> (place, since)
+        self.pending = {}  # bot -> when he spawned, until his soldier's first place is read
+        self.windows = []  # (bot, team, round, place, seconds)
+        self.spawns = []  # (bot, team, place, nearest live enemy's distance or None)
+        self.first_point = {}  # (round, bot) -> the point he reached first
+        self.firsts_done = set()  # (round, bot) whose first life is over
+        self.at_middle = {}  # (round, team) -> when a bot of the team first reached the Crossroads
+
+    def place(self, bot):
+        """Where the bot's soldier stands and whether he is on foot, or None."""
+        c = self.watcher_of.get(self.teams().get(bot))
+        if c is None:
+            return None, False
+        soldier = c.soldiers.get(bot)
+        at = c.positions.get(soldier)
+        return at, at is not None and c.vehicles.get(bot) == soldier
+
+    def controlled(self, bot):
+        c = self.watcher_of.get(self.teams().get(bot))
+        if c is None:
+            return None
+        return c.positions.get(c.vehicles.get(bot))
+
+    def close(self, bot, now):
+        a = self.anchor.pop(bot, None)
+        if a is not None and now - a[1] > STILL_FOR:
+            self.windows.append((bot, self.teams().get(bot), self.round, tuple(round(v) for v in a[0]),
+                                 round(now - a[1])))
+
+    def died(self, bot, now):
+        self.close(bot, now)
+        self.alive.pop(bot, None)
+        self.pending.pop(bot, None)
+        self.firsts_done.add((self.round, bot))
+
+    def step(self, now, bots):
+        history = self.events_from.history
+        for e, v in history[self.read:]:
+            if e == 'GameStatus':
+                playing = v[0] == PLAYING
+                if playing and not self.playing:
+                    self.round += 1
+                if not playing:
+                    for b in list(self.alive):
+                        self.died(b, now)
+                self.playing = playing
+            elif e == 'ScoreMsg' and v[0] == SCORE_SPAWNED and v[1] in bots:
+                self.alive[v[1]] = now
+                self.pending[v[1]] = now
+                self.anchor.pop(v[1], None)
+            elif e == 'ScoreMsg' and v[0] in (SCORE_KILL, SCORE_TEAM_KILL) and len(v) > 2:
+                self.died(v[2], now)
+            elif e == 'ScoreMsg' and v[0] in (SCORE_DEATH, SCORE_DEATH_NO_MESSAGE):
+                self.died(v[1], now)
+        self.read = len(history)
+        if not self.playing:
+            return
+        teams = self.teams()
+        for b in list(self.alive):
+            at, on_foot = self.place(b)
+            c = self.watcher_of.get(teams.get(b))
+            if b in self.pending:
+                soldier = c.soldiers.get(b) if c else None
+                if c is None or c.updated.get(soldier, -1.0) < self.pending[b] or not on_foot:
+                    continue
+                del self.pending[b]
+                enemies = [self.controlled(q) for q in self.alive if teams.get(q) not in (None, teams.get(b))
+                           and q not in self.pending]
+                near = min([flat(at, e) for e in enemies if e is not None] or [None],
+                           key=lambda d: 1e9 if d is None else d)
+                self.spawns.append((b, teams.get(b), tuple(round(v) for v in at), near))
+            if at is None or not on_foot:
+                self.close(b, now)
+                continue
+            if flat(at, CROSSROADS) <= REACHED:
+                self.at_middle.setdefault((self.round, teams.get(b)), now)
+            key = (self.round, b)
+            if key not in self.first_point and key not in self.firsts_done:
+                for name, point in POINTS.items():
+                    if flat(at, point) <= REACHED:
+                        self.first_point[key] = name
+            a = self.anchor.get(b)
+            if a is None or flat(at, a[0]) > STILL:
+                self.close(b, now)
+                self.anchor[b] = (at, now)
+
+    def finish(self, now):
+        for b in list(self.alive):
+            self.close(b, now)
+
+    def firsts_by_round(self):
+        """{round: {team: [first points of its bots]}}"""
+        out = {}
+        teams = self.teams()
+        for (r, b), name in sorted(self.first_point.items()):
+            out.setdefault(r, {}).setdefault(teams.get(b), []).append(name)
+        return out
+
 
 def run_for(minutes, out_dir, nbots=LEVEL_BOTS):
     def run(server, mod):
@@ -236,6 +376,92 @@ def run_for(minutes, out_dir, nbots=LEVEL_BOTS):
     return run
 
 
+CHECK_ROUNDS = 2
+CHECK_ROUND = 3  # minutes
+CHECK_SETTINGS = dict(SETTINGS, serverGameTime=CHECK_ROUND, serverNumberOfRounds=CHECK_ROUNDS,
+                      serverGameStartDelay=1, serverGameRoundStartDelay=3)
+# Both rounds on a loaded machine, their starts and ends, and room besides.
+CHECK_WAIT = CHECK_ROUNDS * (CHECK_ROUND * 60.0 + 60.0) + 120.0
+NEAR_ENEMY_SHARE = 0.05
+
+
+def run_check(server, mod):
+    """Two rounds of 3 minutes, bots alone, watched by two watchers that
+    never spawn; then the moves checks."""
+    a, a_id = join(server.port, 'WatcherOne', 1)
+    b, b_id = join(server.port, 'WatcherTwo', 2, company=[a])
+    clients = [a, b]
+
+    def teams():
+        out = {}
+        for c in clients:
+            for e, v in c.history:
+                if e == 'CreatePlayer':
+                    out[v[4]] = v[0]
+        return out
+
+    def bots():
+        out = set()
+        for c in clients:
+            out |= {v[4] for e, v in c.history if e == 'CreatePlayer' and v[9] == 1}
+        return out
+
+    check(pump_all(clients, lambda: len(bots()) >= LEVEL_BOTS, 60.0), 'the watchers are told of %d bots' % LEVEL_BOTS)
+    moves = Moves(a, {1: a, 2: b}, teams)
+    known = bots()
+    start = time.monotonic()
+    last = [start]
+    read = [start, 0]  # when the event log was last read, and its rounds over then
+
+    def step():
+        now = time.monotonic()
+        moves.step(now, known)
+        if now - read[0] >= 2.0:
+            read[0] = now
+            read[1] = len(event_log(server, 'endGame'))
+        if now - last[0] >= 30.0:
+            last[0] = now
+            print('%5.0f s: round %d, %d bots alive, %d spawns, %d still windows' % (
+                now - start, moves.round, len(moves.alive), len(moves.spawns), len(moves.windows)))
+            sys.stdout.flush()
+        return read[1] >= CHECK_ROUNDS
+
+    over = pump_all(clients, step, CHECK_WAIT)
+    moves.finish(time.monotonic())
+    server.stop()
+    events = {name: event_log(server, name) for name in NAMES}
+    result = figures(events, known, teams())
+    results = []
+
+    def criterion(name, met, text):
+        results.append((name, met))
+        print('%-14s %s  %s' % (name, 'met    ' if met else 'NOT MET', text))
+
+    print('--- the moves check, per criterion ---')
+    criterion('rounds', over and len(result['rounds']) >= CHECK_ROUNDS, '%d rounds over' % len(result['rounds']))
+    criterion('standing', not moves.windows,
+              '%d windows of more than %g s in which a live bot on foot stayed within %g m (bot, team, round, '
+              'place, seconds): %s' % (len(moves.windows), STILL_FOR, STILL, moves.windows[:8]))
+    near = [s for s in moves.spawns if s[3] is not None and s[3] < NEAR_ENEMY]
+    criterion('spawn enemies', bool(moves.spawns) and len(near) <= NEAR_ENEMY_SHARE * len(moves.spawns),
+              '%d of %d bot spawns with a live enemy within %g m (bot, team, place, metres): %s' % (
+                  len(near), len(moves.spawns), NEAR_ENEMY, [(s[0], s[1], s[2], round(s[3], 1)) for s in near][:8]))
+    # Who is first at the middle is a near even draw each round, so two
+    # rounds cannot show that it varies without failing one run in two when
+    # it does: the check asks that both teams reach the Crossroads in every
+    # round, and prints who was there first and who took it first.
+    both = [r for r in range(1, CHECK_ROUNDS + 1) if all((r, t) in moves.at_middle for t in (1, 2))]
+    first_there = [min((t for t in (1, 2) if (r, t) in moves.at_middle), key=lambda t: moves.at_middle[(r, t)],
+                       default=None) for r in range(1, CHECK_ROUNDS + 1)]
+    criterion('middle', len(both) == CHECK_ROUNDS,
+              'rounds in which bots of both teams reached the Crossroads: %d of %d; first there by round: %s; first '
+              'point reached by round and team: %s; the Crossroads first taken by round (team, s): %s' % (
+                  len(both), CHECK_ROUNDS, first_there, moves.firsts_by_round(), result['crossroads_first']))
+    print('---')
+    failed = [name for name, met in results if not met]
+    check(not failed, 'every criterion is met; not met: %s' % failed)
+
+
 def kept_figures(folders):
     """The figures of the kept logs of several runs, as one run: each run's
     times are moved past the end of the run before it."""
@@ -284,6 +510,8 @@ def set_bot_count(mod, n):
 
 def main():
     args = sys.argv[1:]
+    if len(args) == 3 and args[0] == '--check':
+        return play_on_ai_host(args[1], args[2], run_check, CHECK_SETTINGS, keep_ai_level=True)
     if len(args) >= 2 and args[0] == '--figures':
         kept_figures(args[1:])
         return 0

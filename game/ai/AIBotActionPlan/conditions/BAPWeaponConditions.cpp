@@ -46,7 +46,9 @@ constexpr float kMateClearance = 1.0f; // m, beside the line at the muzzle
 // A burst spreads up to some 3 degrees and its recoil throws the barrel
 // sideways on top of that, so the cone is wider than the spread alone.
 constexpr float kSpreadPerMetre = 0.1f; // m more for every metre on
-constexpr float kPastTarget = 20.0f; // m of the line beyond the target
+// A miss flies on as far as the weapon carries; this far past the target
+// when its carry is not known.
+constexpr float kPastTarget = 20.0f; // m
 constexpr float kBodyHeights[] = {0.1f, 0.9f, 1.7f}; // m, feet to head
 constexpr float kSweepStep = 0.035f; // rad between the directions of a turning barrel tested
 constexpr int kSweepSteps = 48;
@@ -68,6 +70,12 @@ float burstRadius(Weapon* weapon)
 {
     const WeaponTemplate* t = weapon ? weapon->getTemplate() : nullptr;
     return t ? std::max(t->m_projectileRadius, 0.0f) : 0.0f;
+}
+
+float weaponCarry(Weapon* weapon)
+{
+    const WeaponTemplate* t = weapon ? weapon->getTemplate() : nullptr;
+    return t ? t->getCarry() : 0.0f;
 }
 
 // The team mates (not the bot, not his vehicle and its seats, not the
@@ -104,8 +112,14 @@ std::vector<MatePoint> matesNear(Bot* bot, Information* own, const Vec3& centre,
 }
 
 // The reach of a shot of the given length: a shell bursts where it strikes,
-// the target or short of it; a bullet that misses flies on.
-float shotReach(float length, float burst) { return length + (burst > 0.0f ? 0.0f : kPastTarget); }
+// the target or short of it; a bullet that misses flies on as far as it
+// carries.
+float shotReach(float length, float burst, float carry)
+{
+    if (burst > 0.0f)
+        return length;
+    return carry > 0.0f ? std::max(length, carry) : length + kPastTarget;
+}
 
 float shotWidth(float reach, float burst)
 {
@@ -115,9 +129,9 @@ float shotWidth(float reach, float burst)
 // Whether one shot from `from` along the unit `direction`, landing `length`
 // on, would reach one of the points by its spread or its burst.
 bool shotReachesMate(const std::vector<MatePoint>& mates, const Vec3& from, const Vec3& direction, float length,
-                     float burst)
+                     float burst, float carry)
 {
-    const float reach = shotReach(length, burst);
+    const float reach = shotReach(length, burst, carry);
     const Vec3 impact = from + direction * length;
     for (const MatePoint& m : mates) {
         if (burst > 0.0f && (m.p - impact).length() < burst + m.size)
@@ -136,7 +150,7 @@ bool shotReachesMate(const std::vector<MatePoint>& mates, const Vec3& from, cons
 // and while the barrel still turns onto the target it sweeps the directions
 // between. Each is tested, some 2 degrees apart.
 bool sweepReachesMate(const std::vector<MatePoint>& mates, const Vec3& from, const Vec3& barrel, const Vec3& aimed,
-                      float length, float burst)
+                      float length, float burst, float carry)
 {
     const float turn = std::acos(std::clamp(barrel.dot(aimed), -1.0f, 1.0f));
     const int steps = std::clamp(static_cast<int>(std::ceil(turn / kSweepStep)), 1, kSweepSteps);
@@ -146,7 +160,7 @@ bool sweepReachesMate(const std::vector<MatePoint>& mates, const Vec3& from, con
         const float n = direction.length();
         if (!(n > 0.0f))
             continue;
-        if (shotReachesMate(mates, from, direction * (1.0f / n), length, burst))
+        if (shotReachesMate(mates, from, direction * (1.0f / n), length, burst, carry))
             return true;
     }
     return false;
@@ -159,12 +173,13 @@ bool mateInTheWay(Bot* bot, Information* own, const Vec3& eye, const Vec3& point
 {
     Weapon* weapon = activeWeapon(bot, own);
     const float burst = burstRadius(weapon);
+    const float carry = weaponCarry(weapon);
 
     const Vec3 line = point - eye;
     const float length = line.length();
     const bool eyeLine = length > 0.0f;
     const Vec3 direction = eyeLine ? line * (1.0f / length) : Vec3();
-    const float reach = shotReach(length, burst);
+    const float reach = shotReach(length, burst, carry);
     const Vec3 lineCentre = eye + direction * (0.5f * reach);
     const float lineRadius = 0.5f * reach + shotWidth(reach, burst);
 
@@ -191,7 +206,7 @@ bool mateInTheWay(Bot* bot, Information* own, const Vec3& eye, const Vec3& point
     Vec3 centre = lineCentre;
     float radius = lineRadius;
     if (barrelLine) {
-        const float barrelReach = shotReach(barrelLength, burst);
+        const float barrelReach = shotReach(barrelLength, burst, carry);
         radius = barrelReach + shotWidth(barrelReach, burst);
         if (eyeLine)
             radius = std::max(radius, (lineCentre - from).length() + lineRadius);
@@ -200,8 +215,8 @@ bool mateInTheWay(Bot* bot, Information* own, const Vec3& eye, const Vec3& point
     const std::vector<MatePoint> mates = matesNear(bot, own, centre, radius, target);
     if (mates.empty())
         return false;
-    return (eyeLine && shotReachesMate(mates, eye, direction, length, burst)) ||
-           (barrelLine && sweepReachesMate(mates, from, barrel, aimed, barrelLength, burst));
+    return (eyeLine && shotReachesMate(mates, eye, direction, length, burst, carry)) ||
+           (barrelLine && sweepReachesMate(mates, from, barrel, aimed, barrelLength, burst, carry));
 }
 
 } // namespace

@@ -643,6 +643,44 @@ TEST_F(Conditions, TeamMatesNearTheLineHoldTheTrigger)
     IAIEnvironment::instance = &world.environment;
 }
 
+// A miss flies on as far as the weapon carries, not a fixed stretch past the
+// target: a mate 25 m beyond a target 55 m off and a degree off the line
+// holds the trigger of a gun that carries 240 m, and one beyond the carry
+// does not. A weapon whose carry is not known looks 20 m past the target.
+TEST_F(Conditions, TeamMatesAsFarAsTheShotCarriesHoldTheTrigger)
+{
+    MatesEnvironment environment;
+    IAIEnvironment::instance = &environment;
+    bottest::Vehicle mate(world.pool, 1u << ITSoldier, 0, 1);
+    environment.units = {{mate.handle, &mate.record}, {enemy.handle, &enemy.record}};
+    soldier.ai.position = Vec3(0, 0, 0);
+    soldier.ai.transformation.setPosition(soldier.ai.position);
+    enemy.ai.position = Vec3(55, 0, 0);
+    pointGun(0);
+    struct Case {
+        const char* name;
+        float carry;
+        Vec3 at;
+        bool fires;
+    };
+    const Case cases[] = {
+        {"25 m past, 1.2 degrees off, a carry of 240 m", 240, {80, 0, 1.7f}, false},
+        {"150 m past, a carry of 240 m", 240, {205, 0, 3}, false},
+        {"beyond the carry of 240 m", 240, {260, 0, 0}, true},
+        {"a carry shorter than the target's distance still covers the line to it", 30, {40, 0, 1}, false},
+        {"25 m past, the carry not known", 0, {80, 0, 1.7f}, true},
+        {"15 m past, the carry not known", 0, {70, 0, 1}, false},
+        {"25 m past but 20 m beside, a carry of 240 m", 240, {80, 0, 20}, true},
+    };
+    for (const Case& c : cases) {
+        weaponTemplate.m_carry = c.carry;
+        mate.ai.position = c.at;
+        EXPECT_EQ(BAPConLineOfFire(enemy.handle, enemy.ai.position, false).evaluate(bot.get()), c.fires) << c.name;
+    }
+    weaponTemplate.m_carry = 0;
+    IAIEnvironment::instance = &world.environment;
+}
+
 // The shot leaves along the barrel as it points when the trigger is pulled,
 // not along the line to the target: a barrel that errs, or that still turns
 // onto the target and sweeps across a team mate, holds the trigger though

@@ -344,6 +344,7 @@ TEST_F(Weapons, InitRegistersTheShotsAndMeasuresOnce)
     EXPECT_TRUE(weaponTemplate.m_initialised);
     EXPECT_FLOAT_EQ(weaponTemplate.m_drag, 0.0f);
     EXPECT_EQ(weaponTemplate.m_projectileEffect, -1);
+    EXPECT_FLOAT_EQ(weaponTemplate.getCarry(), 0.0f) << "a projectile's life not known, nor its carry";
     EXPECT_FLOAT_EQ(weaponTemplate.m_exitVelocity, 420.0f);
     EXPECT_EQ(weaponTemplate.m_initialAmmo, 180);
     EXPECT_EQ(weaponTemplate.m_refillShots, 180 * 6);
@@ -371,9 +372,11 @@ TEST_F(Weapons, TheFirstWeaponMeasuresItsProjectile)
     shell->setDrag(0.2f);
     shell->setMass(2.0f);
     shell->setGravityModifier(0.75f);
+    shell->setTimeToLive(vorn::mox2::RandomDistribution{vorn::mox2::CRDUniform, 0.8f, 0.5f, false});
     ASSERT_TRUE(world::objectTemplateManager->registerTemplate(shell));
     world::FireArmsTemplate* t = weapons.gunTemplate();
     t->projectileTemplate = "aiTestShell";
+    t->velocity = 300.0f;
     ProbeFireArms* gun = weapons.gun(t);
     WeaponPtr w = make(true, gun);
     w->init();
@@ -382,12 +385,14 @@ TEST_F(Weapons, TheFirstWeaponMeasuresItsProjectile)
     EXPECT_NEAR(weaponTemplate.m_drag, 3.1415927f * 0.0001f * 0.2f / 2.0f, 1e-9f) << "pi r^2 c / m";
     EXPECT_FLOAT_EQ(w->getGravityModifier(), 0.75f);
     EXPECT_EQ(weaponTemplate.m_projectileEffect, -1);
+    EXPECT_FLOAT_EQ(weaponTemplate.getCarry(), 240.0f) << "300 m/s for the longest life, 0.8 s";
 
     WeaponTemplate podTemplate;
     WeaponPtr pod(podTemplate.createWeapon(true, weapons.bundle({weapons.gun(t)})));
     pod->init();
     EXPECT_NEAR(podTemplate.m_drag, 0.5f * 3.1415927f * 0.25f * 0.2f / 2.0f, 1e-6f)
         << "a bundle's projectile counts half, with its box's radius";
+    EXPECT_FLOAT_EQ(podTemplate.getCarry(), 240.0f);
     (void)shell;
 }
 

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/math/Random.h"
 #include "game/ai/AIBase/curves/ShapingCurves.h"
+#include "game/ai/AIBot/WaypointList.h"
 #include "game/ai/AIStrategic/StrategyManager.h"
 #include "game/ai/AIStrategicMap/MapClock.h"
 #include "game/ai/AIStrategicMap/SAIMap.h"
@@ -122,6 +124,31 @@ TEST_F(Distribution, FreeBotsTakeRolesByTheSharesOfTheSide)
     }
 }
 
+// A change of vehicle leaves the bot an empty waypoint list, which never
+// runs out: the next distribution orders him again, though he stands at the
+// area he was last ordered to.
+TEST_F(Distribution, ABotThatChangedVehicleIsOrderedAgainWhereHeStands)
+{
+    states(1, 1, 0);
+    strategy->setAggression(0.2f);
+    const int id = freeBot(world.A);
+    world.sai.updateDistribution();
+    world.sai.distributeResources();
+    ASSERT_EQ(world.sai.getBotLastOrderedPos(id), world.A->getId());
+    ASSERT_NE(world.bots[id].waypoints, nullptr);
+    EXPECT_EQ(world.bots[id].waypoints->getId(), WPIdMoveTo);
+
+    world.bots[id].setWaypoints(new WPEmpty(world.bots.record(id).m_position));
+    const int orders = world.bots[id].orders;
+    world.sai.setBotHasChangedEquipment(id);
+    EXPECT_EQ(world.sai.getBotLastOrderedPos(id), -1);
+    world.sai.updateDistribution();
+    world.sai.distributeResources();
+    EXPECT_GT(world.bots[id].orders, orders);
+    EXPECT_EQ(world.bots[id].waypoints->getId(), WPIdMoveTo) << "ordered into A again";
+    EXPECT_EQ(world.sai.getBotLastOrderedPos(id), world.A->getId());
+}
+
 TEST_F(Distribution, ARoleHoldingTooMuchIsReleasedInTheNextCycle)
 {
     states(1, 1, 0);
@@ -175,6 +202,39 @@ TEST_F(Distribution, TheAttackKeepsItsNumberAndThoseCloseUpToTwice)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(list[static_cast<std::size_t>(i)]->additionalCalls, 2) << i;
     EXPECT_EQ(list[3]->additionalCalls, 0) << "no candidate";
+}
+
+// Targets whose assigned parts tie, as they all do while the units carry no
+// strategic strengths, share the bots evenly, and which of them takes the
+// first bot is drawn, not fixed by the order of the areas' ids.
+TEST_F(Distribution, TiedTargetsShareTheBotsAndDrawWhoTakesFirst)
+{
+    strategy->setNumberOfAttacks(2);
+    std::vector<test::ScriptedArea*> list = scripted({5, 5}, false);
+    int firsts[2] = {0, 0};
+    const std::int32_t kept = mox2::Rand.mState;
+    for (std::int32_t seed = 1; seed <= 16; ++seed) {
+        mox2::Rand.mState = seed * 7919;
+        int pool = 4;
+        std::vector<const test::ScriptedArea*> takes;
+        for (test::ScriptedArea* a : list) {
+            a->getAssignedUnits(1).clear();
+            a->pool = &pool;
+            a->takes = &takes;
+        }
+        world.sai.categoryDistributeAttack(world.objects()->getStrategicObjects());
+        ASSERT_EQ(takes.size(), 4u) << seed;
+        EXPECT_EQ(list[0]->getNumberOfAssignedUnits(1), 2) << seed;
+        EXPECT_EQ(list[1]->getNumberOfAssignedUnits(1), 2) << seed;
+        ++firsts[takes.front() == list[0] ? 0 : 1];
+    }
+    EXPECT_GT(firsts[0], 0) << "the lower id took the first bot in no run";
+    EXPECT_GT(firsts[1], 0) << "the higher id took the first bot in no run";
+    for (test::ScriptedArea* a : list) {
+        a->pool = nullptr;
+        a->takes = nullptr;
+    }
+    mox2::Rand.mState = kept;
 }
 
 TEST_F(Distribution, WithCategoriesAnObjectOutsideThemIsNeverATarget)

@@ -103,13 +103,23 @@ public:
         ++collectCalls;
         return collectAnswer;
     }
-    // Takes one bot each time while bots lasts.
+    // Takes one bot each time while bots lasts; with a pool, from the pool
+    // it shares with other areas, holding each bot taken as an assigned unit
+    // of no strength (as a unit without strategic strengths is) and writing
+    // itself into the log of takes.
     int collectAdditionalResources(int, int side) override
     {
         ++additionalCalls;
-        if (bots <= 0)
+        int& from = pool ? *pool : bots;
+        if (from <= 0)
             return 0;
-        --bots;
+        --from;
+        if (pool) {
+            getAssignedUnits(side).insert(10000 * (getId() + 1) + getNumberOfAssignedUnits(side));
+            if (takes)
+                takes->push_back(this);
+            return 1;
+        }
         m_assignedStrength[side - 1] += 1;
         return 1;
     }
@@ -124,6 +134,8 @@ public:
     int collectCalls = 0;
     int additionalCalls = 0;
     int bots = 0;
+    int* pool = nullptr;
+    std::vector<const ScriptedArea*>* takes = nullptr;
     std::set<Status> neighbours;
     std::set<Status> neighbouringObjects;
     int flags = 0;
