@@ -52,6 +52,11 @@ namespace {
 constexpr SoldierPose kPostures[3] = {SPLying, SPCrouching, SPStanding};
 constexpr float kPostureAllowedDist[3] = {40.0f, 20.0f, 0.0f};
 constexpr int kHistoryLength = 8;
+// s a bot may stand in a firing phase without a shot: a reload and a slow
+// aim take less, a trigger held by a team mate in the line may last until
+// the target dies. The failure has the target left alone for a while.
+constexpr float kHeldFire = 8.0f;
+constexpr float kStandingSpeed = 0.5f; // m/s
 constexpr float kFiveDegrees = 0.0872665f;
 constexpr std::uint64_t kReloadBit = 0x1000000u; // input 24
 constexpr menu::RadioMessage kAttackMessage = static_cast<menu::RadioMessage>(94);
@@ -264,7 +269,15 @@ bool getIndirectWeaponCloseToFiringPositions(Vec3& position, Vec3& aimPoint, Inf
     return false;
 }
 
-bool detectAimingFailure(Bot*) { return false; }
+bool detectAimingFailure(BBPFireInfantery::Data& data, std::int32_t shotsFired, bool standing, float now)
+{
+    if (shotsFired != data.lastShotCount || !standing) {
+        data.lastShotCount = shotsFired;
+        data.lastShotTime = now;
+        return false;
+    }
+    return now - data.lastShotTime > kHeldFire;
+}
 
 void BBPFireInfantery::calculateAwayPosition(const Vec3& from, const Vec3& threat, int vehicleNumber, Vec3& result,
                                              float radius)
@@ -713,7 +726,9 @@ private:
     }
     bool aimingFailed()
     {
-        if (!detectAimingFailure(bot))
+        const std::int32_t shots = s.wState ? s.own.player->getNumShotsFired(s.wState) : 0;
+        const bool standing = !s.own.mobile || s.own.mobile->getSpeedMagnitude() < kStandingSpeed;
+        if (!detectAimingFailure(D, shots, standing, s.time))
             return false;
         if (BBPFeedback* feedback = pattern.getFeedback(s.targetHandle))
             feedback->time = s.time;
@@ -857,6 +872,8 @@ private:
     {
         D.phase = 3;
         D.shotsBaseline = s.own.player->getNumShotsFired(w);
+        D.lastShotCount = D.shotsBaseline;
+        D.lastShotTime = s.time;
         D.decisionTime = s.time;
         D.coolDown = kThrowCoolDown + kThrowCoolDownSpread * draw();
         next = false;
@@ -906,6 +923,8 @@ private:
         getFiringPose(L.poseFound, L.pose, s.own.info, s.t, s.aimPoint, s.lowDetailTarget);
         D.phase = 3;
         D.shotsBaseline = s.own.player->getNumShotsFired(s.wDirect);
+        D.lastShotCount = D.shotsBaseline;
+        D.lastShotTime = s.time;
         next = false;
         return distanceCheck(3);
     }
