@@ -19,6 +19,7 @@ event logs, the server's output and its exit status are kept there too.
   demo_level_watch.py [--bots N] <gamehost> <demo_path_maps> <minutes> [output folder]
   demo_level_watch.py --figures <output folder>...
   demo_level_watch.py --check <gamehost> <demo_path_maps>
+  demo_level_watch.py --check-tdm <gamehost> <demo_path_maps>
 
 --bots N plays the copy with N bots in place of the level's 8 (and room
 for them and the watchers on the server).
@@ -32,6 +33,12 @@ bot spawn in twenty has a live enemy within 30 m; bots of both teams reach
 the Crossroads in every round. Who is there first, and who takes it first,
 is printed by round: a near even draw each round, which two rounds cannot
 show to vary without failing one run in two.
+
+--check-tdm plays the same copy with team deathmatch first in its map list:
+one round of 5 minutes, bots alone, checked as above but for the
+Crossroads (no point wins a deathmatch), and for the kills instead: the
+round never goes 3 minutes without a kill of a bot by a bot, from its
+start to its end.
 
 Run two side by side for figures over two servers; --figures prints the
 figures of the kept logs of several runs together.
@@ -378,16 +385,59 @@ def run_for(minutes, out_dir, nbots=LEVEL_BOTS):
 
 CHECK_ROUNDS = 2
 CHECK_ROUND = 3  # minutes
-CHECK_SETTINGS = dict(SETTINGS, serverGameTime=CHECK_ROUND, serverNumberOfRounds=CHECK_ROUNDS,
-                      serverGameStartDelay=1, serverGameRoundStartDelay=3)
-# Both rounds on a loaded machine, their starts and ends, and room besides.
-CHECK_WAIT = CHECK_ROUNDS * (CHECK_ROUND * 60.0 + 60.0) + 120.0
+CHECK_TDM_ROUNDS = 1
+CHECK_TDM_ROUND = 5  # minutes
+
+
+def check_settings(rounds, minutes):
+    return dict(SETTINGS, serverGameTime=minutes, serverNumberOfRounds=rounds, serverGameStartDelay=1,
+                serverGameRoundStartDelay=3)
+
+
+CHECK_SETTINGS = check_settings(CHECK_ROUNDS, CHECK_ROUND)
 NEAR_ENEMY_SHARE = 0.05
+KILL_GAP = 180.0  # s: the longest a deathmatch round may go without a kill
+
+
+def tdm_first(mod):
+    """The copy's map list starts with team deathmatch."""
+    path = os.path.join(mod, 'settings', 'maplist.con')
+    text = open(path, encoding='latin-1').read()
+    changed = re.sub(r'^(game\.setCurrentLevel \S+) gpm_cq', r'\1 gpm_tdm', text, flags=re.M)
+    check(changed != text, 'the map list names its first level')
+    with open(path, 'w', encoding='latin-1') as f:
+        f.write(changed)
+
+
+def kill_gaps(events, bots, round_):
+    """The seconds without a kill of a bot by a bot in the round (began,
+    end): from its start to the first, between kills, and from the last to
+    its end."""
+    began, end = round_[0], round_[1]
+    if began is None:
+        return []
+    kills = sorted(t for t, p in events['scoreEvent'] if p.get('score_type') == 'Kill' and player(p) in bots
+                   and player(p, 'victim_id') in bots and began <= t <= end)
+    marks = [began] + kills + [end]
+    return [b - a for a, b in zip(marks, marks[1:])]
 
 
 def run_check(server, mod):
     """Two rounds of 3 minutes, bots alone, watched by two watchers that
     never spawn; then the moves checks."""
+    watch_check(server, CHECK_ROUNDS, CHECK_ROUND, deathmatch=False)
+
+
+def run_check_tdm(server, mod):
+    """A team-deathmatch round of 5 minutes, bots alone; the moves checks
+    and the gaps between kills."""
+    watch_check(server, CHECK_TDM_ROUNDS, CHECK_TDM_ROUND, deathmatch=True)
+
+
+def watch_check(server, rounds, minutes, deathmatch):
+    """The rounds watched from outside, then the checks of their figures."""
+    # The rounds on a loaded machine, their starts and ends, and room besides.
+    wait = rounds * (minutes * 60.0 + 60.0) + 120.0
     a, a_id = join(server.port, 'WatcherOne', 1)
     b, b_id = join(server.port, 'WatcherTwo', 2, company=[a])
     clients = [a, b]
@@ -424,9 +474,9 @@ def run_check(server, mod):
             print('%5.0f s: round %d, %d bots alive, %d spawns, %d still windows' % (
                 now - start, moves.round, len(moves.alive), len(moves.spawns), len(moves.windows)))
             sys.stdout.flush()
-        return read[1] >= CHECK_ROUNDS
+        return read[1] >= rounds
 
-    over = pump_all(clients, step, CHECK_WAIT)
+    over = pump_all(clients, step, wait)
     moves.finish(time.monotonic())
     server.stop()
     events = {name: event_log(server, name) for name in NAMES}
@@ -438,7 +488,7 @@ def run_check(server, mod):
         print('%-14s %s  %s' % (name, 'met    ' if met else 'NOT MET', text))
 
     print('--- the moves check, per criterion ---')
-    criterion('rounds', over and len(result['rounds']) >= CHECK_ROUNDS, '%d rounds over' % len(result['rounds']))
+    criterion('rounds', over and len(result['rounds']) >= rounds, '%d rounds over' % len(result['rounds']))
     criterion('standing', not moves.windows,
               '%d windows of more than %g s in which a live bot on foot stayed within %g m (bot, team, round, '
               'place, seconds): %s' % (len(moves.windows), STILL_FOR, STILL, moves.windows[:8]))
@@ -450,13 +500,21 @@ def run_check(server, mod):
     # rounds cannot show that it varies without failing one run in two when
     # it does: the check asks that both teams reach the Crossroads in every
     # round, and prints who was there first and who took it first.
-    both = [r for r in range(1, CHECK_ROUNDS + 1) if all((r, t) in moves.at_middle for t in (1, 2))]
+    both = [r for r in range(1, rounds + 1) if all((r, t) in moves.at_middle for t in (1, 2))]
     first_there = [min((t for t in (1, 2) if (r, t) in moves.at_middle), key=lambda t: moves.at_middle[(r, t)],
-                       default=None) for r in range(1, CHECK_ROUNDS + 1)]
-    criterion('middle', len(both) == CHECK_ROUNDS,
-              'rounds in which bots of both teams reached the Crossroads: %d of %d; first there by round: %s; first '
+                       default=None) for r in range(1, rounds + 1)]
+    middle = ('rounds in which bots of both teams reached the Crossroads: %d of %d; first there by round: %s; first '
               'point reached by round and team: %s; the Crossroads first taken by round (team, s): %s' % (
-                  len(both), CHECK_ROUNDS, first_there, moves.firsts_by_round(), result['crossroads_first']))
+                  len(both), rounds, first_there, moves.firsts_by_round(), result['crossroads_first']))
+    if deathmatch:
+        # The first round only: it is the one that stalled.
+        gaps = kill_gaps(events, known, result['rounds'][0]) if result['rounds'] else []
+        criterion('kill gaps', bool(gaps) and max(gaps) <= KILL_GAP,
+                  'longest time without a kill of a bot by a bot in the first round: %s s (at most %g); gaps %s' % (
+                      '%.0f' % max(gaps) if gaps else '?', KILL_GAP, [round(g) for g in gaps]))
+        print('(not checked) %s' % middle)
+    else:
+        criterion('middle', len(both) == rounds, middle)
     print('---')
     failed = [name for name, met in results if not met]
     check(not failed, 'every criterion is met; not met: %s' % failed)
@@ -512,6 +570,9 @@ def main():
     args = sys.argv[1:]
     if len(args) == 3 and args[0] == '--check':
         return play_on_ai_host(args[1], args[2], run_check, CHECK_SETTINGS, keep_ai_level=True)
+    if len(args) == 3 and args[0] == '--check-tdm':
+        return play_on_ai_host(args[1], args[2], run_check_tdm, check_settings(CHECK_TDM_ROUNDS, CHECK_TDM_ROUND),
+                               keep_ai_level=True, on_copy=tdm_first)
     if len(args) >= 2 and args[0] == '--figures':
         kept_figures(args[1:])
         return 0

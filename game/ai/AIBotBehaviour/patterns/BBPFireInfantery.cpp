@@ -52,6 +52,11 @@ namespace {
 constexpr SoldierPose kPostures[3] = {SPLying, SPCrouching, SPStanding};
 constexpr float kPostureAllowedDist[3] = {40.0f, 20.0f, 0.0f};
 constexpr int kHistoryLength = 8;
+// s a bot may stand in a firing phase without a shot: a reload and a slow
+// aim take less, a trigger held by a team mate in the line may last until
+// the target dies. The failure has the target left alone for a while.
+constexpr float kHeldFire = 8.0f;
+constexpr float kStandingStep = 1.0f; // m
 constexpr float kFiveDegrees = 0.0872665f;
 constexpr std::uint64_t kReloadBit = 0x1000000u; // input 24
 constexpr menu::RadioMessage kAttackMessage = static_cast<menu::RadioMessage>(94);
@@ -264,7 +269,16 @@ bool getIndirectWeaponCloseToFiringPositions(Vec3& position, Vec3& aimPoint, Inf
     return false;
 }
 
-bool detectAimingFailure(Bot*) { return false; }
+bool detectAimingFailure(BBPFireInfantery::Data& data, std::int32_t shotsFired, const Vec3& position, float now)
+{
+    if (shotsFired != data.lastShotCount || horizontalDistance(position, data.lastShotPosition) > kStandingStep) {
+        data.lastShotCount = shotsFired;
+        data.lastShotTime = now;
+        data.lastShotPosition = position;
+        return false;
+    }
+    return now - data.lastShotTime > kHeldFire;
+}
 
 void BBPFireInfantery::calculateAwayPosition(const Vec3& from, const Vec3& threat, int vehicleNumber, Vec3& result,
                                              float radius)
@@ -550,6 +564,12 @@ public:
             D.portal = -1;
             D.decisionTime = 0.0f;
             D.coolDown = 0.0f;
+            // The time without a shot counts per target, across bursts: a
+            // burst that ends (its target out of sight a while) and starts
+            // again does not start it afresh.
+            D.lastShotCount = stateShots();
+            D.lastShotTime = s.time;
+            D.lastShotPosition = s.ownPosition;
         }
     }
 
@@ -581,12 +601,18 @@ public:
                 const float reach = s.visible ? S.arrivalRadius : kCloseInReachFactor * S.arrivalRadius;
                 if (reach > distToPosition)
                     completeMode();
+                else
+                    aimingFailed();
             }
             break;
         case 6:
         case 7:
-            if (D.phase == 1 && S.arrivalRadius > distToPosition)
-                completeMode();
+            if (D.phase == 1) {
+                if (S.arrivalRadius > distToPosition)
+                    completeMode();
+                else
+                    aimingFailed();
+            }
             break;
         default:
             break;
@@ -700,6 +726,7 @@ public:
     BBPFireInfantery::FiringState L;
 
 private:
+    std::int32_t stateShots() const { return s.wState ? s.own.player->getNumShotsFired(s.wState) : 0; }
     void endMode()
     {
         D.mode = 0;
@@ -713,10 +740,13 @@ private:
     }
     bool aimingFailed()
     {
-        if (!detectAimingFailure(bot))
+        if (!detectAimingFailure(D, stateShots(), s.ownPosition, s.time))
             return false;
         if (BBPFeedback* feedback = pattern.getFeedback(s.targetHandle))
             feedback->time = s.time;
+        // Another try at the same target, if the behaviour keeps it, gets
+        // its own 8 s.
+        D.lastShotTime = s.time;
         endMode();
         return true;
     }

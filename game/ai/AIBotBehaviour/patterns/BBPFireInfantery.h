@@ -68,6 +68,12 @@ public:
         float coolDown = 10.0f;    // no throw modes this long after decisionTime
         mox2::Vec3 portalDirection;
         std::int32_t shotsBaseline = 0;
+        // The firing weapon's shot count when it last changed or the bot
+        // last moved off, when, and where he stood then: a bot that stands
+        // long without a shot cannot fire from there.
+        std::int32_t lastShotCount = 0;
+        float lastShotTime = 0.0f;
+        mox2::Vec3 lastShotPosition;
         std::uint32_t targetSector = kNoHandle;
         std::int32_t portal = -1;
     };
@@ -135,6 +141,10 @@ bool getPortalLookAtPosition(mox2::Vec3& position, Information* own, IPIMobile* 
 bool getIndirectWeaponCloseToFiringPositions(mox2::Vec3& position, mox2::Vec3& aimPoint, Information* own,
                                              IPIMobile* ownMobile, Weapon* weapon, Information* target,
                                              const mox2::Vec3& spottedPoint);
-bool detectAimingFailure(Bot* bot);
+// Whether a bot at a target has stood too long without a shot: the trigger
+// held all the while (a team mate in the line, the line blocked, an aim that
+// never settles), or a move that ends where it starts. A shot, or a step of
+// a metre from where the count began, starts it again.
+bool detectAimingFailure(BBPFireInfantery::Data& data, std::int32_t shotsFired, const mox2::Vec3& position, float now);
 
 } // namespace vorn::qz::ai

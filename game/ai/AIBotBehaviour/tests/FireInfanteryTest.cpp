@@ -356,6 +356,7 @@ TEST_F(FireInfantery, ThrowsAreRationedByTheHistoryAndTheCoolDown)
         S.position = Vec3(-80, 0, 0);
         S.arrivalRadius = 1.5f;
         D.lastCall = 99.0f;
+        D.lastShotTime = 99.0f; // on the way, not standing
         D.mode = 6;
         D.phase = 1;
         D.decisionTime = 100.0f - row.sinceThrow;
@@ -554,6 +555,71 @@ TEST_F(FireInfantery, ALostTargetEndsTheBurstOnlyAfterItsDrawnLimit)
         fire(b, t);
         EXPECT_EQ(data(b).shotsBaseline != 1000, row.ends) << row.lostFor;
         EXPECT_EQ(data(b).mode, 1);
+    }
+}
+
+// A trigger held all the while, by a team mate in the line for one, would
+// keep a standing bot at his target until it died: 8 s standing without a
+// shot is an aiming failure, which ends the burst (a fresh one is set up)
+// and has the behaviour leave the target alone a while. A shot or a step of
+// more than a metre starts the count again.
+TEST(FireInfanteryHeldFire, StandingWithoutAShotFails)
+{
+    struct Row {
+        const char* name;
+        std::int32_t shots;
+        Vec3 at;
+        float time;
+        bool fails;
+    };
+    const Row rows[] = {
+        {"standing 7.5 s without a shot", 4, Vec3(0.5f, 0, 0), 57.5f, false},
+        {"standing 8.5 s without a shot", 4, Vec3(0.5f, 0, 0.5f), 58.5f, true},
+        {"a shot fired", 5, Vec3(), 58.5f, false},
+        {"walked 1.5 m", 4, Vec3(0, 0, 1.5f), 58.5f, false},
+    };
+    for (const Row& row : rows) {
+        BBPFireInfantery::Data data;
+        data.lastShotCount = 4;
+        data.lastShotTime = 50.0f;
+        EXPECT_EQ(detectAimingFailure(data, row.shots, row.at, row.time), row.fails) << row.name;
+        if (row.shots != 4 || row.at.z > 1.0f) {
+            EXPECT_EQ(data.lastShotTime, row.time) << row.name << ": the count starts again";
+        }
+    }
+}
+
+TEST_F(FireInfantery, ABurstStandingWithoutAShotEndsAfterEightSeconds)
+{
+    struct Row {
+        float speed; // m/s
+        float stood;
+        bool ends;
+    };
+    for (const Row row : {Row{0.0f, 7.5f, false}, Row{0.0f, 8.5f, true}, Row{1.0f, 8.5f, false}}) {
+        Soldier& s = soldier(Vec3(0, 0, 0));
+        s.arm(w.kit.rifle);
+        Thing& t = target(Vec3(40, 0, 0));
+        BotMain& b = bot(s);
+        spot(b, t);
+        w.timer.gameTime = 50.0f;
+        ASSERT_NE(fire(b, t), nullptr);
+        ASSERT_EQ(data(b).phase, 3);
+        data(b).shotsBaseline = 1000; // a fresh burst sets it again
+        // Called every 2 s or so, as a bot in the fire behaviour is.
+        for (float at = 52.0f; at < 50.0f + row.stood; at += 2.0f) {
+            w.timer.gameTime = at;
+            data(b).lastCall = at;
+            s.place(Vec3(0, 0, row.speed * (at - 50.0f)));
+            fire(b, t);
+        }
+        w.timer.gameTime = 50.0f + row.stood;
+        data(b).lastCall = w.timer.gameTime;
+        s.place(Vec3(0, 0, row.speed * row.stood));
+        fire(b, t);
+        EXPECT_EQ(data(b).shotsBaseline != 1000, row.ends) << row.speed << " m/s, " << row.stood << " s";
+        EXPECT_EQ(data(b).mode, 1);
+        EXPECT_EQ(data(b).phase, 3);
     }
 }
 
