@@ -43,11 +43,14 @@ void stampPrecision(Bot* bot) { bot->firing()->setHadPrecisionTimeStamp(now()); 
 
 // One step of the closest-approach decision on the kept best distance.
 // Returns false while the distance still shrinks (over false); once it
-// grows, or the best is at the floor, over is set and the answer is whether
-// the best was within the radius.
+// stops shrinking, or the best is at the floor, over is set and the answer
+// is whether the best was within the radius. A distance that stays the same
+// ends the approach: an aim held still on a target that stands still gives
+// the very same distance frame after frame, and waiting for it to grow kept
+// the trigger from ever being pulled.
 bool approachStep(Bot* bot, float d, float& best, float radiusSquared, bool& over)
 {
-    if (best > kApproachFloor && d <= best) {
+    if (best > kApproachFloor && d < best) {
         best = d;
         if (d <= radiusSquared)
             stampPrecision(bot);
@@ -177,7 +180,7 @@ bool BAPCConBombPrecision3d::evaluate(Bot* bot)
     if (!m_closestApproach) {
         if (within(bot, d1, m_radiusSquared, false))
             return true;
-    } else if (m_bestDistance > kApproachFloor && d1 <= m_bestDistance) {
+    } else if (m_bestDistance > kApproachFloor && d1 < m_bestDistance) {
         m_bestDistance = d1;
         if (d1 <= m_radiusSquared)
             stampPrecision(bot);

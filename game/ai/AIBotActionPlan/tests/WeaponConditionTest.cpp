@@ -182,6 +182,41 @@ TEST_F(Conditions, ClosestApproachWaitsForTheDistanceToGrow)
     }
 }
 
+TEST_F(Conditions, ClosestApproachEndsWhenTheDistanceStaysTheSame)
+{
+    // An aim held still on a still target gives the same distance every
+    // frame: within the radius it fires at the second evaluation and again
+    // every other one; outside the radius it never does.
+    ScriptedAim aim;
+    ScriptedAim3d aim3d;
+    struct Case {
+        float d;
+        bool expected[5];
+    };
+    const Case cases[] = {
+        {0.05f, {false, true, false, true, false}},
+        {2.0f, {false, false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        BAPCConPrecision ground(enemy.handle, &aim, std::sqrt(1.5f), true);
+        BAPCConPrecision3d air(enemy.handle, &aim3d, std::sqrt(1.5f), true);
+        for (BAPCondition* condition : {static_cast<BAPCondition*>(&ground), static_cast<BAPCondition*>(&air)}) {
+            static_cast<BotMain*>(bot.get())->setHadPrecisionTimeStamp(-1.0f);
+            float t = 30.0f;
+            for (const bool expected : c.expected) {
+                setTime(t);
+                aim.aim(c.d);
+                aim3d.aim(c.d);
+                EXPECT_EQ(condition->evaluate(bot.get()), expected)
+                    << condition->getConditionType() << " d " << c.d << " t " << t;
+                t += 1.0f;
+            }
+            // Within the radius every evaluation stamps; outside none does.
+            EXPECT_FLOAT_EQ(stamp(), c.d < 1.5f ? 34.0f : -1.0f) << condition->getConditionType() << " d " << c.d;
+        }
+    }
+}
+
 TEST_F(Conditions, AimerOnlyWeaponsNeedTheirAxisAlongTheAim)
 {
     ScriptedAim aim;
