@@ -1,0 +1,249 @@
+#!/usr/bin/env python3
+"""The demo level with players on the server, seen from outside: the real
+server program on a packed copy of the demo mod with its level's AI set-up
+(8 bots), the path-finding maps built first as make run builds them. Three
+clients join: a watcher on each team that never spawns, and a player of
+team 1 who spawns and stands at his camp, spawning again after every death.
+A server with players must play as one without them.
+
+  demo_players_check.py <gamehost> <demo_path_maps> conquest|tdm
+
+conquest: the copy plays one conquest round of at most 5 minutes on half
+the tickets. tdm: the copy's map list starts with team deathmatch, and the
+map's first round, of at most 4 minutes, is watched (a map change replaces
+the server's process and sends every client away, so the first round of a
+map is watched as the copy's first map).
+
+What is measured, from the watchers' views and the event log, and checked
+once the rounds are over (every criterion is printed with its figures
+first, met or not):
+
+- kills (conquest): at least 1.5 kills of a bot by a bot of the other team
+  a minute of round time;
+- friendly fire: no bot kills a team mate;
+- moving: no live bot on foot stays within 2 m of one place for more than
+  60 s while the round plays (as the watchers see him; his spawn and his
+  death end a stay);
+- kill gaps (tdm): the first round never goes 3 minutes without a kill,
+  counted from the round's start to its end.
+"""
+import math
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bot_join import play_on_ai_host  # noqa: E402
+from demo_outside_check import Log, measure_team_kills, player  # noqa: E402
+from gamehost_play import join  # noqa: E402
+from join_client import check  # noqa: E402
+from play_client import pump_all, spawn_request  # noqa: E402
+
+WAIT = 60.0
+MODES = {
+    # One round of at most 5 minutes on half the tickets: a side that holds
+    # the Crossroads bleeds the other out in some two minutes.
+    'conquest': {'rounds': 1, 'time': 5, 'ratio': 50},
+    'tdm': {'rounds': 1, 'time': 4, 'ratio': 100},
+}
+RIFLE_KIT = 1
+STANDER_TEAM = 1
+KILL_RATE = 1.5  # kills of bots by bots of the other team a minute
+STILL = 2.0  # m
+STILL_FOR = 60.0  # s
+KILL_GAP = 180.0  # s
+RESPAWN_ASK = 3.0  # s
+SCORE_SPAWNED, SCORE_KILL, SCORE_DEATH, SCORE_DEATH_NO_MSG, SCORE_TK = 7, 3, 4, 5, 6
+STATUS_PLAYING = 1
+
+
+def flat(p, q):
+    return math.hypot(p[0] - q[0], p[-1] - q[-1])
+
+
+def settings_for(mode):
+    m = MODES[mode]
+    return {
+        'serverName': 'DemoPlayers', 'serverGameTime': m['time'], 'serverNumberOfRounds': m['rounds'],
+        'serverGameStartDelay': 1, 'serverGameRoundStartDelay': 3, 'serverEventLogging': 1,
+        'serverEventLogCompression': 0, 'serverInternet': 0, 'serverTicketRatio': m['ratio'],
+    }
+
+
+def tdm_first(mod):
+    """The copy's map list plays team deathmatch first."""
+    path = os.path.join(mod, 'settings', 'maplist.con')
+    lines = open(path, encoding='latin-1').read().splitlines()
+    out = [l.replace('gpm_cq', 'gpm_tdm') if l.startswith('game.setCurrentLevel') else l for l in lines]
+    with open(path, 'w', encoding='latin-1') as f:
+        f.write('\n'.join(out) + '\n')
+
+
+class Stays:
+    """Per bot, where he stands and since when, from the watchers' views:
+    a stay ends when he moves 2 m from where it began, spawns, dies, gets
+    into a vehicle or the round stops playing."""
+
+    def __init__(self):
+        self.since = {}  # bot -> (where, when)
+        self.longest = {}  # bot -> (seconds, where)
+
+    def end(self, bot, now):
+        if bot in self.since:
+            at, began = self.since.pop(bot)
+            if now - began > self.longest.get(bot, (0.0, None))[0]:
+                self.longest[bot] = (round(now - began, 1), (round(at[0]), round(at[-1])))
+
+    def see(self, bot, at, now):
+        if bot in self.since and flat(self.since[bot][0], at) > STILL:
+            self.end(bot, now)
+        self.since.setdefault(bot, (at, now))
+
+    def over(self):
+        return {b: v for b, v in self.longest.items() if v[0] > STILL_FOR}
+
+
+def run_mode(mode):
+    m = MODES[mode]
+    all_rounds = m['rounds'] * (m['time'] * 60.0 + 60.0) + 120.0
+
+    def run(server, mod):
+        line = server.start_line()
+        check(line is not None and 'bots' in line, 'the server names the level, its ports and its bots: %r' % line)
+        a, a_id = join(server.port, 'WatcherOne', 1)
+        b, b_id = join(server.port, 'WatcherTwo', 2, company=[a])
+        s, s_id = join(server.port, 'Stander', STANDER_TEAM, company=[a, b])
+        clients, watchers = [a, b, s], [a, b]
+        log = Log(server)
+
+        def bots():
+            out = {}
+            for c in watchers:
+                out.update({v[4]: v[0] for e, v in c.history if e == 'CreatePlayer' and v[9] == 1})
+            return out
+
+        check(pump_all(clients, lambda: len(bots()) >= 8, WAIT), 'the watchers are told of 8 bots: %s' % bots())
+        team_of = bots()
+        stays = Stays()
+        alive, read = set(), [0]
+        playing = [False]
+        asked = [0.0]
+        start = time.monotonic()
+        progress = [start]
+
+        def follow(now):
+            # The watcher's events in order: spawns, deaths and the round's state.
+            for e, v in a.history[read[0]:]:
+                if e == 'GameStatus':
+                    playing[0] = v[0] == STATUS_PLAYING
+                    if not playing[0]:
+                        for bot in list(alive):
+                            stays.end(bot, now)
+                        alive.clear()
+                elif e == 'ScoreMsg' and v[0] == SCORE_SPAWNED and v[1] in team_of:
+                    stays.end(v[1], now)
+                    alive.add(v[1])
+                elif e == 'ScoreMsg' and v[0] in (SCORE_KILL, SCORE_TK) and len(v) > 2 and v[2] in team_of:
+                    stays.end(v[2], now)
+                    alive.discard(v[2])
+                elif e == 'ScoreMsg' and v[0] in (SCORE_DEATH, SCORE_DEATH_NO_MSG) and v[1] in team_of:
+                    stays.end(v[1], now)
+                    alive.discard(v[1])
+            read[0] = len(a.history)
+            for bot in team_of:
+                if bot not in alive or not playing[0]:
+                    continue
+                for c in watchers:
+                    soldier = c.soldiers.get(bot)
+                    if c.vehicles.get(bot) not in (None, soldier):
+                        stays.end(bot, now)  # in a vehicle
+                        break
+                    at = c.positions.get(soldier)
+                    if at is not None and c.updated.get(soldier, 0.0) >= stays.since.get(bot, (None, 0.0))[1]:
+                        stays.see(bot, at, now)
+                        break
+
+        def step():
+            now = time.monotonic()
+            follow(now)
+            log.refresh(now)
+            spawns = [t for t, p in log['spawnEvent'] if player(p) == s_id]
+            deaths = [t for t, p in log['scoreEvent'] if player(p, 'victim_id') == s_id or
+                      (player(p) == s_id and p.get('score_type') in ('Death', 'DeathNoMsg', 'TK'))]
+            ends = [t for t, _ in log['endGame']] + [t for t, _ in log['roundInit']]
+            if not spawns or spawns[-1] <= max(deaths + ends + [-1e9]):
+                if now - asked[0] >= RESPAWN_ASK:
+                    s.playing = True
+                    s.send([spawn_request(STANDER_TEAM, RIFLE_KIT)])
+                    asked[0] = now
+            if now - progress[0] >= 30.0:
+                progress[0] = now
+                kills = [p for _, p in log['scoreEvent'] if p.get('score_type') == 'Kill']
+                print('%4.0f s: rounds ended %d, kills %d, tickets %s/%s, bots standing (s): %s' % (
+                    now - start, len(log['endGame']), len(kills), a.tickets(1), a.tickets(2),
+                    {bot: round(now - w) for bot, (_, w) in stays.since.items()}))
+                sys.stdout.flush()
+            return len(log['endGame']) >= m['rounds']
+
+        over = pump_all(clients, step, all_rounds)
+        for bot in list(stays.since):
+            stays.end(bot, time.monotonic())
+        log.read_at = None
+        log.refresh()
+        bot_ids = set(team_of)
+
+        results = []
+
+        def criterion(name, met, figures):
+            results.append((name, met))
+            print('%-14s %s  %s' % (name, 'met    ' if met else 'NOT MET', figures))
+
+        rounds = []
+        inits = sorted(t for t, _ in log['roundInit'])
+        for t, p in sorted(log['endGame'], key=lambda e: e[0])[:m['rounds']]:
+            began = max([u for u in inits if u < t] or [t])
+            rounds.append((began, t, p.get('reason'), p.get('winner')))
+        print('--- the players check (%s), per criterion ---' % mode)
+        print('rounds (s long, reason, winner): %s' % [(round(e - b), r, w) for b, e, r, w in rounds])
+        criterion('rounds', over and len(rounds) == m['rounds'], '%d of %d rounds over' % (len(rounds), m['rounds']))
+
+        def in_rounds(t):
+            return any(b <= t <= e for b, e, _, _ in rounds)
+
+        kills = [(t, player(p), player(p, 'victim_id')) for t, p in log['scoreEvent']
+                 if p.get('score_type') == 'Kill' and in_rounds(t)]
+        if mode == 'conquest':
+            minutes = sum(e - b for b, e, _, _ in rounds) / 60.0
+            by_bots = [k for k in kills if k[1] in bot_ids and k[2] in bot_ids and team_of[k[1]] != team_of[k[2]]]
+            rate = len(by_bots) / minutes if minutes else 0.0
+            criterion('kills', rate >= KILL_RATE, '%d kills of bots by bots in %.1f min: %.2f a minute'
+                      % (len(by_bots), minutes, rate))
+        team_kills = measure_team_kills(log, {p: t for p, t in team_of.items()})
+        criterion('friendly fire', not team_kills, '%d team kills by bots %s' % (len(team_kills), team_kills[:6]))
+        still = stays.over()
+        criterion('moving', not still, 'bots on foot within %g m of a place over %g s: %s; longest stays %s'
+                  % (STILL, STILL_FOR, still, stays.longest))
+        if mode == 'tdm' and rounds:
+            began, ended = rounds[0][0], rounds[0][1]
+            times = [began] + sorted(t for t, _, _ in kills if began <= t <= ended) + [ended]
+            gap = max(u - t for t, u in zip(times, times[1:]))
+            criterion('kill gaps', gap < KILL_GAP, 'the first round of %.0f s had %d kills, longest without one %.0f s'
+                      % (ended - began, len(times) - 2, gap))
+        print('---')
+        failed = [name for name, met in results if not met]
+        check(not failed, 'every criterion is met; not met: %s' % failed)
+
+    return run
+
+
+def main():
+    if len(sys.argv) != 4 or sys.argv[3] not in MODES:
+        print(__doc__)
+        return 2
+    mode = sys.argv[3]
+    return play_on_ai_host(sys.argv[1], sys.argv[2], run_mode(mode), settings_for(mode), keep_ai_level=True,
+                           on_copy=tdm_first if mode == 'tdm' else None)
+
+
+if __name__ == '__main__':
+    sys.exit(main())
