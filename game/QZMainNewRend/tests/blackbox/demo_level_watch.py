@@ -56,7 +56,7 @@ from demo_outside_check import measure_reentries  # noqa: E402
 from gamehost_play import join  # noqa: E402
 from gamehost_run import event_log  # noqa: E402
 from join_client import check  # noqa: E402
-from play_client import pump_all  # noqa: E402
+from play_client import pump_all, told_bots, told_teams  # noqa: E402
 
 SETTINGS = {
     'serverName': 'DemoWatch', 'serverNumberOfRounds': 999, 'serverEventLogging': 1,
@@ -306,10 +306,7 @@ def run_for(minutes, out_dir, nbots=LEVEL_BOTS):
         clients = [a, b]
 
         def bots():
-            out = set()
-            for c in clients:
-                out |= {v[4] for e, v in c.history if e == 'CreatePlayer' and v[9] == 1}
-            return out
+            return told_bots(clients)
 
         check(pump_all(clients, lambda: len(bots()) >= nbots, 60.0), 'the watchers are told of %d bots' % nbots)
         # Per round, the objects each watcher is told of, by network id:
@@ -350,11 +347,7 @@ def run_for(minutes, out_dir, nbots=LEVEL_BOTS):
             with open(os.path.join(out_dir, 'status.txt'), 'w') as f:
                 f.write('%s\n' % status)
         events = {name: event_log(server, name) for name in NAMES}
-        teams = {}
-        for c in clients:
-            for e, v in c.history:
-                if e == 'CreatePlayer':
-                    teams[v[4]] = v[0]
+        teams = told_teams(clients)
         # The vehicle templates: those of the objects bots were put in.
         vehicle_templates = set()
         soldiers = {v[1] for c in clients for e, v in c.history if e == 'SetDefaultVehicle'}
@@ -443,18 +436,10 @@ def watch_check(server, rounds, minutes, deathmatch):
     clients = [a, b]
 
     def teams():
-        out = {}
-        for c in clients:
-            for e, v in c.history:
-                if e == 'CreatePlayer':
-                    out[v[4]] = v[0]
-        return out
+        return told_teams(clients)
 
     def bots():
-        out = set()
-        for c in clients:
-            out |= {v[4] for e, v in c.history if e == 'CreatePlayer' and v[9] == 1}
-        return out
+        return told_bots(clients)
 
     check(pump_all(clients, lambda: len(bots()) >= LEVEL_BOTS, 60.0), 'the watchers are told of %d bots' % LEVEL_BOTS)
     moves = Moves(a, {1: a, 2: b}, teams)

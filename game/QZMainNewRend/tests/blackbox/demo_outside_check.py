@@ -54,7 +54,8 @@ from demo_vehicles_play import FREE_CAMERA, VEHICLE_WEAPONS  # noqa: E402
 from gamehost_play import join  # noqa: E402
 from gamehost_run import event_log  # noqa: E402
 from join_client import check  # noqa: E402
-from play_client import FIRE, THROTTLE, pump_all, simple_object_position, spawn_request  # noqa: E402
+from play_client import (FIRE, THROTTLE, pump_all, simple_object_position, spawn_request, told_bots,  # noqa: E402
+                         told_teams)
 
 WAIT = 60.0
 ROUNDS = 3
@@ -258,18 +259,10 @@ def run(server, mod):
 
     def told():
         """{player id: team} of every player the watchers were told of."""
-        out = {}
-        for c in watchers:
-            for e, v in c.history:
-                if e == 'CreatePlayer':
-                    out[v[4]] = v[0]
-        return out
+        return told_teams(watchers)
 
     def bots():
-        out = set()
-        for c in watchers:
-            out |= {v[4] for e, v in c.history if e == 'CreatePlayer' and v[9] == 1}
-        return out
+        return told_bots(watchers)
 
     check(pump_all(clients, lambda: len(bots()) >= 8, WAIT), 'the watchers are told of 8 bots: %s' % bots())
 

@@ -37,7 +37,7 @@ from bot_join import play_on_ai_host  # noqa: E402
 from demo_outside_check import Log, measure_team_kills, player  # noqa: E402
 from gamehost_play import join  # noqa: E402
 from join_client import check  # noqa: E402
-from play_client import pump_all, spawn_request  # noqa: E402
+from play_client import pump_all, spawn_request, told_teams  # noqa: E402
 
 WAIT = 60.0
 MODES = {
@@ -117,10 +117,7 @@ def run_mode(mode):
         log = Log(server)
 
         def bots():
-            out = {}
-            for c in watchers:
-                out.update({v[4]: v[0] for e, v in c.history if e == 'CreatePlayer' and v[9] == 1})
-            return out
+            return told_teams(watchers, bots_only=True)
 
         check(pump_all(clients, lambda: len(bots()) >= 8, WAIT), 'the watchers are told of 8 bots: %s' % bots())
         team_of = bots()

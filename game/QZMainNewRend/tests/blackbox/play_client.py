@@ -451,3 +451,19 @@ def pump_all(clients, until, timeout):
             return True
     return False
 
+
+
+def told_teams(clients, bots_only=False):
+    """{player id: team} of every player (or only every bot) the clients
+    were told of by a CreatePlayer."""
+    out = {}
+    for c in clients:
+        for e, v in c.history:
+            if e == 'CreatePlayer' and (not bots_only or v[9] == 1):
+                out[v[4]] = v[0]
+    return out
+
+
+def told_bots(clients):
+    """The ids of the bots the clients were told of."""
+    return set(told_teams(clients, bots_only=True))
