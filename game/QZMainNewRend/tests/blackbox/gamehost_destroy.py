@@ -11,24 +11,15 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gamehost_play import RIFLE_KIT, SETTINGS, face_to_face, join, see_soldiers, spawn_points  # noqa: E402
+from gamehost_play import SETTINGS, face_to_face, join_and_spawn, see_soldiers, spawn_points  # noqa: E402
 from gamehost_run import play_demo_copy  # noqa: E402
 from join_client import check  # noqa: E402
-from play_client import SCORE_SPAWNED, pump_all, spawn_request  # noqa: E402
 from play_destroy import destroy, set_up  # noqa: E402
-
-WAIT = 60.0
 
 
 def run(server, mod):
-    a, a_id = join(server.port, 'Alpha', 1)
-    b, b_id = join(server.port, 'Bravo', 2)
+    a, a_id, b, b_id = join_and_spawn(server.port)
     clients = [a, b]
-    for c, team in ((a, 1), (b, 2)):
-        c.playing = True
-        c.send([spawn_request(team, RIFLE_KIT)])
-    check(pump_all(clients, lambda: all({v[1] for v in c.scores(SCORE_SPAWNED)} >= {a_id, b_id} for c in clients),
-                   WAIT), 'both players spawn, and each client is told of both spawns')
     soldiers = see_soldiers(a, b, a_id, b_id, spawn_points(mod))
     destroy(server, a, b, a_id, b_id, soldiers)
     check(all(c.closed is None for c in clients), 'both clients stay joined')

@@ -16,25 +16,16 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gamehost_play import RIFLE, RIFLE_KIT, SETTINGS, face_to_face, join, see_soldiers, spawn_points  # noqa: E402
+from gamehost_play import RIFLE, SETTINGS, face_to_face, join_and_spawn, see_soldiers, spawn_points  # noqa: E402
 from gamehost_run import play_demo_copy  # noqa: E402
 from join_client import check, print_traces  # noqa: E402
-from play_client import SCORE_SPAWNED, pump_all, spawn_request  # noqa: E402
 from play_fire import fire_until_killed, score_points  # noqa: E402
-
-WAIT = 60.0
 
 
 def run(server, mod):
     points = spawn_points(mod)
-    a, a_id = join(server.port, 'Alpha', 1)
-    b, b_id = join(server.port, 'Bravo', 2, company=[a])
+    a, a_id, b, b_id = join_and_spawn(server.port)
     clients = [a, b]
-    for c, team in ((a, 1), (b, 2)):
-        c.playing = True
-        c.send([spawn_request(team, RIFLE_KIT)])
-    check(pump_all(clients, lambda: all({v[1] for v in c.scores(SCORE_SPAWNED)} >= {a_id, b_id} for c in clients),
-                   WAIT), 'both players spawn, and each client is told of both spawns')
     see_soldiers(a, b, a_id, b_id, points)
     fire_until_killed(server, a, b, a_id, b_id, score_points(mod), RIFLE)
     check(server.process.poll() is None, 'the server runs on after the hits')

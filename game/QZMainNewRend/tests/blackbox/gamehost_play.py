@@ -206,6 +206,20 @@ COMPACT = {
 COMPACT_OBJECTS = ['20/2/24', '24/2/24', '28/2/24', '26/2/30', '32/2/20']  # crates, smoke, car in order
 
 
+def join_and_spawn(port):
+    """Alpha of team 1 and Bravo of team 2 join and ask for a rifleman each,
+    until both clients are told of both spawns; (a, a_id, b, b_id)."""
+    a, a_id = join(port, 'Alpha', 1)
+    b, b_id = join(port, 'Bravo', 2, company=[a])
+    clients = [a, b]
+    for c, team in ((a, 1), (b, 2)):
+        c.playing = True
+        c.send([spawn_request(team, RIFLE_KIT)])
+    check(pump_all(clients, lambda: all({v[1] for v in c.scores(SCORE_SPAWNED)} >= {a_id, b_id} for c in clients),
+                   WAIT), 'both players spawn, and each client is told of both spawns')
+    return a, a_id, b, b_id
+
+
 def face_to_face(mod, rows=1):
     """Lays the copy's level out compact: one spawn point of each team (two
     with rows 2, 6 m apart), the teams 20 m apart facing each other, so that
@@ -238,19 +252,9 @@ def run(server, mod, loss):
     check(len(level.get(1, [])) >= 2 and len(level.get(2, [])) >= 2,
           'the demo level places at least two spawn points per team: %s' % level)
     points = spawn_points(mod)
-    a, a_id = join(server.port, 'Alpha', 1)
-    b, b_id = join(server.port, 'Bravo', 2, company=[a])
+    a, a_id, b, b_id = join_and_spawn(server.port)
     clients = [a, b]
     teams = {a_id: 1, b_id: 2}
-    for c, team in ((a, 1), (b, 2)):
-        c.playing = True
-        c.send([spawn_request(team, RIFLE_KIT)])
-
-    def told(c):
-        return {v[1] for v in c.scores(SCORE_SPAWNED)} >= {a_id, b_id}
-
-    check(pump_all(clients, lambda: all(told(c) for c in clients), WAIT),
-          'both players spawn, and each client is told of both spawns')
 
     def logged():
         return {p for p, _, _ in event_log_spawns(server)} >= {a_id, b_id}
