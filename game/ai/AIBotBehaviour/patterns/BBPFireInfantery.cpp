@@ -548,9 +548,9 @@ class Tactic {
 public:
     enum class Step { Drop, Tail, Rebuild };
 
-    Tactic(Bot* bot, const Situation& s, BBPFireInfantery::FiringState& state, BBPFireInfantery::Data& data,
+    Tactic(const Situation& s, BBPFireInfantery::FiringState& state, BBPFireInfantery::Data& data,
            BBPFireInfantery& pattern)
-        : bot(bot), s(s), S(state), D(data), pattern(pattern)
+        : s(s), S(state), D(data), pattern(pattern)
     {
     }
 
@@ -1125,7 +1125,6 @@ private:
         return Step::Tail;
     }
 
-    Bot* bot;
     const Situation& s;
     BBPFireInfantery::FiringState& S;
     BBPFireInfantery::Data& D;
@@ -1166,7 +1165,7 @@ BotScript* BBPFireInfantery::createPlan(Bot* bot)
     }
     s.readSight();
 
-    Tactic tactic(bot, s, state, data, *this);
+    Tactic tactic(s, state, data, *this);
     tactic.forgetWhenStale();
     tactic.continueMode();
     tactic.countHistory();
