@@ -280,8 +280,15 @@ float WPMoveTo::getUrgency(const Vec3& p, Bot* bot)
     float factor = m_wayPointError ? 0.0f : 1.0f;
     if (AIStrategicArea* area = areaOf(areaId)) {
         const int side = bot->getSide();
+        if (m_start == Start::Unknown)
+            m_start = area->isInside(p) ? Start::Inside : Start::Outside;
         if (area->getStatus(side) != Status::Owned) {
             factor = 2.0f;
+        } else if (m_start == Start::Inside) {
+            // Ordered while already in the area: a holder walks to the new
+            // point, or he would stand where he arrived for as long as his
+            // side holds the area.
+            factor = 1.0f;
         } else if (area->isInside(p)) {
             factor = 0.0f;
             distSqr = 0.0f;

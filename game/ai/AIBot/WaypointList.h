@@ -96,6 +96,9 @@ private:
     float m_radius;
     unsigned m_tag;
     WaypointAreaList m_positions;
+    // Whether the bot stood in the last waypoint's area when the list was
+    // first weighed; unknown until then.
+    enum class Start { Unknown, Outside, Inside } m_start = Start::Unknown;
 };
 
 // Cyclic waypoints.

@@ -30,6 +30,7 @@ constexpr float kSurplusShare = 1.1f;
 constexpr int kPointTries = 20;
 constexpr float kPointScale = 0.8f;
 constexpr float kGroundLift = 25.0f;
+constexpr int kHolderDraws = 4; // points drawn for a bot already in the area
 constexpr float kAirLift = 75.0f;
 constexpr float kHelicopterLift = 1.5f;
 constexpr float kAirRadius = 40.0f;
@@ -60,6 +61,13 @@ float groundHeight(float x, float z)
 {
     IAIEnvironment* environment = IAIEnvironment::instance;
     return environment ? environment->getHeight(x, z) : 0.0f;
+}
+
+float flatDistanceSqr(const mox2::Vec3& a, const mox2::Vec3& b)
+{
+    const float dx = a.x - b.x;
+    const float dz = a.z - b.z;
+    return dx * dx + dz * dz;
 }
 
 float distance(const mox2::Pos2& a, const mox2::Pos2& b)
@@ -417,7 +425,17 @@ void StrategicArea::orderNormalBot(int side, const Route& route, int botId)
             bot->setWaypoints(new WPBeachLanding(area->getClosestLandingZone(at), b, vehicle, bot));
             return;
         }
-        waypoints.emplace_back(checkedPoint(o, side, vehicle, o->getOrderPos(vehicle, side)), m_id);
+        mox2::Vec3 point = checkedPoint(o, side, vehicle, o->getOrderPos(vehicle, side));
+        // A bot already in the area walks on to another of its points: of a
+        // few drawn, the farthest from him, so that a holder's renewed order
+        // seldom ends where he stands.
+        if (area && area->isInside(at))
+            for (int k = 1; k < kHolderDraws; ++k) {
+                const mox2::Vec3 q = checkedPoint(o, side, vehicle, o->getOrderPos(vehicle, side));
+                if (flatDistanceSqr(q, at) > flatDistanceSqr(point, at))
+                    point = q;
+            }
+        waypoints.emplace_back(point, m_id);
         bot->setWaypoints(new WPMoveTo(0.25f * o->getRadius(side) + b, kListId, waypoints));
         return;
     }

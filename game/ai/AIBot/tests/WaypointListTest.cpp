@@ -80,10 +80,22 @@ TEST_F(WaypointListTest, MoveToLastWaypoint)
 
 TEST_F(WaypointListTest, MoveToLastWaypointInsideOwnedAreaOrMovedIntoIt)
 {
+    // reach = (ceil(5) + 1)^2 = 36
     std::list<Vec3> positions{Vec3(150, 0, 150)};
-    WPMoveTo inside(5.0f, 1, positions, 0);
-    EXPECT_EQ(inside.getUrgency(Vec3(120, 7, 120), &bot), 0.0f);
-    EXPECT_TRUE(inside.m_finished);
+    WPMoveTo arrived(5.0f, 1, positions, 0);
+    EXPECT_GT(arrived.getUrgency(Vec3(0, 0, 0), &bot), 0.0f); // outside when first weighed
+    EXPECT_EQ(arrived.getUrgency(Vec3(120, 7, 120), &bot), 0.0f);
+    EXPECT_TRUE(arrived.m_finished);
+
+    // Ordered while he stands in the area he holds, the bot walks to the
+    // point: a holder's renewed order would otherwise end where he stands.
+    WPMoveTo holder(5.0f, 1, positions, 0);
+    EXPECT_FLOAT_EQ(holder.getUrgency(Vec3(140, 7, 150), &bot), 100.0f / 144.0f);
+    EXPECT_FALSE(holder.m_finished);
+    EXPECT_FLOAT_EQ(holder.getUrgency(Vec3(142, 7, 150), &bot), 64.0f / 144.0f);
+    EXPECT_TRUE(holder.m_finished); // within twice reach: may be ordered anew
+    EXPECT_EQ(holder.getUrgency(Vec3(146, 7, 150), &bot), 0.0f);
+    EXPECT_TRUE(holder.m_finished);
 
     WPMoveTo blocked(5.0f, 1, positions, 0);
     blocked.m_wayPointError = true;

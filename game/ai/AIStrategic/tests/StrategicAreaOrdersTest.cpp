@@ -281,10 +281,28 @@ TEST_F(AreaOrders, RejectedPointsFallBackToTheOrderPosition)
 TEST_F(AreaOrders, KeepingABotOrdersItWithinTheArea)
 {
     const int tank = available(world.B, true, 1.0f, 1.0f, 1u << ITGround);
+    const std::int32_t before = mox2::Rand.mState;
     EXPECT_TRUE(world.B->retainBot(1, tank));
     const std::vector<mox2::Vec3> p = points(tank);
     ASSERT_EQ(p.size(), 1u);
     EXPECT_TRUE(world.B->isInside(p[0]));
+
+    // He stands in the area: of four points drawn, he walks to the farthest.
+    const mox2::Pos2& at = world.B->getPosition(1);
+    mox2::Rand.mState = before;
+    float farthest = -1.0f;
+    mox2::Vec2 expected;
+    for (int k = 0; k < 4; ++k) {
+        mox2::Vec2 q;
+        world.B->randomizePos(1, 0.8f, q);
+        const float d = (q.x - at.x) * (q.x - at.x) + (q.y - at.y) * (q.y - at.y);
+        if (d > farthest) {
+            farthest = d;
+            expected = q;
+        }
+    }
+    EXPECT_EQ(p[0].x, expected.x);
+    EXPECT_EQ(p[0].z, expected.y);
     const int gun = available(world.B, true, 1.0f, 1.0f, 0, false);
     EXPECT_FALSE(world.B->retainBot(1, gun)) << "no mobile view";
     EXPECT_FALSE(world.B->retainBot(1, 99));
