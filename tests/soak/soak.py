@@ -4,8 +4,8 @@
   soak.py [--gamehost PATH] [--minutes M] [--clients N] [--players P] [--loss R] [...]
 
 The demo mod is copied into a temporary folder with shorter rounds, laid
-out compact as the play test lays it out (two spawn points a team, the
-teams 20 m apart facing each other), its
+out compact as the play test lays it out (three spawn points a team, 3 m
+apart, the teams 20 m apart facing each other), its
 server on 127.0.0.1 at ports chosen free now, the internet query ports, the
 remote console and the event log switched on, and the soldier's rifle given
 a hundred magazines. With `--loss R` the settings folder's
@@ -18,9 +18,10 @@ share of the datagrams it sends. Then, for the given time:
   reconnect digits; they wait for the restarted process and join again with
   the digits.
 - the first P of them play (play_client.py) and stay 60 to 180 s: they ask
-  to spawn in their team's group with the rifle, walk forward and back and
-  fire at the other team, whose spawn points face theirs, and ask to spawn
-  again once killed or after a map reset.
+  to spawn in their team's group with the rifle, walk forward and back
+  along their spawn point's line, 2 to 7 m ahead of it, and fire at the
+  other team, whose spawn points face theirs, and ask to spawn again once
+  killed or after a map reset.
 - a stream of junk datagrams at the game port and both query ports, at a
   bounded rate, from an address of its own: random bytes, valid headers with
   bad lengths, and every packet type with a random body.
@@ -76,11 +77,12 @@ REPO = os.path.normpath(os.path.join(HERE, '..', '..'))
 sys.path.insert(0, os.path.join(REPO, 'game', 'QZMainNewRend', 'tests', 'blackbox'))
 
 from gamehost_join import Client  # noqa: E402
-from gamehost_play import face_to_face  # noqa: E402
+from gamehost_play import COMPACT_SPAWNS, face_to_face  # noqa: E402
 from gamehost_run import Server, free_udp_port, strip_ai_level  # noqa: E402
 from join_client import (BitReader, challenge_response, connect_request, connection_type, create_player,  # noqa: E402
                          database_ack, disconnect_packet, header, name_of, read_event)
-from play_client import FIRE, SCORE_KILL, SCORE_SPAWNED, THROTTLE, PlayClient, spawn_request  # noqa: E402
+from play_client import (FIRE, SCORE_KILL, SCORE_SPAWNED, THROTTLE, PlayClient, read_vector,  # noqa: E402
+                         spawn_request)
 from remote_console_client import RemoteConsole  # noqa: E402
 
 SERVER_NAME = 'Soak'
@@ -115,6 +117,12 @@ RIFLE_MAGAZINES = 100
 SCORE_TEAM_KILL = 6
 SCORE_DEATHS = (4, 5)
 KICKED = 21  # the close of a kicked player
+SPAWN_ROWS = 3  # spawn points a team: with three players a team, each spawns on a line of his own
+# How far ahead of its spawn point's line a soldier walks: off the point, so
+# that the next soldier spawned there does not land on him and push both off
+# the line, and short of the midway, so that the teams never pass each other
+# and end up back to back.
+ZONE = (2.0, 7.0)
 LOGGED_KINDS = {'Kill': SCORE_KILL, 'TK': SCORE_TEAM_KILL}
 
 
@@ -163,6 +171,7 @@ class SoakClient(Client, PlayClient):
         self.sighted = []  # (player id, network id, when) of soldiers first seen as ghosts
         self.reset_read = False  # a map reset read before its round's ticks started again
         self.tick_restart = None  # (when, from, to) of ticks that started again before their map reset came
+        self.own = None  # (position, network id) of the object the client controls
 
     def recv(self, deadline):
         # In slices, so that the end of the soak is never waited out.
@@ -314,7 +323,12 @@ class SoakClient(Client, PlayClient):
                 self.ghost_faults.append('tick %d after %d' % (tick, self.ticks[-1]))
         self.ticks[-1:] = [tick]
         if control:
-            r.skip(r.u(12))
+            # The controlled object's position: how far a player has walked.
+            length = r.u(12)
+            end = r.at + length
+            r.skip(33)  # the last action applied and the special-event bit
+            self.own = (read_vector(r, None, 1.0), r.u(16))
+            r.at = end
         for _ in range(count):
             action, net_id = r.u(2), r.u(16)
             if action == 1:
@@ -365,13 +379,18 @@ class SoakClient(Client, PlayClient):
 class Player:
     """What a playing client does while joined: it asks to spawn in its
     team's group with the rifle, and while its soldier lives it walks
-    forward and back and fires (the demo level's spawn points of the two
-    teams face each other); once dead it asks to spawn again. It reports
-    its spawns, deaths, the kills it is told of that name it, and the other
-    players' soldiers it first sees as ghosts."""
+    forward and back within ZONE ahead of its spawn point and fires (the
+    demo level's spawn points of the two teams face each other); once dead
+    it asks to spawn again. It reports its spawns, deaths, the kills it is
+    told of that name it, and the other players' soldiers it first sees as
+    ghosts."""
 
     def __init__(self, c, player_id, team, run, rng, report, index, team_kills):
         self.c, self.me, self.team, self.run, self.rng = c, player_id, team, run, rng
+        # Where the team's spawn points stand along x, and which way they face.
+        point, turn = COMPACT_SPAWNS['TrainingSpawnTeam%d' % team][0].split()
+        self.line_x, self.facing = float(point.split('/')[0]), 1 if float(turn.split('/')[0]) > 0 else -1
+        self.walking = 0  # 1 forward, -1 back
         self.team_kills = team_kills
         self.report = lambda *item: report((item[0], index, time.monotonic()) + item[1:])
         self.seen = 0
@@ -414,19 +433,45 @@ class Player:
                 self.asked = True
                 self.ask_at = now + SPAWN_RETRY
                 self.sent = now
-        elif now >= self.phase_end:
-            # Mostly firing, now and then a few steps forward or back.
+        elif now >= self.phase_end or self.leaving_zone():
+            # Mostly firing, now and then a few steps forward or back, within
+            # the zone: a walk that leaves it stops there and fires instead.
+            ahead = self.ahead()
             kind = self.rng.choice(('fire', 'fire', 'fire', 'forward', 'back'))
+            if now < self.phase_end:
+                kind = 'fire'
+            elif ahead is None:
+                kind = 'fire'  # where he stands is not known yet: asked again at the next step
+            elif ahead < ZONE[0]:
+                kind = 'forward'
+            elif ahead > ZONE[1]:
+                kind = 'back'
             if kind == 'fire':
                 c.set_input(axes={}, buttons=FIRE)
+                self.walking = 0
             else:
-                c.set_input(axes={THROTTLE: 1.0 if kind == 'forward' else -1.0}, buttons=0)
-            self.phase_end = now + self.rng.uniform(0.5, 2.5)
+                self.walking = 1 if kind == 'forward' else -1
+                c.set_input(axes={THROTTLE: float(self.walking)}, buttons=0)
+            if now >= self.phase_end and ahead is not None:
+                self.phase_end = now + self.rng.uniform(0.5, 2.5)
         if now - self.sent >= SEND_EVERY:
             c.send([])
             self.sent = now
 
+    def ahead(self):
+        """How far the soldier stands ahead of his team's spawn points, or None
+        while the client has no position of him."""
+        own = self.c.own
+        if not own or own[0] is None or own[1] != self.c.vehicles.get(self.me):
+            return None
+        return (own[0][0] - self.line_x) * self.facing
+
+    def leaving_zone(self):
+        ahead = self.ahead() if self.walking else None
+        return ahead is not None and (ahead > ZONE[1] if self.walking > 0 else ahead < ZONE[0])
+
     def died(self, now):
+        self.walking = 0
         if self.alive:
             self.report('died', self.run)
         self.alive = False
@@ -1103,8 +1148,8 @@ class Soak:
         mod = os.path.join(source, 'demo')
         shutil.copytree(os.path.join(REPO, 'mods', 'demo'), mod)
         strip_ai_level(mod)
-        # The players fight where they spawn: two points a team, 20 m apart.
-        face_to_face(mod, rows=2)
+        # The players fight where they spawn: three points a team, 20 m apart.
+        face_to_face(mod, rows=SPAWN_ROWS)
         self.console_port = free_udp_port()
         self.console_password = 'soak-' + secrets.token_hex(8)
         with open(os.path.join(mod, 'settings', 'adminsettings.con'), 'w') as f:

@@ -192,8 +192,8 @@ def turn(a, b, soldier):
 # them, the camps' flags and vehicle spawners beside them, the road's crates
 # and parked car nearby.
 COMPACT_SPAWNS = {
-    'TrainingSpawnTeam1': ['30/2/50 90/0/0', '30/2/56 90/0/0'],
-    'TrainingSpawnTeam2': ['50/2/50 -90/0/0', '50/2/56 -90/0/0'],
+    'TrainingSpawnTeam1': ['30/2/50 90/0/0', '30/2/56 90/0/0', '30/2/53 90/0/0'],
+    'TrainingSpawnTeam2': ['50/2/50 -90/0/0', '50/2/56 -90/0/0', '50/2/53 -90/0/0'],
     'TrainingSpawnCrossroads': ['40/2/70 0/0/0'],
 }
 COMPACT = {
@@ -222,7 +222,8 @@ def join_and_spawn(port):
 
 def face_to_face(mod, rows=1):
     """Lays the copy's level out compact: one spawn point of each team (two
-    with rows 2, 6 m apart), the teams 20 m apart facing each other, so that
+    with rows 2, 6 m apart, and with rows 3 a third between them), the teams
+    20 m apart facing each other, so that
     soldiers stand face to face, and everything else the play tests reach
     within a few tens of metres."""
     path = os.path.join(mod, LEVEL, 'StaticObjects.con')
