@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/ai/AIBase/interfaces/IAIPathfinding.h"
+#include "game/ai/AIBase/interfaces/IAITimer.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/botfaces/BotInput.h"
 #include "game/ai/AIBot/BotFactories.h"
@@ -46,6 +47,16 @@ namespace {
 constexpr std::uint64_t kReloadBit = std::uint64_t{1} << mox2::io::PIReload;
 constexpr float kTwoDegrees = 0.03490658f;
 constexpr float kFiveDegrees = 0.08726646f;
+// s a gun may stand at one target without a shot: an aim turns and a shell
+// reloads in less. The target is then left alone a while.
+constexpr float kHeldFire = 8.0f;
+constexpr float kStandingStep = 1.0f; // m
+constexpr float kHeldFireGap = 5.0f;  // s between checks that still continue a count
+// s a driver whose gun stayed silent drives towards the target before he
+// holds for it again.
+constexpr float kCloseIn = 15.0f;
+
+float now() { return IAITimer::instance ? IAITimer::instance->getGameTime() : 0.0f; }
 
 BAPATrigger* reload(int id)
 {
@@ -174,9 +185,48 @@ BAPIWFire* keptPlan(Bot* bot, int id, unsigned target, int mode, const bool* too
 BBPFire2dBase::BBPFire2dBase(int behaviourId) : BBPFire(behaviourId)
 {
     correctAimFlags = new bool[static_cast<std::size_t>(getNBots())];
+    heldFires = new HeldFire[static_cast<std::size_t>(getNBots())];
 }
 
-BBPFire2dBase::~BBPFire2dBase() { delete[] correctAimFlags; }
+BBPFire2dBase::~BBPFire2dBase()
+{
+    delete[] correctAimFlags;
+    delete[] heldFires;
+}
+
+bool heldFireFailed(BBPFire2dBase::HeldFire& watch, std::uint32_t target, const Vec3& position, float timeOfFiring,
+                    float now)
+{
+    const float dx = position.x - watch.position.x, dz = position.z - watch.position.z;
+    const bool continues = target == watch.target && timeOfFiring == watch.lastShot &&
+                           dx * dx + dz * dz <= kStandingStep * kStandingStep && now - watch.checked <= kHeldFireGap;
+    watch.checked = now;
+    if (continues && now - watch.since <= kHeldFire)
+        return false;
+    watch.target = target;
+    watch.position = position;
+    watch.lastShot = timeOfFiring;
+    watch.since = now;
+    return continues;
+}
+
+bool BBPFire2dBase::gunStandsIdle(Bot* bot, int i, std::uint32_t target, const Vec3& position, float timeOfFiring,
+                                  bool holding)
+{
+    HeldFire& watch = heldFires[i];
+    if (!holding) {
+        watch = HeldFire{};
+        return false;
+    }
+    const float t = now();
+    if (!heldFireFailed(watch, target, position, timeOfFiring, t))
+        return false;
+    if (BBPFeedback* feedback = getFeedback(target))
+        feedback->time = t;
+    clearPlanState(bot);
+    dropPlan(bot);
+    return true;
+}
 
 void BBPFire2dBase::init(Bot* bot, unsigned int target, int preferredWeapon, bool first, bool second)
 {
@@ -228,6 +278,8 @@ BotScript* BBPFire2d::createPlan(Bot* bot)
     else
         mode = s.mobile ? 0 : 3;
 
+    if (gunStandsIdle(bot, i, target, s.own->getPosition(), s.weapon->getTimeOfFiring(), mode == 1 || mode == 2))
+        return nullptr;
     if (BAPIWFire* kept = keptPlan(bot, behaviourId, target, mode, nullptr))
         return kept;
     clearPlanState(bot);
@@ -358,6 +410,21 @@ BotScript* BBPFire2dDriver::createPlan(Bot* bot)
     const float minR = s.wt->m_minRange, maxR = s.wt->m_maxRange;
     const bool tooClose = s.d < minR + 0.5f;
 
+    // The car holds still for its gunner's shots. A gun silent for 8 s,
+    // whichever target it was given, cannot hit from here (no line, an aim
+    // that never settles): the driver closes in a while, or until the gun
+    // fires, then holds again.
+    if (mode != 0 && !tooClose) {
+        HeldFire& watch = heldFires[i];
+        const float t = now();
+        const float fired = s.weapon->getTimeOfFiring();
+        if (t < watch.closeInUntil && fired == watch.lastShot) {
+            mode = 0;
+        } else if (heldFireFailed(watch, kNoHandle, s.own->getPosition(), fired, t)) {
+            watch.closeInUntil = t + kCloseIn;
+            mode = 0;
+        }
+    }
     if (BAPIWFire* kept = keptPlan(bot, behaviourId, target, mode, &tooClose))
         return kept;
     clearPlanState(bot);

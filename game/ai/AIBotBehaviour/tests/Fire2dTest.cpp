@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "InfantryWorld.h"
+#include "game/ai/AIBase/BotBehaviour.h"
 #include "game/ai/AIBotActionPlan/actions/BAPAimActions.h"
 #include "game/ai/AIBotActionPlan/BAPCombiner.h"
 #include "game/ai/AIBotActionPlan/BAPFlowControl.h"
@@ -415,6 +416,109 @@ TEST_F(Fire2d, NotInitiatedDropsThePlanButKeepsTheContext)
     EXPECT_EQ(kept->value, 5) << "the context is not cleared";
 }
 
+// The count behind both patterns' test for a gun that stands at a target
+// without firing.
+TEST(Fire2dHeldFire, StandingEightSecondsWithoutAShotFails)
+{
+    struct Row {
+        const char* name;
+        std::uint32_t target;
+        Vec3 at;
+        float fired, time;
+        bool fails, restarts;
+    };
+    const Row rows[] = {
+        {"standing 7.5 s", 7, Vec3(0.5f, 0, 0), 40.0f, 57.5f, false, false},
+        {"standing 8.5 s", 7, Vec3(0.5f, 0, 0.5f), 40.0f, 58.5f, true, true},
+        {"a shot fired", 7, Vec3(), 51.0f, 58.5f, false, true},
+        {"moved 1.5 m", 7, Vec3(0, 0, 1.5f), 40.0f, 58.5f, false, true},
+        {"another target", 8, Vec3(), 40.0f, 58.5f, false, true},
+        {"not checked for 6 s", 7, Vec3(), 40.0f, 60.0f, false, true},
+    };
+    for (const Row& row : rows) {
+        BBPFire2dBase::HeldFire watch;
+        watch.target = 7;
+        watch.since = 50.0f;
+        watch.lastShot = 40.0f;
+        watch.checked = row.time - (row.time >= 60.0f ? 6.0f : 2.0f);
+        EXPECT_EQ(heldFireFailed(watch, row.target, row.at, row.fired, row.time), row.fails) << row.name;
+        EXPECT_EQ(watch.since, row.restarts ? row.time : 50.0f) << row.name;
+        EXPECT_EQ(watch.target, row.target) << row.name;
+    }
+}
+
+// A behaviour that feeds a fire pattern and keeps one feedback record.
+class Feeding : public BotBehaviour, public BBPFeedbackSource {
+public:
+    Feeding() : BotBehaviour(nullptr, nullptr) {}
+    float calculateUrgency(Bot*, bool, float) override { return 0.0f; }
+    BBPFeedback* getBBPFeedback(unsigned int handle) override
+    {
+        asked = handle;
+        return &record;
+    }
+    BBPFeedback record;
+    unsigned int asked = 0;
+};
+
+// A gunner whose shot never leaves (the line blocked, the aim never
+// settling) stood at his target until it died; after 8 s his plan goes and
+// the behaviour is told to leave the target alone. Moving or a shot starts
+// the count again; a gun that cannot fire from where it stands is a mode
+// of its own.
+TEST_F(Fire2d, AGunStandingEightSecondsWithoutAShotGivesTheTargetUp)
+{
+    struct Row {
+        const char* name;
+        float speed; // m/s
+        float shotAt; // < 0: none
+        float stood;
+        bool fails;
+    };
+    const Row rows[] = {
+        {"7.5 s without a shot", 0.0f, -1.0f, 7.5f, false},
+        {"8.5 s without a shot", 0.0f, -1.0f, 8.5f, true},
+        {"a shot after 5 s", 0.0f, 55.0f, 8.5f, false},
+        {"driving at 1 m/s", 1.0f, -1.0f, 8.5f, false},
+    };
+    Feeding feeding;
+    pattern.setUrgencyGenerator(&feeding);
+    for (const Row& row : rows) {
+        Soldier& v = vehicle(Vec3(0, 0, 0));
+        Arm& gun = v.arm(w.kit.pistol);
+        Thing& t = target(Vec3(40, 0, 0));
+        BotMain& b = bot(v);
+        spot(b, t);
+        feeding.record = BBPFeedback{};
+        w.timer.gameTime = 50.0f;
+        BotScript* first = fire(b, t);
+        ASSERT_NE(first, nullptr) << row.name;
+        BotScript* last = first;
+        // Called every 2 s or so, as a bot in the fire behaviour is.
+        for (const float at : {52.0f, 54.0f, 56.0f, 58.0f, 50.0f + row.stood}) {
+            if (at > 50.0f + row.stood)
+                continue;
+            w.timer.gameTime = at;
+            v.place(Vec3(0, 0, row.speed * (at - 50.0f)));
+            if (row.shotAt >= 0.0f && at == 56.0f)
+                gun.shoot(row.shotAt);
+            last = fire(b, t);
+        }
+        if (row.fails) {
+            EXPECT_EQ(last, nullptr) << row.name;
+            EXPECT_EQ(b.getPlan(), nullptr) << row.name;
+            EXPECT_EQ(feeding.asked, t.handle) << row.name;
+            EXPECT_FLOAT_EQ(feeding.record.time, 50.0f + row.stood) << row.name;
+            EXPECT_NE(fire(b, t), nullptr) << row.name << ": another try gets its own 8 s";
+        } else {
+            EXPECT_EQ(last, first) << row.name << ": kept";
+            EXPECT_EQ(feeding.record.time, -10000.0f) << row.name;
+        }
+        delete b.getPlan();
+        b.setPlan(nullptr);
+    }
+}
+
 // ------------------------------------------------------------- Driver
 
 class Fire2dDriver : public Fire2d {
@@ -522,6 +626,79 @@ TEST_F(Fire2dDriver, TooCloseBacksAwayToTheFarthestReachablePoint)
     move = find<BAPAMoveToFinding>(static_cast<BAPStatement*>(plan));
     ASSERT_NE(move, nullptr);
     EXPECT_EQ((*move->getCoordinate()), Vec3(0, 0, 0)) << "nowhere to go: its own position";
+}
+
+// The driver holds still while his gunner can aim; a gunner who fired no
+// shot (no line to a target known but not seen) kept both standing until
+// the target died. After 8 s without a shot, whichever target, the driver
+// closes in for 15 s and then holds again; a driver backing away from a
+// target too close does not wait on the gun.
+TEST_F(Fire2dDriver, HoldingEightSecondsWithoutAShotClosesIn)
+{
+    struct Row {
+        const char* name;
+        float distance;
+        bool shot, switchTarget;
+        bool closesIn;
+    };
+    const Row rows[] = {
+        {"holding, no shot", 40.0f, false, false, true},
+        {"holding, no shot, another target", 40.0f, false, true, true},
+        {"holding, the gunner fires", 40.0f, true, false, false},
+        {"backing away", -3.0f, false, false, false},
+    };
+    Feeding feeding;
+    driver.setUrgencyGenerator(&feeding);
+    for (const Row& row : rows) {
+        Soldier& v = artillery(Vec3(0, 0, 0), false);
+        Thing& first = target(Vec3(row.distance, 0, 0));
+        Thing& second = target(Vec3(0, 0, row.distance));
+        BotMain& b = bot(v);
+        spot(b, first);
+        spot(b, second);
+        w.timer.gameTime = 50.0f;
+        auto* held = dynamic_cast<BAPIWFire*>(drive(b, first));
+        ASSERT_NE(held, nullptr) << row.name;
+        const int holdMode = held->m_fireMode;
+        BAPIWFire* last = held;
+        for (const float at : {52.0f, 54.0f, 56.0f, 58.0f, 58.5f}) {
+            w.timer.gameTime = at;
+            if (row.shot && at == 56.0f)
+                gunner->arms.back()->shoot(55.0f);
+            last = dynamic_cast<BAPIWFire*>(drive(b, row.switchTarget && at >= 56.0f ? second : first));
+            ASSERT_NE(last, nullptr) << row.name << " at " << at;
+        }
+        EXPECT_EQ(feeding.record.time, -10000.0f) << row.name << ": the target is kept";
+        if (!row.closesIn) {
+            EXPECT_EQ(last->m_fireMode, holdMode) << row.name;
+            EXPECT_TRUE(row.switchTarget || last == held) << row.name << ": kept";
+        } else {
+            EXPECT_EQ(last->m_fireMode, 0) << row.name;
+            EXPECT_NE(find<BAPAMoveToObjectFinding>(static_cast<BAPStatement*>(last)), nullptr) << row.name;
+            Thing& t = row.switchTarget ? second : first;
+            w.timer.gameTime = 73.0f;
+            EXPECT_EQ(drive(b, t), last) << row.name << ": closing in for 15 s";
+            w.timer.gameTime = 74.0f;
+            auto* again = dynamic_cast<BAPIWFire*>(drive(b, t));
+            ASSERT_NE(again, nullptr) << row.name;
+            EXPECT_EQ(again->m_fireMode, holdMode) << row.name << ": holds again";
+            // Silent again: closing in, until a shot has the car hold for it.
+            for (const float at : {76.0f, 78.0f, 80.0f, 82.0f, 82.5f}) {
+                w.timer.gameTime = at;
+                last = dynamic_cast<BAPIWFire*>(drive(b, t));
+            }
+            ASSERT_NE(last, nullptr) << row.name;
+            EXPECT_EQ(last->m_fireMode, 0) << row.name;
+            w.timer.gameTime = 84.0f;
+            gunner->arms.back()->shoot(83.0f);
+            again = dynamic_cast<BAPIWFire*>(drive(b, t));
+            ASSERT_NE(again, nullptr) << row.name;
+            EXPECT_EQ(again->m_fireMode, holdMode) << row.name << ": the gun fired";
+        }
+        delete b.getPlan();
+        b.setPlan(nullptr);
+        driver.unInit(&b);
+    }
 }
 
 } // namespace

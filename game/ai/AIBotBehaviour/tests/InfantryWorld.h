@@ -95,6 +95,7 @@ public:
     bool isReadyToFire() override { return true; }
     bool hasAutoReload() override { return autoReload; }
     bool hasHeat() override { return heat; }
+    void shoot(float at) { m_timeOfFiring = at; }
     bool autoReload = false;
     bool heat = false;
 };
