@@ -280,20 +280,22 @@ float WPMoveTo::getUrgency(const Vec3& p, Bot* bot)
     float factor = m_wayPointError ? 0.0f : 1.0f;
     if (AIStrategicArea* area = areaOf(areaId)) {
         const int side = bot->getSide();
+        const bool owned = area->getStatus(side) == Status::Owned;
+        const float areaRadius = area->getRadius(side);
+        const bool atArea = area->isInside(p) || distSqr - areaRadius * areaRadius < 2.0f * reach;
         if (m_start == Start::Unknown)
-            m_start = area->isInside(p) ? Start::Inside : Start::Outside;
-        if (area->getStatus(side) != Status::Owned) {
+            m_start = owned && atArea ? Start::AtArea : Start::Away;
+        if (!owned) {
             factor = 2.0f;
-        } else if (m_start == Start::Inside) {
-            // Ordered while already in the area: a holder walks to the new
-            // point, or he would stand where he arrived for as long as his
-            // side holds the area.
+        } else if (m_start == Start::AtArea) {
+            // Ordered while already in or by the area his side holds: a
+            // holder walks to the new point, or he would stand where he
+            // arrived for as long as his side holds it.
             factor = 1.0f;
         } else if (area->isInside(p)) {
             factor = 0.0f;
             distSqr = 0.0f;
         } else {
-            const float areaRadius = area->getRadius(side);
             distSqr -= areaRadius * areaRadius;
             factor = 1.0f;
         }

@@ -96,9 +96,9 @@ private:
     float m_radius;
     unsigned m_tag;
     WaypointAreaList m_positions;
-    // Whether the bot stood in the last waypoint's area when the list was
-    // first weighed; unknown until then.
-    enum class Start { Unknown, Outside, Inside } m_start = Start::Unknown;
+    // Whether the bot had already arrived at the last waypoint's area, his
+    // side's, when the list was first weighed; unknown until then.
+    enum class Start { Unknown, Away, AtArea } m_start = Start::Unknown;
 };
 
 // Cyclic waypoints.

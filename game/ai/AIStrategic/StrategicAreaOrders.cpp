@@ -70,6 +70,14 @@ float flatDistanceSqr(const mox2::Vec3& a, const mox2::Vec3& b)
     return dx * dx + dz * dz;
 }
 
+// Within twice the area's radius of its position.
+bool nearArea(StrategicArea& area, int side, const mox2::Vec3& at)
+{
+    const mox2::Pos2& p = area.getPosition(side);
+    const float r = 2.0f * area.getRadius(side);
+    return flatDistanceSqr(mox2::Vec3(p.x, 0.0f, p.y), at) <= r * r;
+}
+
 float distance(const mox2::Pos2& a, const mox2::Pos2& b)
 {
     const float dx = a.x - b.x;
@@ -426,10 +434,10 @@ void StrategicArea::orderNormalBot(int side, const Route& route, int botId)
             return;
         }
         mox2::Vec3 point = checkedPoint(o, side, vehicle, o->getOrderPos(vehicle, side));
-        // A bot already in the area walks on to another of its points: of a
-        // few drawn, the farthest from him, so that a holder's renewed order
-        // seldom ends where he stands.
-        if (area && area->isInside(at))
+        // A bot already in or by the area walks on to another of its points:
+        // of a few drawn, the farthest from him, so that a holder's renewed
+        // order seldom ends where he stands.
+        if (area && (area->isInside(at) || nearArea(*area, side, at)))
             for (int k = 1; k < kHolderDraws; ++k) {
                 const mox2::Vec3 q = checkedPoint(o, side, vehicle, o->getOrderPos(vehicle, side));
                 if (flatDistanceSqr(q, at) > flatDistanceSqr(point, at))

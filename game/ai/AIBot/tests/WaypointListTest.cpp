@@ -73,6 +73,8 @@ TEST_F(WaypointListTest, MoveToLastWaypoint)
         list.m_wayPointError = c.error;
         area->status = c.status;
         area->radius = c.areaRadius;
+        if (c.areaId >= 0)
+            list.getUrgency(Vec3(-5000, 0, -5000), &bot); // ordered from afar
         EXPECT_FLOAT_EQ(list.getUrgency(Vec3(0, 0, 0), &bot), c.urgency) << c.name;
         EXPECT_EQ(list.m_finished, c.finished) << c.name;
     }
@@ -96,6 +98,17 @@ TEST_F(WaypointListTest, MoveToLastWaypointInsideOwnedAreaOrMovedIntoIt)
     EXPECT_TRUE(holder.m_finished); // within twice reach: may be ordered anew
     EXPECT_EQ(holder.getUrgency(Vec3(146, 7, 150), &bot), 0.0f);
     EXPECT_TRUE(holder.m_finished);
+
+    // So does one ordered while he stands by its edge, where an order from
+    // afar would count as arrived.
+    area->radius = 55.0f;
+    WPMoveTo byTheEdge(5.0f, 1, positions, 0);
+    EXPECT_FLOAT_EQ(byTheEdge.getUrgency(Vec3(150, 7, 95), &bot), 1.0f);
+    EXPECT_FALSE(byTheEdge.m_finished);
+    WPMoveTo fromAfar(5.0f, 1, positions, 0);
+    fromAfar.getUrgency(Vec3(150, 7, -500), &bot);
+    EXPECT_FLOAT_EQ(fromAfar.getUrgency(Vec3(150, 7, 95), &bot), 0.1f) << "by the edge: arrived";
+    EXPECT_TRUE(fromAfar.m_finished);
 
     WPMoveTo blocked(5.0f, 1, positions, 0);
     blocked.m_wayPointError = true;

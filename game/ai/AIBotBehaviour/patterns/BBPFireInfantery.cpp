@@ -557,16 +557,19 @@ public:
     // A new target or a long pause: the tactical memory starts afresh.
     void forgetWhenStale()
     {
-        if (S.target != s.targetHandle || s.time - D.lastCall > kMemoryPause) {
+        const bool pause = s.time - D.lastCall > kMemoryPause;
+        if (S.target != s.targetHandle || pause) {
             D.mode = 0;
             D.history.clear();
             D.targetSector = kNoHandle;
             D.portal = -1;
             D.decisionTime = 0.0f;
             D.coolDown = 0.0f;
-            // The time without a shot counts per target, across bursts: a
-            // burst that ends (its target out of sight a while) and starts
-            // again does not start it afresh.
+        }
+        // The time without a shot counts across bursts and targets: a burst
+        // set up again, or a bot turning from one enemy to the next every
+        // few seconds, does not start it afresh; only a pause does.
+        if (pause) {
             D.lastShotCount = stateShots();
             D.lastShotTime = s.time;
             D.lastShotPosition = s.ownPosition;

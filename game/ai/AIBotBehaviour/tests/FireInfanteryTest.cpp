@@ -623,6 +623,33 @@ TEST_F(FireInfantery, ABurstStandingWithoutAShotEndsAfterEightSeconds)
     }
 }
 
+// A bot that turns from one enemy to the next every few seconds and never
+// fires stands as long as one that keeps his target: the count goes on
+// across the changes of target.
+TEST_F(FireInfantery, TheTimeWithoutAShotGoesOnAcrossTargets)
+{
+    Soldier& s = soldier(Vec3(0, 0, 0));
+    s.arm(w.kit.rifle);
+    Thing& one = target(Vec3(40, 0, 0));
+    Thing& two = target(Vec3(0, 0, 40));
+    BotMain& b = bot(s);
+    spot(b, one);
+    spot(b, two);
+    w.timer.gameTime = 50.0f;
+    ASSERT_NE(fire(b, one), nullptr);
+    const float started = data(b).lastShotTime;
+    for (const auto& [at, aim] : {std::pair{52.0f, &two}, {54.0f, &one}, {56.0f, &two}}) {
+        w.timer.gameTime = at;
+        data(b).lastCall = at;
+        fire(b, *aim);
+        EXPECT_EQ(data(b).lastShotTime, started) << at << " s: the count goes on";
+    }
+    w.timer.gameTime = 58.5f;
+    data(b).lastCall = 58.5f;
+    fire(b, two);
+    EXPECT_EQ(data(b).lastShotTime, 58.5f) << "8.5 s without a shot: an aiming failure, the count starts again";
+}
+
 TEST_F(FireInfantery, FailuresKeepOrDropThePlanAsTheyShould)
 {
     Soldier& s = soldier(Vec3(0, 0, 0));
