@@ -109,6 +109,114 @@ class Stays:
         return {b: v for b, v in self.longest.items() if v[0] > STILL_FOR}
 
 
+class Players:
+    """The watchers' and the standing player's side of a map: per bot where
+    he stands (Stays), from the first watcher's events and both watchers'
+    views, and the player of team 1 (and any other playing client given,
+    (client, player id, team)) asking to spawn again whenever the event log
+    has him dead or a round over; a line of figures every 30 s."""
+
+    def __init__(self, log, watchers, stander, stander_id, team_of, others=()):
+        self.log, self.watchers = log, watchers
+        self.spawners = [(stander, stander_id, STANDER_TEAM)] + list(others)
+        self.team_of = team_of
+        self.stays = Stays()
+        self.alive = set()
+        self.read = 0
+        self.playing = False
+        self.asked = {}
+        self.start = self.progress = time.monotonic()
+
+    def follow(self, now):
+        # The watcher's events in order: spawns, deaths and the round's state.
+        a, stays, alive, team_of = self.watchers[0], self.stays, self.alive, self.team_of
+        for e, v in a.history[self.read:]:
+            if e == 'GameStatus':
+                self.playing = v[0] == STATUS_PLAYING
+                if not self.playing:
+                    for bot in list(alive):
+                        stays.end(bot, now)
+                    alive.clear()
+            elif e == 'ScoreMsg' and v[0] == SCORE_SPAWNED and v[1] in team_of:
+                stays.end(v[1], now)
+                alive.add(v[1])
+            elif e == 'ScoreMsg' and v[0] in (SCORE_KILL, SCORE_TK) and len(v) > 2 and v[2] in team_of:
+                stays.end(v[2], now)
+                alive.discard(v[2])
+            elif e == 'ScoreMsg' and v[0] in (SCORE_DEATH, SCORE_DEATH_NO_MSG) and v[1] in team_of:
+                stays.end(v[1], now)
+                alive.discard(v[1])
+        self.read = len(a.history)
+        for bot in team_of:
+            if bot not in alive or not self.playing:
+                continue
+            for c in self.watchers:
+                soldier = c.soldiers.get(bot)
+                if c.vehicles.get(bot) not in (None, soldier):
+                    stays.end(bot, now)  # in a vehicle
+                    break
+                at = c.positions.get(soldier)
+                if at is not None and c.updated.get(soldier, 0.0) >= stays.since.get(bot, (None, 0.0))[1]:
+                    stays.see(bot, at, now)
+                    break
+
+    def step(self):
+        now = time.monotonic()
+        self.follow(now)
+        log = self.log
+        log.refresh(now)
+        for s, s_id, team in self.spawners:
+            if s.closed is None and not self.spawned(s_id) and now - self.asked.get(s_id, 0.0) >= RESPAWN_ASK:
+                s.playing = True
+                s.send([spawn_request(team, RIFLE_KIT)])
+                self.asked[s_id] = now
+        if now - self.progress >= 30.0:
+            self.progress = now
+            kills = [p for _, p in log['scoreEvent'] if p.get('score_type') == 'Kill']
+            print('%4.0f s: rounds ended %d, kills %d, tickets %s/%s, bots standing (s): %s' % (
+                now - self.start, len(log['endGame']), len(kills), self.watchers[0].tickets(1),
+                self.watchers[0].tickets(2), {bot: round(now - w) for bot, (_, w) in self.stays.since.items()}))
+            sys.stdout.flush()
+
+    def spawned(self, player_id):
+        """Whether the event log has the player spawned since his last
+        death and since the last round began or ended."""
+        log = self.log
+        spawns = [t for t, p in log['spawnEvent'] if player(p) == player_id]
+        deaths = [t for t, p in log['scoreEvent'] if player(p, 'victim_id') == player_id or
+                  (player(p) == player_id and p.get('score_type') in ('Death', 'DeathNoMsg', 'TK'))]
+        ends = [t for t, _ in log['endGame']] + [t for t, _ in log['roundInit']]
+        return bool(spawns) and spawns[-1] > max(deaths + ends + [-1e9])
+
+    def standing(self, now):
+        """{bot: (seconds, where)} of the bots standing now."""
+        return {bot: (round(now - w), (round(at[0]), round(at[-1]))) for bot, (at, w) in self.stays.since.items()}
+
+    def finish(self):
+        for bot in list(self.stays.since):
+            self.stays.end(bot, time.monotonic())
+        self.log.read_at = None
+        self.log.refresh()
+
+
+def join_players(port, reconnect=None):
+    """The two watchers and the standing player join, with the reconnect
+    digits each was given when given them: {name: digits}."""
+    reconnect = reconnect or {}
+    a, _ = join(port, 'WatcherOne', 1, reconnect=reconnect.get('WatcherOne', b''))
+    b, _ = join(port, 'WatcherTwo', 2, company=[a], reconnect=reconnect.get('WatcherTwo', b''))
+    s, s_id = join(port, 'Stander', STANDER_TEAM, company=[a, b], reconnect=reconnect.get('Stander', b''))
+    return [a, b], s, s_id
+
+
+def bot_teams(watchers, clients):
+    """{bot: team} once the watchers are told of 8 bots; every client
+    answers the server meanwhile."""
+    check(pump_all(clients, lambda: len(told_teams(watchers, bots_only=True)) >= 8, WAIT),
+          'the watchers are told of 8 bots: %s' % told_teams(watchers, bots_only=True))
+    return told_teams(watchers, bots_only=True)
+
+
 def run_mode(mode):
     m = MODES[mode]
     all_rounds = m['rounds'] * (m['time'] * 60.0 + 60.0) + 120.0
@@ -116,83 +224,19 @@ def run_mode(mode):
     def run(server, mod):
         line = server.start_line()
         check(line is not None and 'bots' in line, 'the server names the level, its ports and its bots: %r' % line)
-        a, a_id = join(server.port, 'WatcherOne', 1)
-        b, b_id = join(server.port, 'WatcherTwo', 2, company=[a])
-        s, s_id = join(server.port, 'Stander', STANDER_TEAM, company=[a, b])
-        clients, watchers = [a, b, s], [a, b]
+        watchers, s, s_id = join_players(server.port)
+        clients = watchers + [s]
         log = Log(server)
-
-        def bots():
-            return told_teams(watchers, bots_only=True)
-
-        check(pump_all(clients, lambda: len(bots()) >= 8, WAIT), 'the watchers are told of 8 bots: %s' % bots())
-        team_of = bots()
-        stays = Stays()
-        alive, read = set(), [0]
-        playing = [False]
-        asked = [0.0]
-        start = time.monotonic()
-        progress = [start]
-
-        def follow(now):
-            # The watcher's events in order: spawns, deaths and the round's state.
-            for e, v in a.history[read[0]:]:
-                if e == 'GameStatus':
-                    playing[0] = v[0] == STATUS_PLAYING
-                    if not playing[0]:
-                        for bot in list(alive):
-                            stays.end(bot, now)
-                        alive.clear()
-                elif e == 'ScoreMsg' and v[0] == SCORE_SPAWNED and v[1] in team_of:
-                    stays.end(v[1], now)
-                    alive.add(v[1])
-                elif e == 'ScoreMsg' and v[0] in (SCORE_KILL, SCORE_TK) and len(v) > 2 and v[2] in team_of:
-                    stays.end(v[2], now)
-                    alive.discard(v[2])
-                elif e == 'ScoreMsg' and v[0] in (SCORE_DEATH, SCORE_DEATH_NO_MSG) and v[1] in team_of:
-                    stays.end(v[1], now)
-                    alive.discard(v[1])
-            read[0] = len(a.history)
-            for bot in team_of:
-                if bot not in alive or not playing[0]:
-                    continue
-                for c in watchers:
-                    soldier = c.soldiers.get(bot)
-                    if c.vehicles.get(bot) not in (None, soldier):
-                        stays.end(bot, now)  # in a vehicle
-                        break
-                    at = c.positions.get(soldier)
-                    if at is not None and c.updated.get(soldier, 0.0) >= stays.since.get(bot, (None, 0.0))[1]:
-                        stays.see(bot, at, now)
-                        break
+        team_of = bot_teams(watchers, clients)
+        players = Players(log, watchers, s, s_id, team_of)
+        stays = players.stays
 
         def step():
-            now = time.monotonic()
-            follow(now)
-            log.refresh(now)
-            spawns = [t for t, p in log['spawnEvent'] if player(p) == s_id]
-            deaths = [t for t, p in log['scoreEvent'] if player(p, 'victim_id') == s_id or
-                      (player(p) == s_id and p.get('score_type') in ('Death', 'DeathNoMsg', 'TK'))]
-            ends = [t for t, _ in log['endGame']] + [t for t, _ in log['roundInit']]
-            if not spawns or spawns[-1] <= max(deaths + ends + [-1e9]):
-                if now - asked[0] >= RESPAWN_ASK:
-                    s.playing = True
-                    s.send([spawn_request(STANDER_TEAM, RIFLE_KIT)])
-                    asked[0] = now
-            if now - progress[0] >= 30.0:
-                progress[0] = now
-                kills = [p for _, p in log['scoreEvent'] if p.get('score_type') == 'Kill']
-                print('%4.0f s: rounds ended %d, kills %d, tickets %s/%s, bots standing (s): %s' % (
-                    now - start, len(log['endGame']), len(kills), a.tickets(1), a.tickets(2),
-                    {bot: round(now - w) for bot, (_, w) in stays.since.items()}))
-                sys.stdout.flush()
+            players.step()
             return len(log['endGame']) >= m['rounds']
 
         over = pump_all(clients, step, all_rounds)
-        for bot in list(stays.since):
-            stays.end(bot, time.monotonic())
-        log.read_at = None
-        log.refresh()
+        players.finish()
         bot_ids = set(team_of)
 
         results = []

@@ -82,11 +82,12 @@ def spawn_points(mod):
     return points
 
 
-def join(port, name, team, company=()):
-    """Joins a client; the company's clients answer the server meanwhile."""
+def join(port, name, team, company=(), reconnect=b''):
+    """Joins a client, with the reconnect digits of a restarted server when
+    given; the company's clients answer the server meanwhile."""
     c = PlayClient(port, name)
     c.company = list(company)
-    check(c.connect(), '%s is accepted by the transport' % name)
+    check(c.connect(reconnect), '%s is accepted by the transport' % name)
     challenge = c.wait_for('Challenge')
     check(challenge is not None, '%s gets a challenge' % name)
     c.send([challenge_response(challenge[0]), connection_type(5)])
