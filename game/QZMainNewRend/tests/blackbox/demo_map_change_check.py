@@ -24,9 +24,7 @@ the tickets: the conquest round ends by its tickets in some 3 to 4 minutes
 deathmatch has no tickets).
 
 Measured on the team deathmatch round, from its event log and the
-watchers' views (AITRACE=<file> in the environment, on a server built with
-the per-bot trace, makes it write that file; the restarted process starts
-it afresh): the kills of bots by bots of the other team, the longest time
+watchers' views: the kills of bots by bots of the other team, the longest time
 without one (from the round's start to its end) and, every 30 s, which bots
 stood within 2 m of one place since when and where. It fails when that
 longest time reaches 3 minutes.
