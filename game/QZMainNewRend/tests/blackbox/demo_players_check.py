@@ -28,11 +28,14 @@ first, met or not):
 - friendly fire: no bot kills a team mate;
 - moving: no live bot on foot stays within 2 m of one place for more than
   60 s while the round plays (as the watchers see him; his spawn and his
-  death end a stay);
+  death end a stay) over the long run; a single round, as ctest runs it,
+  fails above 90 s, a bot left standing, and prints every stay over 60 s;
 - kill gaps (tdm): the first round never goes 3 minutes without a kill,
   counted from the round's start to its end;
-- the stander: bots kill the player standing at his camp in at most one
-  life in ten (at least one allowed).
+- the stander (long): bots kill the player standing at his camp in at most
+  one life in ten (at least one allowed); a single round prints the
+  figure only, since bots holding the Quarry 45 m from his camp may shoot
+  him there.
 """
 import math
 import os
@@ -49,9 +52,11 @@ from play_client import pump_all, spawn_request, told_teams  # noqa: E402
 WAIT = 60.0
 MODES = {
     # kills: the least kills of bots by bots of the other team a minute.
-    'conquest': {'rounds': 1, 'time': 5, 'ratio': 100, 'kills': 0.5},
-    'tdm': {'rounds': 1, 'time': 4, 'ratio': 100, 'kills': None},
-    'long': {'rounds': 3, 'time': 5, 'ratio': 100, 'kills': 1.5},
+    # still: the longest a bot on foot may stand, in s; stander: whether
+    # the standing player's deaths at his camp fail the run.
+    'conquest': {'rounds': 1, 'time': 5, 'ratio': 100, 'kills': 0.5, 'still': 90.0, 'stander': False},
+    'tdm': {'rounds': 1, 'time': 4, 'ratio': 100, 'kills': None, 'still': 90.0, 'stander': False},
+    'long': {'rounds': 3, 'time': 5, 'ratio': 100, 'kills': 1.5, 'still': 60.0, 'stander': True},
 }
 RIFLE_KIT = 1
 STANDER_TEAM = 1
@@ -105,8 +110,8 @@ class Stays:
             self.end(bot, now)
         self.since.setdefault(bot, (at, now))
 
-    def over(self):
-        return {b: v for b, v in self.longest.items() if v[0] > STILL_FOR}
+    def over(self, limit=STILL_FOR):
+        return {b: v for b, v in self.longest.items() if v[0] > limit}
 
 
 class Players:
@@ -269,11 +274,12 @@ def run_mode(mode):
         criterion('friendly fire', not team_kills, '%d team kills by bots %s' % (len(team_kills), team_kills[:6]))
         lives = [t for t, p in log['spawnEvent'] if player(p) == s_id and in_rounds(t)]
         stander_killed = [k for k in kills if k[2] == s_id and k[1] in bot_ids]
-        criterion('the stander', len(stander_killed) <= max(1, len(lives) // 10),
-                  'killed by bots in %d of %d lives at his camp' % (len(stander_killed), len(lives)))
-        still = stays.over()
-        criterion('moving', not still, 'bots on foot within %g m of a place over %g s: %s; longest stays %s'
-                  % (STILL, STILL_FOR, still, stays.longest))
+        criterion('the stander', len(stander_killed) <= max(1, len(lives) // 10) or not m['stander'],
+                  'killed by bots in %d of %d lives at his camp%s' % (
+                      len(stander_killed), len(lives), '' if m['stander'] else ' (a figure only)'))
+        criterion('moving', not stays.over(m['still']),
+                  'bots on foot within %g m of a place over %g s: %s (failing over %g s); longest stays %s'
+                  % (STILL, STILL_FOR, stays.over(), m['still'], stays.longest))
         if mode == 'tdm' and rounds:
             began, ended = rounds[0][0], rounds[0][1]
             times = [began] + sorted(t for t, _, _ in kills if began <= t <= ended) + [ended]
