@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FeedingBehaviour.h"
 #include "InfantryWorld.h"
 #include "game/ai/AIBase/BotBehaviour.h"
 #include "game/ai/AIBotActionPlan/actions/BAPAimActions.h"
@@ -447,20 +448,6 @@ TEST(Fire2dHeldFire, StandingEightSecondsWithoutAShotFails)
     }
 }
 
-// A behaviour that feeds a fire pattern and keeps one feedback record.
-class Feeding : public BotBehaviour, public BBPFeedbackSource {
-public:
-    Feeding() : BotBehaviour(nullptr, nullptr) {}
-    float calculateUrgency(Bot*, bool, float) override { return 0.0f; }
-    BBPFeedback* getBBPFeedback(unsigned int handle) override
-    {
-        asked = handle;
-        return &record;
-    }
-    BBPFeedback record;
-    unsigned int asked = 0;
-};
-
 // A gunner whose shot never leaves (the line blocked, the aim never
 // settling) stood at his target until it died; after 8 s his plan goes and
 // the behaviour is told to leave the target alone. Moving or a shot starts
@@ -481,7 +468,7 @@ TEST_F(Fire2d, AGunStandingEightSecondsWithoutAShotGivesTheTargetUp)
         {"a shot after 5 s", 0.0f, 55.0f, 8.5f, false},
         {"driving at 1 m/s", 1.0f, -1.0f, 8.5f, false},
     };
-    Feeding feeding;
+    test::FeedingBehaviour feeding;
     pattern.setUrgencyGenerator(&feeding);
     for (const Row& row : rows) {
         Soldier& v = vehicle(Vec3(0, 0, 0));
@@ -647,7 +634,7 @@ TEST_F(Fire2dDriver, HoldingEightSecondsWithoutAShotClosesIn)
         {"holding, the gunner fires", 40.0f, true, false, false},
         {"backing away", -3.0f, false, false, false},
     };
-    Feeding feeding;
+    test::FeedingBehaviour feeding;
     driver.setUrgencyGenerator(&feeding);
     for (const Row& row : rows) {
         Soldier& v = artillery(Vec3(0, 0, 0), false);

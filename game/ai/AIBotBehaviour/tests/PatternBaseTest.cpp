@@ -8,11 +8,13 @@
 #include "game/ai/AIBotActionPlan/BAPContext.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPAirLift.h"
 #include "game/ai/AIBotBehaviour/patterns/BBPFire.h"
+#include "FeedingBehaviour.h"
 
 namespace vorn::qz::ai {
 namespace {
 
 using test::BotStub;
+using test::FeedingBehaviour;
 
 class Settings : public knowledgetest::FakeAISettings {
 public:
@@ -46,19 +48,6 @@ public:
         secondFlag = second;
     }
     BotScript* createPlan(Bot*) override { return nullptr; }
-};
-
-class FeedingBehaviour : public BotBehaviour, public BBPFeedbackSource {
-public:
-    FeedingBehaviour() : BotBehaviour(nullptr, nullptr) {}
-    float calculateUrgency(Bot*, bool, float) override { return 0.0f; }
-    BBPFeedback* getBBPFeedback(unsigned int handle) override
-    {
-        asked = handle;
-        return &record;
-    }
-    BBPFeedback record;
-    unsigned int asked = 0;
 };
 
 class PlainBehaviour : public BotBehaviour {
