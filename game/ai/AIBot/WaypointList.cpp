@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "game/ai/AIBase/geometry/AILandingZoneManager.h"
+#include "game/ai/AIBase/geometry/Geometry.h"
 #include "game/ai/AIBase/interfaces/AIRadio.h"
 #include "game/ai/AIBase/interfaces/AIStrategicObjectManager.h"
 #include "game/ai/AIBase/Bot.h"
@@ -15,6 +16,7 @@ namespace vorn::qz::ai {
 
 namespace {
 
+using mox2::distXZSqr;
 using mox2::Vec3;
 
 constexpr float kMinRadius = 5.0f;
@@ -51,13 +53,6 @@ bool zoneGoal(const AILandingZone& zone, bool inside, int vehicle, float approac
     const bool answer = inside ? zone.getBeachPosition(vehicle, p) != 0 : zone.getApproachPosition(vehicle, p, approach);
     point.set(p.x, 0.0f, p.y);
     return answer;
-}
-
-float distXZSqr(const Vec3& a, const Vec3& b)
-{
-    const float dx = a.x - b.x;
-    const float dz = a.z - b.z;
-    return dx * dx + dz * dz;
 }
 
 AIStrategicArea* areaOf(int id)
@@ -282,9 +277,10 @@ float WPMoveTo::getUrgency(const Vec3& p, Bot* bot)
         const int side = bot->getSide();
         const bool owned = area->getStatus(side) == Status::Owned;
         const float areaRadius = area->getRadius(side);
-        const bool atArea = area->isInside(p) || distSqr - areaRadius * areaRadius < 2.0f * reach;
+        const bool inside = area->isInside(p);
         if (m_start == Start::Unknown)
-            m_start = owned && atArea ? Start::AtArea : Start::Away;
+            m_start = owned && (inside || distSqr - areaRadius * areaRadius < 2.0f * reach) ? Start::AtArea
+                                                                                          : Start::Away;
         if (!owned) {
             factor = 2.0f;
         } else if (m_start == Start::AtArea) {
@@ -292,7 +288,7 @@ float WPMoveTo::getUrgency(const Vec3& p, Bot* bot)
             // holder walks to the new point, or he would stand where he
             // arrived for as long as his side holds it.
             factor = 1.0f;
-        } else if (area->isInside(p)) {
+        } else if (inside) {
             factor = 0.0f;
             distSqr = 0.0f;
         } else {

@@ -9,6 +9,7 @@
 #include "core/classes/KeptCast.h"
 #include "core/math/FloatToInt.h"
 #include "game/ai/AIBase/InformationType.h"
+#include "game/ai/AIBase/geometry/Geometry.h"
 #include "game/ai/AIBase/interfaces/AIRadio.h"
 #include "game/ai/AIBase/interfaces/IAIMain.h"
 #include "game/ai/AIBase/interfaces/IAIPathfinding.h"
@@ -63,26 +64,17 @@ float groundHeight(float x, float z)
     return environment ? environment->getHeight(x, z) : 0.0f;
 }
 
-float flatDistanceSqr(const mox2::Vec3& a, const mox2::Vec3& b)
-{
-    const float dx = a.x - b.x;
-    const float dz = a.z - b.z;
-    return dx * dx + dz * dz;
-}
-
-// Within twice the area's radius of its position.
-bool nearArea(StrategicArea& area, int side, const mox2::Vec3& at)
-{
-    const mox2::Pos2& p = area.getPosition(side);
-    const float r = 2.0f * area.getRadius(side);
-    return flatDistanceSqr(mox2::Vec3(p.x, 0.0f, p.y), at) <= r * r;
-}
-
 float distance(const mox2::Pos2& a, const mox2::Pos2& b)
 {
     const float dx = a.x - b.x;
     const float dz = a.y - b.y;
     return std::sqrt(dx * dx + dz * dz);
+}
+
+// Within twice the area's radius of its position.
+bool nearArea(StrategicArea& area, int side, const mox2::Vec3& at)
+{
+    return distance(area.getPosition(side), mox2::Pos2(at.x, at.z)) <= 2.0f * area.getRadius(side);
 }
 
 struct ObjectSearchInfo {
@@ -440,7 +432,7 @@ void StrategicArea::orderNormalBot(int side, const Route& route, int botId)
         if (area && (area->isInside(at) || nearArea(*area, side, at)))
             for (int k = 1; k < kHolderDraws; ++k) {
                 const mox2::Vec3 q = checkedPoint(o, side, vehicle, o->getOrderPos(vehicle, side));
-                if (flatDistanceSqr(q, at) > flatDistanceSqr(point, at))
+                if (mox2::distXZSqr(q, at) > mox2::distXZSqr(point, at))
                     point = q;
             }
         waypoints.emplace_back(point, m_id);

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "game/ai/AIBase/interfaces/IAIPathfinding.h"
-#include "game/ai/AIBase/interfaces/IAITimer.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/botfaces/BotInput.h"
 #include "game/ai/AIBot/BotFactories.h"
@@ -47,16 +46,10 @@ namespace {
 constexpr std::uint64_t kReloadBit = std::uint64_t{1} << mox2::io::PIReload;
 constexpr float kTwoDegrees = 0.03490658f;
 constexpr float kFiveDegrees = 0.08726646f;
-// s a gun may stand at one target without a shot: an aim turns and a shell
-// reloads in less. The target is then left alone a while.
-constexpr float kHeldFire = 8.0f;
-constexpr float kStandingStep = 1.0f; // m
-constexpr float kHeldFireGap = 5.0f;  // s between checks that still continue a count
+constexpr float kHeldFireGap = 5.0f; // s between checks that still continue a count
 // s a driver whose gun stayed silent drives towards the target before he
 // holds for it again.
 constexpr float kCloseIn = 15.0f;
-
-float now() { return IAITimer::instance ? IAITimer::instance->getGameTime() : 0.0f; }
 
 BAPATrigger* reload(int id)
 {

@@ -12,7 +12,6 @@
 #include "game/ai/AIBase/interfaces/IAIDebugRenderer.h"
 #include "game/ai/AIBase/interfaces/IAIMain.h"
 #include "game/ai/AIBase/interfaces/IAIPathfinding.h"
-#include "game/ai/AIBase/interfaces/IAITimer.h"
 #include "game/ai/AIBase/interfaces/IBotManager.h"
 #include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/botfaces/BotFiring.h"
@@ -52,17 +51,11 @@ namespace {
 constexpr SoldierPose kPostures[3] = {SPLying, SPCrouching, SPStanding};
 constexpr float kPostureAllowedDist[3] = {40.0f, 20.0f, 0.0f};
 constexpr int kHistoryLength = 8;
-// s a bot may stand in a firing phase without a shot: a reload and a slow
-// aim take less, a trigger held by a team mate in the line may last until
-// the target dies. The failure has the target left alone for a while.
-constexpr float kHeldFire = 8.0f;
-constexpr float kStandingStep = 1.0f; // m
 constexpr float kFiveDegrees = 0.0872665f;
 constexpr std::uint64_t kReloadBit = 0x1000000u; // input 24
 constexpr menu::RadioMessage kAttackMessage = static_cast<menu::RadioMessage>(94);
 
 float draw() { return mox2::uniformFromRaw(mox2::Rand.getRaw()); }
-float now() { return IAITimer::instance ? IAITimer::instance->getGameTime() : 0.0f; }
 float aiRandom() { return IAIMain::instance ? IAIMain::instance->getAIRandomValue() : 1.0f; }
 
 Vec2 xz(const Vec3& v) { return Vec2(v.x, v.z); }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/ai/AIBase/Bot.h"
+#include "game/ai/AIBase/interfaces/IAITimer.h"
 #include "game/ai/AIBotActionPlan/BAPContext.h"
 #include "game/ai/AIBotActionPlan/BAPLogic.h"
 #include "game/ai/AIKnowledge/AIObject.h"
@@ -16,6 +17,15 @@
 #include "io/input/PlayerInput.h"
 
 namespace vorn::qz::ai::fireparts {
+
+// s a gun or a bot may stand at its target without a shot: an aim turns, a
+// shell or a magazine reloads in less; a trigger a team mate in the line
+// holds, or a line that never clears, may last until the target dies. The
+// target is then left alone a while.
+constexpr float kHeldFire = 8.0f;
+constexpr float kStandingStep = 1.0f; // m a stand may drift and go on
+
+inline float now() { return IAITimer::instance ? IAITimer::instance->getGameTime() : 0.0f; }
 
 template <class View>
 View* view(Information* record, InformationPlugInType type)

@@ -15,7 +15,6 @@
 
 #include "FeedingBehaviour.h"
 #include "InfantryWorld.h"
-#include "game/ai/AIBase/BotBehaviour.h"
 #include "game/ai/AIBotActionPlan/actions/BAPAimActions.h"
 #include "game/ai/AIBotActionPlan/BAPCombiner.h"
 #include "game/ai/AIBotActionPlan/BAPFlowControl.h"
