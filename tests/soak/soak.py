@@ -81,7 +81,7 @@ from gamehost_play import COMPACT_SPAWNS, face_to_face  # noqa: E402
 from gamehost_run import Server, free_udp_port, strip_ai_level  # noqa: E402
 from join_client import (BitReader, challenge_response, connect_request, connection_type, create_player,  # noqa: E402
                          database_ack, disconnect_packet, header, name_of, read_event)
-from play_client import (FIRE, SCORE_KILL, SCORE_SPAWNED, THROTTLE, PlayClient, read_vector,  # noqa: E402
+from play_client import (FIRE, SCORE_KILL, SCORE_SPAWNED, THROTTLE, PlayClient, read_control,  # noqa: E402
                          spawn_request)
 from remote_console_client import RemoteConsole  # noqa: E402
 
@@ -171,7 +171,6 @@ class SoakClient(Client, PlayClient):
         self.sighted = []  # (player id, network id, when) of soldiers first seen as ghosts
         self.reset_read = False  # a map reset read before its round's ticks started again
         self.tick_restart = None  # (when, from, to) of ticks that started again before their map reset came
-        self.own = None  # (position, network id) of the object the client controls
 
     def recv(self, deadline):
         # In slices, so that the end of the soak is never waited out.
@@ -324,11 +323,7 @@ class SoakClient(Client, PlayClient):
         self.ticks[-1:] = [tick]
         if control:
             # The controlled object's position: how far a player has walked.
-            length = r.u(12)
-            end = r.at + length
-            r.skip(33)  # the last action applied and the special-event bit
-            self.own = (read_vector(r, None, 1.0), r.u(16))
-            r.at = end
+            self.control = read_control(r)
         for _ in range(count):
             action, net_id = r.u(2), r.u(16)
             if action == 1:
@@ -461,10 +456,10 @@ class Player:
     def ahead(self):
         """How far the soldier stands ahead of his team's spawn points, or None
         while the client has no position of him."""
-        own = self.c.own
-        if not own or own[0] is None or own[1] != self.c.vehicles.get(self.me):
+        control = self.c.control
+        if not control or control[1] is None or control[2] != self.c.vehicles.get(self.me):
             return None
-        return (own[0][0] - self.line_x) * self.facing
+        return (control[1][0] - self.line_x) * self.facing
 
     def leaving_zone(self):
         ahead = self.ahead() if self.walking else None

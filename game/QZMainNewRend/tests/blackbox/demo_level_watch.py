@@ -43,7 +43,6 @@ start to its end.
 Run two side by side for figures over two servers; --figures prints the
 figures of the kept logs of several runs together.
 """
-import math
 import os
 import re
 import shutil
@@ -52,7 +51,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bot_join import play_on_ai_host  # noqa: E402
-from demo_outside_check import measure_reentries  # noqa: E402
+from demo_outside_check import flat, measure_reentries  # noqa: E402
 from gamehost_play import join  # noqa: E402
 from gamehost_run import event_log  # noqa: E402
 from join_client import check  # noqa: E402
@@ -177,10 +176,6 @@ POINTS = {'Crossroads': CROSSROADS, 'Quarry': (115.0, 200.0), 'Beacon': (205.0, 
 REACHED = 20.0  # m: a bot this near a point has reached it
 PLAYING = 1  # the game status of a round in play
 SCORE_KILL, SCORE_DEATH, SCORE_DEATH_NO_MESSAGE, SCORE_TEAM_KILL, SCORE_SPAWNED = 3, 4, 5, 6, 7
-
-
-def flat(p, q):
-    return math.hypot(p[0] - q[0], p[-1] - q[-1])
 
 
 class Moves:

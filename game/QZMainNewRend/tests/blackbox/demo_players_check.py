@@ -37,14 +37,14 @@ first, met or not):
   figure only, since bots holding the Quarry 45 m from his camp may shoot
   him there.
 """
-import math
 import os
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bot_join import play_on_ai_host  # noqa: E402
-from demo_outside_check import Log, measure_team_kills, player  # noqa: E402
+from demo_level_watch import KILL_GAP, tdm_first  # noqa: E402
+from demo_outside_check import Log, flat, measure_team_kills, player  # noqa: E402
 from gamehost_play import join  # noqa: E402
 from join_client import check  # noqa: E402
 from play_client import pump_all, spawn_request, told_teams  # noqa: E402
@@ -62,14 +62,9 @@ RIFLE_KIT = 1
 STANDER_TEAM = 1
 STILL = 2.0  # m
 STILL_FOR = 60.0  # s
-KILL_GAP = 180.0  # s
 RESPAWN_ASK = 3.0  # s
 SCORE_SPAWNED, SCORE_KILL, SCORE_DEATH, SCORE_DEATH_NO_MSG, SCORE_TK = 7, 3, 4, 5, 6
 STATUS_PLAYING = 1
-
-
-def flat(p, q):
-    return math.hypot(p[0] - q[0], p[-1] - q[-1])
 
 
 def settings_for(mode):
@@ -79,15 +74,6 @@ def settings_for(mode):
         'serverGameStartDelay': 1, 'serverGameRoundStartDelay': 3, 'serverEventLogging': 1,
         'serverEventLogCompression': 0, 'serverInternet': 0, 'serverTicketRatio': m['ratio'],
     }
-
-
-def tdm_first(mod):
-    """The copy's map list plays team deathmatch first."""
-    path = os.path.join(mod, 'settings', 'maplist.con')
-    lines = open(path, encoding='latin-1').read().splitlines()
-    out = [l.replace('gpm_cq', 'gpm_tdm') if l.startswith('game.setCurrentLevel') else l for l in lines]
-    with open(path, 'w', encoding='latin-1') as f:
-        f.write('\n'.join(out) + '\n')
 
 
 class Stays:

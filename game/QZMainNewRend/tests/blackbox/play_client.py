@@ -90,6 +90,19 @@ def read_vector(r, reference, precision):
     return tuple(b + v for b, v in zip(reference, d))
 
 
+def read_control(r):
+    """The control-object state at r: (last applied action, the controlled
+    object's position, its network id); r is left past the state."""
+    length = r.u(12)
+    end = r.at + length
+    negative, magnitude = r.u(1), r.u(31)
+    r.u(1)
+    position = read_vector(r, None, 1.0)
+    control = (-magnitude if negative else magnitude, position, r.u(16))
+    r.at = end
+    return control
+
+
 def bit_reader(bits):
     return BitReader(bytes(sum(b << i for i, b in enumerate(bits[j:j + 8])) for j in range(0, len(bits), 8)))
 
@@ -370,13 +383,8 @@ class PlayClient(GameClient):
         count, control = r.u(8), r.u(1)
         reference = None
         if control:
-            length = r.u(12)
-            end = r.at + length
-            negative, magnitude = r.u(1), r.u(31)
-            r.u(1)
-            reference = read_vector(r, None, 1.0)
-            self.control = (-magnitude if negative else magnitude, reference, r.u(16))
-            r.at = end
+            self.control = read_control(r)
+            reference = self.control[1]
         now = time.monotonic()
         for _ in range(count):
             action, net_id = r.u(2), r.u(16)
