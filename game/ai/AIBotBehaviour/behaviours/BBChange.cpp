@@ -194,6 +194,7 @@ BBChange::BBChange(unsigned char id, unsigned char group, BBPChangeBase* pattern
     const auto n = static_cast<std::size_t>(getNBots());
     m_lastEquipment = new std::uint32_t[n];
     m_equipmentTime = new float[n];
+    m_boarding = new Boarding[n];
     std::fill(m_lastEquipment, m_lastEquipment + n, kNoHandle);
     std::fill(m_equipmentTime, m_equipmentTime + n, -1000.0f);
 }
@@ -202,6 +203,56 @@ BBChange::~BBChange()
 {
     delete[] m_lastEquipment;
     delete[] m_equipmentTime;
+    delete[] m_boarding;
+}
+
+namespace {
+
+constexpr float kBoardingStall = 10.0f;  // s a soldier may stand on his way to a vehicle
+constexpr float kBoardingStep = 1.0f;    // m he may drift meanwhile
+constexpr float kRefuseFor = 30.0f;      // s the vehicle is then left alone
+
+} // namespace
+
+bool BBChange::boardingStalls(Bot* bot, int i)
+{
+    Boarding& w = m_boarding[i];
+    Information* s = soldierOf(bot);
+    BotMemory* memory = bot->getMemory();
+    const bool walking = s && resolveInformation(bot->getCurrentEquipment()) == s && memory &&
+                         memory->behaviour == behaviourId && targets[i] >= 0;
+    if (!walking) {
+        w.target = -1;
+        return false;
+    }
+    const float now = gameTime();
+    const Vec3& p = s->getPosition();
+    const float dx = p.x - w.position.x, dz = p.z - w.position.z;
+    if (w.target != targets[i] || dx * dx + dz * dz > kBoardingStep * kBoardingStep) {
+        w.target = targets[i];
+        w.position = p;
+        w.since = now;
+        return false;
+    }
+    if (now - w.since < kBoardingStall)
+        return false;
+    w.refused = static_cast<std::uint32_t>(targets[i]);
+    w.refusedUntil = now + kRefuseFor;
+    w.target = -1;
+    return true;
+}
+
+bool BBChange::isRefused(Bot* bot, std::uint32_t handle)
+{
+    const int i = slot(bot);
+    return i >= 0 && m_boarding[i].refused == handle && gameTime() < m_boarding[i].refusedUntil;
+}
+
+bool BBChange::refusesVehicle(Bot* bot, std::uint32_t handle, Information* v, int side)
+{
+    bool refused = isRefused(bot, handle);
+    forEachSeat(v, side, [&](Information*, std::uint32_t seat) { refused = refused || isRefused(bot, seat); });
+    return refused;
 }
 
 float BBChange::modifyForDriver(Information* v, bool isDriver)
@@ -334,6 +385,8 @@ float BBChange::calculateUrgency(Bot* bot, bool full, float x)
     if (i < 0)
         return 0.0f;
     sinceEquipmentChange(bot, i);
+    if (boardingStalls(bot, i))
+        return stay(bot, i);
     return full ? fullStep(bot, i, x) : cheapStep(bot, i, x);
 }
 
@@ -556,7 +609,7 @@ public:
             soldierOnFoot && active && active->getTemplate() && active->getTemplate()->m_aiStationaryFreePos;
         for (std::uint32_t h : b.candidates) {
             Information* v = resolveInformation(h);
-            if (!v || b.isMannedByEnemy(h, v, side))
+            if (!v || b.isMannedByEnemy(h, v, side) || b.refusesVehicle(bot, h, v, side))
                 continue;
             float k = 1.0f;
             if (freeStationaryPos(v)) {

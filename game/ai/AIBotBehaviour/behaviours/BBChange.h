@@ -12,6 +12,7 @@
 #include <list>
 #include <vector>
 
+#include "core/math/Vec.h"
 #include "game/ai/AIBase/BotBehaviour.h"
 
 namespace vorn::qz::ai {
@@ -57,6 +58,10 @@ public:
     bool isUpsideDown(Information* v, IAIEnvironment* env, float t);
     bool runwayClear(Information* v, int side);
     bool isBailAllowed(Bot* bot);
+    // Whether the bot has given up boarding handle for a while.
+    bool isRefused(Bot* bot, std::uint32_t handle);
+    // The same for a vehicle: its own record or any of its seats.
+    bool refusesVehicle(Bot* bot, std::uint32_t handle, Information* v, int side);
 
     std::vector<std::uint32_t> candidates;
     std::vector<std::uint32_t> runwayObstacles;
@@ -69,10 +74,24 @@ private:
     // vehicle type has a change behaviour of its own, so the one of the
     // soldier never sees the vehicle a bot was in between.
     float sinceEquipmentChange(Bot* bot, int i);
+    // True once a soldier on his way to a vehicle has stood still too long
+    // (the seat will not take him, or he cannot get near it): the vehicle
+    // is then refused for a while.
+    bool boardingStalls(Bot* bot, int i);
+
+    // Per bot: the walk to a vehicle being watched, and the refused one.
+    struct Boarding {
+        std::int32_t target = -1;
+        vorn::mox2::Vec3 position;
+        float since = 0.0f;
+        std::uint32_t refused = 0xFFFFFFFFu;
+        float refusedUntil = 0.0f;
+    };
 
     BBPChangeBase* m_pattern;
     std::uint32_t* m_lastEquipment;
     float* m_equipmentTime;
+    Boarding* m_boarding;
 };
 
 // The two that rate the places aboard the bot's own vehicle.

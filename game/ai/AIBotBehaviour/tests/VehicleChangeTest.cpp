@@ -420,6 +420,44 @@ TEST_F(Behaviours, FreshlyChangedBotRampsUpOverTenSeconds)
     }
 }
 
+// A soldier who stands 10 s within 1 m on his way to a car (the seat will
+// not take him) gives it up for 30 s; walking on keeps it.
+TEST_F(Behaviours, ASoldierStandingOnHisWayToAVehicleGivesItUpForAWhile)
+{
+    Record& car = world.add(typeBit(ITGround), Vec3(3, 0, 4), 10.0f);
+    car.strengths({3, 4});
+    world.environment.hardware = {car.handle};
+    BBPChange pattern(2);
+    BBChange change(2, 0, &pattern, nullptr, weights);
+    world.bot.memory.behaviour = 2; // the change is what he does
+    struct Step {
+        float time;
+        float x; // the soldier's
+        float urgency;
+    };
+    const Step steps[] = {
+        {100.0f, 0.0f, 4.0f},  // the car is chosen
+        {101.0f, 0.0f, 4.0f},  // the watch begins
+        {110.9f, 0.9f, 4.0f},  // drifting within 1 m
+        {111.0f, 0.9f, 0.0f},  // 10 s: refused
+        {140.9f, 0.9f, 0.0f},  // for 30 s
+        {141.1f, 0.9f, 4.0f},  // chosen again, a new watch
+        {146.0f, 2.0f, 4.0f},  // walking on
+        {151.0f, 3.1f, 4.0f},
+        {156.0f, 4.2f, 4.0f},
+    };
+    for (const Step& step : steps) {
+        world.timer.gameTime = step.time;
+        soldier.ai.position = Vec3(step.x, 0.0f, 0.0f);
+        EXPECT_FLOAT_EQ(full(change), step.urgency) << step.time;
+        EXPECT_EQ(pattern.isInitiated(&world.bot), step.urgency > 0.0f) << step.time;
+    }
+    // Doing something else, he is not watched.
+    world.bot.memory.behaviour = 0;
+    for (float t : {170.0f, 185.0f})
+        EXPECT_FLOAT_EQ((world.timer.gameTime = t, full(change)), 4.0f) << t;
+}
+
 // A bot back on foot from a vehicle warms to the next change afresh, though
 // the soldier's change behaviour never saw the vehicle: the bot's behaviours
 // set up again for its soldier restart the ramp, and for the first 3.5 s
