@@ -1,5 +1,7 @@
 #include "game/ai/AIBot/WaypointList.h"
 
+#include "game/ai/AIBase/interfaces/IAITimer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -7,6 +9,7 @@
 #include "game/ai/AIBase/geometry/AILandingZoneManager.h"
 #include "game/ai/AIBase/geometry/Geometry.h"
 #include "game/ai/AIBase/interfaces/AIRadio.h"
+#include "game/ai/AIBase/interfaces/IAITimer.h"
 #include "game/ai/AIBase/interfaces/AIStrategicObjectManager.h"
 #include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBot/BotMain.h"
@@ -67,6 +70,8 @@ AILandingZone* zoneOf(int id)
 }
 
 // A waypoint that cannot be reached moves to a random point of its area.
+constexpr float kHoldOnOneSpot = 25.0f; // s a holder stands at his point before the next
+
 void moveIntoArea(Vec3& waypoint, AIStrategicArea* area, int side)
 {
     mox2::Vec2 point;
@@ -270,7 +275,28 @@ float WPMoveTo::getUrgency(const Vec3& p, Bot* bot)
     if (distSqr < reach) {
         m_finished = true;
         m_wayPointError = false;
-        return 0.0f;
+        // A holder looks round the area his side holds, now and then
+        // another of its points, rather than stand on one spot for as long
+        // as it stays his side's.
+        AIStrategicArea* area = areaOf(areaId);
+        if (!area || area->getStatus(bot->getSide()) != Status::Owned) {
+            m_heldSince = -1.0f;
+            return 0.0f;
+        }
+        const float now = IAITimer::instance ? IAITimer::instance->getGameTime() : 0.0f;
+        if (m_heldSince < 0.0f || now < m_heldSince) {
+            m_heldSince = now;
+            return 0.0f;
+        }
+        if (now - m_heldSince < kHoldOnOneSpot)
+            return 0.0f;
+        moveIntoArea(waypoint, area, bot->getSide());
+        m_heldSince = -1.0f;
+        m_start = Start::AtArea;
+        distSqr = distXZSqr(p, waypoint);
+        if (distSqr < reach)
+            return 0.0f;
+        m_finished = false;
     }
     float factor = m_wayPointError ? 0.0f : 1.0f;
     if (AIStrategicArea* area = areaOf(areaId)) {

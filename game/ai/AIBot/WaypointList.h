@@ -99,6 +99,9 @@ private:
     // Whether the bot had already arrived at the last waypoint's area, his
     // side's, when the list was first weighed; unknown until then.
     enum class Start { Unknown, Away, AtArea } m_start = Start::Unknown;
+    // Game time the bot reached the last point in an area his side holds;
+    // negative while he has not.
+    float m_heldSince = -1.0f;
 };
 
 // Cyclic waypoints.

@@ -123,6 +123,49 @@ TEST_F(WaypointListTest, MoveToLastWaypointInsideOwnedAreaOrMovedIntoIt)
     EXPECT_EQ(goal.z, 180.0f);
 }
 
+// At his point in an area his side holds, a bot stands 25 s, then walks to
+// another of its points; in an area it does not hold he stays finished.
+TEST_F(WaypointListTest, AHolderLooksRoundHisAreaNowAndThen)
+{
+    knowledgetest::FakeAITimer timer;
+    std::list<Vec3> positions{Vec3(150, 0, 150)};
+    WPMoveTo list(5.0f, 1, positions, 0);
+    area->randomPoint = mox2::Vec2(170, 180);
+    const Vec3 at(150, 7, 150);
+    struct Step {
+        float time;
+        float urgency;
+    };
+    for (const Step& step : {Step{100.0f, 0.0f}, Step{124.9f, 0.0f}}) {
+        timer.gameTime = step.time;
+        EXPECT_EQ(list.getUrgency(at, &bot), step.urgency) << step.time;
+        EXPECT_TRUE(list.m_finished);
+    }
+    timer.gameTime = 125.0f;
+    EXPECT_GT(list.getUrgency(at, &bot), 0.0f);
+    EXPECT_FALSE(list.m_finished);
+    Vec3 goal;
+    ASSERT_TRUE(list.getGoalPoint(goal));
+    EXPECT_EQ(goal.x, 170.0f);
+    EXPECT_EQ(goal.z, 180.0f);
+    // There the stand starts again.
+    timer.gameTime = 140.0f;
+    EXPECT_EQ(list.getUrgency(Vec3(170, 7, 180), &bot), 0.0f);
+    area->randomPoint = mox2::Vec2(120, 120);
+    timer.gameTime = 164.9f;
+    EXPECT_EQ(list.getUrgency(Vec3(170, 7, 180), &bot), 0.0f);
+    timer.gameTime = 165.0f;
+    EXPECT_GT(list.getUrgency(Vec3(170, 7, 180), &bot), 0.0f);
+
+    area->status = Status::Hostile;
+    WPMoveTo taken(5.0f, 1, positions, 0);
+    for (float t : {200.0f, 300.0f}) {
+        timer.gameTime = t;
+        EXPECT_EQ(taken.getUrgency(at, &bot), 0.0f) << t;
+        EXPECT_TRUE(taken.m_finished);
+    }
+}
+
 TEST_F(WaypointListTest, MoveToRadiusCoordsAbortAndPickup)
 {
     std::list<Vec3> positions{Vec3(1, 0, 0), Vec3(2, 0, 0), Vec3(3, 0, 0)};
