@@ -100,13 +100,14 @@ def training_grounds():
     each camp, 30 to 50 m from its spawn points on the way to the
     Crossroads; the Crossroads half-way between the camps, the Quarry nearer
     team 1's camp and the Beacon nearer team 2's, each base linked to its
-    near point and the Crossroads, both near points to the Crossroads. A
-    side that holds what it can take sends its attackers to the other's
-    base: round the camp itself they walked in among the spawn points and
-    killed soldiers as they came alive."""
+    near point and the Crossroads, both near points to the Crossroads. The
+    other side cannot take a base, so sends no attackers to it: there they
+    killed soldiers at their spawn points."""
     return script(areas=[
-        area("Base1", (95, 150), (105, 160), 1, flags=["Base"], side=1, neighbours=["Crossroads", "Quarry"]),
-        area("Base2", (205, 150), (215, 160), 1, flags=["Base"], side=2, neighbours=["Crossroads", "Beacon"]),
+        area("Base1", (95, 150), (105, 160), 1, flags=["Base"], side=1, neighbours=["Crossroads", "Quarry"],
+             untakeable=[2]),
+        area("Base2", (205, 150), (215, 160), 1, flags=["Base"], side=2, neighbours=["Crossroads", "Beacon"],
+             untakeable=[1]),
         area("Crossroads", (142, 142), (160, 160), 2, flags=["ControlPoint"],
              neighbours=["Base1", "Base2", "Quarry", "Beacon"]),
         area("Quarry", (103, 188), (115, 200), 2, flags=["ControlPoint"], neighbours=["Base1", "Crossroads"]),

@@ -187,6 +187,9 @@ TEST(StrategicArea, GravityDefenceAndAttack)
     hostile.addNeighbour(&a);
     EXPECT_EQ(hostile.calculateAttackValue(1), 8.0f * 1.25f) << "temperature 8 beside an owned area, no cost";
     EXPECT_EQ(a.calculateAttackValue(1), 0.0f) << "its own area";
+    hostile.setTakeable(false, 1);
+    EXPECT_EQ(hostile.calculateAttackValue(1), 0.0f) << "an area side 1 cannot take, the enemy's camp";
+    EXPECT_GT(hostile.calculateDefenseNeed(2), 0.0f) << "its holder still defends it";
 }
 
 TEST(StrategicArea, LandingZonesInAttachOrder)
