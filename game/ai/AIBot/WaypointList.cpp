@@ -275,23 +275,14 @@ float WPMoveTo::getUrgency(const Vec3& p, Bot* bot)
     if (distSqr < reach) {
         m_finished = true;
         m_wayPointError = false;
-        // A holder looks round the area his side holds, now and then
-        // another of its points, rather than stand on one spot for as long
-        // as it stays his side's.
         AIStrategicArea* area = areaOf(areaId);
         if (!area || area->getStatus(bot->getSide()) != Status::Owned) {
             m_heldSince = -1.0f;
             return 0.0f;
         }
-        const float now = IAITimer::instance ? IAITimer::instance->getGameTime() : 0.0f;
-        if (m_heldSince < 0.0f || now < m_heldSince) {
-            m_heldSince = now;
-            return 0.0f;
-        }
-        if (now - m_heldSince < kHoldOnOneSpot)
+        if (!lookRoundDue())
             return 0.0f;
         moveIntoArea(waypoint, area, bot->getSide());
-        m_heldSince = -1.0f;
         m_start = Start::AtArea;
         distSqr = distXZSqr(p, waypoint);
         if (distSqr < reach)
@@ -314,6 +305,10 @@ float WPMoveTo::getUrgency(const Vec3& p, Bot* bot)
             // holder walks to the new point, or he would stand where he
             // arrived for as long as his side holds it.
             factor = 1.0f;
+        } else if (inside && lookRoundDue()) {
+            moveIntoArea(waypoint, area, side);
+            m_start = Start::AtArea;
+            distSqr = distXZSqr(p, waypoint);
         } else if (inside) {
             factor = 0.0f;
             distSqr = 0.0f;
@@ -321,6 +316,8 @@ float WPMoveTo::getUrgency(const Vec3& p, Bot* bot)
             distSqr -= areaRadius * areaRadius;
             factor = 1.0f;
         }
+        if (!owned || !inside)
+            m_heldSince = -1.0f;
         if (m_wayPointError) {
             moveIntoArea(waypoint, area, side);
             m_wayPointError = false;
@@ -331,6 +328,22 @@ float WPMoveTo::getUrgency(const Vec3& p, Bot* bot)
         if (m_finished && radio->getMessageStrength(menu::RMPickup, bot->getBotId()) != 0.0f)
             radio->setMessageStrength(menu::RMPickup, bot->getBotId(), 0.0f);
     return factor * std::clamp(distSqr / (4.0f * reach), 0.1f, 1.0f);
+}
+
+// A holder looks round the area his side holds, now and then another of
+// its points, rather than stand on one spot for as long as it stays his
+// side's: true once he has held still there long enough.
+bool WPMoveTo::lookRoundDue()
+{
+    const float now = IAITimer::instance ? IAITimer::instance->getGameTime() : 0.0f;
+    if (m_heldSince < 0.0f || now < m_heldSince) {
+        m_heldSince = now;
+        return false;
+    }
+    if (now - m_heldSince < kHoldOnOneSpot)
+        return false;
+    m_heldSince = -1.0f;
+    return true;
 }
 
 bool WPMoveTo::getGoalPoint(Vec3& point)

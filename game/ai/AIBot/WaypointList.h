@@ -102,6 +102,7 @@ private:
     // Game time the bot reached the last point in an area his side holds;
     // negative while he has not.
     float m_heldSince = -1.0f;
+    bool lookRoundDue();
 };
 
 // Cyclic waypoints.

@@ -157,6 +157,22 @@ TEST_F(WaypointListTest, AHolderLooksRoundHisAreaNowAndThen)
     timer.gameTime = 165.0f;
     EXPECT_GT(list.getUrgency(Vec3(170, 7, 180), &bot), 0.0f);
 
+    // One who came from afar stops where he enters the area: there too.
+    WPMoveTo fromAfar(5.0f, 1, positions, 0);
+    area->randomPoint = mox2::Vec2(180, 190);
+    timer.gameTime = 200.0f;
+    EXPECT_GT(fromAfar.getUrgency(Vec3(0, 0, 0), &bot), 0.0f);
+    for (float t : {201.0f, 225.9f}) {
+        timer.gameTime = t;
+        EXPECT_EQ(fromAfar.getUrgency(Vec3(110, 7, 110), &bot), 0.0f) << t;
+        EXPECT_TRUE(fromAfar.m_finished) << t;
+    }
+    timer.gameTime = 226.0f;
+    EXPECT_GT(fromAfar.getUrgency(Vec3(110, 7, 110), &bot), 0.0f);
+    EXPECT_FALSE(fromAfar.m_finished);
+    ASSERT_TRUE(fromAfar.getGoalPoint(goal));
+    EXPECT_EQ(goal.x, 180.0f);
+
     area->status = Status::Hostile;
     WPMoveTo taken(5.0f, 1, positions, 0);
     for (float t : {200.0f, 300.0f}) {
