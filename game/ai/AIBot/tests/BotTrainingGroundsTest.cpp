@@ -47,6 +47,31 @@ TEST_F(BotTrainingGroundsTest, ASoldierWalksFromTeamOnesSpawnToTheQuarry)
     EXPECT_EQ(bot.getAStarId(), -1);
 }
 
+// From each of the Crossroads' spawn points a soldier walks to the point
+// and to the near point of either camp.
+TEST_F(BotTrainingGroundsTest, ASoldierWalksFromTheCrossroadsSpawnPointsToThePoints)
+{
+    const Vec3 starts[] = {{170.0f, 0.0f, 205.0f}, {178.0f, 0.0f, 205.0f}, {150.0f, 0.0f, 115.0f},
+                           {142.0f, 0.0f, 115.0f}};
+    const Vec3 goals[] = {{146.0f, 0.0f, 152.0f}, {174.0f, 0.0f, 168.0f}, {115.0f, 0.0f, 200.0f},
+                          {205.0f, 0.0f, 120.0f}};
+    for (const Vec3& start : starts)
+        for (const Vec3& goal : goals) {
+            SCOPED_TRACE(testing::Message() << start.x << "," << start.z << " to " << goal.x << "," << goal.z);
+            PathBot walker(world, start);
+            BotMain& bot = *walker.bot;
+            ASSERT_TRUE(bot.initPathfinding(goal, 0, 2.0f));
+            bool reachedEnd = false;
+            MapPos pos;
+            int frames = 0;
+            while (!reachedEnd && frames++ < 20000)
+                ASSERT_TRUE(walker.step(reachedEnd, pos)) << "frame " << frames;
+            ASSERT_TRUE(reachedEnd);
+            const Vec3& at = walker.body.ai.position;
+            EXPECT_LE(std::hypot(at.x - goal.x, at.z - goal.z), 3.0f);
+        }
+}
+
 // The same walk by a soldier of the game with its own AI object and views.
 TEST_F(BotTrainingGroundsTest, ASoldierOfTheGameWalksFromTeamOnesSpawnToTheQuarry)
 {
