@@ -217,14 +217,22 @@ void place(Bot* bot, BAPAMoveTo* move, const Placed& p, Mat4& m, const Vec3& pos
 // path. dir is the unit way to the current node.
 bool lightStep(Bot* bot, const Placed& p, Vec3& P, Vec2& dir, bool& success, bool& finished)
 {
-    if (bot->getStrategicPathLength() == 0) {
+    MapPos towards;
+    if (bot->getStrategicPathLength() > 0) {
+        towards = bot->getStrategicPathCoord(bot->getStrategicPathPosition());
+    } else if (bot->getLocalPathLength() > 0) {
+        // A path within one area, or over open ground, has no strategic
+        // nodes: the end of its local path leads, or the bot would stand
+        // wherever no player sees him.
+        towards = bot->getLocalPathCoord(bot->getLocalPathLength() - 1);
+    } else {
         success = true;
         finished = false;
         return false;
     }
     P = p.vehicle->getPosition();
     Pos2 node;
-    mapPosToPos2XZ(bot->getStrategicPathCoord(bot->getStrategicPathPosition()), node);
+    mapPosToPos2XZ(towards, node);
     dir = Vec2(node.x - P.x, node.y - P.z);
     dir.normalize();
     return true;

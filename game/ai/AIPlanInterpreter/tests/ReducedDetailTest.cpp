@@ -21,15 +21,21 @@ namespace {
 using namespace groundtest;
 using vorn::mox2::Mat4;
 
-// A bot on a strategic path of one node, or of none.
+// A bot on a strategic path of one node, or of none; beside it a local
+// path of two positions, or of none.
 class LodBot : public PathBot {
 public:
     using PathBot::PathBot;
     int getStrategicPathLength() const override { return hasPath ? 1 : 0; }
     int getStrategicPathPosition() const override { return 0; }
     MapPos getStrategicPathCoord(int) const override { return node; }
+    int getLocalPathLength() const override { return hasLocalPath ? 2 : 0; }
+    int getLocalPathPosition() const override { return hasLocalPath ? 0 : -1; }
+    MapPos getLocalPathCoord(int index) const override { return index == 1 ? localEnd : MapPos{}; }
     bool hasPath = true;
+    bool hasLocalPath = false;
     MapPos node;
+    MapPos localEnd;
 };
 
 void expectNear(const Vec3& a, const Vec3& b, const char* what, const char* row)
@@ -216,8 +222,16 @@ TEST_F(ReducedDetailTest, LightStepsWalkTheStrategicPath)
     vehicle.at(Vec3(100, 12.0f, 50));
     run(light, &move);
     expectNear(written().getRow(3), Vec3(100, 12.0f, 50), "on the node", "position");
-    // No path: waits.
+    // No strategic path: the end of the local path leads.
     bot->hasPath = false;
+    bot->hasLocalPath = true;
+    bot->localEnd.x = 100;
+    bot->localEnd.z = 150;
+    vehicle.at(Vec3(100, 12.0f, 50));
+    run(light, &move);
+    expectNear(written().getRow(3), Vec3(100, 12.0f, 56.5f), "along the local path", "position");
+    // No path at all: waits.
+    bot->hasLocalPath = false;
     const int placed = vehicle.ai.transformationsSet;
     EXPECT_EQ(run(light, &move), std::pair(true, false));
     EXPECT_EQ(vehicle.ai.transformationsSet, placed);
