@@ -275,8 +275,10 @@ float WPMoveTo::getUrgency(const Vec3& p, Bot* bot)
     if (distSqr < reach) {
         m_finished = true;
         m_wayPointError = false;
+        // At a point of an area his side does not hold, outside its control
+        // point's circle, an attacker would stand just as long.
         AIStrategicArea* area = areaOf(areaId);
-        if (!area || area->getStatus(bot->getSide()) != Status::Owned) {
+        if (!area) {
             m_heldSince = -1.0f;
             return 0.0f;
         }
@@ -330,9 +332,9 @@ float WPMoveTo::getUrgency(const Vec3& p, Bot* bot)
     return factor * std::clamp(distSqr / (4.0f * reach), 0.1f, 1.0f);
 }
 
-// A holder looks round the area his side holds, now and then another of
-// its points, rather than stand on one spot for as long as it stays his
-// side's: true once he has held still there long enough.
+// A bot at his point looks round its area, now and then another of its
+// points, rather than stand on one spot for as long as his order stands:
+// true once he has held still there long enough.
 bool WPMoveTo::lookRoundDue()
 {
     const float now = IAITimer::instance ? IAITimer::instance->getGameTime() : 0.0f;

@@ -123,8 +123,8 @@ TEST_F(WaypointListTest, MoveToLastWaypointInsideOwnedAreaOrMovedIntoIt)
     EXPECT_EQ(goal.z, 180.0f);
 }
 
-// At his point in an area his side holds, a bot stands 25 s, then walks to
-// another of its points; in an area it does not hold he stays finished.
+// At his point of an area, a bot stands 25 s, then walks to another of its
+// points; without an area he stays finished.
 TEST_F(WaypointListTest, AHolderLooksRoundHisAreaNowAndThen)
 {
     knowledgetest::FakeAITimer timer;
@@ -173,12 +173,23 @@ TEST_F(WaypointListTest, AHolderLooksRoundHisAreaNowAndThen)
     ASSERT_TRUE(fromAfar.getGoalPoint(goal));
     EXPECT_EQ(goal.x, 180.0f);
 
+    // So does an attacker at his point of an area the enemy holds, which
+    // may lie outside its control point's circle; without an area the list
+    // stays finished.
     area->status = Status::Hostile;
+    area->randomPoint = mox2::Vec2(130, 140);
     WPMoveTo taken(5.0f, 1, positions, 0);
-    for (float t : {200.0f, 300.0f}) {
+    timer.gameTime = 300.0f;
+    EXPECT_EQ(taken.getUrgency(at, &bot), 0.0f);
+    timer.gameTime = 325.0f;
+    EXPECT_GT(taken.getUrgency(at, &bot), 0.0f);
+    ASSERT_TRUE(taken.getGoalPoint(goal));
+    EXPECT_EQ(goal.x, 130.0f);
+    WPMoveTo noArea(5.0f, 1, positions, -1);
+    for (float t : {400.0f, 500.0f}) {
         timer.gameTime = t;
-        EXPECT_EQ(taken.getUrgency(at, &bot), 0.0f) << t;
-        EXPECT_TRUE(taken.m_finished);
+        EXPECT_EQ(noArea.getUrgency(at, &bot), 0.0f) << t;
+        EXPECT_TRUE(noArea.m_finished);
     }
 }
 
