@@ -23,6 +23,18 @@ protected:
         ASSERT_TRUE(map->loaded);
     }
 
+    // Steps the walker until he reports the end of his path; false when a
+    // step fails or 20000 steps do not get him there.
+    static ::testing::AssertionResult walkToTheEnd(PathBot& walker)
+    {
+        bool reachedEnd = false;
+        MapPos pos;
+        for (int frames = 1; frames <= 20000 && !reachedEnd; ++frames)
+            if (!walker.step(reachedEnd, pos))
+                return ::testing::AssertionFailure() << "step failed at frame " << frames;
+        return reachedEnd ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "no end in 20000 frames";
+    }
+
     BotWorld world;
     std::unique_ptr<MapWorld> map;
 };
@@ -35,12 +47,7 @@ TEST_F(BotTrainingGroundsTest, ASoldierWalksFromTeamOnesSpawnToTheQuarry)
     BotMain& bot = *walker.bot;
     EXPECT_FALSE(bot.initPathfinding(Vec3(500.0f, 0.0f, 500.0f), 0, 2.0f)); // the sea
     ASSERT_TRUE(bot.initPathfinding(Vec3(100.0f, 0.0f, 180.0f), 0, 2.0f));
-    bool reachedEnd = false;
-    MapPos pos;
-    int frames = 0;
-    while (!reachedEnd && frames++ < 20000)
-        ASSERT_TRUE(walker.step(reachedEnd, pos)) << "frame " << frames;
-    ASSERT_TRUE(reachedEnd);
+    ASSERT_TRUE(walkToTheEnd(walker));
     EXPECT_TRUE(walker.paused);
     const Vec3& at = walker.body.ai.position;
     EXPECT_LE(std::hypot(at.x - 100.0f, at.z - 180.0f), 3.0f);
@@ -61,12 +68,7 @@ TEST_F(BotTrainingGroundsTest, ASoldierWalksFromTheCrossroadsSpawnPointsToThePoi
             PathBot walker(world, start);
             BotMain& bot = *walker.bot;
             ASSERT_TRUE(bot.initPathfinding(goal, 0, 2.0f));
-            bool reachedEnd = false;
-            MapPos pos;
-            int frames = 0;
-            while (!reachedEnd && frames++ < 20000)
-                ASSERT_TRUE(walker.step(reachedEnd, pos)) << "frame " << frames;
-            ASSERT_TRUE(reachedEnd);
+            ASSERT_TRUE(walkToTheEnd(walker));
             const Vec3& at = walker.body.ai.position;
             EXPECT_LE(std::hypot(at.x - goal.x, at.z - goal.z), 3.0f);
         }
