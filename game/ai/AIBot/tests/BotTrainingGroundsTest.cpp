@@ -63,6 +63,8 @@ TEST_F(BotTrainingGroundsTest, ASoldierWalksFromTheCrossroadsSpawnPointsToThePoi
     const Vec3 goals[] = {{146.0f, 0.0f, 152.0f}, {174.0f, 0.0f, 168.0f}, {115.0f, 0.0f, 200.0f},
                           {205.0f, 0.0f, 120.0f}};
     for (const Vec3& start : starts)
+        EXPECT_TRUE(map->pf.isValidPosition(0, vorn::mox2::Vec2(start.x, start.z))) << start.x << "," << start.z;
+    for (const Vec3& start : starts)
         for (const Vec3& goal : goals) {
             SCOPED_TRACE(testing::Message() << start.x << "," << start.z << " to " << goal.x << "," << goal.z);
             PathBot walker(world, start);
