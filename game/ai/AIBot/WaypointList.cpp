@@ -1,7 +1,5 @@
 #include "game/ai/AIBot/WaypointList.h"
 
-#include "game/ai/AIBase/interfaces/IAITimer.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -284,9 +282,7 @@ float WPMoveTo::getUrgency(const Vec3& p, Bot* bot)
         }
         if (!lookRoundDue())
             return 0.0f;
-        moveIntoArea(waypoint, area, bot->getSide());
-        m_start = Start::AtArea;
-        distSqr = distXZSqr(p, waypoint);
+        distSqr = moveOn(waypoint, area, bot->getSide(), p);
         if (distSqr < reach)
             return 0.0f;
         m_finished = false;
@@ -308,9 +304,7 @@ float WPMoveTo::getUrgency(const Vec3& p, Bot* bot)
             // arrived for as long as his side holds it.
             factor = 1.0f;
         } else if (inside && lookRoundDue()) {
-            moveIntoArea(waypoint, area, side);
-            m_start = Start::AtArea;
-            distSqr = distXZSqr(p, waypoint);
+            distSqr = moveOn(waypoint, area, side, p);
         } else if (inside) {
             factor = 0.0f;
             distSqr = 0.0f;
@@ -346,6 +340,13 @@ bool WPMoveTo::lookRoundDue()
         return false;
     m_heldSince = -1.0f;
     return true;
+}
+
+float WPMoveTo::moveOn(Vec3& waypoint, AIStrategicArea* area, int side, const Vec3& p)
+{
+    moveIntoArea(waypoint, area, side);
+    m_start = Start::AtArea;
+    return distXZSqr(p, waypoint);
 }
 
 bool WPMoveTo::getGoalPoint(Vec3& point)

@@ -15,6 +15,7 @@
 namespace vorn::qz::ai {
 
 class AILandingZone;
+class AIStrategicArea;
 class Bot;
 
 enum WaypointListId : int {
@@ -99,10 +100,13 @@ private:
     // Whether the bot had already arrived at the last waypoint's area, his
     // side's, when the list was first weighed; unknown until then.
     enum class Start { Unknown, Away, AtArea } m_start = Start::Unknown;
-    // Game time the bot reached the last point in an area his side holds;
-    // negative while he has not.
+    // Game time the bot came to rest at the last point, or where he entered
+    // his side's area; negative while he has not.
     float m_heldSince = -1.0f;
     bool lookRoundDue();
+    // The point moved to another of the area's, walked to as a holder's;
+    // answers the bot's squared flat distance to it.
+    float moveOn(mox2::Vec3& waypoint, AIStrategicArea* area, int side, const mox2::Vec3& p);
 };
 
 // Cyclic waypoints.

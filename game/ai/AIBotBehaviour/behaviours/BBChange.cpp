@@ -5,6 +5,7 @@
 
 #include "core/math/Frustum.h"
 #include "game/ai/AIBase/geometry/AILandingZoneManager.h"
+#include "game/ai/AIBase/geometry/Geometry.h"
 #include "game/ai/AIBase/interfaces/AIRadio.h"
 #include "game/ai/AIBase/AITypes.h"
 #include "game/ai/AIBase/Bot.h"
@@ -227,8 +228,7 @@ bool BBChange::boardingStalls(Bot* bot, int i)
     }
     const float now = gameTime();
     const Vec3& p = s->getPosition();
-    const float dx = p.x - w.position.x, dz = p.z - w.position.z;
-    if (w.target != targets[i] || dx * dx + dz * dz > kBoardingStep * kBoardingStep) {
+    if (w.target != targets[i] || mox2::distXZSqr(p, w.position) > kBoardingStep * kBoardingStep) {
         w.target = targets[i];
         w.position = p;
         w.since = now;
