@@ -93,6 +93,8 @@ void lookAtDirection(const Vec3& direction, const Mat4& view, float& verticalAng
 
 } // namespace
 
+float behindTurn(float sideOffset) { return sideOffset < 0.0f ? -kHalfPi : kHalfPi; }
+
 ControlInfoOf controlInfoOf(IPIControlInfo* info)
 {
     AIObject* object = info && info->m_information ? info->m_information->m_object : nullptr;
@@ -131,7 +133,7 @@ void lookAtDirection(const Vec3& direction, const Mat4& view, float& verticalAng
         const float r = relative.x;
         float h = kHalfPi - std::acos(right);
         if (forward < 0.0f)
-            h = sign(h) * kPi - h;
+            h = 2.0f * behindTurn(h) - h;
         if (h + r < minimum - kLimitMargin) {
             if (maximum < r + kTwoPi - h) {
                 setLook(input, config, 0.0f, 0.0f);
@@ -151,14 +153,16 @@ void lookAtDirection(const Vec3& direction, const Mat4& view, float& verticalAng
     // him and as the camera limits below are read.
     verticalAngle = std::acos(clampUnit(compressed(up))) - kHalfPi;
     horizontalAngle = kHalfPi - std::acos(clampUnit(compressed(right)));
-    if (std::fabs(verticalAngle) <= tolerance && std::fabs(horizontalAngle) <= tolerance) {
+    // A direction behind is never on target, even straight behind where
+    // its offset to the side is 0: it turns at full rate.
+    if (forward < 0.0f) {
+        horizontalAngle = behindTurn(horizontalAngle);
+    } else if (std::fabs(verticalAngle) <= tolerance && std::fabs(horizontalAngle) <= tolerance) {
         setLook(input, config, 0.0f, 0.0f);
         if (onTarget)
             *onTarget = true;
         return;
     }
-    if (forward < 0.0f)
-        horizontalAngle = sign(horizontalAngle) * kHalfPi;
 
     if (onTarget) {
         setLook(input, config, 0.0f, 0.0f);

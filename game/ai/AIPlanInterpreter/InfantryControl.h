@@ -27,6 +27,11 @@ struct ControlInfoOf {
 };
 ControlInfoOf controlInfoOf(IPIControlInfo* info);
 
+// The turn toward a direction behind, from its offset to the side: a
+// quarter turn, to the right for one straight behind (offset 0), so that
+// it is not taken for a direction ahead.
+float behindTurn(float sideOffset);
+
 // Turns view toward direction: the two output angles (radians, compressed
 // near the axis) and the look inputs, 0 when within tolerance. onTarget,
 // when given, asks for the camera's limits to be checked against its

@@ -210,8 +210,7 @@ bool EntryInfanteryMoveToDirection::execute(BotScript* script, Bot* bot, bool& s
     if (holds(move->getHeadingCondition(), bot)) {
         speed = 0.0f;
         const Pos2 aim(move->getHeading().x, move->getHeading().z);
-        angle = face.dot(aim) <= 0.0f ? sign(side.dot(aim)) * kHalfPi
-                                      : kHalfPi - std::acos(clampUnit(side.dot(aim)));
+        angle = face.dot(aim) < 0.0f ? behindTurn(side.dot(aim)) : kHalfPi - std::acos(clampUnit(side.dot(aim)));
     } else {
         bool valid = false;
         Pos2 p1 = *move->getFirstPoint();
@@ -253,7 +252,7 @@ bool EntryInfanteryMoveToDirection::execute(BotScript* script, Bot* bot, bool& s
         aim = length > 0.0f ? Pos2(aim * (1.0f / length)) : Pos2();
         angle = kHalfPi - std::acos(clampUnit(side.dot(aim)));
         if (face.dot(aim) < 0.0f)
-            angle = sign(angle) * kHalfPi;
+            angle = behindTurn(angle);
         speed = soldier.mobileTemplate->m_maxSpeed;
     }
 

@@ -69,25 +69,39 @@ TEST_F(InfantryControl, LookAnglesAreTheCompressedOffsetsAndTurnAtFullRateBehind
     }
 }
 
-TEST_F(InfantryControl, OnTargetAndExactlyBehindReleaseTheLookInputs)
+TEST_F(InfantryControl, OnTargetReleasesTheLookInputsAndNothingBehindIsOnTarget)
 {
-    for (const Vec3& direction : {Vec3(0, 0, 1), Vec3(0, 0, -1)}) {
-        mark();
-        bool onTarget = false;
-        look(direction, &onTarget);
-        EXPECT_EQ(vertical, 0.0f);
-        EXPECT_EQ(horizontal, 0.0f);
-        EXPECT_EQ(in(io::PIMouseLookX), 0.0f);
-        EXPECT_EQ(in(io::PIMouseLookY), 0.0f);
-        EXPECT_TRUE(onTarget);
-    }
+    mark();
+    bool onTarget = false;
+    look(Vec3(0, 0, 1), &onTarget);
+    EXPECT_EQ(vertical, 0.0f);
+    EXPECT_EQ(horizontal, 0.0f);
+    EXPECT_EQ(in(io::PIMouseLookX), 0.0f);
+    EXPECT_EQ(in(io::PIMouseLookY), 0.0f);
+    EXPECT_TRUE(onTarget);
     // Within the tolerance (2 degrees compress to about 0.119) counts as on
     // target too.
     mark();
-    bool onTarget = false;
+    onTarget = false;
     look(yawed(2), &onTarget, 0.125f);
     EXPECT_TRUE(onTarget);
     EXPECT_EQ(in(io::PIMouseLookX), 0.0f);
+    // Straight behind, or behind within the tolerance of it, the offset to
+    // the side is (nearly) 0 too, but the view swings round at full rate:
+    // right when there is no side to prefer.
+    struct Case {
+        Vec3 direction;
+        float tolerance;
+        float horizontal;
+    };
+    for (const Case c : {Case{Vec3(0, 0, -1), 0.0f, kHalfPi}, Case{yawed(179), 0.125f, kHalfPi},
+                         Case{yawed(-179), 0.125f, -kHalfPi}}) {
+        mark();
+        look(c.direction, nullptr, c.tolerance);
+        EXPECT_FLOAT_EQ(horizontal, c.horizontal) << c.direction.x;
+        EXPECT_EQ(in(io::PIMouseLookX) > 0.0f, c.horizontal > 0.0f) << c.direction.x;
+        EXPECT_NE(in(io::PIMouseLookX), 0.0f) << c.direction.x;
+    }
 }
 
 TEST_F(InfantryControl, LookOutputsAreScaledSignedAndLimitedToFour)
@@ -125,7 +139,7 @@ TEST_F(InfantryControl, AYawOutsideTheCameraLimitsReleasesTheLookAndKeepsTheAngl
 {
     soldier.control->m_cameraRelativeMinRotation.x = -0.5f;
     soldier.control->m_cameraRelativeMaxRotation.x = 0.5f;
-    for (float degrees : {90.0f, -90.0f}) {
+    for (float degrees : {90.0f, -90.0f, 180.0f}) {
         mark();
         vertical = horizontal = 9.0f;
         look(yawed(degrees));
@@ -228,6 +242,11 @@ TEST_F(InfantryControl, WalkingTurnsInPlaceBeyondThirtyOneAndAHalfDegreesOrBehin
     // direction leaves the view still.
     bool turning = false;
     infanteryControlTowardsDirection(yawed(90), &soldier.input, body, view, soldier.view, turning, 0, 0, 4.0f);
+    EXPECT_GT(in(io::PIMouseLookX), 0.0f);
+    // A way straight behind turns him too (right), rather than leaving him
+    // facing away from it for ever.
+    infanteryControlTowardsDirection(Vec3(0, 0, -1), &soldier.input, body, view, soldier.view, turning, 0, 0, 4.0f);
+    EXPECT_TRUE(turning);
     EXPECT_GT(in(io::PIMouseLookX), 0.0f);
     infanteryControlTowardsDirection(Vec3(), &soldier.input, body, view, soldier.view, turning, 0, 0, 4.0f);
     EXPECT_EQ(in(io::PIMouseLookX), 0.0f);

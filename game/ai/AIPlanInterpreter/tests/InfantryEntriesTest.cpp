@@ -204,6 +204,7 @@ TEST_F(InfantryEntries, TurningInPlaceToAHeadingBesideTheSoldierSwingsAtFive)
         float look;
     };
     for (const Case c : {Case{Vec3(1, 0, 0), 5.0f}, Case{Vec3(-1, 0, 0), -5.0f}, Case{Vec3(-0.6f, 0, -0.8f), -5.0f},
+                         Case{Vec3(0, 0, -1), 5.0f}, // straight behind: round to the right
                          Case{Vec3(std::sin(0.1f), 0, std::cos(0.1f)), 0.1f / 0.17453292f}}) {
         direction.setHeading(c.heading);
         EXPECT_EQ(run(entry, &direction), (Answer{true, false, true}));
@@ -267,6 +268,17 @@ TEST_F(InfantryEntries, DirectedThrottleAndPose)
         EXPECT_FLOAT_EQ(in(io::PIThrottle), c.throttle);
         EXPECT_EQ(in(io::PIMouseLookX), 0.0f);
         EXPECT_EQ(in(io::PICrouch), c.pose == SPNone ? 7.0f : 1.0f);
+    }
+    // A point straight behind turns him round, to the right.
+    {
+        DirectionWalk direction(&broken, &inPlace);
+        holdPose(direction, SPStanding);
+        soldier.ai.pose = SPStanding;
+        direction.points = {Pos2(0, -30), Pos2(0, -60)};
+        EntryInfanteryMoveToDirection entry;
+        mark();
+        EXPECT_EQ(run(entry, &direction), (Answer{true, false, true}));
+        EXPECT_EQ(in(io::PIMouseLookX), 5.0f);
     }
     // The points run out: finished without success.
     DirectionWalk direction(&broken, &inPlace);
