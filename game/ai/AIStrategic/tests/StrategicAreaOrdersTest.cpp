@@ -306,6 +306,17 @@ TEST_F(AreaOrders, KeepingABotOrdersItWithinTheArea)
     const int gun = available(world.B, true, 1.0f, 1.0f, 0, false);
     EXPECT_FALSE(world.B->retainBot(1, gun)) << "no mobile view";
     EXPECT_FALSE(world.B->retainBot(1, 99));
+
+    // An area his side cannot take, the enemy's camp, holds no bot of it:
+    // he keeps the order he had.
+    world.B->setTakeable(false, 1);
+    const WaypointList* held = world.bots[tank].waypoints;
+    const int orders = world.bots[tank].orders;
+    EXPECT_FALSE(world.B->retainBot(1, tank));
+    EXPECT_EQ(world.bots[tank].waypoints, held);
+    EXPECT_EQ(world.bots[tank].orders, orders);
+    ASSERT_EQ(points(tank).size(), 1u);
+    EXPECT_EQ(points(tank)[0].x, expected.x);
 }
 
 } // namespace
