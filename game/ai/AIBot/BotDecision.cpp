@@ -174,6 +174,7 @@ void BotMain::choosePlan(float now)
     if (m_memory) {
         m_memory->time = now;
         m_memory->behaviour = chosen->behaviourId;
+        m_memory->chosen = chosen->behaviourId;
     }
     if (m_planInvalid) {
         delete m_plan;

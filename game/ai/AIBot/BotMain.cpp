@@ -98,6 +98,7 @@ BotMain::BotMain(AIPlayer* player, unsigned botId, float* weights, float moralMo
     m_behaviours = new BotBehaviour*[m_nBehaviours]();
     if (m_memory) {
         m_memory->behaviour = -1;
+        m_memory->chosen = -1;
         m_memory->time = 0.0;
     }
     if (m_moralAdmin)

@@ -8,6 +8,7 @@ namespace vorn::qz::ai {
 void BotMemory::reset()
 {
     behaviour = 0;
+    chosen = -1;
     second = -1;
     orderStrength = 1.0f;
     switchFlag = true;

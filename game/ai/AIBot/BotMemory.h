@@ -20,6 +20,9 @@ public:
     float modifyBehaviourUrgency(BotBehaviour* behaviour, double now) const;
 
     std::int32_t behaviour = 0; // id of the behaviour chosen last, -1 for none
+    // The behaviour whose plan the bot follows, -1 for none; unlike
+    // behaviour it stays while a new plan is due.
+    std::int32_t chosen = -1;
     std::int32_t second = -1;
     float orderStrength = 1.0f; // scales the urgency of the ordered behaviour
     bool switchFlag = true;

@@ -137,6 +137,12 @@ TEST_F(BotDecisionTest, WithNothingUrgentThePlanAndMemoryStay)
     EXPECT_EQ(bot->getPlan(), plan);
     EXPECT_EQ(bot->getMemory()->behaviour, 1);
     EXPECT_TRUE(bot->hasPlan());
+    // A new plan due clears the last choice for the scoring; the behaviour
+    // whose plan he follows stays known.
+    bot->invalidatePlan();
+    bot->decisionMaking(1.0);
+    EXPECT_EQ(bot->getMemory()->behaviour, -1);
+    EXPECT_EQ(bot->getMemory()->chosen, 1);
 }
 
 TEST_F(BotDecisionTest, AVehicleChangeReplansWithTheNewBehaviours)

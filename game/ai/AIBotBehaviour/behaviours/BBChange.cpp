@@ -220,8 +220,10 @@ bool BBChange::boardingStalls(Bot* bot, int i)
     Boarding& w = m_boarding[i];
     Information* s = soldierOf(bot);
     BotMemory* memory = bot->getMemory();
+    // The plan he follows, not the last choice: that is cleared while a new
+    // plan is due, which is every step when each plan ends at once.
     const bool walking = s && resolveInformation(bot->getCurrentEquipment()) == s && memory &&
-                         memory->behaviour == behaviourId && targets[i] >= 0;
+                         memory->chosen == behaviourId && targets[i] >= 0;
     if (!walking) {
         w.target = -1;
         return false;

@@ -429,7 +429,10 @@ TEST_F(Behaviours, ASoldierStandingOnHisWayToAVehicleGivesItUpForAWhile)
     world.environment.hardware = {car.handle};
     BBPChange pattern(2);
     BBChange change(2, 0, &pattern, nullptr, weights);
-    world.bot.memory.behaviour = 2; // the change is what he does
+    // The change is what he does, its plan ending at once each step: a new
+    // one is due, so the last choice reads as none.
+    world.bot.memory.chosen = 2;
+    world.bot.memory.behaviour = -1;
     struct Step {
         float time;
         float x; // the soldier's
@@ -453,7 +456,7 @@ TEST_F(Behaviours, ASoldierStandingOnHisWayToAVehicleGivesItUpForAWhile)
         EXPECT_EQ(pattern.isInitiated(&world.bot), step.urgency > 0.0f) << step.time;
     }
     // Doing something else, he is not watched.
-    world.bot.memory.behaviour = 0;
+    world.bot.memory.chosen = 0;
     for (float t : {170.0f, 185.0f})
         EXPECT_FLOAT_EQ((world.timer.gameTime = t, full(change)), 4.0f) << t;
 }
