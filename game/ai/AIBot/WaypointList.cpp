@@ -67,9 +67,9 @@ AILandingZone* zoneOf(int id)
     return AILandingZoneManager::m_instance ? AILandingZoneManager::m_instance->getAILandingZone(id) : nullptr;
 }
 
-// A waypoint that cannot be reached moves to a random point of its area.
 constexpr float kHoldOnOneSpot = 25.0f; // s a holder stands at his point before the next
 
+// A waypoint that cannot be reached moves to a random point of its area.
 void moveIntoArea(Vec3& waypoint, AIStrategicArea* area, int side)
 {
     mox2::Vec2 point;
