@@ -333,6 +333,14 @@ class Behaviours : public ::testing::Test {
 protected:
     Behaviours() : soldier(world.soldier(Vec3())) {}
     float full(BotBehaviour& b, float x = 1.0f) { return b.calculateUrgency(&world.bot, true, x); }
+    // A free car 5 m from the soldier, the only hardware around him.
+    Record& carBeside()
+    {
+        Record& car = world.add(typeBit(ITGround), Vec3(3, 0, 4), 10.0f);
+        car.strengths({3, 4});
+        world.environment.hardware = {car.handle};
+        return car;
+    }
 
     ChangeWorld world;
     Record& soldier;
@@ -343,9 +351,7 @@ protected:
 // urgency, 4 × x.
 TEST_F(Behaviours, ChangeTakesTheBetterVehicleUnlessHeld)
 {
-    Record& car = world.add(typeBit(ITGround), Vec3(3, 0, 4), 10.0f);
-    car.strengths({3, 4});
-    world.environment.hardware = {car.handle};
+    Record& car = carBeside();
     BBPChange pattern(2);
     BBChange change(2, 0, &pattern, nullptr, weights);
 
@@ -407,9 +413,7 @@ TEST_F(Behaviours, BailOutOrderIsObeyedOnceAndDoubled)
 
 TEST_F(Behaviours, FreshlyChangedBotRampsUpOverTenSeconds)
 {
-    Record& car = world.add(typeBit(ITGround), Vec3(3, 0, 4), 10.0f);
-    car.strengths({3, 4});
-    world.environment.hardware = {car.handle};
+    carBeside();
     world.bot.botType = 0;
     BBPChange pattern(2);
     BBChange change(2, 0, &pattern, nullptr, weights);
@@ -424,9 +428,7 @@ TEST_F(Behaviours, FreshlyChangedBotRampsUpOverTenSeconds)
 // not take him) gives it up for 30 s; walking on keeps it.
 TEST_F(Behaviours, ASoldierStandingOnHisWayToAVehicleGivesItUpForAWhile)
 {
-    Record& car = world.add(typeBit(ITGround), Vec3(3, 0, 4), 10.0f);
-    car.strengths({3, 4});
-    world.environment.hardware = {car.handle};
+    carBeside();
     BBPChange pattern(2);
     BBChange change(2, 0, &pattern, nullptr, weights);
     // The change is what he does, its plan ending at once each step: a new
@@ -468,9 +470,7 @@ TEST_F(Behaviours, ASoldierStandingOnHisWayToAVehicleGivesItUpForAWhile)
 // again at once.
 TEST_F(Behaviours, BotBackOnFootRampsUpAgain)
 {
-    Record& car = world.add(typeBit(ITGround), Vec3(3, 0, 4), 10.0f);
-    car.strengths({3, 4});
-    world.environment.hardware = {car.handle};
+    carBeside();
     world.bot.botType = 0;
     BBPChange pattern(2);
     BBChange change(2, 0, &pattern, nullptr, weights);
