@@ -31,10 +31,21 @@ the text and one zero byte. A request's first string is the service name, a
 blank and "0" (one-way messages carry "1"); the "ConsoleMessage" service
 runs each further string as one console line and answers one string per
 line, followed by any lines the server pushes at that moment.
+
+The server also sends pushed lines (with "admin.enableConsoleInfoServer":
+its messages to the players, such as a kick, and chat) in messages of their
+own, framed as answers are. So that each answer is paired with its command,
+every request carries one more line, "echo" and a word drawn afresh, whose
+answer is that word: the message whose string after the command's answer
+is the word is the answer, and every other string is a pushed line. Pushed
+lines are printed as they come, also while the client waits for its next
+input line.
 """
 import argparse
 import getpass
 import os
+import secrets
+import select
 import socket
 import struct
 import sys
@@ -51,8 +62,12 @@ MAX_STRINGS = 65536
 class RemoteConsole:
     """One connection to the remote console."""
 
-    def __init__(self, port=DEFAULT_PORT, host='127.0.0.1', timeout=30.0):
+    def __init__(self, port=DEFAULT_PORT, host='127.0.0.1', timeout=30.0, on_pushed=None):
         self.sock = socket.create_connection((host, port), timeout=timeout)
+        # Lines the server pushed, in the order they came: handed to
+        # on_pushed one at a time, or else kept in `pushed`.
+        self.pushed = []
+        self.on_pushed = on_pushed or self.pushed.append
 
     def close(self):
         self.sock.close()
@@ -107,13 +122,43 @@ class RemoteConsole:
         return strings
 
     def request(self, service, lines):
-        """Sends a request to `service` and answers the strings of the reply."""
+        """Sends a request to `service` and answers the strings of the next
+        message, pushed lines included: only for a service whose answers
+        can be told from pushed lines; console lines go through run_lines."""
         self.send([service + ' 0'] + list(lines))
         return self.receive()
 
+    def run_lines(self, lines):
+        """Runs console lines; answers one result string per line. Pushed
+        lines that come before or with the answer go to on_pushed."""
+        lines = list(lines)
+        # The marker's word is new for every request, so no pushed line can
+        # stand in for it: letters and digits, which the console echoes as
+        # they are.
+        word = 'rcon' + secrets.token_hex(8)
+        self.send(['ConsoleMessage 0'] + lines + ['echo ' + word])
+        while True:
+            strings = self.receive()
+            if len(strings) > len(lines) and strings[len(lines)] == word:
+                for text in strings[len(lines) + 1:]:
+                    self.on_pushed(text)
+                return strings[:len(lines)]
+            for text in strings:
+                self.on_pushed(text)
+
     def run(self, line):
-        """Runs one console line; answers the reply's strings."""
-        return self.request('ConsoleMessage', [line])
+        """Runs one console line; answers its result as a list of one string."""
+        return self.run_lines([line])
+
+    def show_pushed(self):
+        """Hands the pushed lines that have already arrived to on_pushed,
+        without waiting: outside a request every message is pushed."""
+        while True:
+            ready, _, _ = select.select([self.sock], [], [], 0)
+            if not ready:
+                return
+            for text in self.receive():
+                self.on_pushed(text)
 
 
 def read_password(path):
@@ -152,8 +197,18 @@ def main(argv=None):
     except (OSError, ValueError) as problem:
         parser.error(str(problem))
 
+    interactive = not options.command and sys.stdin.isatty()
+
+    def pushed(text):
+        # A line pushed while the prompt waits takes its place; the prompt
+        # comes again below it.
+        if prompting:
+            print('\r', end='')
+        show([text])
+
+    prompting = False
     try:
-        console = RemoteConsole(options.port, options.host, options.timeout)
+        console = RemoteConsole(options.port, options.host, options.timeout, pushed)
     except OSError as problem:
         print('rcon.py: cannot connect to %s:%d: %s' % (options.host, options.port, problem), file=sys.stderr)
         return 1
@@ -165,16 +220,30 @@ def main(argv=None):
         if options.command:
             show(console.run(' '.join(options.command)))
             return 0
-        interactive = sys.stdin.isatty()
+        # Standard input is read unbuffered, so that waiting on it and on
+        # the server at once sees every line that has come.
+        stdin = sys.stdin.fileno()
+        pending = b''
+        at_end = False
         while True:
+            while b'\n' in pending or (at_end and pending):
+                raw, _, pending = pending.partition(b'\n')
+                line = raw.decode(errors='replace').rstrip('\r')
+                if line:
+                    show(console.run(line))
+            if at_end:
+                return 0
             if interactive:
                 print('> ', end='', flush=True)
-            line = sys.stdin.readline()
-            if not line:
-                return 0
-            line = line.rstrip('\r\n')
-            if line:
-                show(console.run(line))
+            prompting = interactive
+            ready, _, _ = select.select([stdin, console.sock], [], [])
+            if console.sock in ready:
+                console.show_pushed()
+            prompting = False
+            if stdin in ready:
+                part = os.read(stdin, 4096)
+                pending += part
+                at_end = not part
     except (OSError, EOFError, ValueError) as problem:
         print('rcon.py: %s' % problem, file=sys.stderr)
         return 1
