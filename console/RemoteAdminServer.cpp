@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
@@ -33,6 +34,46 @@ void putWord(std::vector<unsigned char>& out, std::uint32_t value)
 }
 
 } // namespace
+
+std::optional<std::size_t> chooseConnectionToDrop(const std::vector<WaitingConnection>& waiting,
+                                                  const std::string& newcomer,
+                                                  const std::function<double(const std::string&)>& recentConnects)
+{
+    struct Holder {
+        int count = 0;
+        std::size_t oldest = 0;
+        double connects = 0.0;
+    };
+    std::map<std::string, Holder> holders;
+    for (std::size_t i = 0; i < waiting.size(); ++i) {
+        Holder& holder = holders[waiting[i].address];
+        if (holder.count++ == 0 || waiting[i].acceptTime < waiting[holder.oldest].acceptTime)
+            holder.oldest = i;
+    }
+    const Holder* chosen = nullptr;
+    for (auto& [address, holder] : holders) {
+        holder.connects = recentConnects(address);
+        const bool before =
+            !chosen || holder.count > chosen->count ||
+            (holder.count == chosen->count &&
+             (holder.connects > chosen->connects ||
+              (holder.connects == chosen->connects &&
+               waiting[holder.oldest].acceptTime < waiting[chosen->oldest].acceptTime)));
+        if (before)
+            chosen = &holder;
+    }
+    if (!chosen)
+        return std::nullopt;
+    const auto own = holders.find(newcomer);
+    const int ownCount = own == holders.end() ? 0 : own->second.count;
+    if (ownCount >= chosen->count)
+        return std::nullopt;
+    // Trading places with an address that holds one more changes no share:
+    // the one that connects more often yields.
+    if (ownCount + 1 == chosen->count && recentConnects(newcomer) > chosen->connects)
+        return std::nullopt;
+    return chosen->oldest;
+}
 
 bool setBlockingMode(int descriptor, bool nonBlocking)
 {
@@ -224,8 +265,7 @@ bool ServerConnection::run()
         return false;
     const RemoteAdminSettings& limits = mServer->getSettings();
     if (!mLoggedIn && mServer->now() - mAcceptTime > limits.loginTimeout) {
-        Debug(DT_Warning, __FILE__, __LINE__, "")
-            << "Remote administration: " << mPeerAddress << " did not log in in time";
+        mServer->noteLimit(Server::LimitEvent::TimedOut, mPeerAddress);
         return close();
     }
     // A client that pipelines requests, or sends or reads slowly, gets this
@@ -550,6 +590,7 @@ void Server::acceptOne()
     const std::string address =
         inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text) ? std::string(text) : std::string("?");
 
+    countConnect(address);
     if (!admit(address)) {
         ::close(fd);
         return;
@@ -566,39 +607,126 @@ bool Server::admit(const std::string& address)
     // A locked-out address may not take anyone's place.
     if (isLockedOut(address))
         return false;
-    const auto notLoggedIn = [](const std::unique_ptr<ServerConnection>& c) { return !c->isLoggedIn(); };
-    const auto pendingFromAddress = std::count_if(mConnections.begin(), mConnections.end(), [&](const auto& c) {
-        return notLoggedIn(c) && c->getPeerAddress() == address;
-    });
-    if (pendingFromAddress >= mSettings.maxPendingPerAddress) {
-        if (!mAddressCapReported)
-            Debug(DT_Warning, __FILE__, __LINE__, "")
-                << "Remote administration: " << address << " has " << pendingFromAddress
-                << " connections that have not logged in; closing further ones";
-        mAddressCapReported = true;
+    std::vector<WaitingConnection> waiting;
+    std::vector<std::list<std::unique_ptr<ServerConnection>>::iterator> places;
+    long fromAddress = 0;
+    for (auto it = mConnections.begin(); it != mConnections.end(); ++it) {
+        if ((*it)->isLoggedIn() || (*it)->isClosed())
+            continue;
+        waiting.push_back({(*it)->getPeerAddress(), (*it)->getAcceptTime()});
+        places.push_back(it);
+        fromAddress += (*it)->getPeerAddress() == address ? 1 : 0;
+    }
+    if (fromAddress >= mSettings.maxPendingPerAddress) {
+        noteLimit(LimitEvent::RefusedShare, address);
         return false;
     }
-    mAddressCapReported = false;
-    if (static_cast<int>(mConnections.size()) < mSettings.maxConnections) {
-        mFullReported = false;
+    if (static_cast<int>(mConnections.size()) < mSettings.maxConnections)
         return true;
-    }
-    // Full: the oldest connection still at its login makes room, so silent
-    // peers cannot keep an administrator out.
-    const auto oldest = std::find_if(mConnections.begin(), mConnections.end(), notLoggedIn);
-    if (oldest == mConnections.end()) {
-        if (!mFullReported)
-            Debug(DT_Warning, __FILE__, __LINE__, "")
-                << "Remote administration: connection limit reached, closing " << address;
-        mFullReported = true;
+    // Full: the newcomer takes a place that waits for its login from the
+    // address holding the most, so that silent peers from many addresses
+    // cannot keep an administrator from another out.
+    const std::optional<std::size_t> drop =
+        chooseConnectionToDrop(waiting, address, [this](const std::string& from) { return recentConnects(from); });
+    if (!drop) {
+        noteLimit(LimitEvent::RefusedFull, address);
         return false;
     }
-    if (!mFullReported)
-        Debug(DT_Warning, __FILE__, __LINE__, "") << "Remote administration: connection limit reached, dropping "
-                                                  << (*oldest)->getPeerAddress() << " that has not logged in";
-    mFullReported = true;
-    mConnections.erase(oldest);
+    noteLimit(LimitEvent::Dropped, waiting[*drop].address);
+    mConnections.erase(places[*drop]);
     return true;
+}
+
+double Server::countConnect(const std::string& address)
+{
+    const double time = now();
+    auto found = mConnects.find(address);
+    if (found == mConnects.end()) {
+        if (mConnects.size() >= mSettings.maxTrackedAddresses) {
+            // Forget the addresses quiet for long; if that is not enough,
+            // the one that connected least lately.
+            std::erase_if(mConnects, [&](const auto& entry) { return recentConnects(entry.first) < 0.01; });
+            if (mConnects.size() >= mSettings.maxTrackedAddresses && !mConnects.empty()) {
+                auto least = mConnects.begin();
+                for (auto it = mConnects.begin(); it != mConnects.end(); ++it)
+                    if (recentConnects(it->first) < recentConnects(least->first))
+                        least = it;
+                mConnects.erase(least);
+            }
+        }
+        found = mConnects.emplace(address, ConnectRecord{}).first;
+    }
+    ConnectRecord& record = found->second;
+    record.count = recentConnects(address) + 1.0;
+    record.last = time;
+    return record.count;
+}
+
+double Server::recentConnects(const std::string& address) const
+{
+    const auto found = mConnects.find(address);
+    if (found == mConnects.end())
+        return 0.0;
+    const double age = std::max(0.0, now() - found->second.last);
+    const double span = mSettings.recentConnectTime > 0.0 ? mSettings.recentConnectTime : 1.0;
+    return found->second.count * std::exp(-age / span);
+}
+
+void Server::noteLimit(LimitEvent event, const std::string& address)
+{
+    LimitReport& report = mLimitReport;
+    const bool quiet = std::all_of(std::begin(report.counts), std::end(report.counts), [](int n) { return n == 0; });
+    if (!quiet || (report.anyLine && now() - report.lastLine < mSettings.limitReportInterval)) {
+        ++report.counts[static_cast<int>(event)];
+        return;
+    }
+    Debug line(DT_Warning, __FILE__, __LINE__, "");
+    line << "Remote administration: ";
+    switch (event) {
+    case LimitEvent::Dropped:
+        line << "connection limit reached, dropping " << address << " that has not logged in";
+        break;
+    case LimitEvent::RefusedFull:
+        line << "connection limit reached, closing " << address;
+        break;
+    case LimitEvent::RefusedShare:
+        line << address << " has its share of connections that have not logged in; closing further ones";
+        break;
+    case LimitEvent::TimedOut:
+        line << address << " did not log in in time";
+        break;
+    }
+    report.anyLine = true;
+    report.lastLine = now();
+}
+
+void Server::flushLimitReport()
+{
+    LimitReport& report = mLimitReport;
+    int total = 0;
+    for (int n : report.counts)
+        total += n;
+    if (total == 0 || now() - report.lastLine < mSettings.limitReportInterval)
+        return;
+    static constexpr const char* kWhat[] = {
+        "dropped for a newcomer before their login",
+        "closed at the connection limit",
+        "closed beyond their address's share of connections that have not logged in",
+        "that did not log in in time",
+    };
+    std::ostringstream text;
+    text << "Remote administration: in the last " << std::lround(now() - report.lastLine) << " s, " << total
+         << " more connections refused or dropped:";
+    const char* separator = " ";
+    for (int i = 0; i < 4; ++i) {
+        if (report.counts[i] == 0)
+            continue;
+        text << separator << report.counts[i] << ' ' << kWhat[i];
+        separator = ", ";
+        report.counts[i] = 0;
+    }
+    Debug(DT_Warning, __FILE__, __LINE__, "") << text.str();
+    report.lastLine = now();
 }
 
 void Server::updateConnectionCounts()
@@ -620,6 +748,7 @@ bool Server::run()
     mConnections.remove_if([](const std::unique_ptr<ServerConnection>& c) { return c->isClosed(); });
     if (mConnections.size() != before)
         updateConnectionCounts();
+    flushLimitReport();
     return true;
 }
 

@@ -22,12 +22,21 @@ class Server;
 // so every size a peer announces and every resource it can hold is bounded.
 struct RemoteAdminSettings {
     // Connections at once, logged in or not. When all are taken, a newcomer
-    // replaces the oldest connection that has not logged in; when every one
-    // has, the newcomer is closed at once.
+    // takes the place of a connection still at its login, chosen so that
+    // each address keeps its share (chooseConnectionToDrop); when every one
+    // has logged in, or the newcomer's address holds its share already, the
+    // newcomer is closed at once.
     int maxConnections = 8;
     // Connections from one address that have not logged in yet; more are
     // closed at once, so one host cannot fill the server with silent peers.
     int maxPendingPerAddress = 2;
+    // Seconds over which an address's connections count as recent: a peer
+    // dropped at its login that comes back at once connects far more often
+    // than an administrator does.
+    double recentConnectTime = 10.0;
+    // Least seconds between two log lines about connections refused or
+    // dropped for these limits; what happens between is summed up.
+    double limitReportInterval = 60.0;
     // Seconds a connection has to complete its login.
     double loginTimeout = 10.0;
     // Failed logins from one address before it is locked out...
@@ -56,6 +65,27 @@ struct RemoteAdminSettings {
 // Switches the non-blocking flag of the descriptor on or off; true when the
 // flags could be set.
 bool setBlockingMode(int descriptor, bool nonBlocking);
+
+// A connection still at its login, as the choice of whom to drop sees it.
+struct WaitingConnection {
+    std::string address;
+    double acceptTime = 0.0;
+};
+
+// Every place is taken and a newcomer from `newcomer` arrives: the index in
+// `waiting` of the connection whose place it takes, or nothing when the
+// newcomer is the one refused. The place comes from the address holding
+// the most waiting connections (of those holding equally many, the one that
+// connects most often, then the one waiting longest), its oldest
+// connection first. A newcomer whose address holds as many already is
+// refused, and so is one that would only trade places with an address
+// holding one more while connecting more often than it: silent peers from
+// many addresses, each dropped and back at once, then keep away no one
+// who connects once. `recentConnects` tells how often an address has
+// connected lately, the newcomer's own connection included.
+std::optional<std::size_t> chooseConnectionToDrop(const std::vector<WaitingConnection>& waiting,
+                                                  const std::string& newcomer,
+                                                  const std::function<double(const std::string&)>& recentConnects);
 
 // A named service. The server writes the connection count; the services'
 // answers are not used by the server.
@@ -198,8 +228,11 @@ class Server {
 public:
     // Connections the system keeps waiting between two polls; one is
     // accepted per poll, so a newcomer waits at most this many frames behind
-    // connections that are refused at once.
-    static constexpr int kListenBacklog = 16;
+    // connections that are refused at once. A queue that is full drops the
+    // newcomer's handshake, which his system tries again only seconds later:
+    // the queue holds more than a flood of silent peers from many addresses
+    // keeps open, so that an administrator waits his turn instead.
+    static constexpr int kListenBacklog = 256;
 
     Server(const std::string& address, int port, const std::string& user, const std::string& password,
            RemoteAdminSettings settings = RemoteAdminSettings());
@@ -224,6 +257,10 @@ public:
     const std::map<std::string, ServerService*>& getServices() const { return mServices; }
 
     double now() const;
+    // Connections refused, dropped or timed out for the limits: the first
+    // after a quiet interval is logged as it happens, the rest summed up.
+    enum class LimitEvent { Dropped, RefusedFull, RefusedShare, TimedOut };
+    void noteLimit(LimitEvent event, const std::string& address);
     // Login failures by address: the connections report, the server locks out.
     bool isLockedOut(const std::string& address);
     void recordLoginFailure(const std::string& address);
@@ -235,12 +272,29 @@ private:
         double lastFailure = 0.0;
         double lockedUntil = 0.0;
     };
+    // How often an address connected lately: a count that decays over
+    // recentConnectTime.
+    struct ConnectRecord {
+        double count = 0.0;
+        double last = 0.0;
+    };
+    // Connections refused or dropped for the limits since the last line.
+    struct LimitReport {
+        int counts[4] = {};
+        double lastLine = 0.0;
+        bool anyLine = false;
+    };
 
     bool startListening();
     void acceptOne();
     // Makes room for a newcomer from `address`; false when it must be refused.
     bool admit(const std::string& address);
     void updateConnectionCounts();
+    // Counts a connection from `address` and answers its recent count.
+    double countConnect(const std::string& address);
+    double recentConnects(const std::string& address) const;
+    // Writes the sum of the limits' events once an interval has passed.
+    void flushLimitReport();
 
     std::string mAddress;
     int mPort;
@@ -253,9 +307,9 @@ private:
     std::string mPassword;
     RemoteAdminSettings mSettings;
     std::map<std::string, FailureRecord> mFailures;
+    std::map<std::string, ConnectRecord> mConnects;
+    LimitReport mLimitReport;
     bool mStartFailureReported = false;
-    bool mFullReported = false;
-    bool mAddressCapReported = false;
 };
 
 } // namespace vorn::mox2::io

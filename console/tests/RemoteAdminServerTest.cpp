@@ -18,7 +18,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,13 @@ public:
             strings.push_back(text);
         }
         return ok;
+    }
+
+    // True once the server has closed the connection; reads what came.
+    bool closedNow()
+    {
+        drain();
+        return mClosed;
     }
 
     // Runs the server a few polls; true when nothing at all arrived.
@@ -536,6 +545,97 @@ TEST_F(RemoteAdminTest, SilentConnectionsFromOneAddressCannotLockTheAdministrato
         members.push_back(loggedIn("127.0.0.3"));
     auto another = connect("127.0.0.3");
     EXPECT_TRUE(another->receive(*server, 10, another->challenge));
+}
+
+TEST_F(RemoteAdminTest, SilentPeersFromManyAddressesCannotKeepAnAdministratorOut)
+{
+    start();
+    // 50 addresses each keep two connections open that never log in: one
+    // closed is opened again at once. One newcomer a poll, as they come.
+    constexpr int kAddresses = 50;
+    std::vector<std::unique_ptr<Client>> silent(2 * kAddresses);
+    std::size_t next = 0;
+    auto churn = [&](int polls) {
+        for (int poll = 0; poll < polls; ++poll) {
+            for (std::size_t tried = 0; tried < silent.size(); ++tried, next = (next + 1) % silent.size()) {
+                auto& peer = silent[next];
+                if (peer && !peer->closedNow())
+                    continue;
+                const std::string from = "127.0.0." + std::to_string(100 + next / 2);
+                peer = std::make_unique<Client>(server->getListeningPort(), *server, from.c_str());
+                next = (next + 1) % silent.size();
+                break;
+            }
+            server->run();
+            fakeTime += 0.033;
+        }
+    };
+    churn(300);
+    ASSERT_EQ(server->getConnectionCount(), static_cast<std::size_t>(settings.maxConnections));
+
+    // The administrator sends his login a second after connecting, while
+    // the silent peers go on.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        auto admin = connect();
+        churn(30);
+        EXPECT_EQ(admin->login(*server, kUser, kPassword), 1) << "attempt " << attempt;
+        admin->send(message({"ConsoleMessage 0", "echo in"}));
+        Strings reply;
+        EXPECT_TRUE(admin->receiveMessage(*server, reply));
+        EXPECT_EQ(reply, Strings{"in"});
+    }
+
+    // The drops and refusals leave one line, and a sum once a minute.
+    auto limitLines = [] {
+        return std::count_if(capturedWarnings().begin(), capturedWarnings().end(), [](const std::string& line) {
+            return line.find("connection limit") != std::string::npos ||
+                   line.find("in the last") != std::string::npos ||
+                   line.find("did not log in") != std::string::npos ||
+                   line.find("its share") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(limitLines(), 1);
+    churn(2000); // a minute more
+    EXPECT_EQ(limitLines(), 2);
+    EXPECT_TRUE(anyWarningHas("more connections refused or dropped: "));
+}
+
+TEST(RemoteAdminEviction, ChoosesThePlaceANewcomerTakes)
+{
+    using Waiting = std::vector<WaitingConnection>;
+    struct Case {
+        const char* what;
+        Waiting waiting;
+        std::string newcomer;
+        std::map<std::string, double> connects;
+        std::optional<std::size_t> drop;
+    };
+    const std::vector<Case> cases = {
+        {"nothing waits: the newcomer is refused", {}, "n", {}, std::nullopt},
+        {"the address holding most gives its oldest",
+         {{"a", 3.0}, {"b", 1.0}, {"b", 2.0}, {"c", 0.5}}, "n", {}, 1},
+        {"equal holders: the one connecting most often",
+         {{"a", 1.0}, {"b", 2.0}, {"c", 3.0}}, "n", {{"a", 1.0}, {"b", 6.0}, {"c", 5.0}, {"n", 1.0}}, 1},
+        {"equal holders connecting alike: the oldest",
+         {{"a", 2.0}, {"b", 1.0}, {"c", 3.0}}, "n", {{"a", 2.0}, {"b", 2.0}, {"c", 2.0}, {"n", 2.0}}, 1},
+        {"a newcomer holding as many as any is refused",
+         {{"a", 1.0}, {"n", 2.0}, {"b", 3.0}}, "n", {}, std::nullopt},
+        {"a trade of places goes to the one connecting less often",
+         {{"a", 1.0}, {"b", 2.0}}, "n", {{"a", 5.0}, {"b", 6.0}, {"n", 1.0}}, 1},
+        {"a newcomer connecting more often than every holder is refused",
+         {{"a", 1.0}, {"b", 2.0}}, "n", {{"a", 1.0}, {"b", 2.0}, {"n", 6.0}}, std::nullopt},
+        {"a second place of the newcomer's against an address holding three",
+         {{"a", 1.0}, {"a", 2.0}, {"a", 3.0}, {"n", 4.0}}, "n", {{"a", 1.0}, {"n", 9.0}}, 0},
+        {"two against one: a trade, the newcomer connecting more often refused",
+         {{"a", 1.0}, {"a", 2.0}, {"n", 4.0}}, "n", {{"a", 1.0}, {"n", 3.0}}, std::nullopt},
+    };
+    for (const Case& row : cases) {
+        const auto connects = [&](const std::string& address) {
+            const auto found = row.connects.find(address);
+            return found == row.connects.end() ? 1.0 : found->second;
+        };
+        EXPECT_EQ(chooseConnectionToDrop(row.waiting, row.newcomer, connects), row.drop) << row.what;
+    }
 }
 
 TEST_F(RemoteAdminTest, ConnectionsArrivingBetweenTwoPollsWaitInTheListenQueue)

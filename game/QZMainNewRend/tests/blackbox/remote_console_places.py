@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""An administrator logs in to the remote console of the real server
+program beside silent connections from many other addresses.
+
+  remote_console_places.py <gamehost>
+
+The administration settings of a copy of the demo mod switch the remote
+console on at a free port. 50 loopback addresses (127.0.0.100 to
+127.0.0.149, the client sockets bound to them) each keep two connections
+open that never log in: one the server closes is opened again at once.
+Meanwhile an administrator from 127.0.0.1 connects, reads his challenge,
+sends his login a second later and gets the byte 1, then runs a command;
+five times. The server's log tells of the refused and dropped connections
+in one line and no more than a sum a minute after it.
+
+Wire (all counts and lengths 32-bit little-endian): the server sends 10
+challenge bytes; the client sends the user name and the password, each as a
+length (text + 1) and the text with byte k exclusive-or challenge byte
+k mod 10, then one zero byte; the server answers one byte, 1 when accepted.
+"""
+import errno
+import os
+import selectors
+import socket
+import struct
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from gamehost_run import REPO, free_udp_port, play_demo_copy  # noqa: E402
+from join_client import check  # noqa: E402
+from remote_console_client import accepts, wait_until  # noqa: E402
+
+sys.path.insert(0, os.path.join(REPO, 'tools'))
+from rcon import RemoteConsole  # noqa: E402
+
+USER = 'operator'
+PASSWORD = 'Op.pass_1'
+ADDRESSES = ['127.0.0.%d' % (100 + i) for i in range(50)]
+PER_ADDRESS = 2
+FLOOD_LIMIT = 240.0  # seconds the silent peers go on at most
+WAIT = 60.0
+LIMIT_LINES = ('connection limit reached', 'more connections refused or dropped', 'did not log in in time',
+               'its share of connections')
+
+
+class SilentPeers:
+    """Keeps PER_ADDRESS connections open from every address, none of which
+    ever sends a byte; counts the challenges they got and the closes."""
+
+    def __init__(self, port):
+        self.port = port
+        self.selector = selectors.DefaultSelector()
+        self.challenged = 0
+        self.closed = 0
+        self.stopping = threading.Event()
+        self.thread = threading.Thread(target=self._run, daemon=True)
+
+    def _open(self, address):
+        sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        sock.setblocking(False)
+        sock.bind((address, 0))
+        result = sock.connect_ex(('127.0.0.1', self.port))
+        if result not in (0, errno.EINPROGRESS):
+            sock.close()
+            return False
+        self.selector.register(sock, selectors.EVENT_READ, address)
+        return True
+
+    def _run(self):
+        end = time.monotonic() + FLOOD_LIMIT
+        reopen = [address for address in ADDRESSES for _ in range(PER_ADDRESS)]
+        while not self.stopping.is_set() and time.monotonic() < end:
+            reopen = [address for address in reopen if not self._open(address)]
+            for key, _ in self.selector.select(timeout=0.05):
+                sock = key.fileobj
+                try:
+                    data = sock.recv(64)
+                except BlockingIOError:
+                    continue
+                except OSError:
+                    data = b''
+                if data:
+                    self.challenged += 1
+                    continue
+                self.selector.unregister(sock)
+                sock.close()
+                self.closed += 1
+                reopen.append(key.data)
+        for key in list(self.selector.get_map().values()):
+            key.fileobj.close()
+        self.selector.close()
+
+    def start(self):
+        self.thread.start()
+
+    def stop(self):
+        self.stopping.set()
+        self.thread.join(timeout=WAIT)
+
+
+def field(text, challenge):
+    raw = text.encode()
+    return struct.pack('<I', len(raw) + 1) + bytes(b ^ challenge[i % 10] for i, b in enumerate(raw)) + b'\0'
+
+
+def slow_login(port, delay):
+    """Connects, reads the challenge and sends the login `delay` seconds
+    later; answers the console and the verdict byte (None: closed first)."""
+    console = RemoteConsole(port, timeout=WAIT)
+    try:
+        challenge = console.exactly(10)
+        time.sleep(delay)
+        console.sock.sendall(field(USER, challenge) + field(PASSWORD, challenge))
+        return console, console.exactly(1)[0]
+    except (EOFError, OSError):
+        console.close()
+        return None, None
+
+
+def limit_lines(output):
+    return [line for line in output.splitlines()
+            if 'Remote administration' in line and any(text in line for text in LIMIT_LINES)]
+
+
+def main():
+    exe = sys.argv[1]
+    console_port = free_udp_port()
+
+    def prepare(mod):
+        with open(os.path.join(mod, 'settings', 'adminsettings.con'), 'w') as f:
+            f.write('admin.enableRemoteConsole %s %s %d\n' % (USER, PASSWORD, console_port))
+
+    def play(server, _mod):
+        check(wait_until(lambda: accepts(console_port)), 'the settings opened the remote console port')
+        peers = SilentPeers(console_port)
+        peers.start()
+        started = time.monotonic()
+        try:
+            check(wait_until(lambda: peers.closed >= 200, WAIT),
+                  'the silent peers fill the places and are closed again and again: %d challenges, %d closes'
+                  % (peers.challenged, peers.closed))
+            check(server.wait_for_output('connection limit reached', WAIT) >= 0, 'the server says its limit is reached')
+            for attempt in range(5):
+                before = peers.closed
+                console, verdict = slow_login(console_port, 1.0)
+                check(verdict == 1, 'attempt %d: the administrator who logs in a second after connecting is '
+                      'accepted: %r' % (attempt + 1, verdict))
+                try:
+                    check(console.run('admin.getRemoteConsoleEnabled') == ['1'], 'and his command is answered')
+                finally:
+                    console.close()
+                check(peers.closed > before, 'the silent peers went on meanwhile (%d closes)' % (peers.closed - before))
+            lasted = time.monotonic() - started
+        finally:
+            peers.stop()
+        lines = limit_lines(server.output)
+        check(1 <= len(lines) <= 2 + int(lasted / 60),
+              '%d connections closed in %.0f s leave %d lines in the log: %r'
+              % (peers.closed, lasted, len(lines), lines))
+
+    check(play_demo_copy(exe, prepare, play), 'the server stops cleanly')
+    print('1 passed, 0 failed')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
