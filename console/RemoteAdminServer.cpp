@@ -53,12 +53,11 @@ std::optional<std::size_t> chooseConnectionToDrop(const std::vector<WaitingConne
     const Holder* chosen = nullptr;
     for (auto& [address, holder] : holders) {
         holder.connects = recentConnects(address);
-        const bool before =
-            !chosen || holder.count > chosen->count ||
-            (holder.count == chosen->count &&
-             (holder.connects > chosen->connects ||
-              (holder.connects == chosen->connects &&
-               waiting[holder.oldest].acceptTime < waiting[chosen->oldest].acceptTime)));
+        const bool before = !chosen || holder.count > chosen->count ||
+                            (holder.count == chosen->count &&
+                             (holder.connects > chosen->connects ||
+                              (holder.connects == chosen->connects &&
+                               waiting[holder.oldest].acceptTime < waiting[chosen->oldest].acceptTime)));
         if (before)
             chosen = &holder;
     }
@@ -645,31 +644,31 @@ double Server::countConnect(const std::string& address)
         if (mConnects.size() >= mSettings.maxTrackedAddresses) {
             // Forget the addresses quiet for long; if that is not enough,
             // the one that connected least lately.
-            std::erase_if(mConnects, [&](const auto& entry) { return recentConnects(entry.first) < 0.01; });
-            if (mConnects.size() >= mSettings.maxTrackedAddresses && !mConnects.empty()) {
-                auto least = mConnects.begin();
-                for (auto it = mConnects.begin(); it != mConnects.end(); ++it)
-                    if (recentConnects(it->first) < recentConnects(least->first))
-                        least = it;
-                mConnects.erase(least);
-            }
+            std::erase_if(mConnects, [&](const auto& entry) { return decayed(entry.second) < 0.01; });
+            if (mConnects.size() >= mSettings.maxTrackedAddresses && !mConnects.empty())
+                mConnects.erase(std::min_element(mConnects.begin(), mConnects.end(), [&](const auto& a, const auto& b) {
+                    return decayed(a.second) < decayed(b.second);
+                }));
         }
         found = mConnects.emplace(address, ConnectRecord{}).first;
     }
     ConnectRecord& record = found->second;
-    record.count = recentConnects(address) + 1.0;
+    record.count = decayed(record) + 1.0;
     record.last = time;
     return record.count;
+}
+
+double Server::decayed(const ConnectRecord& record) const
+{
+    const double age = std::max(0.0, now() - record.last);
+    const double span = mSettings.recentConnectTime > 0.0 ? mSettings.recentConnectTime : 1.0;
+    return record.count * std::exp(-age / span);
 }
 
 double Server::recentConnects(const std::string& address) const
 {
     const auto found = mConnects.find(address);
-    if (found == mConnects.end())
-        return 0.0;
-    const double age = std::max(0.0, now() - found->second.last);
-    const double span = mSettings.recentConnectTime > 0.0 ? mSettings.recentConnectTime : 1.0;
-    return found->second.count * std::exp(-age / span);
+    return found == mConnects.end() ? 0.0 : decayed(found->second);
 }
 
 void Server::noteLimit(LimitEvent event, const std::string& address)

@@ -293,6 +293,7 @@ private:
     // Counts a connection from `address` and answers its recent count.
     double countConnect(const std::string& address);
     double recentConnects(const std::string& address) const;
+    double decayed(const ConnectRecord& record) const;
     // Writes the sum of the limits' events once an interval has passed.
     void flushLimitReport();
 
