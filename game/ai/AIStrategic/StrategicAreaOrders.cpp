@@ -338,10 +338,6 @@ bool StrategicArea::releaseSurplus(int side)
 
 bool StrategicArea::retainBot(int side, int bot)
 {
-    // A bot who strayed to the enemy's camp, which his side cannot take, is
-    // not held there: he would only shoot soldiers as they come alive.
-    if (!isTakeable(side))
-        return false;
     Information* r = equipmentOf(botById(bot));
     if (!r || !r->hasPlugIn(IPTMobile) || !r->hasPlugIn(IPTUnit))
         return false;

@@ -307,16 +307,14 @@ TEST_F(AreaOrders, KeepingABotOrdersItWithinTheArea)
     EXPECT_FALSE(world.B->retainBot(1, gun)) << "no mobile view";
     EXPECT_FALSE(world.B->retainBot(1, 99));
 
-    // An area his side cannot take, the enemy's camp, holds no bot of it:
-    // he keeps the order he had.
+    // Whether his side can take the area by presence alone does not matter:
+    // he is ordered within it all the same.
     world.B->setTakeable(false, 1);
-    const WaypointList* held = world.bots[tank].waypoints;
     const int orders = world.bots[tank].orders;
-    EXPECT_FALSE(world.B->retainBot(1, tank));
-    EXPECT_EQ(world.bots[tank].waypoints, held);
-    EXPECT_EQ(world.bots[tank].orders, orders);
+    EXPECT_TRUE(world.B->retainBot(1, tank));
+    EXPECT_EQ(world.bots[tank].orders, orders + 1);
     ASSERT_EQ(points(tank).size(), 1u);
-    EXPECT_EQ(points(tank)[0].x, expected.x);
+    EXPECT_TRUE(world.B->isInside(points(tank)[0]));
 }
 
 } // namespace
