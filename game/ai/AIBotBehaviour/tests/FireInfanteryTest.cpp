@@ -98,6 +98,23 @@ protected:
     }
     BBPFireInfantery::FiringState& state(BotMain& b) { return pattern.firingStates[b.getBotId()]; }
     BBPFireInfantery::Data& data(BotMain& b) { return pattern.fireData[b.getBotId()]; }
+    // A bot of s on his way to go in front of a portal of t's sector (mode
+    // 6, moving), with the weapon in that slot.
+    BotMain& onTheWay(Soldier& s, Thing& t, int weapon, const Vec3& to)
+    {
+        BotMain& b = bot(s);
+        spot(b, t);
+        pattern.init(&b, t.handle, -1, false, false);
+        BBPFireInfantery::FiringState& S = state(b);
+        S.target = t.handle;
+        S.weapon = weapon;
+        S.hasPosition = true;
+        S.position = to;
+        S.arrivalRadius = 1.5f;
+        data(b).mode = 6;
+        data(b).phase = 1;
+        return b;
+    }
     // init then createPlan, the plan handed to the bot as the behaviour does.
     BotScript* fire(BotMain& b, Thing& t)
     {
@@ -345,19 +362,10 @@ TEST_F(FireInfantery, ThrowsAreRationedByTheHistoryAndTheCoolDown)
         s.arm(w.kit.pistol);
         s.arm(w.kit.grenade);
         Thing& t = target(Vec3(20, 0, 0));
-        BotMain& b = bot(s);
-        spot(b, t);
-        pattern.init(&b, t.handle, -1, false, false);
+        BotMain& b = onTheWay(s, t, 1, Vec3(-80, 0, 0));
         auto& D = data(b);
         auto& S = state(b);
-        S.target = t.handle;
-        S.weapon = 1;
-        S.hasPosition = true;
-        S.position = Vec3(-80, 0, 0);
-        S.arrivalRadius = 1.5f;
         D.lastCall = 99.0f;
-        D.mode = 6;
-        D.phase = 1;
         D.decisionTime = 100.0f - row.sinceThrow;
         D.coolDown = 5.0f;
         for (int mode : row.history)
@@ -673,24 +681,14 @@ TEST_F(FireInfantery, AMoveEndsOnArrivalOrByTheDecisionNotByTheTimeWithoutAShot)
         Soldier& s = soldier(Vec3(0, 0, 0));
         s.arm(w.kit.rifle);
         Thing& t = target(Vec3(20, 0, 0));
-        BotMain& b = bot(s);
-        spot(b, t);
-        pattern.init(&b, t.handle, -1, false, false);
+        BotMain& b = onTheWay(s, t, 0, row.position);
         auto& D = data(b);
-        auto& S = state(b);
-        S.target = t.handle;
-        S.weapon = 0;
-        S.hasPosition = true;
-        S.position = row.position;
-        S.arrivalRadius = 1.5f;
         w.timer.gameTime = 120.0f;
         D.lastCall = 119.0f;
         // He has stood 20 s where he is without a shot.
         D.lastShotCount = 0;
         D.lastShotTime = 100.0f;
         D.lastShotPosition = Vec3(0, 0, 0);
-        D.mode = 6;
-        D.phase = 1;
         mox2::Rand.mState = row.seed;
         adopt(b, pattern.createPlan(&b));
         EXPECT_EQ(D.mode, row.mode) << row.name;
