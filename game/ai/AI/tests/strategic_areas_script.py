@@ -101,8 +101,7 @@ def training_grounds():
     Crossroads; the Crossroads half-way between the camps, the Quarry nearer
     team 1's camp and the Beacon nearer team 2's, each base linked to its
     near point and the Crossroads, both near points to the Crossroads. The
-    other side cannot take a base, so sends no attackers to it: there they
-    killed soldiers at their spawn points."""
+    other side cannot take a base by presence alone."""
     return script(areas=[
         area("Base1", (95, 150), (105, 160), 1, flags=["Base"], side=1, neighbours=["Crossroads", "Quarry"],
              untakeable=[2]),
