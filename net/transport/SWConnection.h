@@ -150,6 +150,9 @@ public:
     unsigned getReceiveQueueCount() const { return m_receiveQueue.getCount(); }
     uint32_t getLastReceiveTime() const { return m_lastReceiveTime; }
     void setLastReceiveTime(uint32_t t) { m_lastReceiveTime = t; }
+    // When the admission accepted it: the oldest waiting connection gives way first.
+    uint32_t getAcceptTime() const { return m_acceptTime; }
+    void setAcceptTime(uint32_t t) { m_acceptTime = t; }
     uint32_t getLastPingRequestTime() const { return m_lastPingRequestTime; }
     void setLastPingRequestTime(uint32_t t) { m_lastPingRequestTime = t; }
     uint32_t getLastRoundTrip() const { return m_lastRoundTrip; }
@@ -182,6 +185,7 @@ private:
     uint32_t m_receiveLosses = 0;
     uint32_t m_sendLosses = 0;
     uint32_t m_lastReceiveTime = 0;
+    uint32_t m_acceptTime = 0;
     uint32_t m_lastPingRequestTime = 0;
     uint32_t m_lastRoundTrip = 0;
     ConnectionState m_state = ConnectionState::Idle;
