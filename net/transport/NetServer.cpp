@@ -779,6 +779,12 @@ unsigned NetServer::getWaitingConnections()
     return count;
 }
 
+unsigned NetServer::getWaitingBound()
+{
+    Lock lock(*this);
+    return waitingBound();
+}
+
 ConnectionState NetServer::getConnectionState(int id)
 {
     Lock lock(*this);

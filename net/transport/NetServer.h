@@ -149,7 +149,7 @@ public:
     ConnectionState getConnectionState(int id);
     // The connections waiting for their acknowledgement in all, and their bound.
     unsigned getWaitingConnections();
-    unsigned waitingBound() const { return m_maxConnections / 4 > 0 ? m_maxConnections / 4 : 1; }
+    unsigned getWaitingBound();
     // The longest time, in microseconds of the precise clock, that one
     // receive pass of the thread held the server mutex.
     double getLongestPassHold() const { return m_longestPassHold.load(); }
@@ -199,6 +199,7 @@ private:
     static constexpr int kWaitingPlaceFree = -1;
     static constexpr int kNoWaitingPlace = -2;
     int waitingPlaceFor(uint32_t address) const;
+    unsigned waitingBound() const { return m_maxConnections / 4 > 0 ? m_maxConnections / 4 : 1; }
     uint32_t waitingTimeOut() const;
     // Counts a request the bound turned away (or a connection that gave way)
     // and writes the line when the last one is old enough.

@@ -212,7 +212,7 @@ TEST_F(ServerTest, OneAddressHoldsTwoWaitingConnectionsAndOpensOneASecond)
 TEST_F(ServerTest, AFloodOfWaitingConnectionsLeavesTheOtherPlacesToPlayers)
 {
     start(16); // four may wait
-    ASSERT_EQ(server->waitingBound(), 4u);
+    ASSERT_EQ(server->getWaitingBound(), 4u);
     unsigned char flooder = 100;
     std::vector<ISocket::Address> players;
     for (unsigned char host = 10; host < 22; ++host) {
