@@ -72,7 +72,8 @@ public:
     // never acknowledged leaves the other places to players; when all are
     // taken, the oldest one of the address holding the most gives way to a
     // request from an address holding fewer. An address opens at most
-    // kWaitingOpenBurst at once, then one per kWaitingOpenInterval. A waiting
+    // kWaitingOpenBurst at once, then one per kWaitingOpenInterval. Clients
+    // returning after a restart are held by their reconnect places alone. A waiting
     // connection ends kWaitingTimeOut after the last datagram of its client
     // (the connection time-out when that is shorter): longer than a client's
     // one-second connect retries and than the gap between two pings of an

@@ -90,7 +90,8 @@ int NetServer::waitingPlaceFor(uint32_t address) const
     for (std::size_t at = 0; at < m_connectionById.size(); ++at) {
         const SWConnection* c = m_connectionById[at];
         const int id = static_cast<int>(at);
-        if (!c || c->getState() != ConnectionState::Accepting || isClosing(id) || total == kMaxConnections)
+        if (!c || c->getState() != ConnectionState::Accepting || c->holdsReconnectPlace() || isClosing(id) ||
+            total == kMaxConnections)
             continue;
         waiting[total++] = Waiting{ipv4Key(c->getPeerAddress()), c->getAcceptTime(), id};
         if (waiting[total - 1].address == address)
@@ -227,13 +228,15 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
 
     if (m_freeIds.empty())
         return PRAllocFailed;
-    // Unanswered, so that a client turned away here asks again.
+    // Unanswered, so that a client turned away here asks again. Returning
+    // clients are held by their reconnect places alone: they all come back
+    // at once after a restart, and no flood may push them out.
     const uint32_t address = ipv4Key(sender);
-    if (!m_waitingOpens.allow(address, time)) {
+    if (!takesReconnect && !m_waitingOpens.allow(address, time)) {
         noteWaitingBound(time, false);
         return PRIgnored;
     }
-    const int givesWay = waitingPlaceFor(address);
+    const int givesWay = takesReconnect ? kWaitingPlaceFree : waitingPlaceFor(address);
     if (givesWay == kNoWaitingPlace) {
         noteWaitingBound(time, false);
         return PRIgnored;
@@ -259,8 +262,10 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
         --m_freeReservedPlaces;
         created->setHoldsReservedPlace(true);
     }
-    if (takesReconnect)
+    if (takesReconnect) {
         --m_reconnectPlaces;
+        created->setHoldsReconnectPlace(true);
+    }
     return sendConnectAccept(id);
 }
 

@@ -83,6 +83,9 @@ public:
     void setState(ConnectionState state) { m_state = state; }
     bool holdsReservedPlace() const { return m_holdsReservedPlace; }
     void setHoldsReservedPlace(bool holds) { m_holdsReservedPlace = holds; }
+    // Took a reconnect place: a client returning after the server restarted.
+    bool holdsReconnectPlace() const { return m_holdsReconnectPlace; }
+    void setHoldsReconnectPlace(bool holds) { m_holdsReconnectPlace = holds; }
     void setStatsGatheringEnabled(bool on) { m_statsEnabled = on; }
     bool getStatsGatheringEnabled() const { return m_statsEnabled; }
 
@@ -169,6 +172,7 @@ private:
     bool m_statsEnabled = true;
     unsigned m_sampleIndex = 0;
     bool m_holdsReservedPlace = false;
+    bool m_holdsReconnectPlace = false;
     PacketQueue m_receiveQueue;
     PacketBuffer m_sendRing;
     std::unique_ptr<unsigned char[]> m_assemblyBuffer;

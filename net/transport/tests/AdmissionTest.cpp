@@ -338,4 +338,24 @@ TEST_F(ServerTest, TheBoundsRefusalsAreCountedInOneLineAMinute)
     EXPECT_NE(g_warnings[1].find("): 197 left unanswered, 0 waiting"), std::string::npos) << g_warnings[1];
 }
 
+TEST_F(ServerTest, ClientsReturningAfterARestartAreHeldByTheirReconnectPlacesAlone)
+{
+    start(16); // four may wait
+    for (unsigned char host = 10; host < 14; ++host) {
+        g_ms += 10;
+        ASSERT_GE(answer(connectRequest(), client(host)), kAccept);
+    }
+    ASSERT_TRUE(server->setReconnectPassword("4821", 4));
+    for (unsigned char host = 20; host < 24; ++host)
+        EXPECT_GE(answer(connectRequest("", 4098, 1210, "4821"), client(host)), kAccept) << "all at once";
+    EXPECT_EQ(server->getWaitingConnections(), 8u);
+    for (unsigned char host = 10; host < 14; ++host)
+        EXPECT_TRUE(disconnectsTo(*socket, client(host)).empty()) << "nobody gave way to them";
+    socket->sent.clear();
+    deliver(connectRequest(), client(30));
+    EXPECT_EQ(disconnectsTo(*socket, client(10)).size(), 3u) << "a newcomer takes the oldest other one's place";
+    for (unsigned char host = 20; host < 24; ++host)
+        EXPECT_TRUE(disconnectsTo(*socket, client(host)).empty()) << "never a returning client's";
+}
+
 } // namespace
