@@ -326,6 +326,12 @@ void NetServer::handleDatagram(const unsigned char* data, unsigned size, int* id
         return;
     }
     if (c->getState() == ConnectionState::Accepting) {
+        // A client that leaves before it acknowledged frees its place at once.
+        if (type == PTDisconnect) {
+            if (size == DisconnectPacket::kSize)
+                releaseConnection(cid);
+            return;
+        }
         if (m_accepts.allow(ipv4Key(sender), time))
             sendConnectAccept(cid);
         return;
@@ -465,7 +471,8 @@ void NetServer::_updateConnections(int* id)
         if (timeIsBefore(c->getLastPingRequestTime() + kPingInterval, time))
             sendPingRequest(*c);
         const ConnectionState state = c->getState();
-        if (isAcceptingOrConnected(state) && timeIsBefore(c->getLastReceiveTime() + m_connectionTimeOut, time)) {
+        const uint32_t timeOut = state == ConnectionState::Accepting ? waitingTimeOut() : m_connectionTimeOut;
+        if (isAcceptingOrConnected(state) && timeIsBefore(c->getLastReceiveTime() + timeOut, time)) {
             *id = cid;
             if (state == ConnectionState::Accepting)
                 _closeConnection(cid, PRTimeOut, "");
@@ -488,6 +495,9 @@ void NetServer::_updateConnections(int* id)
     m_closeList.clear();
     m_receiveCursor = 0;
     m_lastHousekeeping = time;
+    if ((m_waitingRefused > 0 || m_waitingGaveWay > 0) && m_waitingNoted &&
+        time - m_waitingNoteTime >= kWaitingNoteInterval)
+        writeWaitingNote(time);
 }
 
 PResult NetServer::_closeConnection(int id, unsigned reason, const std::string& text)
@@ -495,11 +505,6 @@ PResult NetServer::_closeConnection(int id, unsigned reason, const std::string& 
     SWConnection* c = findConnection(id);
     if (!c || isClosing(id))
         return PRFailed;
-    if (c->holdsReservedPlace()) {
-        c->setHoldsReservedPlace(false);
-        if (m_freeReservedPlaces < m_reservedPlaces)
-            ++m_freeReservedPlaces;
-    }
     if (m_socket) {
         m_socket->setPeerAddress(c->getPeerAddress());
         DisconnectPacket packet;
@@ -508,8 +513,21 @@ PResult NetServer::_closeConnection(int id, unsigned reason, const std::string& 
         for (int i = 0; i < 3; ++i)
             m_socket->send(packet.bytes, DisconnectPacket::kSize);
     }
-    m_closeList.push_back(id);
+    releaseConnection(id);
     return PROk;
+}
+
+void NetServer::releaseConnection(int id)
+{
+    SWConnection* c = findConnection(id);
+    if (!c || isClosing(id))
+        return;
+    if (c->holdsReservedPlace()) {
+        c->setHoldsReservedPlace(false);
+        if (m_freeReservedPlaces < m_reservedPlaces)
+            ++m_freeReservedPlaces;
+    }
+    m_closeList.push_back(id);
 }
 
 PResult NetServer::closeConnection(int id, unsigned reason, const std::string& text)
@@ -749,6 +767,22 @@ int NetServer::getReconnectPlaces()
 {
     Lock lock(*this);
     return m_reconnectPlaces;
+}
+
+unsigned NetServer::getWaitingConnections()
+{
+    Lock lock(*this);
+    unsigned count = 0;
+    for (const auto& [id, c] : m_connections)
+        if (c->getState() == ConnectionState::Accepting && !isClosing(id))
+            ++count;
+    return count;
+}
+
+unsigned NetServer::getWaitingBound()
+{
+    Lock lock(*this);
+    return waitingBound();
 }
 
 ConnectionState NetServer::getConnectionState(int id)

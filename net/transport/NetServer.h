@@ -66,6 +66,25 @@ public:
     static constexpr uint32_t kPasswordFailures = 5;
     static constexpr uint32_t kPasswordWindow = 60000;
     static constexpr uint32_t kPasswordLockOut = 60000;
+    // Connections waiting for the acknowledgement of their accept. One
+    // address holds at most kWaitingPerAddress of them, all addresses at most
+    // a quarter of the places (waitingBound), so that a flood of requests
+    // never acknowledged leaves the other places to players; when all are
+    // taken, the oldest one of the address holding the most gives way to a
+    // request from an address holding fewer. An address opens at most
+    // kWaitingOpenBurst at once, then one per kWaitingOpenInterval. Clients
+    // returning after a restart are held by their reconnect places alone. A waiting
+    // connection ends kWaitingTimeOut after the last datagram of its client
+    // (the connection time-out when that is shorter): longer than a client's
+    // one-second connect retries and than the gap between two pings of an
+    // idle server (the ping interval plus the receive wait), whose answer
+    // brings the accept again to a client whose acknowledgement was lost.
+    static constexpr unsigned kWaitingPerAddress = 2;
+    static constexpr uint32_t kWaitingOpenBurst = 2;
+    static constexpr uint32_t kWaitingOpenInterval = 1000;
+    static constexpr uint32_t kWaitingTimeOut = 8000;
+    // At most one line a minute tells what the bound turned away.
+    static constexpr uint32_t kWaitingNoteInterval = 60000;
 
     NetServer();
     ~NetServer() override;
@@ -129,6 +148,9 @@ public:
     int getFreeReservedPlaces();
     int getReconnectPlaces();
     ConnectionState getConnectionState(int id);
+    // The connections waiting for their acknowledgement in all, and their bound.
+    unsigned getWaitingConnections();
+    unsigned getWaitingBound();
     // The longest time, in microseconds of the precise clock, that one
     // receive pass of the thread held the server mutex.
     double getLongestPassHold() const { return m_longestPassHold.load(); }
@@ -155,6 +177,8 @@ private:
     PResult _update(int* id);
     void _updateConnections(int* id);
     PResult _closeConnection(int id, unsigned reason, const std::string& text);
+    // Closes without a word to the peer (it has said goodbye itself).
+    void releaseConnection(int id);
     void storeConnectionEvent(int id, PResult code);
     SWConnection* findConnection(int id);
     SWConnection* findOpenConnection(int id);
@@ -171,6 +195,17 @@ private:
     bool checkReconnectPassword(const std::string& text) const;
     int checkVersion(uint32_t protocol, uint32_t game) const;
     void recordPasswordFailure(int reason);
+    // For a new waiting connection from the address: kWaitingPlaceFree, the
+    // id of the waiting connection that gives way to it, or kNoWaitingPlace.
+    static constexpr int kWaitingPlaceFree = -1;
+    static constexpr int kNoWaitingPlace = -2;
+    int waitingPlaceFor(uint32_t address) const;
+    unsigned waitingBound() const { return m_maxConnections / 4 > 0 ? m_maxConnections / 4 : 1; }
+    uint32_t waitingTimeOut() const;
+    // Counts a request the bound turned away (or a connection that gave way)
+    // and writes the line when the last one is old enough.
+    void noteWaitingBound(uint32_t time, bool gaveWay);
+    void writeWaitingNote(uint32_t time);
 
     PResult sendServerInfo();
     PResult sendConnectAccept(int id);
@@ -248,6 +283,11 @@ private:
     SendRateLimiter m_infoReplies{kReplyBurst, kReplyInterval};
     SendRateLimiter m_accepts{kReplyBurst, kReplyInterval};
     PasswordLockout m_lockout{kPasswordFailures, kPasswordWindow, kPasswordLockOut};
+    SendRateLimiter m_waitingOpens{kWaitingOpenBurst, kWaitingOpenInterval};
+    unsigned m_waitingRefused = 0;
+    unsigned m_waitingGaveWay = 0;
+    bool m_waitingNoted = false;
+    uint32_t m_waitingNoteTime = 0;
 };
 
 } // namespace vorn::mox2::io

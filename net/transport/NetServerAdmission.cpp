@@ -38,8 +38,8 @@ bool NetServer::checkReconnectPassword(const std::string& text) const
         return true;
     unsigned diff = 0;
     for (unsigned i = 0; i < kMaxReconnectPasswordLength; ++i) {
-        const unsigned char want =
-            i < m_reconnectPassword.size() ? static_cast<unsigned char>(m_reconnectPassword[i]) : 0;
+        const unsigned char want = i < m_reconnectPassword.size() ? static_cast<unsigned char>(m_reconnectPassword[i])
+                                                                  : 0;
         const unsigned char got = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
         unsigned mismatch = static_cast<unsigned>(want ^ got);
         if (i == 0) {
@@ -72,6 +72,78 @@ void NetServer::recordPasswordFailure(int reason)
                             std::to_string(kPasswordFailures) + " wrong passwords");
 }
 
+uint32_t NetServer::waitingTimeOut() const
+{
+    return m_connectionTimeOut < kWaitingTimeOut ? m_connectionTimeOut : kWaitingTimeOut;
+}
+
+int NetServer::waitingPlaceFor(uint32_t address) const
+{
+    struct Waiting {
+        uint32_t address;
+        uint32_t since;
+        int id;
+    };
+    Waiting waiting[kMaxConnections];
+    unsigned total = 0;
+    unsigned own = 0;
+    for (std::size_t at = 0; at < m_connectionById.size(); ++at) {
+        const SWConnection* c = m_connectionById[at];
+        const int id = static_cast<int>(at);
+        if (!c || c->getState() != ConnectionState::Accepting || c->holdsReconnectPlace() || isClosing(id) ||
+            total == kMaxConnections)
+            continue;
+        waiting[total++] = Waiting{ipv4Key(c->getPeerAddress()), c->getAcceptTime(), id};
+        if (waiting[total - 1].address == address)
+            ++own;
+    }
+    const unsigned perAddress = kWaitingPerAddress < waitingBound() ? kWaitingPerAddress : waitingBound();
+    if (own >= perAddress)
+        return kNoWaitingPlace;
+    if (total < waitingBound())
+        return kWaitingPlaceFree;
+    // All taken: the address holding the most gives way, its oldest first,
+    // when it holds more than the newcomer's.
+    int givesWay = kNoWaitingPlace;
+    unsigned mostHeld = own;
+    uint32_t oldest = 0;
+    for (unsigned i = 0; i < total; ++i) {
+        unsigned held = 0;
+        for (unsigned j = 0; j < total; ++j)
+            held += waiting[j].address == waiting[i].address ? 1 : 0;
+        if (held > mostHeld || (held == mostHeld && givesWay >= 0 && timeIsBefore(waiting[i].since, oldest))) {
+            givesWay = waiting[i].id;
+            mostHeld = held;
+            oldest = waiting[i].since;
+        }
+    }
+    return givesWay;
+}
+
+void NetServer::noteWaitingBound(uint32_t time, bool gaveWay)
+{
+    ++(gaveWay ? m_waitingGaveWay : m_waitingRefused);
+    if (!m_waitingNoted || time - m_waitingNoteTime >= kWaitingNoteInterval)
+        writeWaitingNote(time);
+}
+
+void NetServer::writeWaitingNote(uint32_t time)
+{
+    static_assert(kWaitingOpenInterval == 1000, "the line says one a second");
+    const unsigned perAddress = kWaitingPerAddress < waitingBound() ? kWaitingPerAddress : waitingBound();
+    log(DT_Warning, "connect requests beyond the bound of connections waiting for the acknowledgement of their "
+                    "accept (" +
+                        std::to_string(perAddress) + " per address, " + std::to_string(waitingBound()) +
+                        " in all, one opened a second per address): " + std::to_string(m_waitingRefused) +
+                        " left unanswered, " + std::to_string(m_waitingGaveWay) +
+                        " waiting connections closed for newer ones; counted again in " +
+                        std::to_string(kWaitingNoteInterval / 1000) + " s");
+    m_waitingRefused = 0;
+    m_waitingGaveWay = 0;
+    m_waitingNoted = true;
+    m_waitingNoteTime = time;
+}
+
 PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size)
 {
     ConnectRequestPacket request;
@@ -96,8 +168,7 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
     const bool serverPassword = checkPassword(password);
     bool reservedPassword = checkReservedPassword(password);
     const std::string reconnectText = request.reconnectPassword();
-    const bool reconnectHolder =
-        m_reconnectPlaces > 0 && constantTimeEquals(reconnectText, m_reconnectPassword);
+    const bool reconnectHolder = m_reconnectPlaces > 0 && constantTimeEquals(reconnectText, m_reconnectPassword);
 
     const int64_t n = static_cast<int64_t>(m_connections.size());
     const int64_t m = m_maxConnections;
@@ -157,11 +228,28 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
 
     if (m_freeIds.empty())
         return PRAllocFailed;
-    if (!m_accepts.allow(ipv4Key(sender), time))
+    // Unanswered, so that a client turned away here asks again. Returning
+    // clients are held by their reconnect places alone: they all come back
+    // at once after a restart, and no flood may push them out.
+    const uint32_t address = ipv4Key(sender);
+    if (!takesReconnect && !m_waitingOpens.allow(address, time)) {
+        noteWaitingBound(time, false);
+        return PRIgnored;
+    }
+    const int givesWay = takesReconnect ? kWaitingPlaceFree : waitingPlaceFor(address);
+    if (givesWay == kNoWaitingPlace) {
+        noteWaitingBound(time, false);
+        return PRIgnored;
+    }
+    if (!m_accepts.allow(address, time))
         return PRIgnored;
     SWConnection* created = new (std::nothrow) SWConnection(m_clock);
     if (!created)
         return PRAllocFailed;
+    if (givesWay >= 0) {
+        _closeConnection(givesWay, PRTimeOut, "");
+        noteWaitingBound(time, true);
+    }
     const int id = m_freeIds.back();
     m_freeIds.pop_back();
     created->setState(ConnectionState::Accepting);
@@ -169,12 +257,15 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
     m_connections[id].reset(created);
     indexConnection(id, created);
     created->setLastReceiveTime(time);
+    created->setAcceptTime(time);
     if (takesReserved) {
         --m_freeReservedPlaces;
         created->setHoldsReservedPlace(true);
     }
-    if (takesReconnect)
+    if (takesReconnect) {
         --m_reconnectPlaces;
+        created->setHoldsReconnectPlace(true);
+    }
     return sendConnectAccept(id);
 }
 

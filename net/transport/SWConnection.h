@@ -83,6 +83,9 @@ public:
     void setState(ConnectionState state) { m_state = state; }
     bool holdsReservedPlace() const { return m_holdsReservedPlace; }
     void setHoldsReservedPlace(bool holds) { m_holdsReservedPlace = holds; }
+    // Took a reconnect place: a client returning after the server restarted.
+    bool holdsReconnectPlace() const { return m_holdsReconnectPlace; }
+    void setHoldsReconnectPlace(bool holds) { m_holdsReconnectPlace = holds; }
     void setStatsGatheringEnabled(bool on) { m_statsEnabled = on; }
     bool getStatsGatheringEnabled() const { return m_statsEnabled; }
 
@@ -150,6 +153,9 @@ public:
     unsigned getReceiveQueueCount() const { return m_receiveQueue.getCount(); }
     uint32_t getLastReceiveTime() const { return m_lastReceiveTime; }
     void setLastReceiveTime(uint32_t t) { m_lastReceiveTime = t; }
+    // When the admission accepted it: the oldest waiting connection gives way first.
+    uint32_t getAcceptTime() const { return m_acceptTime; }
+    void setAcceptTime(uint32_t t) { m_acceptTime = t; }
     uint32_t getLastPingRequestTime() const { return m_lastPingRequestTime; }
     void setLastPingRequestTime(uint32_t t) { m_lastPingRequestTime = t; }
     uint32_t getLastRoundTrip() const { return m_lastRoundTrip; }
@@ -166,6 +172,7 @@ private:
     bool m_statsEnabled = true;
     unsigned m_sampleIndex = 0;
     bool m_holdsReservedPlace = false;
+    bool m_holdsReconnectPlace = false;
     PacketQueue m_receiveQueue;
     PacketBuffer m_sendRing;
     std::unique_ptr<unsigned char[]> m_assemblyBuffer;
@@ -182,6 +189,7 @@ private:
     uint32_t m_receiveLosses = 0;
     uint32_t m_sendLosses = 0;
     uint32_t m_lastReceiveTime = 0;
+    uint32_t m_acceptTime = 0;
     uint32_t m_lastPingRequestTime = 0;
     uint32_t m_lastRoundTrip = 0;
     ConnectionState m_state = ConnectionState::Idle;

@@ -20,8 +20,11 @@ TEST_F(ServerTest, PasswordsAreComparedWhole)
     const struct {
         const char* text;
         int answer;
-    } cases[] = {{"secret!", PRInvalidPassword}, {"secre", PRInvalidPassword}, {"", PRInvalidPassword},
-                 {"Secret", PRInvalidPassword}, {"secret", kAccept + 1}};
+    } cases[] = {{"secret!", PRInvalidPassword},
+                 {"secre", PRInvalidPassword},
+                 {"", PRInvalidPassword},
+                 {"Secret", PRInvalidPassword},
+                 {"secret", kAccept + 1}};
     unsigned char host = 3;
     for (const auto& c : cases)
         EXPECT_EQ(answer(connectRequest(c.text), client(host++)), c.answer) << c.text;
@@ -113,9 +116,9 @@ TEST_F(ServerTest, ReconnectTextsUseAPlaceWhenTheyMatch)
         const char* password;
         const char* text;
         bool uses;
-    } cases[] = {{"4821", "4821", true},  {"4821", "3821", true},  {"4821", "5821", false},
-                 {"4821", "4822", false}, {"0123", "9123", true},  {"0123", "1123", false},
-                 {"12", "12", true},      {"12", "02", true},      {"12", "123", false}};
+    } cases[] = {{"4821", "4821", true},  {"4821", "3821", true}, {"4821", "5821", false},
+                 {"4821", "4822", false}, {"0123", "9123", true}, {"0123", "1123", false},
+                 {"12", "12", true},      {"12", "02", true},     {"12", "123", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.password) + " / " + c.text);
         TearDown();
@@ -177,6 +180,182 @@ TEST_F(ServerTest, RepeatedWrongPasswordsLockTheAddressOutAndAreLoggedWithoutThe
         named = named || w.find("127.0.0.2:40000") != std::string::npos;
     }
     EXPECT_TRUE(named);
+}
+
+// The reasons of the disconnects sent to the address since the last call.
+std::vector<int32_t> disconnectsTo(FakeSocket& socket, const ISocket::Address& to)
+{
+    std::vector<int32_t> reasons;
+    for (const auto& sent : socket.sent)
+        if (std::equal(sent.to.bytes + 2, sent.to.bytes + 8, to.bytes + 2) &&
+            sent.bytes.size() == DisconnectPacket::kSize && packetType(sent.bytes.data()) == PTDisconnect)
+            reasons.push_back(static_cast<int32_t>(readU32(sent.bytes.data() + 8)));
+    return reasons;
+}
+
+TEST_F(ServerTest, OneAddressHoldsTwoWaitingConnectionsAndOpensOneASecond)
+{
+    start();
+    EXPECT_EQ(answer(connectRequest(), client(2, 1)), kAccept);
+    EXPECT_EQ(answer(connectRequest(), client(2, 2)), kAccept + 1);
+    EXPECT_EQ(answer(connectRequest(), client(2, 3)), -2) << "two opened at once, the next after a second";
+    g_ms += NetServer::kWaitingOpenInterval;
+    EXPECT_EQ(answer(connectRequest(), client(2, 3)), -2) << "two already wait";
+    EXPECT_EQ(answer(connectRequest(), client(2, 1)), kAccept) << "a waiting client asking again keeps its id";
+    EXPECT_EQ(answer(connectRequest(), client(3)), kAccept + 2) << "other addresses are not held up";
+    deliver(acceptAck(0), client(2, 1));
+    g_ms += NetServer::kWaitingOpenInterval;
+    EXPECT_EQ(answer(connectRequest(), client(2, 3)), kAccept + 3) << "an acknowledged one no longer waits";
+    EXPECT_EQ(server->getWaitingConnections(), 3u);
+}
+
+TEST_F(ServerTest, AFloodOfWaitingConnectionsLeavesTheOtherPlacesToPlayers)
+{
+    start(16); // four may wait
+    ASSERT_EQ(server->getWaitingBound(), 4u);
+    unsigned char flooder = 100;
+    std::vector<ISocket::Address> players;
+    for (unsigned char host = 10; host < 22; ++host) {
+        // Between two joins, four requests never acknowledged, each from an address of its own.
+        for (int i = 0; i < 4; ++i) {
+            g_ms += 10;
+            EXPECT_GE(answer(connectRequest(), client(flooder++)), kAccept);
+        }
+        g_ms += 10;
+        EXPECT_GE(join(client(host)), 0) << int(host);
+        players.push_back(client(host));
+    }
+    pass();
+    EXPECT_GE(answer(connectRequest(), client(flooder++)), kAccept);
+    EXPECT_EQ(server->getWaitingConnections(), 4u);
+    EXPECT_EQ(server->getNumberOfConnections(), 16u) << "twelve players and four waiting";
+    int joined = 0;
+    for (const auto& [id, r] : drain())
+        joined += r == PRNewConnection ? 1 : 0;
+    EXPECT_EQ(joined, 12);
+    for (const auto& player : players)
+        EXPECT_TRUE(disconnectsTo(*socket, player).empty()) << "no player was closed";
+}
+
+TEST_F(ServerTest, TheOldestWaitingConnectionOfTheAddressHoldingMostGivesWay)
+{
+    start(16); // four may wait
+    ASSERT_EQ(answer(connectRequest(), client(10)), kAccept);
+    g_ms += 100;
+    ASSERT_EQ(answer(connectRequest(), client(11, 1)), kAccept + 1);
+    g_ms += 100;
+    ASSERT_EQ(answer(connectRequest(), client(11, 2)), kAccept + 2);
+    g_ms += 100;
+    ASSERT_EQ(answer(connectRequest(), client(12)), kAccept + 3);
+
+    g_ms += 100;
+    deliver(connectRequest(), client(20));
+    EXPECT_EQ(disconnectsTo(*socket, client(10)).size(), 0u) << "the oldest, but its address holds one";
+    EXPECT_EQ(disconnectsTo(*socket, client(11, 1)), (std::vector<int32_t>{PRTimeOut, PRTimeOut, PRTimeOut}));
+    EXPECT_EQ(takeSent(client(20)).size(), 1u) << "the newcomer is accepted";
+
+    g_ms += 100;
+    deliver(connectRequest(), client(21));
+    EXPECT_EQ(disconnectsTo(*socket, client(10)).size(), 3u) << "every address holds one now: the oldest goes";
+    takeSent(client(21));
+    g_ms += 100;
+    EXPECT_EQ(answer(connectRequest(), client(12, 2)), -2) << "an address that holds one takes none from others";
+    deliver(acceptAck(3), client(12));
+    EXPECT_EQ(server->getConnectionState(3), ConnectionState::Connected) << "one that gave nothing way completes";
+    pass();
+    EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{3, PRNewConnection}}))
+        << "the game hears nothing of the closed ones";
+}
+
+TEST_F(ServerTest, AWaitingConnectionEndsAfterAFewSilentSeconds)
+{
+    start();
+    ASSERT_EQ(answer(connectRequest(), client(2)), kAccept);
+    ASSERT_EQ(answer(connectRequest(), client(3)), kAccept + 1);
+    ASSERT_EQ(join(client(4)), 2);
+    // The client at 3 asks again every second, as one whose accepts are lost.
+    for (uint32_t waited = 0; waited < 3 * NetServer::kWaitingTimeOut; waited += 1000) {
+        g_ms += 1000;
+        deliver(connectRequest(), client(3));
+    }
+    EXPECT_EQ(disconnectsTo(*socket, client(2)), (std::vector<int32_t>{PRTimeOut, PRTimeOut, PRTimeOut}));
+    EXPECT_TRUE(disconnectsTo(*socket, client(3)).empty()) << "a client that keeps asking keeps waiting";
+    EXPECT_EQ(server->getConnectionState(1), ConnectionState::Accepting);
+    EXPECT_EQ(server->getConnectionState(2), ConnectionState::Connected)
+        << "silent for longer, but a connected one has the connection time-out";
+    EXPECT_EQ(server->getNumberOfConnections(), 2u);
+    socket->sent.clear();
+    server->setConnectionTimeOut(2000);
+    g_ms += 2001;
+    pass();
+    EXPECT_EQ(disconnectsTo(*socket, client(3)).size(), 3u) << "a shorter connection time-out holds for both";
+}
+
+TEST_F(ServerTest, ADisconnectBeforeTheAcknowledgementFreesThePlace)
+{
+    start(4); // one may wait
+    ASSERT_TRUE(server->setReservedPassword("vip", 2));
+    ASSERT_EQ(answer(connectRequest("vip"), client(2)), kAccept);
+    EXPECT_EQ(server->getFreeReservedPlaces(), 1);
+    Bytes cut = disconnect(0, PRInvalidPassword);
+    cut.pop_back();
+    deliver(cut, client(2));
+    EXPECT_EQ(server->getWaitingConnections(), 1u) << "a short disconnect is no disconnect";
+    socket->sent.clear();
+    deliver(disconnect(0, PRInvalidPassword), client(3));
+    EXPECT_EQ(server->getWaitingConnections(), 1u) << "nor one from another peer";
+    deliver(disconnect(0, PRInvalidPassword), client(2));
+    EXPECT_TRUE(socket->sent.empty()) << "no accept again, no disconnect back";
+    EXPECT_EQ(server->getWaitingConnections(), 0u);
+    EXPECT_EQ(server->getFreeReservedPlaces(), 2) << "the reserved place is given back";
+    pass();
+    EXPECT_EQ(server->getNumberOfConnections(), 0u);
+    EXPECT_TRUE(drain().empty()) << "the game never heard of it";
+    EXPECT_EQ(answer(connectRequest(), client(3)), kAccept) << "its place and id serve the next";
+}
+
+TEST_F(ServerTest, TheBoundsRefusalsAreCountedInOneLineAMinute)
+{
+    g_warnings.clear();
+    vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &keepWarning);
+    start();
+    // 200 ports of one address at once: two are accepted.
+    for (unsigned short port = 1; port <= 200; ++port)
+        deliver(connectRequest(), client(2, port));
+    EXPECT_EQ(g_warnings.size(), 1u) << "the first refusal is told at once";
+    g_ms += NetServer::kWaitingNoteInterval - 1;
+    pass();
+    EXPECT_EQ(g_warnings.size(), 1u) << "the rest within the minute wait";
+    g_ms += 1;
+    pass();
+    g_ms += 10 * NetServer::kWaitingNoteInterval;
+    pass();
+    vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &vorn::mox2::defaultCallback);
+    ASSERT_EQ(g_warnings.size(), 2u);
+    EXPECT_EQ(g_warnings[0], "connect requests beyond the bound of connections waiting for the acknowledgement "
+                             "of their accept (2 per address, 16 in all, one opened a second per address): 1 left "
+                             "unanswered, 0 waiting connections closed for newer ones; counted again in 60 s");
+    EXPECT_NE(g_warnings[1].find("): 197 left unanswered, 0 waiting"), std::string::npos) << g_warnings[1];
+}
+
+TEST_F(ServerTest, ClientsReturningAfterARestartAreHeldByTheirReconnectPlacesAlone)
+{
+    start(16); // four may wait
+    for (unsigned char host = 10; host < 14; ++host) {
+        g_ms += 10;
+        ASSERT_GE(answer(connectRequest(), client(host)), kAccept);
+    }
+    ASSERT_TRUE(server->setReconnectPassword("4821", 4));
+    for (unsigned char host = 20; host < 24; ++host)
+        EXPECT_GE(answer(connectRequest("", 4098, 1210, "4821"), client(host)), kAccept) << "all at once";
+    EXPECT_EQ(server->getWaitingConnections(), 8u);
+    for (unsigned char host = 10; host < 14; ++host)
+        EXPECT_TRUE(disconnectsTo(*socket, client(host)).empty()) << "nobody gave way to them";
+    socket->sent.clear();
+    deliver(connectRequest(), client(30));
+    EXPECT_EQ(disconnectsTo(*socket, client(10)).size(), 3u) << "a newcomer takes the oldest other one's place";
+    for (unsigned char host = 20; host < 24; ++host)
+        EXPECT_TRUE(disconnectsTo(*socket, client(host)).empty()) << "never a returning client's";
 }
 
 } // namespace

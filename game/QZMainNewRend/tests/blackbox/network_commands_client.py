@@ -53,10 +53,15 @@ class Host:
         return self.process.returncode
 
 
+# Each client from an address of its own: one address has only two places
+# waiting for their acknowledgement at a time.
+CLIENT_HOSTS = iter('127.0.0.%d' % n for n in range(2, 250))
+
+
 def accepted(port, seconds):
     """One connect request from a new client; whether the accept arrives."""
     s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-    s.bind(('127.0.0.1', 0))
+    s.bind((next(CLIENT_HOSTS), 0))
     request = header(0, 0x1) + b'\0' + (4098).to_bytes(4, 'little') + (1210).to_bytes(4, 'little') + b'\0' * 68
     try:
         s.sendto(request, ('127.0.0.1', port))

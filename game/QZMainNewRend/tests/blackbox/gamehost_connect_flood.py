@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""Players join the real server program (demo mod, 32 places) while connect
+requests that are never acknowledged flood it from other addresses.
+
+  gamehost_connect_flood.py <gamehost>
+
+The flood (connect_flood.py) sends from 127.0.0.20 with 200 source ports
+at 5 requests a second and from 127.0.0.21-60 at 2 a second each, for
+longer than the 30 s in which an unacknowledged place used to stay taken.
+Meanwhile players from 127.0.0.1 join one after the other, each up to its
+own player record and the running simulation, then leave: none is refused
+"server full" (reason 2). A player whose waiting place is given to a newer
+request before its acknowledgement came is told so with a disconnect and
+asks again from a new port. The server says what its bound turned away in
+a line of its own, at most once a minute.
+"""
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', '..', 'net',
+                                'transport', 'tests', 'blackbox'))
+from connect_flood import Flood  # noqa: E402
+from gamehost_run import REPO, Server, serve  # noqa: E402
+from join_client import (GameClient, challenge_response, check, connection_type, create_player,  # noqa: E402
+                         database_ack, disconnect_packet, name_of, print_traces)
+
+FLOOD_SECONDS = 40.0
+LINE = 'connect requests beyond the bound of connections waiting for the acknowledgement of their accept'
+
+
+def join(port, name):
+    """Joins a player from 127.0.0.1, asking again from a new port when its
+    waiting place was given away; the client and the number of tries."""
+    for tries in range(1, 6):
+        c = GameClient(port, name)
+        connected = c.connect()
+        check(c.denied is None, '%s is not refused (reason %s)' % (name, c.denied))
+        check(connected, '%s is accepted by the transport' % name)
+        challenge = c.wait_for('Challenge', timeout=10.0)
+        if challenge is None and c.closed is not None:
+            c.close()
+            continue
+        check(challenge is not None, '%s gets a challenge' % name)
+        c.send([challenge_response(challenge[0]), connection_type(5)])
+        check(c.wait_for('DataBaseComplete') is not None, '%s receives the world database' % name)
+        check(c.wait_for('GameRules') is not None, '%s receives the game rules' % name)
+        c.send([create_player(name)])
+        check(c.wait_for('CreatePlayer', lambda v: name_of(v) == name and v[3] == 0) is not None,
+              '%s receives its own player record' % name)
+        c.send([database_ack()])
+        check(c.wait_for('Simulation', lambda v: v[0] == 1) is not None, '%s is told the simulation runs' % name)
+        return c, tries
+    check(False, '%s joins within 5 tries' % name)
+
+
+def run(server):
+    flood = Flood(server.port).start()
+    started = time.monotonic()
+    tries = []
+    try:
+        while time.monotonic() - started < FLOOD_SECONDS:
+            c, n = join(server.port, 'Player%d' % len(tries))
+            tries.append(n)
+            c.s.sendto(disconnect_packet(c.conn, 0), c.server)
+            c.close()
+    finally:
+        flood.stop()
+    check(len(tries) >= 3, '%d players joined one after the other during %.0f s of flood (%d requests); tries: %s'
+          % (len(tries), FLOOD_SECONDS, flood.sent, tries))
+    lines = server.output.count(LINE)
+    check(1 <= lines <= 2, 'the bound is told in %d line(s), not one per request' % lines)
+    c, n = join(server.port, 'After')
+    check(n == 1, 'after the flood a player joins at the first try')
+    c.close()
+
+
+def main():
+    server = Server(sys.argv[1], os.path.join(REPO, 'mods', 'demo'), 'demo')
+    clean = serve(server, run, 'the server starts on the demo mod', on_failure=print_traces)
+    check(clean, 'the server stops cleanly on SIGINT')
+    print('1 passed, 0 failed')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

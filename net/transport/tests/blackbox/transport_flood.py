@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""Black-box check of the transport under a flood of connect requests that
+are never acknowledged, written from the wire format (see
+transport_client.py for the header).
+
+Starts the host program given as the first argument. The flood comes from
+127.0.0.20 (200 source ports, 5 requests a second) and 127.0.0.21-60
+(2 a second each); meanwhile players from 127.0.0.1 join one after the
+other: each asks again every second until accepted, acknowledges every
+accept it gets, and is joined once a payload it sends comes back. A client
+that leaves before it acknowledges frees its place at once, and one that
+stays silent is closed after a few seconds, well before the connection
+time-out.
+"""
+import struct
+import sys
+import time
+
+from connect_flood import Flood, connect_request
+from host_process import check, run_with_host
+from transport_client import Client, header, ptype
+
+TIME_OUT_MS = 30000
+WAIT = 30.0  # generous: a slow machine must never fail a check
+FLOOD_SECONDS = 20.0
+RETRY = 1.0
+
+
+def is_accept(d):
+    return len(d) == 13 and ptype(d) == 0x2
+
+
+def is_disconnect(d):
+    return len(d) == 524 and ptype(d) == 0x5
+
+
+def join(port, n):
+    """A player's join: request until accepted, acknowledge each accept,
+    then a payload that must come back. Starts over from a new port when
+    the server closes the place before the payload is back. The number of
+    starts, or None when it did not join within WAIT."""
+    deadline = time.monotonic() + WAIT
+    payload = b'player %d' % n
+    starts = 0
+    while time.monotonic() < deadline:
+        starts += 1
+        c = Client('127.0.0.1', port)
+        try:
+            conn = None
+            ask = 0.0
+            while time.monotonic() < deadline:
+                now = time.monotonic()
+                if now >= ask:
+                    if conn is None:
+                        c.send(connect_request())
+                    else:
+                        c.send(header(conn, 0xF, seq=1) + struct.pack('<H', len(payload)) + payload)
+                    ask = now + RETRY
+                d = c.wait_for(lambda d: True, min(deadline, ask) - now)
+                if d is None:
+                    continue
+                if is_disconnect(d):
+                    break
+                if is_accept(d):
+                    conn = d[8]
+                    c.send(header(conn, 0x4) + b'\0')
+                    c.send(header(conn, 0xF, seq=1) + struct.pack('<H', len(payload)) + payload)
+                    ask = time.monotonic() + RETRY
+                elif conn is not None and ptype(d) == 0xF and d[0] == conn and d[9:] == payload:
+                    c.send(header(conn, 0x5) + b'\0' + struct.pack('<i', 99) + b'\0' * 512)
+                    return starts
+        finally:
+            c.close()
+    return None
+
+
+def run(port):
+    # Leaving before the acknowledgement: the place and its id are free at
+    # once, and no time-out closes it later.
+    early = Client('127.0.0.5', port)
+    early.send(connect_request())
+    d = early.wait_for(is_accept)
+    check(d is not None, 'a client is accepted')
+    early_id = d[8]
+    early.send(header(early_id, 0x5) + b'\0' + struct.pack('<i', 99) + b'\0' * 512)
+    check(early.wait_for(lambda d: True, 1.0) is None, 'its disconnect before the acknowledgement gets no answer')
+    nxt = Client('127.0.0.6', port)
+    nxt.send(connect_request())
+    d = nxt.wait_for(is_accept)
+    check(d is not None and d[8] == early_id, 'the next client gets the freed id %d (%s)' %
+          (early_id, d[8] if d else None))
+    nxt.send(header(d[8], 0x4) + b'\0')
+
+    flood = Flood(port).start()
+    started = time.monotonic()
+    joins = []
+    while time.monotonic() - started < FLOOD_SECONDS:
+        starts = join(port, len(joins))
+        check(starts is not None, 'player %d from 127.0.0.1 joins during the flood' % len(joins))
+        joins.append(starts)
+    flood.stop()
+    check(len(joins) >= 3, '%d players joined one after the other during the flood (%d requests)' %
+          (len(joins), flood.sent))
+    print('starts of each join:', joins)
+    check(early.wait_for(is_disconnect, 1.0) is None, 'the client that left early was never timed out')
+    early.close()
+
+    # A client that never acknowledges is closed after a few seconds.
+    silent = Client('127.0.0.7', port)
+    silent.send(connect_request())
+    check(silent.wait_for(is_accept) is not None, 'a silent client is accepted')
+    asked = time.monotonic()
+    d = silent.wait_for(is_disconnect, WAIT)
+    waited = time.monotonic() - asked
+    check(d is not None and struct.unpack_from('<I', d, 8)[0] == 10,
+          'it is closed with reason 10 after %.1f s' % waited)
+    check(waited < TIME_OUT_MS / 1000.0, 'before the connection time-out of %d s' % (TIME_OUT_MS // 1000))
+    silent.close()
+
+    check(join(port, 99) == 1, 'after the flood a player joins at the first try')
+    nxt.close()
+
+
+def main():
+    return run_with_host([sys.argv[1], 'Flood Arena', '', '127.0.0.2', str(TIME_OUT_MS)], run)
+
+
+if __name__ == '__main__':
+    sys.exit(main())
