@@ -200,6 +200,13 @@ bool Setup::startHostGame(const std::string&, int maxPlayers, int scoreLimit, in
         // next map, and its command says so.
         server->setPassword(s.m_password);
         m_joinPasswordTaken = true;
+        // Served all the same, like other content that did not load, but a
+        // join would wait in vain for its player.
+        if (const IDriverGameServer* running = runningGameServer())
+            if (const char* missing = running->missingPlayerTemplate())
+                mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "")
+                    << "No player can be made: the content defines no object template " << missing
+                    << ", so no client can join and no bot plays";
         if (s.m_numReservedSlots > 0)
             server->setReservedPassword(s.m_reservedPassword, s.m_numReservedSlots);
         if (m_multiplayerLobby) {

@@ -307,7 +307,7 @@ std::string Setup::startSummary() const
     }
     if (!closed.empty())
         out << "; not open: " << closed << " (UDP)";
-    const int bots = botsToPlay();
+    const int bots = running && running->missingPlayerTemplate() ? 0 : botsToPlay();
     out << "; " << (bots == 0 ? std::string("no bots") : std::to_string(bots) + (bots == 1 ? " bot" : " bots"))
         << ".";
     return out.str();
