@@ -241,12 +241,8 @@ SERVER_SETTING(int, m_alliedTeamRatio, serverAlliedTeamRatio);
 SERVER_SETTING(int, m_axisTeamRatio, serverAxisTeamRatio);
 SERVER_SETTING(int, m_coopAiSkill, serverCoopAiSkill);
 SERVER_SETTING(int, m_coopCpu, serverCoopCpu);
-ConsoleProperty<Text, &ServerSettings::m_password,
-                [](ServerSettings& s, const Text& password) {
-                    setQuotedSetting(s.m_password, "server password", password);
-                },
-                serverSettingsRecord>
-    cmdServerPassword{myList(), Dynamic, "serverPassword"};
+ConsoleProperty<Text, &ServerSettings::m_password, setJoinPassword, serverSettingsRecord> cmdServerPassword{
+    myList(), Dynamic, "serverPassword"};
 ConsoleProperty<Text, &ServerSettings::m_reservedPassword,
                 [](ServerSettings& s, const Text& password) {
                     setQuotedSetting(s.m_reservedPassword, "reserved slots password", password);

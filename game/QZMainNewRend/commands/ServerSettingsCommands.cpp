@@ -18,6 +18,16 @@ void setQuotedSetting(std::string& field, const char* setting, const std::string
         field = text;
 }
 
+void setJoinPassword(ServerSettings& settings, const std::string& password)
+{
+    const std::string before = settings.m_password;
+    setQuotedSetting(settings.m_password, "server password", password);
+    if (setup && setup->m_joinPasswordTaken && settings.m_password != before)
+        settingsWarning("game.serverPassword counts from the next map: this map took its join password when it "
+                        "started; set it in settings/serversettings.con or settings/serverautoexec.con to have it "
+                        "from the start");
+}
+
 void setServerAddress(ServerSettings& settings, const std::string& address)
 {
     if (isSettingsAddressText(address)) {

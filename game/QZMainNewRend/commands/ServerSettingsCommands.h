@@ -17,6 +17,11 @@ ServerSettings* serverSettingsRecord();
 // quotes; otherwise keeps the field and warns, naming `setting` only.
 void setQuotedSetting(std::string& field, const char* setting, const std::string& text);
 
+// Stores the join password as setQuotedSetting does; once the hosted map
+// took its password, a change counts from the next map, and one warning
+// says so.
+void setJoinPassword(ServerSettings& settings, const std::string& password);
+
 // Stores the game's address when the script can write it back unquoted
 // (see isSettingsAddressText); otherwise keeps it and warns.
 void setServerAddress(ServerSettings& settings, const std::string& address);

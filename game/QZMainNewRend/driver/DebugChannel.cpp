@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -19,9 +20,16 @@ namespace vorn::qz {
 
 namespace {
 
+// Set once standard error's reader is gone: a pipe never takes writes
+// again, so the log lines go to the log files alone from then on.
+std::atomic<bool> standardErrorClosed{false};
+
 void writeToStandardError(const std::string& text)
 {
-    writeAll(STDERR_FILENO, text);
+    if (standardErrorClosed.load(std::memory_order_relaxed))
+        return;
+    if (!writeAll(STDERR_FILENO, text) && errno == EPIPE)
+        standardErrorClosed.store(true, std::memory_order_relaxed);
 }
 
 ErrorSink errorSink = writeToStandardError;

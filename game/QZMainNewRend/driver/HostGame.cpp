@@ -94,7 +94,7 @@ bool Setup::initGame()
 
 bool Setup::startHostGame(const std::string&, int maxPlayers, int scoreLimit, int gameTime, float gameStartDelay,
                           float, float soldierFFRatio, float vehicleFFRatio, float ticketRatio, int numberOfRounds,
-                          int spawnTime, std::string password, bool freeCamera)
+                          int spawnTime, std::string, bool freeCamera)
 {
     if (m_worldLoaded)
         return true;
@@ -195,7 +195,18 @@ bool Setup::startHostGame(const std::string&, int maxPlayers, int scoreLimit, in
 
         if (!server->startServer(s.m_serverIP, s.m_serverPort, "", 0))
             return false;
-        server->setPassword(password);
+        // The start ran the server start-up script: a join password set
+        // there is the one this map asks for. A later set counts from the
+        // next map, and its command says so.
+        server->setPassword(s.m_password);
+        m_joinPasswordTaken = true;
+        // Served all the same, like other content that did not load, but a
+        // join would wait in vain for its player.
+        if (const IDriverGameServer* running = runningGameServer())
+            if (const char* missing = running->missingPlayerTemplate())
+                mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "")
+                    << "No player can be made: the content defines no object template " << missing
+                    << ", so no client can join and no bot plays";
         if (s.m_numReservedSlots > 0)
             server->setReservedPassword(s.m_reservedPassword, s.m_numReservedSlots);
         if (m_multiplayerLobby) {

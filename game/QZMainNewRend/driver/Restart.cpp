@@ -93,6 +93,14 @@ bool stopSignalled()
     return false;
 }
 
+void ignoreBrokenPipes()
+{
+    struct sigaction action = {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGPIPE, &action, nullptr);
+}
+
 void UnixCloseFileHandlesHack()
 {
     const std::lock_guard<std::mutex> lock(mox2::io::UnixFileStream::fileDescriptorsMutex);

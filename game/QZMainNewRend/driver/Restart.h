@@ -24,6 +24,9 @@ void holdStopSignals();
 void catchStopSignals();
 // True when a stop signal was caught or one waits held.
 bool stopSignalled();
+// A closed standard output or error (a pipe whose reader ended) fails the
+// write instead of ending the process.
+void ignoreBrokenPipes();
 
 // Closes every descriptor the POSIX file streams hold open.
 void UnixCloseFileHandlesHack();

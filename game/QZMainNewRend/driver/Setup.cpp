@@ -307,7 +307,7 @@ std::string Setup::startSummary() const
     }
     if (!closed.empty())
         out << "; not open: " << closed << " (UDP)";
-    const int bots = botsToPlay();
+    const int bots = running && running->missingPlayerTemplate() ? 0 : botsToPlay();
     out << "; " << (bots == 0 ? std::string("no bots") : std::to_string(bots) + (bots == 1 ? " bot" : " bots"))
         << ".";
     return out.str();
@@ -470,6 +470,9 @@ void Setup::applyCommandLine(const std::string& commandLine)
 
 bool Setup::start(const std::string& commandLine)
 {
+    // The log goes on into its files when the pipe it also went to closed
+    // (a "| head" or a "| tee" ended first); the stop signals still stop.
+    ignoreBrokenPipes();
     mox2::Rand.mState = static_cast<std::int32_t>(std::time(nullptr) & 0x7fffffff);
     applyCommandLine(commandLine);
     m_awaitingFirstFrame = true;
@@ -515,6 +518,9 @@ bool Setup::start(const std::string& commandLine)
         }
     }
     mox2::Debug(mox2::DT_Info, "gamehost", __LINE__, "") << "Server stopping.";
+    // The log file keeps it too: with the output closed, or lost with a
+    // terminal, it is the only record of an orderly stop.
+    addPureLogEntry("Server stopping.\n");
 
     if (m_worldLoaded)
         unloadWorld();

@@ -510,6 +510,9 @@ public:
     std::string m_pidFilePath, m_engineLogPath;
     std::vector<std::string> m_createdFolders;
     bool m_engineLogWarned = false;
+    // Set once the hosted game took the join password: a change counts
+    // from the next map's start.
+    bool m_joinPasswordTaken = false;
 
 private:
     void applyKey(int id, const std::string& value, struct DeferredKeys& deferred);

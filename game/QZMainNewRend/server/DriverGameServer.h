@@ -29,6 +29,9 @@ public:
     virtual void restartServer() = 0;
     // True while the game port is bound: from the start until a disconnect.
     virtual bool isGamePortOpen() const = 0;
+    // The object template every player is made from when the content lacks
+    // it (no client can join, no bot play), else null.
+    virtual const char* missingPlayerTemplate() const = 0;
 };
 
 // The driver side of a current game that has not registered itself yet:

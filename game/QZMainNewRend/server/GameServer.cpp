@@ -314,6 +314,11 @@ bool GameServerDriverLink::isGamePortOpen() const
     return m_server.isGamePortOpen();
 }
 
+const char* GameServerDriverLink::missingPlayerTemplate() const
+{
+    return m_server.missingPlayerTemplate();
+}
+
 bool GameServerObjectLink::getIsAiLevel()
 {
     return m_server.getIsAiLevel();

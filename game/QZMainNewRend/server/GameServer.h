@@ -91,6 +91,7 @@ public:
     float getVotingTime() const override;
     void restartServer() override;
     bool isGamePortOpen() const override;
+    const char* missingPlayerTemplate() const override;
 
 private:
     GameServer& m_server;
@@ -230,6 +231,8 @@ public:
     // True while the game port is bound: from the start until a disconnect
     // (getPort keeps the port after that).
     bool isGamePortOpen() const { return m_netServer != nullptr; }
+    // See IDriverGameServer::missingPlayerTemplate.
+    const char* missingPlayerTemplate() const;
     void setAssultTeam(std::uint8_t team) override;
     std::uint8_t getAssultTeam() override { return m_assaultTeam; }
     void drawDebug() override {}

@@ -273,6 +273,13 @@ CreatePlayerEvent GameServer::playerCreation(QZPlayer* player, bool otherPlayer)
 
 // ---------------------------------------------------------------- server start
 
+const char* GameServer::missingPlayerTemplate() const
+{
+    const bool present = mox2::world::objectTemplateManager &&
+                         mox2::world::objectTemplateManager->getTemplate(kFreeCameraTemplate);
+    return present ? nullptr : kFreeCameraTemplate;
+}
+
 bool GameServer::startServer(const std::string& address, int port, const std::string& password, int botMode)
 {
     if (m_netServer)

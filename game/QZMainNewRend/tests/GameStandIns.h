@@ -30,6 +30,7 @@ public:
     float getVotingTime() const override { return votingTime; }
     void restartServer() override { ++restarts; }
     bool isGamePortOpen() const override { return gamePortOpen; }
+    const char* missingPlayerTemplate() const override { return nullptr; }
 
     // Ban lines in the transport's script form ("<address> Perm", "key:<key> :<time>").
     std::list<std::string> bans;

@@ -339,6 +339,35 @@ TEST_F(ServerSettingsCommands, TheWorldStartReadsTheSettingsScript)
     EXPECT_EQ(setup.m_serverSettings.m_serverName, "From script");
 }
 
+TEST_F(ServerSettingsCommands, AJoinPasswordSetAfterTheMapTookItWarnsOnceThatItCountsFromTheNextMap)
+{
+    set("serverPassword", "first");
+    const struct {
+        bool taken;
+        const char* password;
+        bool warned;
+    } steps[] = {
+        {false, "before", false}, // the start-up scripts: in time
+        {true, "before", false},  // no change
+        {true, "later", true},
+        {true, "pw\"bad", false}, // refused, with its own warning only
+    };
+    for (const auto& step : steps) {
+        setup.m_joinPasswordTaken = step.taken;
+        WarningCapture warnings;
+        set("serverPassword", step.password);
+        const std::string text = warnings.text();
+        size_t count = 0;
+        for (size_t at = text.find("counts from the next map"); at != std::string::npos;
+             at = text.find("counts from the next map", at + 1))
+            ++count;
+        EXPECT_EQ(count, step.warned ? 1u : 0u) << step.password << ": " << text;
+        EXPECT_EQ(text.find(step.password), std::string::npos) << "the warning shows no password";
+    }
+    EXPECT_EQ(get("serverPassword"), "later"); // stored all the same, for the next map
+    setup.m_joinPasswordTaken = false;
+}
+
 TEST(ServerSettingsCommandsWithoutDriver, AreNotActive)
 {
     drivertest::startEngineOnce();
