@@ -138,6 +138,15 @@ struct TraceEnds {
 
 bool traceEnds(const mox2::Pos2& from, const mox2::Pos2& to, TraceEnds& out)
 {
+    // Both ends within reach, as nearly every trace: their cells as they are.
+    const float near = static_cast<float>(std::max(MapPos::mSizeX, MapPos::mSizeZ));
+    const float nearX = static_cast<float>(MapPos::mSizeX) + near;
+    const float nearZ = static_cast<float>(MapPos::mSizeZ) + near;
+    if (from.x > -near - 1.0f && from.x < nearX && to.x > -near - 1.0f && to.x < nearX && from.y > -near - 1.0f &&
+        from.y < nearZ && to.y > -near - 1.0f && to.y < nearZ) {
+        out = {static_cast<int>(from.x), static_cast<int>(from.y), static_cast<int>(to.x), static_cast<int>(to.y)};
+        return true;
+    }
     const double reach = std::max(MapPos::mSizeX, MapPos::mSizeZ);
     const double lowX = -reach, lowZ = -reach;
     const double highX = MapPos::mSizeX - 1.0 + reach, highZ = MapPos::mSizeZ - 1.0 + reach;
