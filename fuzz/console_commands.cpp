@@ -19,6 +19,12 @@
 // Every further line is one of:
 //   *all K        every command with hostile argument list K
 //   *at I K       the command at position I of the registry with list K
+//   *templates N  the level's AI templates once more: a create line makes
+//                 its template active and calls every other command of its
+//                 group with hostile value N in every slot; a line with
+//                 numbers runs with each replaced by value N in turn, then
+//                 all of them at once; so that every template's properties
+//                 reach the AI as its bots use them in "frames"
 //   anything else typed as a console line with full access, each word "$N"
 //                 replaced by hostile value N
 //
@@ -41,6 +47,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/ConsoleHooks.h"
@@ -141,6 +148,9 @@ const std::vector<std::string>& hostileValues()
         "1e30/-1e30/3.4028235e38",
         "-inf",
         "NaN",
+        // A cell that fits an int whose doubled step does not; minus zero.
+        "6e8",
+        "-0",
     };
     return values;
 }
@@ -172,6 +182,19 @@ public:
         realName = name;
         fromArchive = true;
         return Result::Ok;
+    }
+    // The lines of the level's AI templates, in order.
+    std::vector<std::string> templateLines() const
+    {
+        std::vector<std::string> out;
+        const auto found = m_files.find(key("/QzTarvish/Levels/training_grounds/AI/Templates.con"));
+        if (found == m_files.end())
+            return out;
+        std::istringstream in(found->second);
+        std::string line;
+        while (std::getline(in, line))
+            out.push_back(line);
+        return out;
     }
     // The level's start-up script with only its AI lines: the rest sets up
     // objects of a loaded level that is not there.
@@ -276,6 +299,15 @@ bool skippedLine(const std::string& line) { return skippedName(line.substr(0, li
 
 std::string quoted(const std::string& value) { return "\"" + value + "\""; }
 
+// CONSOLE_COMMANDS_TRACE names each call of "*all", "*at" and "*templates"
+// on standard error, so that a finding shows its command.
+void traceCall(const std::string& line)
+{
+    static const bool trace = std::getenv("CONSOLE_COMMANDS_TRACE") != nullptr;
+    if (trace)
+        std::fprintf(stderr, "call: %s\n", line.substr(0, 200).c_str());
+}
+
 // One command with argument list `list`: through the console's interpreter
 // as a typed line, or, where the line would be too long for the reader,
 // straight to the command as the interpreter hands its arguments over.
@@ -293,11 +325,7 @@ void callWithList(io::OldConsole& console, ConsoleObject& object, int list)
     std::string line = name;
     for (const std::string& arg : args)
         line += " " + quoted(arg);
-    // CONSOLE_COMMANDS_TRACE names each call on standard error, so that a
-    // finding of "*all" shows its command.
-    static const bool trace = std::getenv("CONSOLE_COMMANDS_TRACE") != nullptr;
-    if (trace)
-        std::fprintf(stderr, "call: %s\n", line.substr(0, 200).c_str());
+    traceCall(line);
     std::string result;
     if (line.size() < io::OldConsole::kMaxLineLength) {
         console.handleCommand(line, result, static_cast<AccessType>(totalAccess));
@@ -325,7 +353,79 @@ void typeLine(io::OldConsole& console, const std::string& line)
     console.executeLine(expanded + "\n", result, false, false, false, true, false);
 }
 
-void runLine(io::OldConsole& console, const std::string& line)
+// How many numbers the word holds: one, or the parts of a vector such as
+// "0/1.5/0"; 0 when it is anything else.
+std::size_t numbersIn(const std::string& word)
+{
+    std::size_t count = 0;
+    std::istringstream parts(word + "/");
+    std::string part;
+    while (std::getline(parts, part, '/')) {
+        char* end = nullptr;
+        std::strtod(part.c_str(), &end);
+        if (part.empty() || end != part.c_str() + part.size())
+            return 0;
+        ++count;
+    }
+    return count;
+}
+
+// The "*templates" step with hostile value n (see the top).
+void runTemplateLines(io::OldConsole& console, const DemoLevelScripts& scripts, std::size_t n)
+{
+    const std::string& value = hostileValues()[n];
+    std::string result;
+    const auto run = [&](const std::string& line) {
+        if (skippedLine(line) || line.size() >= io::OldConsole::kMaxLineLength)
+            return;
+        traceCall(line);
+        console.executeLine(line + "\n", result, false, false, false, true, false);
+    };
+    for (const std::string& line : scripts.templateLines()) {
+        std::istringstream in(line);
+        std::vector<std::string> words{std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+        if (words.size() < 2)
+            continue;
+        const std::string command = words[0];
+        const std::size_t dot = command.find('.');
+        if (dot == std::string::npos)
+            continue;
+        const std::string group = command.substr(0, dot);
+        if (strcasecmp(command.substr(dot + 1).c_str(), "create") == 0) {
+            run(group + ".active " + words.back());
+            for (ConsoleObject* object : mainConsoleObjects().getConsoleObjects())
+                if (strcasecmp(object->getObjectName(), group.c_str()) == 0 &&
+                    strcasecmp(object->getFunctionName(), "create") != 0 &&
+                    strcasecmp(object->getFunctionName(), "active") != 0)
+                    callWithList(console, *object, kFirstValueList + static_cast<int>(n));
+            continue;
+        }
+        // Each number of the line (each part of a vector) becomes the value.
+        std::vector<std::size_t> numbers;
+        for (std::size_t i = 1; i < words.size(); ++i)
+            if (numbersIn(words[i]) > 0)
+                numbers.push_back(i);
+        const auto hostile = [&](const std::string& word) -> std::string {
+            std::string parts = value;
+            for (std::size_t k = 1; k < numbersIn(word); ++k)
+                parts += "/" + value;
+            return quoted(std::as_const(parts));
+        };
+        const auto joined = [&](auto replaced) {
+            std::string out = command;
+            for (std::size_t i = 1; i < words.size(); ++i)
+                out += " " + (replaced(i) ? hostile(words[i]) : words[i]);
+            return out;
+        };
+        if (numbers.size() > 1)
+            for (std::size_t at : numbers)
+                run(joined([&](std::size_t i) { return i == at; }));
+        if (!numbers.empty())
+            run(joined([&](std::size_t i) { return std::find(numbers.begin(), numbers.end(), i) != numbers.end(); }));
+    }
+}
+
+void runLine(io::OldConsole& console, const DemoLevelScripts& scripts, const std::string& line)
 {
     const std::list<ConsoleObject*>& all = mainConsoleObjects().getConsoleObjects();
     std::istringstream in(line);
@@ -337,6 +437,10 @@ void runLine(io::OldConsole& console, const std::string& line)
         const int list = static_cast<int>(static_cast<unsigned long>(k) % static_cast<unsigned long>(listCount()));
         for (ConsoleObject* object : all)
             callWithList(console, *object, list);
+    } else if (word == "*templates") {
+        unsigned long n = 0;
+        in >> n;
+        runTemplateLines(console, scripts, n % hostileValues().size());
     } else if (word == "*at") {
         unsigned long at = 0, k = 0;
         in >> at >> k;
@@ -429,11 +533,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (modes.find("world") != std::string::npos)
         buildWorld(console, server, scripts);
     for (const std::string& each : lines)
-        runLine(console, each);
+        runLine(console, scripts, each);
     if (modes.find("after") != std::string::npos) {
         buildWorld(console, server, scripts);
         for (const std::string& each : lines)
-            runLine(console, each);
+            runLine(console, scripts, each);
     }
     if (modes.find("frames") != std::string::npos) {
         int ran = 0;

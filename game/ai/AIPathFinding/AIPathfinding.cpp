@@ -121,6 +121,80 @@ struct MapTracing {
     }
 };
 
+// The cells of a trace's ends, each coordinate truncated toward zero as the
+// walk takes them. An end farther off the grid than its longer side (a
+// template's range of 1e30 puts one there) is first moved back along the
+// segment onto that border, in doubles: the cells then fit an int, the
+// line's doubled steps and error term stay far inside one, and the walk
+// crosses a few grids at most. The cells near the grid are those of the
+// whole segment within one cell, since the moved end lies on it; cells that
+// far off are never free, so a walk that leaves the grid still ends
+// blocked beyond its edge. An infinite coordinate counts as one far beyond
+// any grid. False when an end has no number or the segment passes nowhere
+// near the grid.
+struct TraceEnds {
+    int sx = 0, sz = 0, ex = 0, ez = 0;
+};
+
+bool traceEnds(const mox2::Pos2& from, const mox2::Pos2& to, TraceEnds& out)
+{
+    // Both ends within reach, as nearly every trace: their cells as they are.
+    const float near = static_cast<float>(std::max(MapPos::mSizeX, MapPos::mSizeZ));
+    const float nearX = static_cast<float>(MapPos::mSizeX) + near;
+    const float nearZ = static_cast<float>(MapPos::mSizeZ) + near;
+    if (from.x > -near - 1.0f && from.x < nearX && to.x > -near - 1.0f && to.x < nearX && from.y > -near - 1.0f &&
+        from.y < nearZ && to.y > -near - 1.0f && to.y < nearZ) {
+        out = {static_cast<int>(from.x), static_cast<int>(from.y), static_cast<int>(to.x), static_cast<int>(to.y)};
+        return true;
+    }
+    const double reach = std::max(MapPos::mSizeX, MapPos::mSizeZ);
+    const double lowX = -reach, lowZ = -reach;
+    const double highX = MapPos::mSizeX - 1.0 + reach, highZ = MapPos::mSizeZ - 1.0 + reach;
+    const auto cell = [](float v) {
+        return std::isinf(v) ? std::copysign(1e300, static_cast<double>(v)) : std::trunc(static_cast<double>(v));
+    };
+    double a[2] = {cell(from.x), cell(from.y)};
+    double b[2] = {cell(to.x), cell(to.y)};
+    if (std::isnan(a[0]) || std::isnan(a[1]) || std::isnan(b[0]) || std::isnan(b[1]))
+        return false;
+    const auto inside = [&](const double* p) {
+        return lowX <= p[0] && p[0] <= highX && lowZ <= p[1] && p[1] <= highZ;
+    };
+    if (!inside(a) || !inside(b)) {
+        // From the end of smaller coordinates, so that the moved ends do
+        // not lose their cells to the far end's magnitude.
+        const bool fromNear = std::max(std::fabs(a[0]), std::fabs(a[1])) <=
+                              std::max(std::fabs(b[0]), std::fabs(b[1]));
+        double* n = fromNear ? a : b;
+        double* f = fromNear ? b : a;
+        const double d[2] = {f[0] - n[0], f[1] - n[1]};
+        // Liang-Barsky: the part t0..t1 of n + t d inside the bounds.
+        double t0 = 0.0, t1 = 1.0;
+        const auto edge = [&](double p, double q) {
+            if (p == 0.0)
+                return q >= 0.0;
+            const double r = q / p;
+            if (p < 0.0)
+                t0 = std::max(t0, r);
+            else
+                t1 = std::min(t1, r);
+            return t0 <= t1;
+        };
+        if (!(edge(-d[0], n[0] - lowX) && edge(d[0], highX - n[0]) && edge(-d[1], n[1] - lowZ) &&
+              edge(d[1], highZ - n[1])))
+            return false;
+        const double lows[2] = {lowX, lowZ}, highs[2] = {highX, highZ};
+        for (int k = 0; k < 2; ++k) {
+            const double n1 = t0 > 0.0 ? n[k] + t0 * d[k] : n[k];
+            const double f1 = t1 < 1.0 ? n[k] + t1 * d[k] : f[k];
+            n[k] = std::clamp(n1, lows[k], highs[k]);
+            f[k] = std::clamp(f1, lows[k], highs[k]);
+        }
+    }
+    out = {static_cast<int>(a[0]), static_cast<int>(a[1]), static_cast<int>(b[0]), static_cast<int>(b[1])};
+    return true;
+}
+
 int areaCount(const StrategicMap::StrategicCell& cell)
 {
     int n = 0;
@@ -694,9 +768,15 @@ bool AIPathfinding::trace(int vehicle, const mox2::Pos2& start, const mox2::Pos2
             *reached = start;
         return false;
     }
+    TraceEnds ends;
+    if (!traceEnds(start, end, ends)) {
+        // An end with no number: the start's cell is all the trace reaches.
+        if (reached)
+            *reached = mox2::Pos2(std::trunc(start.x), std::trunc(start.y));
+        return false;
+    }
     MapPos last;
-    const bool result = walkTrace(map, false, static_cast<int>(start.x),
-                                  static_cast<int>(start.y), static_cast<int>(end.x), static_cast<int>(end.y), last);
+    const bool result = walkTrace(map, false, ends.sx, ends.sz, ends.ex, ends.ez, last);
     if (reached)
         *reached = mox2::Pos2(static_cast<float>(last.x), static_cast<float>(last.z));
     return result;
@@ -746,9 +826,10 @@ bool AIPathfinding::traceValidPoint(int vehicle, const mox2::Pos2& from, const m
     }
     if (!levelInRange(vehicle, level))
         return false;
+    TraceEnds ends;
     MapPos last;
-    if (!walkTrace(traceMap(vehicle, level), true, static_cast<int>(from.x), static_cast<int>(from.y),
-                   static_cast<int>(to.x), static_cast<int>(to.y), last))
+    if (!traceEnds(from, to, ends) ||
+        !walkTrace(traceMap(vehicle, level), true, ends.sx, ends.sz, ends.ex, ends.ez, last))
         return false;
     out = mox2::Pos2(static_cast<float>(last.x), static_cast<float>(last.z));
     return true;

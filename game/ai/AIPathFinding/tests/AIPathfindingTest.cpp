@@ -450,6 +450,72 @@ TEST_F(AIPathfindingMapTest, TraceValidPointFindsTheFirstFreeCell)
     EXPECT_EQ(xz(out), xz(Pos2(-7.0f, -7.0f)));
 }
 
+// Ends a template's range puts far off the map, or at no finite place: each
+// trace answers as the same trace toward a near point of its line does.
+TEST_F(AIPathfindingMapTest, TracesTowardFarEndsAnswerAsTowardNearOnesOnTheirLine)
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        Pos2 from, to, nearFrom, nearTo;
+    };
+    const Case traces[] = {
+        // Through the gap and off the map's edge: blocked beyond it.
+        {"1e30", {140.5f, 110.5f}, {1e30f, 110.5f}, {140.5f, 110.5f}, {300.5f, 110.5f}},
+        {"-1e30", {140.5f, 110.5f}, {-1e30f, 110.5f}, {140.5f, 110.5f}, {-40.5f, 110.5f}},
+        {"3.4e38", {10.5f, 10.5f}, {10.5f, 3.4e38f}, {10.5f, 10.5f}, {10.5f, 400.5f}},
+        {"-3.4e38", {10.5f, 200.5f}, {10.5f, -3.4e38f}, {10.5f, 200.5f}, {10.5f, -9.5f}},
+        // Diagonals into the wall: 6e8 and 1.1e9 fit an int, twice their
+        // steps do not.
+        {"6e8", {128.5f, 64.5f}, {600000128.0f, 600000064.0f}, {128.5f, 64.5f}, {200.5f, 136.5f}},
+        {"-6e8", {192.5f, 128.5f}, {-599999808.0f, -599999872.0f}, {192.5f, 128.5f}, {92.5f, 28.5f}},
+        {"1.1e9", {128.5f, 128.5f}, {1100000128.0f, 1100000128.0f}, {128.5f, 128.5f}, {300.5f, 300.5f}},
+        {"inf", {140.5f, 110.5f}, {inf, 110.5f}, {140.5f, 110.5f}, {300.5f, 110.5f}},
+        {"inf, inf", {140.5f, 110.5f}, {inf, inf}, {140.5f, 110.5f}, {300.5f, 270.5f}},
+        {"-inf", {10.5f, 10.5f}, {-inf, 10.5f}, {10.5f, 10.5f}, {-30.5f, 10.5f}},
+    };
+    for (const Case& c : traces) {
+        SCOPED_TRACE(c.name);
+        Pos2 nearHit(-7.0f, -7.0f), farHit(-7.0f, -7.0f);
+        EXPECT_FALSE(pf.trace(0, c.nearFrom, c.nearTo, &nearHit)); // each leaves the map or meets the wall
+        EXPECT_FALSE(pf.trace(0, c.from, c.to, &farHit));
+        EXPECT_EQ(xz(farHit), xz(nearHit));
+        EXPECT_TRUE(pf.isValidPosition(0, Vec2(farHit.x, farHit.y)));
+    }
+    Pos2 hit;
+    EXPECT_FALSE(pf.trace(0, Pos2(140.5f, 110.5f), Pos2(1e30f, 110.5f), &hit));
+    EXPECT_EQ(xz(hit), xz(Pos2(255.0f, 110.0f)));
+    // No number: the start's cell is all a trace reaches.
+    EXPECT_FALSE(pf.trace(0, Pos2(140.5f, 110.5f), Pos2(std::nanf(""), 110.5f), &hit));
+    EXPECT_EQ(xz(hit), xz(Pos2(140.0f, 110.0f)));
+
+    const Case valid[] = {
+        // From far off the map: its first free cell.
+        {"from -1e30", {-1e30f, 20.5f}, {200.5f, 20.5f}, {-50.5f, 20.5f}, {200.5f, 20.5f}},
+        {"from 3.4e38", {3.4e38f, 20.5f}, {10.5f, 20.5f}, {400.5f, 20.5f}, {10.5f, 20.5f}},
+        {"from 6e8", {6e8f, 6e8f}, {-10.5f, -10.5f}, {300.5f, 300.5f}, {-10.5f, -10.5f}},
+        {"from -inf", {10.5f, -inf}, {10.5f, 100.5f}, {10.5f, -30.5f}, {10.5f, 100.5f}},
+        // From the wall toward 1e30: the free cell past it.
+        {"to 1e30", {160.5f, 20.5f}, {1e30f, 20.5f}, {160.5f, 20.5f}, {200.5f, 20.5f}},
+    };
+    for (const Case& c : valid) {
+        SCOPED_TRACE(c.name);
+        Pos2 nearOut(-7.0f, -7.0f), farOut(-7.0f, -7.0f);
+        EXPECT_TRUE(pf.traceValidPoint(0, c.nearFrom, c.nearTo, nearOut));
+        EXPECT_TRUE(pf.traceValidPoint(0, c.from, c.to, farOut));
+        EXPECT_EQ(xz(farOut), xz(nearOut));
+    }
+    Pos2 out(-7.0f, -7.0f);
+    EXPECT_TRUE(pf.traceValidPoint(0, Pos2(-1e30f, 20.5f), Pos2(200.5f, 20.5f), out));
+    EXPECT_EQ(xz(out), xz(Pos2(0.0f, 20.0f)));
+    // Passing the map by, or with no number: nothing found, out untouched.
+    out = Pos2(-7.0f, -7.0f);
+    EXPECT_FALSE(pf.traceValidPoint(0, Pos2(-1e30f, -1e30f), Pos2(-1e30f, 1e30f), out));
+    EXPECT_FALSE(pf.traceValidPoint(0, Pos2(3.4e38f, -3.4e38f), Pos2(-3.4e38f, -3.4e38f), out));
+    EXPECT_FALSE(pf.traceValidPoint(0, Pos2(std::nanf(""), 20.5f), Pos2(200.5f, 20.5f), out));
+    EXPECT_EQ(xz(out), xz(Pos2(-7.0f, -7.0f)));
+}
+
 // The cells a trace walks, asked one by one of isValidPosition: how traces
 // must answer wherever their ends lie (on the grid, off it, past the map's
 // bits on a narrower grid).
