@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "core/classes/KeptCast.h"
 #include "game/ai/AIBase/CodeCheckpoints.h"
 #include "game/ai/AIBase/interfaces/IAIDebugRenderer.h"
 #include "game/ai/AIBase/interfaces/IAITimer.h"
@@ -54,10 +55,12 @@ constexpr float kSweepStep = 0.035f; // rad between the directions of a turning 
 constexpr int kSweepSteps = 48;
 
 // A body point of a live team mate near the shot, and how far from it the
-// shot must keep.
+// shot must keep. A mate who rides with the bot is reached only by the
+// burst where the shot lands: the line starts inside their vehicle.
 struct MatePoint {
     Vec3 p;
     float size;
+    bool burstOnly = false;
 };
 
 Weapon* activeWeapon(Bot* bot, Information* own)
@@ -78,9 +81,33 @@ float weaponCarry(Weapon* weapon)
     return t ? t->getCarry() : 0.0f;
 }
 
+bool occupied(AIObject* object)
+{
+    auto* unit = object ? mox2::keptCast<AIObjectUnit>(object->getPlugIn(AIOUnit)) : nullptr;
+    return unit && unit->isOccupied();
+}
+
+// The other taken positions of the vehicle the bot fires from: a soldier
+// who sits in one is out of the side's grid, yet a shell that bursts by the
+// vehicle reaches him.
+void addCrew(std::vector<MatePoint>& out, AIObject* shooter, AIObject* vehicle)
+{
+    const auto add = [&](AIObject* position) {
+        if (position != shooter && occupied(position))
+            for (float height : kBodyHeights)
+                out.push_back({position->getPosition() + Vec3(0.0f, height, 0.0f), kMateClearance, true});
+    };
+    add(vehicle);
+    int it = -1;
+    for (AIObject* seat = vehicle->getFirstSecondaryObject(it); seat; seat = vehicle->getSecondaryObject(it))
+        add(seat);
+}
+
 // The team mates (not the bot, not his vehicle and its seats, not the
-// target) within radius of centre, three body points each.
-std::vector<MatePoint> matesNear(Bot* bot, Information* own, const Vec3& centre, float radius, std::uint32_t target)
+// target) within radius of centre, three body points each; with a shell,
+// also the crew of the bot's own vehicle.
+std::vector<MatePoint> matesNear(Bot* bot, Information* own, const Vec3& centre, float radius, std::uint32_t target,
+                                 bool burst)
 {
     std::vector<MatePoint> out;
     const int side = own->getSide();
@@ -108,6 +135,8 @@ std::vector<MatePoint> matesNear(Bot* bot, Information* own, const Vec3& centre,
         for (float height : kBodyHeights)
             out.push_back({position + Vec3(0.0f, height, 0.0f), size});
     }
+    if (burst && vehicle)
+        addCrew(out, shooter, vehicle);
     return out;
 }
 
@@ -136,6 +165,8 @@ bool shotReachesMate(const std::vector<MatePoint>& mates, const Vec3& from, cons
     for (const MatePoint& m : mates) {
         if (burst > 0.0f && (m.p - impact).length() < burst + m.size)
             return true;
+        if (m.burstOnly)
+            continue;
         const float along = (m.p - from).dot(direction);
         if (along < 0.0f || along > reach)
             continue;
@@ -212,7 +243,7 @@ bool mateInTheWay(Bot* bot, Information* own, const Vec3& eye, const Vec3& point
             radius = std::max(radius, (lineCentre - from).length() + lineRadius);
         centre = from;
     }
-    const std::vector<MatePoint> mates = matesNear(bot, own, centre, radius, target);
+    const std::vector<MatePoint> mates = matesNear(bot, own, centre, radius, target, burst > 0.0f);
     if (mates.empty())
         return false;
     return (eyeLine && shotReachesMate(mates, eye, direction, length, burst, carry)) ||

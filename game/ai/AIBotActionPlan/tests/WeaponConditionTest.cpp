@@ -12,6 +12,7 @@
 
 #include "ArmedFixture.h"
 #include "game/ai/AIKnowledge/tests/EnvironmentScene.h"
+#include "game/ai/AIKnowledge/tests/ScoutCars.h"
 #include "game/ai/AIBase/CodeCheckpoints.h"
 #include "game/ai/AIBot/BotSenses.h"
 #include "game/ai/AIBotActionPlan/actions/BAPAimActions.h"
@@ -675,6 +676,49 @@ TEST_F(Conditions, TeamMatesNearTheLineHoldTheTrigger)
     mate.ai.position = Vec3(50, 0, 30);
     EXPECT_TRUE(BAPConLineOfFire(enemy.handle, enemy.ai.position, false).evaluate(bot.get()))
         << "an enemy on the line";
+    IAIEnvironment::instance = &world.environment;
+}
+
+// A gunner's shell bursts where it lands: a team mate riding in his own
+// vehicle, out of the side's grid while he sits, is within its burst when
+// the target is near, and holds the trigger; his own seat does not, nor a
+// crew out of the burst, nor a bullet, which the line from inside the
+// vehicle leaves behind.
+TEST_F(Conditions, AShellThatWouldBurstOnTheGunnersOwnCrewHoldsTheTrigger)
+{
+    MatesEnvironment environment;
+    IAIEnvironment::instance = &environment;
+    environment.units = {{enemy.handle, &enemy.record}};
+    knowledgetest::ScoutCars cars(1, 1);
+    pointGun(0);
+    const AIHandle ownEquipment = bot->getCurrentEquipment();
+    struct Case {
+        const char* name;
+        bool driven;
+        float burst, range;
+        bool fires;
+    };
+    const Case cases[] = {
+        {"a shell, the driver 6.5 m from where it lands", true, 8, 6.5f, false},
+        {"a shell, nobody else in the vehicle", false, 8, 6.5f, true},
+        {"a shell, the driver 12 m from where it lands", true, 8, 12, true},
+        {"a bullet, the driver beside the line", true, 0, 6.5f, true},
+    };
+    for (const Case& c : cases) {
+        knowledgetest::ScoutCar car = cars.build(1);
+        if (c.driven)
+            cars.occupy(car.driver);
+        cars.occupy(car.passengers[0]); // the gunner himself
+        auto* seatArmament = new ArmamentView(car.seatRecords[0]);
+        seatArmament->weapons[0] = weapon;
+        ASSERT_TRUE(car.seatRecords[0]->addPlugIn(seatArmament));
+        bot->setCurrentEquipment(car.seatHandles[0]);
+        weaponTemplate.m_projectileRadius = c.burst;
+        enemy.ai.position = Vec3(c.range, 0, 0);
+        EXPECT_EQ(BAPConLineOfFire(enemy.handle, enemy.ai.position, false).evaluate(bot.get()), c.fires) << c.name;
+    }
+    weaponTemplate.m_projectileRadius = 0;
+    bot->setCurrentEquipment(ownEquipment);
     IAIEnvironment::instance = &world.environment;
 }
 

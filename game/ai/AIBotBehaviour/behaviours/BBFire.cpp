@@ -166,7 +166,7 @@ public:
         if (passOver(info, s.side, so))
             return false;
         auto* targetMobile = view<IPIMobile>(info, IPTMobile);
-        if (time - fire.getBBPFeedback(so.handle)->time < kFeedbackBlock) {
+        if (time - fire.getBBPFeedback(i, so.handle)->time < kFeedbackBlock) {
             // Aiming failed lately: only worth another try while either moves.
             const float speeds = (s.ownMobile ? s.ownMobile->getSpeedMagnitude() : 0.0f) +
                                  (targetMobile ? targetMobile->getSpeedMagnitude() : 0.0f);
@@ -375,10 +375,7 @@ BBFire::~BBFire()
     delete randomCurve;
 }
 
-BBPFeedback* BBFire::getBBPFeedback(unsigned int handle)
-{
-    return feedbackRecord(feedbacks, handle);
-}
+BBPFeedback* BBFire::getBBPFeedback(int bot, unsigned int handle) { return feedbackRecord(feedbacks, bot, handle); }
 
 void BBFire::initializeGenerator(Bot* bot, int weapon, bool firstFlag, bool secondFlag)
 {

@@ -32,11 +32,11 @@ public:
     float calculateUrgency(Bot* bot, bool full, float weight) override;
     // Makes the bot's target its firing target and hands it to the pattern.
     virtual void initializeGenerator(Bot* bot, int weapon, bool firstFlag, bool secondFlag);
-    BBPFeedback* getBBPFeedback(unsigned int handle) override;
+    BBPFeedback* getBBPFeedback(int bot, unsigned int handle) override;
 
     std::int32_t* preferredWeapons;
     float lastFeedbackCleanup = 0.0f;
-    std::unordered_map<unsigned int, BBPFeedback*> feedbacks; // owned
+    std::unordered_map<std::uint64_t, BBPFeedback*> feedbacks; // owned, by bot and target
     std::int32_t randomState = 1973272912;
     CustomCurve* randomCurve; // owned
 

@@ -34,7 +34,7 @@ BBFire3d::~BBFire3d()
     freeFeedbacks(feedbacks);
 }
 
-BBPFeedback* BBFire3d::getBBPFeedback(unsigned int handle) { return feedbackRecord(feedbacks, handle); }
+BBPFeedback* BBFire3d::getBBPFeedback(int bot, unsigned int handle) { return feedbackRecord(feedbacks, bot, handle); }
 
 void BBFire3d::initializeGenerator(Bot* bot, int weapon, bool firstFlag, bool secondFlag)
 {
@@ -98,7 +98,7 @@ struct AirScoring {
         for (Bot::SpottedObject* so : bot->getSpottedEnemyObjects()) {
             const AIHandle h = so->handle;
             Information* info = resolveInformation(h);
-            if (!passesFilter(info, side, &fire, h, now))
+            if (!passesFilter(info, side, &fire, static_cast<int>(bot->getBotId()), h, now))
                 continue;
             const float A = attackFactor(senses, h, now);
             const TargetGeometry g = targetGeometry(info, side, p, so->worldPoint, true);
@@ -139,7 +139,8 @@ struct AirScoring {
         environment->getEnemyObjects(nearby, bot, -1.0f);
         for (AIHandle h : nearby) {
             Information* info = resolveInformation(h);
-            if (!info || bot->getSpottedObjectFromHandle(h) || !passesFilter(info, side, &fire, h, now))
+            if (!info || bot->getSpottedObjectFromHandle(h) ||
+                !passesFilter(info, side, &fire, static_cast<int>(bot->getBotId()), h, now))
                 continue;
             const float A = attackFactor(senses, h, now);
             const TargetGeometry g = targetGeometry(info, side, p, info->getPosition(), true);

@@ -32,7 +32,7 @@ public:
     float calculateUrgency(Bot* bot, bool full, float weight) override;
     // Makes the bot's target its firing target and hands it to the pattern.
     virtual void initializeGenerator(Bot* bot, int weapon, bool firstFlag, bool secondFlag);
-    BBPFeedback* getBBPFeedback(unsigned int handle) override;
+    BBPFeedback* getBBPFeedback(int bot, unsigned int handle) override;
 
     std::int32_t* preferredWeapons;
     float lastFeedbackCleanup = 0.0f;

@@ -92,7 +92,7 @@ float BBFireUnarmed::calculateUrgency(Bot* bot, bool full, float weight)
     for (Bot::SpottedObject* so : bot->getSpottedEnemyObjects()) {
         const AIHandle h = so->handle;
         Information* info = resolveInformation(h);
-        if (!passesFilter(info, side, nullptr, h, now))
+        if (!passesFilter(info, side, nullptr, i, h, now))
             continue;
         const TargetGeometry g = targetGeometry(info, side, p, so->worldPoint, false);
         if (g.distance > kThreatRadius)
@@ -157,7 +157,10 @@ BBFireArtilleryDriver::~BBFireArtilleryDriver()
     delete largeBore;
 }
 
-BBPFeedback* BBFireArtilleryDriver::getBBPFeedback(unsigned int handle) { return largeBore->getBBPFeedback(handle); }
+BBPFeedback* BBFireArtilleryDriver::getBBPFeedback(int bot, unsigned int handle)
+{
+    return largeBore->getBBPFeedback(bot, handle);
+}
 
 float BBFireArtilleryDriver::calculateUrgency(Bot* bot, bool full, float weight)
 {

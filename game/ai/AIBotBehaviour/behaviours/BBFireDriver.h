@@ -40,7 +40,7 @@ public:
 
     float calculateUrgency(Bot* bot, bool full, float weight) override;
     // The large-bore component's record: the pattern reports to the driver.
-    BBPFeedback* getBBPFeedback(unsigned int handle) override;
+    BBPFeedback* getBBPFeedback(int bot, unsigned int handle) override;
 
     BBFireUnarmed* unarmed;     // owned
     BBFireLargeBore* largeBore; // owned

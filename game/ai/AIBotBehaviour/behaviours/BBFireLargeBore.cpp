@@ -95,7 +95,10 @@ BBFireNearbyBase::~BBFireNearbyBase()
     freeFeedbacks(feedbacks);
 }
 
-BBPFeedback* BBFireNearbyBase::getBBPFeedback(unsigned int handle) { return feedbackRecord(feedbacks, handle); }
+BBPFeedback* BBFireNearbyBase::getBBPFeedback(int bot, unsigned int handle)
+{
+    return feedbackRecord(feedbacks, bot, handle);
+}
 
 void BBFireNearbyBase::initializeGenerator(Bot* bot, int weapon, bool firstFlag, bool secondFlag, bool thirdFlag)
 {
@@ -177,7 +180,7 @@ void BBFireNearbyBase::scoreNearby(Evaluation& e, bool singles, bool cameraTest)
     const std::vector<Weapon*>& weapons = e.armament->getWeapons();
     for (const AIHandle h : nearby) {
         Information* info = resolveInformation(h);
-        if (!passesFilter(info, e.side, this, h, e.now))
+        if (!passesFilter(info, e.side, this, e.i, h, e.now))
             continue;
         const float A = attackFactor(e.senses, h, e.now);
         if (cameraTest && !e.ownMobile) {
@@ -269,7 +272,7 @@ void BBFireLargeBore::score(Evaluation& e)
         const AIHandle h = so->handle;
         Information* info = resolveInformation(h);
         // A target the ground fire pattern found beyond its reach is marked.
-        if (!passesFilter(info, e.side, this, h, e.now) || (so->firedAt && so->hitCount < 0))
+        if (!passesFilter(info, e.side, this, e.i, h, e.now) || (so->firedAt && so->hitCount < 0))
             continue;
         const float A = attackFactor(e.senses, h, e.now);
         const TargetGeometry g = targetGeometry(info, e.side, e.p, so->worldPoint, false);

@@ -36,7 +36,7 @@ public:
     // a ground fire pattern takes the third flag (aim with correction),
     // others drop it.
     virtual void initializeGenerator(Bot* bot, int weapon, bool firstFlag, bool secondFlag, bool thirdFlag);
-    BBPFeedback* getBBPFeedback(unsigned int handle) override;
+    BBPFeedback* getBBPFeedback(int bot, unsigned int handle) override;
 
     std::int32_t* preferredWeapons;
     float lastFeedbackCleanup = 0.0f;

@@ -170,9 +170,20 @@ float engagementFactor(Information* own, IPIArmament* armament, Information* tar
 
 float gameTime() { return IAITimer::instance ? IAITimer::instance->getGameTime() : 0.0f; }
 
-BBPFeedback* feedbackRecord(FeedbackBook& book, unsigned int handle)
+namespace {
+
+std::uint64_t feedbackKey(int bot, unsigned int handle)
 {
-    auto [it, fresh] = book.try_emplace(handle, nullptr);
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(bot)) << 32 | handle;
+}
+
+unsigned int feedbackHandle(std::uint64_t key) { return static_cast<unsigned int>(key & 0xFFFFFFFFu); }
+
+} // namespace
+
+BBPFeedback* feedbackRecord(FeedbackBook& book, int bot, unsigned int handle)
+{
+    auto [it, fresh] = book.try_emplace(feedbackKey(bot, handle), nullptr);
     if (fresh)
         it->second = new BBPFeedback();
     return it->second;
@@ -183,7 +194,7 @@ void purgeFeedbacks(FeedbackBook& book, float& lastCleanup, float now)
     if (!(now - lastCleanup > kFeedbackPurge))
         return;
     for (auto it = book.begin(); it != book.end();) {
-        if (resolveInformation(it->first)) {
+        if (resolveInformation(feedbackHandle(it->first))) {
             ++it;
             continue;
         }
@@ -200,7 +211,7 @@ void freeFeedbacks(FeedbackBook& book)
     book.clear();
 }
 
-bool passesFilter(Information* info, int side, BBPFeedbackSource* feedback, AIHandle handle, float now)
+bool passesFilter(Information* info, int side, BBPFeedbackSource* feedback, int bot, AIHandle handle, float now)
 {
     if (!info || info->getSide() == side)
         return false;
@@ -208,7 +219,7 @@ bool passesFilter(Information* info, int side, BBPFeedbackSource* feedback, AIHa
     if (!physical || hasType(info->m_types, ITLowPriority) || hasType(info->m_types, ITVegetation) ||
         hasType(info->m_types, ITNoTemperature) || !(physical->getHealth() > 0.0f))
         return false;
-    return !feedback || !(now - feedback->getBBPFeedback(handle)->time < kFeedbackBlock);
+    return !feedback || !(now - feedback->getBBPFeedback(bot, handle)->time < kFeedbackBlock);
 }
 
 float lostSightFactor(const Bot::SpottedObject& record, float now)

@@ -102,11 +102,11 @@ constexpr float kHysteresis = 1.2f;     // a held target yields to 20 % more
 
 float gameTime();
 
-// Feedback records by target handle, owned by the map. Looked up for every
-// candidate of every full step and never walked in order.
-using FeedbackBook = std::unordered_map<unsigned int, BBPFeedback*>;
-// The handle's record, made (reading as never) on first use.
-BBPFeedback* feedbackRecord(FeedbackBook& book, unsigned int handle);
+// Feedback records by bot and target handle, owned by the map. Looked up for
+// every candidate of every full step and never walked in order.
+using FeedbackBook = std::unordered_map<std::uint64_t, BBPFeedback*>;
+// The bot's record of the handle, made (reading as never) on first use.
+BBPFeedback* feedbackRecord(FeedbackBook& book, int bot, unsigned int handle);
 // Drops the records of handles that no longer resolve, when more than 60 s
 // have passed since lastCleanup (which then becomes now).
 void purgeFeedbacks(FeedbackBook& book, float& lastCleanup, float now);
@@ -114,8 +114,9 @@ void freeFeedbacks(FeedbackBook& book);
 
 // The candidate filter: false for a record of the bot's side, without
 // physical view, of low priority, vegetation or without temperature, not
-// alive, or (with a feedback source) reported failed less than 20 s ago.
-bool passesFilter(Information* info, int side, BBPFeedbackSource* feedback, AIHandle handle, float now);
+// alive, or (with a feedback source) reported failed by the bot less than
+// 20 s ago.
+bool passesFilter(Information* info, int side, BBPFeedbackSource* feedback, int bot, AIHandle handle, float now);
 
 // S of the air vocabulary: 1 while in sight, else 1 / (1 + 0.05 x the
 // seconds since sight was lost).

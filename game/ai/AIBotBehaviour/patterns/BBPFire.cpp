@@ -23,9 +23,9 @@ void BBPFire::setUrgencyGenerator(BotBehaviour* behaviour)
     m_feedback = dynamic_cast<BBPFeedbackSource*>(behaviour);
 }
 
-BBPFeedback* BBPFire::getFeedback(unsigned int handle)
+BBPFeedback* BBPFire::getFeedback(int bot, unsigned int handle)
 {
-    return m_feedback ? m_feedback->getBBPFeedback(handle) : nullptr;
+    return m_feedback ? m_feedback->getBBPFeedback(bot, handle) : nullptr;
 }
 
 bool BBPFire::storeTarget(Bot* bot, unsigned int target, int preferredWeapon)

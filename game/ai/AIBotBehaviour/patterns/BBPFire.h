@@ -12,8 +12,9 @@ namespace vorn::qz::ai {
 
 class BotBehaviour;
 
-// When firing at a target last failed, in game seconds; a fresh record
-// reads as never.
+// When one bot's firing at a target last failed, in game seconds; a fresh
+// record reads as never. A failure is the bot's own: it says that he cannot
+// hit the target from where he stands, not that his team mates cannot.
 struct BBPFeedback {
     float time = -10000.0f;
 };
@@ -22,8 +23,8 @@ struct BBPFeedback {
 class BBPFeedbackSource {
 public:
     virtual ~BBPFeedbackSource() = default;
-    // The target's record, made on first use; never null.
-    virtual BBPFeedback* getBBPFeedback(unsigned int handle) = 0;
+    // The bot's record of the target, made on first use; never null.
+    virtual BBPFeedback* getBBPFeedback(int bot, unsigned int handle) = 0;
 };
 
 class BBPFire : public BBPPattern {
@@ -39,9 +40,9 @@ public:
     virtual int getImplementationType() { return 0; }
 
     void setUrgencyGenerator(BotBehaviour* behaviour);
-    // The feeding behaviour's record of the target, or null while no
-    // behaviour with feedback feeds the pattern.
-    BBPFeedback* getFeedback(unsigned int handle);
+    // The feeding behaviour's record of the bot's firing at the target, or
+    // null while no behaviour with feedback feeds the pattern.
+    BBPFeedback* getFeedback(int bot, unsigned int handle);
 
     std::uint32_t* targets;
     std::int32_t* preferredWeapons;

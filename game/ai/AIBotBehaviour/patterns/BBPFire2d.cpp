@@ -214,7 +214,7 @@ bool BBPFire2dBase::gunStandsIdle(Bot* bot, int i, std::uint32_t target, const V
     const float t = now();
     if (!heldFireFailed(watch, target, position, timeOfFiring, t))
         return false;
-    if (BBPFeedback* feedback = getFeedback(target))
+    if (BBPFeedback* feedback = getFeedback(i, target))
         feedback->time = t;
     clearPlanState(bot);
     dropPlan(bot);

@@ -404,6 +404,7 @@ std::vector<IAIObject*>& ignoreList()
 
 // What one createPlan call reads of the bot, its target and its weapons.
 struct Situation {
+    int botId = -1;
     OwnSide own;
     Vec3 camera;
     Vec3 ownPosition;
@@ -444,6 +445,7 @@ struct Situation {
     {
         if (!own.resolve(bot))
             return false;
+        botId = static_cast<int>(bot->getBotId());
         camera = own.player->getCameraTransformation().getRow(3);
         ownPosition = own.info->getPosition();
         ownMobile = own.mobile != nullptr;
@@ -732,7 +734,9 @@ private:
     {
         if (!detectAimingFailure(D, stateShots(), s.ownPosition, s.time))
             return false;
-        if (BBPFeedback* feedback = pattern.getFeedback(s.targetHandle))
+        // The failure is this bot's, from where he stands: his team mates
+        // keep the target.
+        if (BBPFeedback* feedback = pattern.getFeedback(s.botId, s.targetHandle))
             feedback->time = s.time;
         // Another try at the same target, if the behaviour keeps it, gets
         // its own 8 s.

@@ -156,7 +156,7 @@ TEST_F(Driver, ScoresForTheGunnerPositionWhileItIsTaken)
     EXPECT_EQ(pattern.targets[0], s.handle);
     EXPECT_EQ(driver.largeBore->targets[0], static_cast<std::int32_t>(s.handle));
     EXPECT_EQ(driver.targets[0], -1) << "the components choose";
-    EXPECT_EQ(driver.getBBPFeedback(s.handle), driver.largeBore->getBBPFeedback(s.handle));
+    EXPECT_EQ(driver.getBBPFeedback(0, s.handle), driver.largeBore->getBBPFeedback(0, s.handle));
 }
 
 // A vehicle that does not resolve has no gunner: the position counts as

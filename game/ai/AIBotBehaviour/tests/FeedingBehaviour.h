@@ -11,13 +11,15 @@ class FeedingBehaviour : public BotBehaviour, public BBPFeedbackSource {
 public:
     FeedingBehaviour() : BotBehaviour(nullptr, nullptr) {}
     float calculateUrgency(Bot*, bool, float) override { return 0.0f; }
-    BBPFeedback* getBBPFeedback(unsigned int handle) override
+    BBPFeedback* getBBPFeedback(int bot, unsigned int handle) override
     {
+        askedBot = bot;
         asked = handle;
         return &record;
     }
     BBPFeedback record;
     unsigned int asked = 0;
+    int askedBot = -1;
 };
 
 } // namespace vorn::qz::ai::test

@@ -494,6 +494,7 @@ TEST_F(Fire2d, AGunStandingEightSecondsWithoutAShotGivesTheTargetUp)
             EXPECT_EQ(last, nullptr) << row.name;
             EXPECT_EQ(b.getPlan(), nullptr) << row.name;
             EXPECT_EQ(feeding.asked, t.handle) << row.name;
+            EXPECT_EQ(feeding.askedBot, static_cast<int>(b.getBotId())) << row.name << ": the gunner's own record";
             EXPECT_FLOAT_EQ(feeding.record.time, 50.0f + row.stood) << row.name;
             EXPECT_NE(fire(b, t), nullptr) << row.name << ": another try gets its own 8 s";
         } else {

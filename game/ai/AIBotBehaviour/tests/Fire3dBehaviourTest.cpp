@@ -162,7 +162,7 @@ TEST_F(Fire3dBehaviour, FeedbackAttackAndSightWeighTheCandidates)
     };
     for (const Case& c : cases) {
         fire.targets[0] = -1;
-        fire.getBBPFeedback(b.handle)->time = c.reportedB >= 0.0f ? 100.0f - c.reportedB : -10000.0f;
+        fire.getBBPFeedback(0, b.handle)->time = c.reportedB >= 0.0f ? 100.0f - c.reportedB : -10000.0f;
         bot->attackerHandle = c.attackAgo >= 0.0f ? a.handle : kNoHandle;
         bot->attackSince = 100.0f - c.attackAgo;
         seenB.lostSight = c.lostB >= 0.0f;

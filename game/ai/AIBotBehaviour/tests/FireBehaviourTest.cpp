@@ -165,7 +165,7 @@ TEST_F(FireBehaviour, RecentAimingFailurePassesOverAStillTarget)
         for (const Case& c : cases) {
         Thing& t = enemy(Vec3(30, 0, 0));
         shooter.mobile->speed = Vec3(c.speed, 0, 0);
-        fire.getBBPFeedback(t.handle)->time = 100.0f - c.ago;
+        fire.getBBPFeedback(0, t.handle)->time = 100.0f - c.ago;
         bot->setHadPrecisionTimeStamp(-1.0f);
         const bool scored = step() > 0.0f;
         EXPECT_EQ(scored, c.scored) << c.ago << " s ago, speed " << c.speed;
@@ -271,10 +271,10 @@ TEST_F(FireBehaviour, RecordsMarkedOrDestroyedArePassedOver)
 TEST_F(FireBehaviour, PurgesFeedbackOfGoneTargetsOncePerMinute)
 {
     Thing& t = enemy(Vec3(30, 0, 0));
-    fire.getBBPFeedback(0xDEADu);
+    fire.getBBPFeedback(0, 0xDEADu);
     step();
     EXPECT_EQ(fire.feedbacks.count(0xDEADu), 0u) << "purged at 100 s";
-    fire.getBBPFeedback(0xDEADu);
+    fire.getBBPFeedback(0, 0xDEADu);
     w.timer.gameTime = 150.0f;
     step();
     EXPECT_EQ(fire.feedbacks.count(0xDEADu), 1u) << "not again within 60 s";

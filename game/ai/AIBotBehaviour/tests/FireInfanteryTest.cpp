@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "InfantryWorld.h"
+#include "game/ai/AIBotBehaviour/behaviours/BBFire.h"
 #include "engine/world/tests/PlayerFakes.h"
 #include "game/ai/AIKnowledge/tests/ScoutCars.h"
 #include "game/objects/soldier/QZSoldier.h"
@@ -628,6 +629,58 @@ TEST_F(FireInfantery, ABurstStandingWithoutAShotEndsAfterEightSeconds)
         EXPECT_EQ(data(b).mode, 1);
         EXPECT_EQ(data(b).phase, 3);
     }
+}
+
+// An aiming failure says that the bot cannot hit the target from where he
+// stands. A team mate beside the target still fires at it: the behaviour
+// that all the side's riflemen share passes it over for the failed bot only.
+TEST_F(FireInfantery, AnAimingFailureLeavesTheTargetToTheBotsTeamMates)
+{
+    w.world.settings.armour = {1.0f, 1.0f, 1.0f};
+    float weights[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    BBFireInfantery behaviour{7, 0, &pattern, {}, nullptr, weights};
+    Thing& t = target(Vec3(40, 0, 0));
+    t.record.addPlugIn(new IPIUnit(&t.record));
+    t.record.m_types |= 1u << ITTargetTemperature;
+    t.record.m_basicTemp = 1.0f;
+    std::vector<BotMain*> shooters;
+    for (const Vec3& at : {Vec3(0, 0, 0), Vec3(35, 0, 0)}) {
+        Soldier& s = soldier(at);
+        s.arm(w.kit.rifle);
+        auto* unit = new IPIUnit(&s.record);
+        unit->m_battleStrengths = {0.0f, 0.0f, 5.0f};
+        s.record.addPlugIn(unit);
+        BotMain& b = bot(s);
+        spot(b, t);
+        b.getSpottedEnemyObjects().push_back(b.getSpottedObjectFromHandle(t.handle));
+        shooters.push_back(&b);
+    }
+    BotMain& far = *shooters[0];
+    BotMain& near = *shooters[1];
+
+    // The far bot stands 8.5 s aiming without a shot.
+    w.timer.gameTime = 50.0f;
+    ASSERT_GT(behaviour.calculateUrgency(&far, true, 1.0f), 0.0f) << "the far bot takes the target";
+    ASSERT_NE(adopt(far, pattern.createPlan(&far)), nullptr);
+    ASSERT_EQ(data(far).phase, 3);
+    for (float at = 52.0f; at <= 58.5f; at += 2.0f) {
+        w.timer.gameTime = std::min(at, 58.5f);
+        data(far).lastCall = w.timer.gameTime;
+        adopt(far, pattern.createPlan(&far));
+    }
+    w.timer.gameTime = 58.5f;
+    data(far).lastCall = 58.5f;
+    adopt(far, pattern.createPlan(&far));
+    ASSERT_EQ(data(far).lastShotTime, 58.5f) << "an aiming failure";
+
+    w.timer.gameTime = 59.0f;
+    EXPECT_EQ(behaviour.calculateUrgency(&far, true, 1.0f), 0.0f) << "the far bot leaves the target alone";
+    EXPECT_GT(behaviour.calculateUrgency(&near, true, 1.0f), 0.0f) << "the near one fires at it";
+    EXPECT_EQ(behaviour.targets[near.getBotId()], static_cast<std::int32_t>(t.handle));
+    delete far.getPlan();
+    far.setPlan(nullptr);
+    delete near.getPlan();
+    near.setPlan(nullptr);
 }
 
 // A bot that turns from one enemy to the next every few seconds and never

@@ -22,7 +22,10 @@ using namespace vorn::qz::ai::fireterms;
 
 class Book : public BBPFeedbackSource {
 public:
-    BBPFeedback* getBBPFeedback(unsigned int handle) override { return feedbackRecord(records, handle); }
+    BBPFeedback* getBBPFeedback(int bot, unsigned int handle) override
+    {
+        return feedbackRecord(records, bot, handle);
+    }
     ~Book() override { freeFeedbacks(records); }
     FeedbackBook records;
 };
@@ -54,15 +57,18 @@ TEST(FireTerms3d, FilterPassesOnlyLiveEnemiesNotReportedLately)
         Thing t(w.pool, c.side, (1u << ITSoldier) | c.extraType, Vec3());
         t.physical->health = c.health;
         if (c.reportedAgo >= 0.0f)
-            book.getBBPFeedback(t.handle)->time = now - c.reportedAgo;
-        EXPECT_EQ(passesFilter(&t.record, 1, &book, t.handle, now), c.passes) << c.what;
+            book.getBBPFeedback(0, t.handle)->time = now - c.reportedAgo;
+        EXPECT_EQ(passesFilter(&t.record, 1, &book, 0, t.handle, now), c.passes) << c.what;
+        if (c.reportedAgo >= 0.0f) {
+            EXPECT_TRUE(passesFilter(&t.record, 1, &book, 1, t.handle, now)) << c.what << ", by another bot";
+        }
     }
     Thing bare(w.pool, 2, 1u << ITSoldier, Vec3());
     bare.record.removePlugIn(IPTPhysical);
-    EXPECT_FALSE(passesFilter(&bare.record, 1, nullptr, bare.handle, now)) << "no physical view";
+    EXPECT_FALSE(passesFilter(&bare.record, 1, nullptr, 0, bare.handle, now)) << "no physical view";
     Thing reported(w.pool, 2, 1u << ITSoldier, Vec3());
-    book.getBBPFeedback(reported.handle)->time = now;
-    EXPECT_TRUE(passesFilter(&reported.record, 1, nullptr, reported.handle, now)) << "without feedback source";
+    book.getBBPFeedback(0, reported.handle)->time = now;
+    EXPECT_TRUE(passesFilter(&reported.record, 1, nullptr, 0, reported.handle, now)) << "without feedback source";
 }
 
 TEST(FireTerms3d, WeaponRatingBySlot)
@@ -357,19 +363,21 @@ TEST(FireTerms3d, FeedbackPurgeDropsStaleRecordsAtMostEveryMinute)
     Thing kept(pool, 2, 0, Vec3());
     FeedbackBook book;
     const AIHandle stale = gone->handle;
-    feedbackRecord(book, stale);
-    BBPFeedback* record = feedbackRecord(book, kept.handle);
+    feedbackRecord(book, 0, stale);
+    feedbackRecord(book, 3, stale);
+    BBPFeedback* record = feedbackRecord(book, 0, kept.handle);
     EXPECT_EQ(record->time, -10000.0f);
-    EXPECT_EQ(feedbackRecord(book, kept.handle), record);
+    EXPECT_EQ(feedbackRecord(book, 0, kept.handle), record);
+    EXPECT_NE(feedbackRecord(book, 1, kept.handle), record) << "each bot keeps his own";
     pool.pool().freeHandle(stale);
     gone.reset();
     float last = 0.0f;
     purgeFeedbacks(book, last, 60.0f);
-    EXPECT_EQ(book.size(), 2u) << "not before 60 s";
+    EXPECT_EQ(book.size(), 4u) << "not before 60 s";
     purgeFeedbacks(book, last, 60.5f);
     EXPECT_EQ(last, 60.5f);
-    EXPECT_EQ(book.count(stale), 0u);
-    EXPECT_EQ(book.count(kept.handle), 1u);
+    EXPECT_EQ(book.size(), 2u) << "both bots' records of the stale handle go";
+    EXPECT_EQ(feedbackRecord(book, 0, kept.handle), record);
     freeFeedbacks(book);
 }
 

@@ -149,19 +149,20 @@ TEST_F(PatternBaseTest, FireReachesTheFeedbackOfTheBehaviourThatFeedsIt)
 {
     GroundFire pattern(3);
     EXPECT_EQ(pattern.urgencyGenerator, nullptr);
-    EXPECT_EQ(pattern.getFeedback(5), nullptr);
+    EXPECT_EQ(pattern.getFeedback(2, 5), nullptr);
 
     FeedingBehaviour feeding;
     pattern.setUrgencyGenerator(&feeding);
     EXPECT_EQ(pattern.urgencyGenerator, &feeding);
-    BBPFeedback* record = pattern.getFeedback(5);
+    BBPFeedback* record = pattern.getFeedback(2, 5);
     ASSERT_EQ(record, &feeding.record);
     EXPECT_EQ(feeding.asked, 5u);
+    EXPECT_EQ(feeding.askedBot, 2);
     EXPECT_EQ(record->time, -10000.0f);
 
     PlainBehaviour plain;
     pattern.setUrgencyGenerator(&plain);
-    EXPECT_EQ(pattern.getFeedback(5), nullptr) << "a behaviour without feedback has no records";
+    EXPECT_EQ(pattern.getFeedback(2, 5), nullptr) << "a behaviour without feedback has no records";
 }
 
 } // namespace
