@@ -144,24 +144,17 @@ const Vec3& QZSpawnGroup::getPos()
     return m_pos;
 }
 
-ISpawnPoint* QZSpawnGroup::getSpawnPoint(bool ai, const std::function<bool(const Vec3&)>& threatened)
+ISpawnPoint* QZSpawnGroup::getSpawnPoint(bool ai)
 {
     std::vector<ISpawnPoint*> usable;
     std::vector<ISpawnPoint*> free;
-    std::vector<ISpawnPoint*> safe;
     const auto now = static_cast<float>(WorldPref::mWorldTime);
     for (ISpawnPoint* point : m_spawnPoints)
         if (QZSpawnPoint* p = getQZSpawnPoint(point); p && p->getActive(ai, m_team)) {
             usable.push_back(point);
-            if (!p->isOccupied(now)) {
+            if (!p->isOccupied(now))
                 free.push_back(point);
-                if (threatened && !threatened(translationOf(point)))
-                    safe.push_back(point);
-            }
         }
-    // A soldier put down beside an enemy dies before he can turn.
-    if (!safe.empty())
-        free.swap(safe);
     if (usable.empty())
         return nullptr;
     // Points still within their prevention delay are passed over while any

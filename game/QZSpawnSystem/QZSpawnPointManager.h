@@ -45,10 +45,8 @@ public:
     void removeSpawnPoint(mox2::world::ISpawnPoint* point);
     void calcNewPos();
     const mox2::Vec3& getPos();
-    // A random usable member, or null. With threatened given, free points
-    // it accepts (an enemy stands by) are passed over while another is free.
-    mox2::world::ISpawnPoint* getSpawnPoint(bool ai,
-                                            const std::function<bool(const mox2::Vec3&)>& threatened = {});
+    // A random usable member, or null.
+    mox2::world::ISpawnPoint* getSpawnPoint(bool ai);
     // Team t may use the group: its owner, or either team when any team may.
     bool serves(std::int32_t team) const { return m_team == team || (m_anyTeam && (team == 1 || team == 2)); }
 

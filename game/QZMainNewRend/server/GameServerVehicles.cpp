@@ -97,32 +97,6 @@ void sendMessage(IObject* vehicle, int message, QZPlayer* player)
         vehicle->handleMessage(static_cast<mox2::world::TemplateMessage>(message), player);
 }
 
-// m: a living soldier of the other team this near (on the ground plane)
-// makes a spawn point one to pass over while the group has another.
-constexpr float kSpawnThreatRadius = 30.0f;
-
-// Whether a living soldier of a team other than team stands within the
-// radius of p, on foot or in a vehicle.
-bool enemyNear(int team, const Vec3& p)
-{
-    if (!mox2::world::playerManager)
-        return false;
-    for (mox2::world::IPlayer* each : mox2::world::playerManager->getPlayers()) {
-        QZPlayer* other = getQZPlayer(each);
-        if (!other || !other->isAlive() || other->getTeam() == team || other->getTeam() == 0 || other->isSpectator())
-            continue;
-        IObject* body = other->getVehicle() ? other->getVehicle() : other->getDefaultVehicle();
-        if (!body)
-            continue;
-        const Vec3 at = body->getAbsolutePosition();
-        const float dx = at.x - p.x;
-        const float dz = at.z - p.z;
-        if (dx * dx + dz * dz <= kSpawnThreatRadius * kSpawnThreatRadius)
-            return true;
-    }
-    return false;
-}
-
 // The spawn point of the player's chosen group when the group is active
 // and open to the player's team; otherwise null, and the choice is cleared
 // so that the client chooses again. Without the spawn system there is no
@@ -133,9 +107,8 @@ QZSpawnPoint* chosenSpawnPoint(QZPlayer* player)
     QZSpawnPointManager* manager = getQZSpawnPointManager();
     QZSpawnGroup* group = manager ? manager->getSpawnGroup(player->getSpawnGroup()) : nullptr;
     QZSpawnPoint* point = nullptr;
-    const int team = player->getTeam();
-    if (group && group->getActive(ai, 0) && group->serves(team))
-        point = getQZSpawnPoint(group->getSpawnPoint(ai, [team](const Vec3& p) { return enemyNear(team, p); }));
+    if (group && group->getActive(ai, 0) && group->serves(player->getTeam()))
+        point = getQZSpawnPoint(group->getSpawnPoint(ai));
     if (!point)
         player->setSpawnGroup(0);
     return point;

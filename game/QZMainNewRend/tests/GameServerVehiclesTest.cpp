@@ -224,9 +224,9 @@ TEST_F(Spawning, PlayersSpawningTogetherTakeDistinctPointsOfTheGroup)
     mox2::WorldPref::mWorldTime = 0.0;
 }
 
-// The draw always names the point at x = 10; a soldier standing by it moves
-// the spawn to the other one when he is a living enemy within 30 m.
-TEST_F(Spawning, ASpawnPassesOverAPointWithALivingEnemyBy)
+// The group's draw alone places the soldier: a living enemy standing by
+// the point drawn does not move him to the group's other point.
+TEST_F(Spawning, TheDrawnPointServesThoughAnEnemyStandsBy)
 {
     qz::QZSpawnPoint* near = groups.addPoint(4, Vec3(10.0f, 20.0f, 30.0f));
     qz::QZSpawnPoint* far = groups.addPoint(4, Vec3(110.0f, 20.0f, 30.0f));
@@ -234,37 +234,18 @@ TEST_F(Spawning, ASpawnPassesOverAPointWithALivingEnemyBy)
     groups.group(4).addSpawnPoint(far);
     groups.manager->setRandomSource([] { return 0; });
     Thing body{"other soldier", nullptr, true};
+    body.position = Vec3(12.0f, 20.0f, 30.0f);
     qz::QZPlayer* other = players.add(7);
     other->setDefaultVehicle(&body);
-    struct Case {
-        const char* what;
-        int team;
-        bool alive;
-        Vec3 at;
-        float spawnedX;
-    };
-    const Case cases[] = {
-        {"an enemy 29 m off, 15 m above", 2, true, Vec3(39.0f, 35.0f, 30.0f), 110.0f},
-        {"an enemy 31 m off", 2, true, Vec3(10.0f, 20.0f, 61.0f), 10.0f},
-        {"a dead enemy", 2, false, Vec3(12.0f, 20.0f, 30.0f), 10.0f},
-        {"a team mate", 1, true, Vec3(12.0f, 20.0f, 30.0f), 10.0f},
-        {"an observer of no team", 0, true, Vec3(12.0f, 20.0f, 30.0f), 10.0f},
-    };
-    std::vector<std::unique_ptr<Thing>> made;
-    for (const Case& c : cases) {
-        other->setTeam(c.team);
-        other->setIsAlive(c.alive);
-        body.position = c.at;
-        made.push_back(std::make_unique<Thing>(
-            "soldier", sharedTemplate(mox2::world::CID_QZSoldierTemplate, kSoldierTemplate), true));
-        made.push_back(std::make_unique<Thing>("kit"));
-        server.toCreate = {made[made.size() - 2].get(), made.back().get()};
-        player->setSpawnGroup(4);
-        ASSERT_TRUE(server.spawnPlayer(player)) << c.what;
-        EXPECT_EQ(made[made.size() - 2]->position.x, c.spawnedX) << c.what;
-        player->setVehicle(nullptr, -1);
-        player->setIsAlive(false);
-    }
+    other->setTeam(2);
+    other->setIsAlive(true);
+    Thing soldier("soldier", sharedTemplate(mox2::world::CID_QZSoldierTemplate, kSoldierTemplate), true);
+    Thing kit("kit");
+    server.toCreate = {&soldier, &kit};
+    player->setSpawnGroup(4);
+    ASSERT_TRUE(server.spawnPlayer(player));
+    EXPECT_EQ(soldier.position.x, 10.0f);
+    player->setVehicle(nullptr, -1);
 }
 
 TEST_F(Spawning, ParatroopersFallAndAMissingKitStillFinishesTheSpawn)

@@ -1,8 +1,6 @@
 // Spawn groups and the manager: who may use a group, the team lists, the
 // random point, registration, object spawners, and the group record every
 // client receives.
-#include <algorithm>
-
 #include <gtest/gtest.h>
 
 #include "SpawnTestSupport.h"
@@ -156,51 +154,6 @@ TEST_F(SpawnTest, OccupiedPointsArePassedOverWhileAnotherIsFree)
             EXPECT_TRUE(picked->spawn(&soldier, static_cast<float>(step.worldTime)));
         }
     }
-}
-
-// The threat test marks points by their x; the draw picks among what is left.
-TEST_F(SpawnTest, PointsWithAnEnemyByArePassedOverWhileAnotherIsFree)
-{
-    struct Case {
-        const char* name;
-        std::vector<float> threatenedX; // of points at x = 0, 10, 20, 30
-        double worldTime;               // the point at x = 0 spawned at 10.0
-        std::vector<float> drawnX;      // for draws 0, 1, 2, 3
-    };
-    const Case cases[] = {
-        {"no threat: every free point", {}, 20.0, {0, 10, 20, 30}},
-        {"the safe points only", {0, 20}, 20.0, {10, 30, 10, 30}},
-        {"a taken safe point is passed over", {10, 20}, 10.5, {30, 30, 30, 30}},
-        {"all threatened: every free point still serves", {0, 10, 20, 30}, 20.0, {0, 10, 20, 30}},
-        {"threatened and the safe one taken: the free ones", {10, 20, 30}, 10.5, {10, 20, 30, 10}},
-    };
-    std::int32_t number = 40;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QZSpawnPointTemplate* t = makeTemplate(++number);
-        t->m_spawnPreventionDelay = 2.0f;
-        std::vector<ISpawnPoint*> points;
-        for (float x : {0.0f, 10.0f, 20.0f, 30.0f})
-            points.push_back(makePoint(t, Vec3(x, 0.0f, 5.0f)));
-        Object soldier;
-        WorldPref::mWorldTime = 10.0;
-        ASSERT_TRUE(points[0]->spawn(&soldier, 10.0f));
-        WorldPref::mWorldTime = c.worldTime;
-        QZSpawnGroup& g = *manager().getSpawnGroup(number);
-        int draw = 0;
-        manager().setRandomSource([&draw] { return draw; });
-        auto threatened = [&c](const Vec3& p) {
-            EXPECT_FLOAT_EQ(p.z, 5.0f);
-            return std::find(c.threatenedX.begin(), c.threatenedX.end(), p.x) != c.threatenedX.end();
-        };
-        for (draw = 0; draw < 4; ++draw) {
-            ISpawnPoint* picked = g.getSpawnPoint(true, threatened);
-            ASSERT_NE(picked, nullptr);
-            const auto at = std::find(points.begin(), points.end(), picked) - points.begin();
-            EXPECT_EQ(10.0f * static_cast<float>(at), c.drawnX[static_cast<std::size_t>(draw)]) << draw;
-        }
-    }
-    WorldPref::mWorldTime = 0.0;
 }
 
 TEST_F(SpawnTest, RegistrationRefusalsPositionsAndObjectSpawners)

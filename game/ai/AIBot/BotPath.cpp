@@ -369,13 +369,6 @@ bool BotMain::updateStrategicPath(bool& searching, bool& waiting)
             path.m_state = Path::Local;
             return true;
         }
-        // Open ground all the way to the goal: the blocks' points would only
-        // bend the walk, past a corner block that may be the enemy's camp.
-        if (pf->trace(vehicle, Pos2(static_cast<float>(path.m_start.x), static_cast<float>(path.m_start.z)),
-                      Pos2(static_cast<float>(path.m_goal.x), static_cast<float>(path.m_goal.z)), nullptr)) {
-            path.m_state = Path::Local;
-            return true;
-        }
         if (!leaseEngine(*pf, waiting))
             return true;
         resume = false;

@@ -7,7 +7,6 @@
 #include "game/ai/AIBase/geometry/AILandingZoneManager.h"
 #include "game/ai/AIBase/geometry/Geometry.h"
 #include "game/ai/AIBase/interfaces/AIRadio.h"
-#include "game/ai/AIBase/interfaces/IAITimer.h"
 #include "game/ai/AIBase/interfaces/AIStrategicObjectManager.h"
 #include "game/ai/AIBase/Bot.h"
 #include "game/ai/AIBot/BotMain.h"
@@ -66,8 +65,6 @@ AILandingZone* zoneOf(int id)
 {
     return AILandingZoneManager::m_instance ? AILandingZoneManager::m_instance->getAILandingZone(id) : nullptr;
 }
-
-constexpr float kHoldOnOneSpot = 25.0f; // s a holder stands at his point before the next
 
 // A waypoint that cannot be reached moves to a random point of its area.
 void moveIntoArea(Vec3& waypoint, AIStrategicArea* area, int side)
@@ -273,19 +270,7 @@ float WPMoveTo::getUrgency(const Vec3& p, Bot* bot)
     if (distSqr < reach) {
         m_finished = true;
         m_wayPointError = false;
-        // At a point of an area his side does not hold, outside its control
-        // point's circle, an attacker would stand just as long.
-        AIStrategicArea* area = areaOf(areaId);
-        if (!area) {
-            m_heldSince = -1.0f;
-            return 0.0f;
-        }
-        if (!lookRoundDue())
-            return 0.0f;
-        distSqr = moveOn(waypoint, area, bot->getSide(), p);
-        if (distSqr < reach)
-            return 0.0f;
-        m_finished = false;
+        return 0.0f;
     }
     float factor = m_wayPointError ? 0.0f : 1.0f;
     if (AIStrategicArea* area = areaOf(areaId)) {
@@ -294,17 +279,13 @@ float WPMoveTo::getUrgency(const Vec3& p, Bot* bot)
         const float areaRadius = area->getRadius(side);
         const bool inside = area->isInside(p);
         if (m_start == Start::Unknown)
-            m_start = owned && (inside || distSqr - areaRadius * areaRadius < 2.0f * reach) ? Start::AtArea
-                                                                                          : Start::Away;
+            m_start = owned && inside ? Start::Inside : Start::Away;
         if (!owned) {
             factor = 2.0f;
-        } else if (m_start == Start::AtArea) {
-            // Ordered while already in or by the area his side holds: a
-            // holder walks to the new point, or he would stand where he
-            // arrived for as long as his side holds it.
+        } else if (m_start == Start::Inside) {
+            // Ordered while already in the area his side holds: a holder
+            // walks to the new point, or the order would end where he stands.
             factor = 1.0f;
-        } else if (inside && lookRoundDue()) {
-            distSqr = moveOn(waypoint, area, side, p);
         } else if (inside) {
             factor = 0.0f;
             distSqr = 0.0f;
@@ -312,8 +293,6 @@ float WPMoveTo::getUrgency(const Vec3& p, Bot* bot)
             distSqr -= areaRadius * areaRadius;
             factor = 1.0f;
         }
-        if (!owned || !inside)
-            m_heldSince = -1.0f;
         if (m_wayPointError) {
             moveIntoArea(waypoint, area, side);
             m_wayPointError = false;
@@ -324,29 +303,6 @@ float WPMoveTo::getUrgency(const Vec3& p, Bot* bot)
         if (m_finished && radio->getMessageStrength(menu::RMPickup, bot->getBotId()) != 0.0f)
             radio->setMessageStrength(menu::RMPickup, bot->getBotId(), 0.0f);
     return factor * std::clamp(distSqr / (4.0f * reach), 0.1f, 1.0f);
-}
-
-// A bot at his point looks round its area, now and then another of its
-// points, rather than stand on one spot for as long as his order stands:
-// true once he has held still there long enough.
-bool WPMoveTo::lookRoundDue()
-{
-    const float now = IAITimer::instance ? IAITimer::instance->getGameTime() : 0.0f;
-    if (m_heldSince < 0.0f || now < m_heldSince) {
-        m_heldSince = now;
-        return false;
-    }
-    if (now - m_heldSince < kHoldOnOneSpot)
-        return false;
-    m_heldSince = -1.0f;
-    return true;
-}
-
-float WPMoveTo::moveOn(Vec3& waypoint, AIStrategicArea* area, int side, const Vec3& p)
-{
-    moveIntoArea(waypoint, area, side);
-    m_start = Start::AtArea;
-    return distXZSqr(p, waypoint);
 }
 
 bool WPMoveTo::getGoalPoint(Vec3& point)

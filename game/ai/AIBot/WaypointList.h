@@ -15,7 +15,6 @@
 namespace vorn::qz::ai {
 
 class AILandingZone;
-class AIStrategicArea;
 class Bot;
 
 enum WaypointListId : int {
@@ -97,16 +96,9 @@ private:
     float m_radius;
     unsigned m_tag;
     WaypointAreaList m_positions;
-    // Whether the bot had already arrived at the last waypoint's area, his
-    // side's, when the list was first weighed; unknown until then.
-    enum class Start { Unknown, Away, AtArea } m_start = Start::Unknown;
-    // Game time the bot came to rest at the last point, or where he entered
-    // his side's area; negative while he has not.
-    float m_heldSince = -1.0f;
-    bool lookRoundDue();
-    // The point moved to another of the area's, walked to as a holder's;
-    // answers the bot's squared flat distance to it.
-    float moveOn(mox2::Vec3& waypoint, AIStrategicArea* area, int side, const mox2::Vec3& p);
+    // Whether the bot stood in the last waypoint's area, his side's, when the
+    // list was first weighed; unknown until then.
+    enum class Start { Unknown, Away, Inside } m_start = Start::Unknown;
 };
 
 // Cyclic waypoints.

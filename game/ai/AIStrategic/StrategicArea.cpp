@@ -370,10 +370,6 @@ float StrategicArea::calculateAttackValue(int side)
     if (!validSide(side))
         return 0.0f;
     const int i = side - 1;
-    // Nothing to win where the side cannot take the area (the enemy's camp):
-    // attackers sent there only shoot soldiers as they come alive.
-    if (!m_takeable[i])
-        return 0.0f;
     float v = 0.0f;
     if (m_status[i] != Status::Owned && hasNeighbourWithStatus(Status::Owned, side)) {
         v = (1.0f + m_defenceRatio[i]) * m_temperature[i];

@@ -9,7 +9,6 @@
 #include "core/classes/KeptCast.h"
 #include "core/math/FloatToInt.h"
 #include "game/ai/AIBase/InformationType.h"
-#include "game/ai/AIBase/geometry/Geometry.h"
 #include "game/ai/AIBase/interfaces/AIRadio.h"
 #include "game/ai/AIBase/interfaces/IAIMain.h"
 #include "game/ai/AIBase/interfaces/IAIPathfinding.h"
@@ -31,7 +30,6 @@ constexpr float kSurplusShare = 1.1f;
 constexpr int kPointTries = 20;
 constexpr float kPointScale = 0.8f;
 constexpr float kGroundLift = 25.0f;
-constexpr int kHolderDraws = 4; // points drawn for a bot already in the area
 constexpr float kAirLift = 75.0f;
 constexpr float kHelicopterLift = 1.5f;
 constexpr float kAirRadius = 40.0f;
@@ -69,12 +67,6 @@ float distance(const mox2::Pos2& a, const mox2::Pos2& b)
     const float dx = a.x - b.x;
     const float dz = a.y - b.y;
     return std::sqrt(dx * dx + dz * dz);
-}
-
-// Within twice the area's radius of its position.
-bool nearArea(StrategicArea& area, int side, const mox2::Vec3& at)
-{
-    return distance(area.getPosition(side), mox2::Pos2(at.x, at.z)) <= 2.0f * area.getRadius(side);
 }
 
 struct ObjectSearchInfo {
@@ -338,10 +330,6 @@ bool StrategicArea::releaseSurplus(int side)
 
 bool StrategicArea::retainBot(int side, int bot)
 {
-    // A bot who strayed to the enemy's camp, which his side cannot take, is
-    // not held there: he would only shoot soldiers as they come alive.
-    if (!isTakeable(side))
-        return false;
     Information* r = equipmentOf(botById(bot));
     if (!r || !r->hasPlugIn(IPTMobile) || !r->hasPlugIn(IPTUnit))
         return false;
@@ -429,17 +417,7 @@ void StrategicArea::orderNormalBot(int side, const Route& route, int botId)
             bot->setWaypoints(new WPBeachLanding(area->getClosestLandingZone(at), b, vehicle, bot));
             return;
         }
-        mox2::Vec3 point = checkedPoint(o, side, vehicle, o->getOrderPos(vehicle, side));
-        // A bot already in or by the area walks on to another of its points:
-        // of a few drawn, the farthest from him, so that a holder's renewed
-        // order seldom ends where he stands.
-        if (area && (area->isInside(at) || nearArea(*area, side, at)))
-            for (int k = 1; k < kHolderDraws; ++k) {
-                const mox2::Vec3 q = checkedPoint(o, side, vehicle, o->getOrderPos(vehicle, side));
-                if (mox2::distXZSqr(q, at) > mox2::distXZSqr(point, at))
-                    point = q;
-            }
-        waypoints.emplace_back(point, m_id);
+        waypoints.emplace_back(checkedPoint(o, side, vehicle, o->getOrderPos(vehicle, side)), m_id);
         bot->setWaypoints(new WPMoveTo(0.25f * o->getRadius(side) + b, kListId, waypoints));
         return;
     }

@@ -100,9 +100,10 @@ def training_grounds():
     each camp on the way to the Crossroads; the Crossroads half-way between
     the camps, the Quarry nearer team 1's camp and the Beacon nearer team
     2's, each near point and the Crossroads linked to the base, both near
-    points to the Crossroads. A base lists no neighbours and the other side
-    cannot take it, so it borders nothing that side holds and draws no
-    attackers: there they killed soldiers at their spawn points."""
+    points to the Crossroads. The other side cannot take a base by presence
+    alone, and a base lists no neighbours, so it borders nothing that side
+    holds and draws no attackers: there they killed soldiers at their spawn
+    points."""
     return script(areas=[
         area("Base1", (95, 150), (105, 160), 1, flags=["Base"], side=1, untakeable=[2]),
         area("Base2", (205, 150), (215, 160), 1, flags=["Base"], side=2, untakeable=[1]),

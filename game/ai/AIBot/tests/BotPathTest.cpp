@@ -113,20 +113,18 @@ TEST_F(BotPathTest, TheStrategicStageShapesTheLegs)
 {
     struct Case {
         const char* name;
-        Vec3 start;
         Vec3 goal;
-        bool strategicSearch; // else the same area or open ground skips it
+        bool strategicSearch; // else the same area skips it
         bool waypointsLeft;
     };
     const Case cases[] = {
-        {"same area", {20.0f, 0.0f, 20.0f}, {40.0f, 0.0f, 40.0f}, false, false},
-        // Not by the representative point of the block at the corner.
-        {"next areas over open ground", {100.0f, 0.0f, 10.0f}, {140.0f, 0.0f, 80.0f}, false, false},
-        {"through the gap", {100.0f, 0.0f, 10.0f}, {180.0f, 0.0f, 10.0f}, true, true},
+        {"same area", {40.0f, 0.0f, 40.0f}, false, false},
+        {"next area: both waypoints dropped", {140.0f, 0.0f, 10.0f}, true, false},
+        {"through the gap", {180.0f, 0.0f, 10.0f}, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PathBot walker(world, c.start);
+        PathBot walker(world, Vec3(c.strategicSearch ? 100.0f : 20.0f, 0.0f, c.strategicSearch ? 10.0f : 20.0f));
         BotMain& bot = *walker.bot;
         ASSERT_TRUE(bot.initPathfinding(c.goal, 0, 2.0f));
         Path& path = *bot.getActivePath();

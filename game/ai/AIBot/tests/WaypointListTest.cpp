@@ -99,16 +99,16 @@ TEST_F(WaypointListTest, MoveToLastWaypointInsideOwnedAreaOrMovedIntoIt)
     EXPECT_EQ(holder.getUrgency(Vec3(146, 7, 150), &bot), 0.0f);
     EXPECT_TRUE(holder.m_finished);
 
-    // So does one ordered while he stands by its edge, where an order from
-    // afar would count as arrived.
+    // One ordered while he stands by its edge, outside, has arrived, as one
+    // from afar has.
     area->radius = 55.0f;
-    WPMoveTo byTheEdge(5.0f, 1, positions, 0);
-    EXPECT_FLOAT_EQ(byTheEdge.getUrgency(Vec3(150, 7, 95), &bot), 1.0f);
-    EXPECT_FALSE(byTheEdge.m_finished);
-    WPMoveTo fromAfar(5.0f, 1, positions, 0);
-    fromAfar.getUrgency(Vec3(150, 7, -500), &bot);
-    EXPECT_FLOAT_EQ(fromAfar.getUrgency(Vec3(150, 7, 95), &bot), 0.1f) << "by the edge: arrived";
-    EXPECT_TRUE(fromAfar.m_finished);
+    for (bool fromAfar : {false, true}) {
+        WPMoveTo byTheEdge(5.0f, 1, positions, 0);
+        if (fromAfar)
+            byTheEdge.getUrgency(Vec3(150, 7, -500), &bot);
+        EXPECT_FLOAT_EQ(byTheEdge.getUrgency(Vec3(150, 7, 95), &bot), 0.1f) << fromAfar;
+        EXPECT_TRUE(byTheEdge.m_finished) << fromAfar;
+    }
 
     WPMoveTo blocked(5.0f, 1, positions, 0);
     blocked.m_wayPointError = true;
@@ -123,73 +123,34 @@ TEST_F(WaypointListTest, MoveToLastWaypointInsideOwnedAreaOrMovedIntoIt)
     EXPECT_EQ(goal.z, 180.0f);
 }
 
-// At his point of an area, a bot stands 25 s, then walks to another of its
-// points; without an area he stays finished.
-TEST_F(WaypointListTest, AHolderLooksRoundHisAreaNowAndThen)
+// A holder holds: at his point, or where he entered the area his side
+// holds, the list stays finished however long he stands there, and so does
+// an attacker's at his point of an area the enemy holds.
+TEST_F(WaypointListTest, AHolderHoldsWhereHeStands)
 {
     knowledgetest::FakeAITimer timer;
     std::list<Vec3> positions{Vec3(150, 0, 150)};
-    WPMoveTo list(5.0f, 1, positions, 0);
     area->randomPoint = mox2::Vec2(170, 180);
-    const Vec3 at(150, 7, 150);
-    struct Step {
-        float time;
-        float urgency;
-    };
-    for (const Step& step : {Step{100.0f, 0.0f}, Step{124.9f, 0.0f}}) {
-        timer.gameTime = step.time;
-        EXPECT_EQ(list.getUrgency(at, &bot), step.urgency) << step.time;
-        EXPECT_TRUE(list.m_finished);
-    }
-    timer.gameTime = 125.0f;
-    EXPECT_GT(list.getUrgency(at, &bot), 0.0f);
-    EXPECT_FALSE(list.m_finished);
-    Vec3 goal;
-    ASSERT_TRUE(list.getGoalPoint(goal));
-    EXPECT_EQ(goal.x, 170.0f);
-    EXPECT_EQ(goal.z, 180.0f);
-    // There the stand starts again.
-    timer.gameTime = 140.0f;
-    EXPECT_EQ(list.getUrgency(Vec3(170, 7, 180), &bot), 0.0f);
-    area->randomPoint = mox2::Vec2(120, 120);
-    timer.gameTime = 164.9f;
-    EXPECT_EQ(list.getUrgency(Vec3(170, 7, 180), &bot), 0.0f);
-    timer.gameTime = 165.0f;
-    EXPECT_GT(list.getUrgency(Vec3(170, 7, 180), &bot), 0.0f);
-
-    // One who came from afar stops where he enters the area: there too.
+    WPMoveTo atPoint(5.0f, 1, positions, 0);
     WPMoveTo fromAfar(5.0f, 1, positions, 0);
-    area->randomPoint = mox2::Vec2(180, 190);
-    timer.gameTime = 200.0f;
     EXPECT_GT(fromAfar.getUrgency(Vec3(0, 0, 0), &bot), 0.0f);
-    for (float t : {201.0f, 225.9f}) {
+    WPMoveTo attacker(5.0f, 1, positions, 0);
+    for (float t : {100.0f, 125.0f, 400.0f, 1000.0f}) {
         timer.gameTime = t;
+        area->status = Status::Owned;
+        EXPECT_EQ(atPoint.getUrgency(Vec3(150, 7, 150), &bot), 0.0f) << t;
+        EXPECT_TRUE(atPoint.m_finished) << t;
         EXPECT_EQ(fromAfar.getUrgency(Vec3(110, 7, 110), &bot), 0.0f) << t;
         EXPECT_TRUE(fromAfar.m_finished) << t;
+        area->status = Status::Hostile;
+        EXPECT_EQ(attacker.getUrgency(Vec3(152, 7, 150), &bot), 0.0f) << t;
+        EXPECT_TRUE(attacker.m_finished) << t;
     }
-    timer.gameTime = 226.0f;
-    EXPECT_GT(fromAfar.getUrgency(Vec3(110, 7, 110), &bot), 0.0f);
-    EXPECT_FALSE(fromAfar.m_finished);
-    ASSERT_TRUE(fromAfar.getGoalPoint(goal));
-    EXPECT_EQ(goal.x, 180.0f);
-
-    // So does an attacker at his point of an area the enemy holds, which
-    // may lie outside its control point's circle; without an area the list
-    // stays finished.
-    area->status = Status::Hostile;
-    area->randomPoint = mox2::Vec2(130, 140);
-    WPMoveTo taken(5.0f, 1, positions, 0);
-    timer.gameTime = 300.0f;
-    EXPECT_EQ(taken.getUrgency(at, &bot), 0.0f);
-    timer.gameTime = 325.0f;
-    EXPECT_GT(taken.getUrgency(at, &bot), 0.0f);
-    ASSERT_TRUE(taken.getGoalPoint(goal));
-    EXPECT_EQ(goal.x, 130.0f);
-    WPMoveTo noArea(5.0f, 1, positions, -1);
-    for (float t : {400.0f, 500.0f}) {
-        timer.gameTime = t;
-        EXPECT_EQ(noArea.getUrgency(at, &bot), 0.0f) << t;
-        EXPECT_TRUE(noArea.m_finished);
+    for (WPMoveTo* list : {&atPoint, &fromAfar, &attacker}) {
+        Vec3 goal;
+        ASSERT_TRUE(list->getGoalPoint(goal));
+        EXPECT_EQ(goal.x, 150.0f);
+        EXPECT_EQ(goal.z, 150.0f);
     }
 }
 

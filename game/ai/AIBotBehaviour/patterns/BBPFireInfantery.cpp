@@ -597,18 +597,12 @@ public:
                 const float reach = s.visible ? S.arrivalRadius : kCloseInReachFactor * S.arrivalRadius;
                 if (reach > distToPosition)
                     completeMode();
-                else
-                    aimingFailed();
             }
             break;
         case 6:
         case 7:
-            if (D.phase == 1) {
-                if (S.arrivalRadius > distToPosition)
-                    completeMode();
-                else
-                    aimingFailed();
-            }
+            if (D.phase == 1 && S.arrivalRadius > distToPosition)
+                completeMode();
             break;
         default:
             break;

@@ -141,10 +141,10 @@ bool getPortalLookAtPosition(mox2::Vec3& position, Information* own, IPIMobile* 
 bool getIndirectWeaponCloseToFiringPositions(mox2::Vec3& position, mox2::Vec3& aimPoint, Information* own,
                                              IPIMobile* ownMobile, Weapon* weapon, Information* target,
                                              const mox2::Vec3& spottedPoint);
-// Whether a bot at a target has stood too long without a shot: the trigger
-// held all the while (a team mate in the line, the line blocked, an aim that
-// never settles), or a move that ends where it starts. A shot, or a step of
-// a metre from where the count began, starts it again.
+// Whether a bot firing at a target has stood too long without a shot: the
+// trigger held all the while (a team mate in the line, the line blocked, an
+// aim that never settles), or a walk into range that ends where it starts.
+// A shot, or a step of a metre from where the count began, starts it again.
 bool detectAimingFailure(BBPFireInfantery::Data& data, std::int32_t shotsFired, const mox2::Vec3& position, float now);
 
 } // namespace vorn::qz::ai

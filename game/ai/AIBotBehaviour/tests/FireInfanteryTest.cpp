@@ -98,6 +98,23 @@ protected:
     }
     BBPFireInfantery::FiringState& state(BotMain& b) { return pattern.firingStates[b.getBotId()]; }
     BBPFireInfantery::Data& data(BotMain& b) { return pattern.fireData[b.getBotId()]; }
+    // A bot of s on his way to go in front of a portal of t's sector (mode
+    // 6, moving), with the weapon in that slot.
+    BotMain& onTheWay(Soldier& s, Thing& t, int weapon, const Vec3& to)
+    {
+        BotMain& b = bot(s);
+        spot(b, t);
+        pattern.init(&b, t.handle, -1, false, false);
+        BBPFireInfantery::FiringState& S = state(b);
+        S.target = t.handle;
+        S.weapon = weapon;
+        S.hasPosition = true;
+        S.position = to;
+        S.arrivalRadius = 1.5f;
+        data(b).mode = 6;
+        data(b).phase = 1;
+        return b;
+    }
     // init then createPlan, the plan handed to the bot as the behaviour does.
     BotScript* fire(BotMain& b, Thing& t)
     {
@@ -345,20 +362,10 @@ TEST_F(FireInfantery, ThrowsAreRationedByTheHistoryAndTheCoolDown)
         s.arm(w.kit.pistol);
         s.arm(w.kit.grenade);
         Thing& t = target(Vec3(20, 0, 0));
-        BotMain& b = bot(s);
-        spot(b, t);
-        pattern.init(&b, t.handle, -1, false, false);
+        BotMain& b = onTheWay(s, t, 1, Vec3(-80, 0, 0));
         auto& D = data(b);
         auto& S = state(b);
-        S.target = t.handle;
-        S.weapon = 1;
-        S.hasPosition = true;
-        S.position = Vec3(-80, 0, 0);
-        S.arrivalRadius = 1.5f;
         D.lastCall = 99.0f;
-        D.lastShotTime = 99.0f; // on the way, not standing
-        D.mode = 6;
-        D.phase = 1;
         D.decisionTime = 100.0f - row.sinceThrow;
         D.coolDown = 5.0f;
         for (int mode : row.history)
@@ -648,6 +655,49 @@ TEST_F(FireInfantery, TheTimeWithoutAShotGoesOnAcrossTargets)
     data(b).lastCall = 58.5f;
     fire(b, two);
     EXPECT_EQ(data(b).lastShotTime, 58.5f) << "8.5 s without a shot: an aiming failure, the count starts again";
+}
+
+// A move to a position ends when the bot arrives, or when the decision
+// takes another mode: a burst, worth a fifth after a move, beats the draw.
+// Standing on the way without a shot does not end it: the time without a
+// shot is counted in the firing phases.
+TEST_F(FireInfantery, AMoveEndsOnArrivalOrByTheDecisionNotByTheTimeWithoutAShot)
+{
+    const std::int32_t passes = stateWhere([](float a, float, float) { return a > 0.2f; });
+    const std::int32_t takes = stateWhere([](float a, float, float) { return a < 0.2f; });
+    struct Row {
+        const char* name;
+        Vec3 position; // to go to
+        std::int32_t seed;
+        int mode;
+        std::size_t history;
+    };
+    const Row rows[] = {
+        {"on the way, the draw passes over the burst", Vec3(-80, 0, 0), passes, 6, 0},
+        {"on the way, the draw takes the burst", Vec3(-80, 0, 0), takes, 1, 0},
+        {"arrived", Vec3(0.5f, 0, 0), passes, 1, 1},
+    };
+    for (const Row& row : rows) {
+        Soldier& s = soldier(Vec3(0, 0, 0));
+        s.arm(w.kit.rifle);
+        Thing& t = target(Vec3(20, 0, 0));
+        BotMain& b = onTheWay(s, t, 0, row.position);
+        auto& D = data(b);
+        w.timer.gameTime = 120.0f;
+        D.lastCall = 119.0f;
+        // He has stood 20 s where he is without a shot.
+        D.lastShotCount = 0;
+        D.lastShotTime = 100.0f;
+        D.lastShotPosition = Vec3(0, 0, 0);
+        mox2::Rand.mState = row.seed;
+        adopt(b, pattern.createPlan(&b));
+        EXPECT_EQ(D.mode, row.mode) << row.name;
+        EXPECT_EQ(D.history.size(), row.history) << row.name;
+        if (row.mode == 6) {
+            EXPECT_EQ(D.phase, 1) << row.name;
+            EXPECT_EQ(D.lastShotTime, 100.0f) << row.name;
+        }
+    }
 }
 
 TEST_F(FireInfantery, FailuresKeepOrDropThePlanAsTheyShould)

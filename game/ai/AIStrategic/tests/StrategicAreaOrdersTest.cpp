@@ -287,36 +287,24 @@ TEST_F(AreaOrders, KeepingABotOrdersItWithinTheArea)
     ASSERT_EQ(p.size(), 1u);
     EXPECT_TRUE(world.B->isInside(p[0]));
 
-    // He stands in the area: of four points drawn, he walks to the farthest.
-    const mox2::Pos2& at = world.B->getPosition(1);
+    // He stands in the area: his point is the one point drawn, checked once.
     mox2::Rand.mState = before;
-    float farthest = -1.0f;
-    mox2::Vec2 expected;
-    for (int k = 0; k < 4; ++k) {
-        mox2::Vec2 q;
-        world.B->randomizePos(1, 0.8f, q);
-        const float d = (q.x - at.x) * (q.x - at.x) + (q.y - at.y) * (q.y - at.y);
-        if (d > farthest) {
-            farthest = d;
-            expected = q;
-        }
-    }
-    EXPECT_EQ(p[0].x, expected.x);
-    EXPECT_EQ(p[0].z, expected.y);
+    mox2::Vec2 drawn;
+    world.B->randomizePos(1, 0.8f, drawn);
+    EXPECT_EQ(p[0].x, drawn.x);
+    EXPECT_EQ(p[0].z, drawn.y);
     const int gun = available(world.B, true, 1.0f, 1.0f, 0, false);
     EXPECT_FALSE(world.B->retainBot(1, gun)) << "no mobile view";
     EXPECT_FALSE(world.B->retainBot(1, 99));
 
-    // An area his side cannot take, the enemy's camp, holds no bot of it:
-    // he keeps the order he had.
+    // Whether his side can take the area by presence alone does not matter:
+    // he is ordered within it all the same.
     world.B->setTakeable(false, 1);
-    const WaypointList* held = world.bots[tank].waypoints;
     const int orders = world.bots[tank].orders;
-    EXPECT_FALSE(world.B->retainBot(1, tank));
-    EXPECT_EQ(world.bots[tank].waypoints, held);
-    EXPECT_EQ(world.bots[tank].orders, orders);
+    EXPECT_TRUE(world.B->retainBot(1, tank));
+    EXPECT_EQ(world.bots[tank].orders, orders + 1);
     ASSERT_EQ(points(tank).size(), 1u);
-    EXPECT_EQ(points(tank)[0].x, expected.x);
+    EXPECT_TRUE(world.B->isInside(points(tank)[0]));
 }
 
 } // namespace

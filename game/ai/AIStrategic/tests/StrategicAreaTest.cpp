@@ -187,9 +187,15 @@ TEST(StrategicArea, GravityDefenceAndAttack)
     hostile.addNeighbour(&a);
     EXPECT_EQ(hostile.calculateAttackValue(1), 8.0f * 1.25f) << "temperature 8 beside an owned area, no cost";
     EXPECT_EQ(a.calculateAttackValue(1), 0.0f) << "its own area";
+
+    // An area side 1 cannot take by presence alone is worth as much: its
+    // control point can be taken all the same.
+    test::PointsEnvironment environment;
+    environment.points = {{Vec2(35.0f, 5.0f), 2}};
+    hostile.setObjectTypeFlags(1 << 16);
+    ASSERT_EQ(hostile.getControlPoint(), 0);
     hostile.setTakeable(false, 1);
-    EXPECT_EQ(hostile.calculateAttackValue(1), 0.0f) << "an area side 1 cannot take, the enemy's camp";
-    EXPECT_GT(hostile.calculateDefenseNeed(2), 0.0f) << "its holder still defends it";
+    EXPECT_EQ(hostile.calculateAttackValue(1), 8.0f * 1.25f) << "a control point area side 1 cannot take";
 }
 
 TEST(StrategicArea, LandingZonesInAttachOrder)
