@@ -3,7 +3,7 @@
 every object of one team has its other team's twin turned half round the
 Crossroads (the same place mirrored through the point, a spawn point's or
 spawner's heading turned by 180 degrees), every object of neither team a twin of the same kind (the
-Quarry's is the Beacon), every strategic area a twin of the same size, kind
+Quarry's is the Beacon; a spawn point's heading turned as a team's is), every strategic area a twin of the same size, kind
 and neighbours, with the sides swapped; and the point lies where the path
 maps' cells of every size up to 64 m lie alike about it, so that the two
 sides' paths are alike too.
@@ -90,7 +90,7 @@ def main():
                  if n == want[0] and abs(u - want[1]) < NEAR and abs(w - want[2]) < NEAR]
         if not found:
             failures.append('%s at %g, %g has no %s at %g, %g' % ((name, x, z) + want))
-        elif 'Spawn' in name and twin(name) != name and not any((h - heading) % 360 == 180 for h in found):
+        elif 'Spawn' in name and not any((h - heading) % 360 == 180 for h in found):
             failures.append('%s at %g, %g heads %g, its twin %s' % (name, x, z, heading, found))
     level_areas = areas(os.path.join(root, LEVEL, 'AI', 'StrategicAreas.con'))
     for name, (centre, half, side, kinds, neighbours) in level_areas.items():

@@ -28,7 +28,10 @@ for them and the watchers on the server).
 checks, from what the watchers are told (score messages for spawns and
 deaths, the game status, the soldiers' places as the watcher of their team
 sees them) and the event log: both rounds end; no live bot on foot stays
-within 2 m of one place for more than 60 s while a round plays; at most one
+within 2 m of one place for more than 60 s while a round plays, but for a
+holder: a bot within the radius of a point his team holds (the point's
+place and radius from the mod's scripts, its team from the records the
+watcher is told of), whose stays are printed apart; at most one
 bot spawn in twenty has a live enemy within 30 m; bots of both teams reach
 the Crossroads in every round. Who is there first, and who takes it first,
 is printed by round: a near even draw each round, which two rounds cannot
@@ -55,7 +58,8 @@ from demo_outside_check import flat, measure_reentries  # noqa: E402
 from gamehost_play import join  # noqa: E402
 from gamehost_run import event_log  # noqa: E402
 from join_client import check  # noqa: E402
-from play_client import pump_all, told_bots, told_teams  # noqa: E402
+from play_capture import control_points  # noqa: E402
+from play_client import control_point_state, pump_all, told_bots, told_teams  # noqa: E402
 
 SETTINGS = {
     'serverName': 'DemoWatch', 'serverNumberOfRounds': 999, 'serverEventLogging': 1,
@@ -172,10 +176,37 @@ NAMES = ('spawnEvent', 'scoreEvent', 'enterVehicle', 'exitVehicle', 'endGame', '
 STILL = 2.0  # m: a bot on foot that keeps within this of one place stands still
 STILL_FOR = 60.0  # s
 NEAR_ENEMY = 30.0  # m
-POINTS = {'Crossroads': CROSSROADS, 'Quarry': (115.0, 200.0), 'Beacon': (205.0, 120.0)}
+POINTS = {'Crossroads': CROSSROADS, 'Quarry': (115.0, 182.0), 'Beacon': (205.0, 138.0)}
 REACHED = 20.0  # m: a bot this near a point has reached it
 PLAYING = 1  # the game status of a round in play
 SCORE_KILL, SCORE_DEATH, SCORE_DEATH_NO_MESSAGE, SCORE_TEAM_KILL, SCORE_SPAWNED = 3, 4, 5, 6, 7
+
+
+class HeldPoints:
+    """The level's control points as a watcher sees them: where each stands
+    and its radius (from the mod's scripts), and the team that holds it
+    (from its records the watcher is told of). A bot on foot within a
+    point's radius while his team holds it is holding the point: he stands
+    there as a holder of a point stands, which is no stand to mend."""
+
+    def __init__(self, mod, watcher):
+        self.watcher = watcher
+        self.points = sorted(control_points(mod).values())  # [(position, radius)]
+        self.ids = {}  # point index -> the watcher's network id of its record
+
+    def holder(self, team, at):
+        """The position of the point the bot at `at` of `team` holds, or None."""
+        for i, (where, radius) in enumerate(self.points):
+            if flat(at, where) > radius:
+                continue
+            if i not in self.ids:
+                for net_id, (_, seen) in self.watcher.objects.items():
+                    if flat(seen, where) < 0.5 and abs(seen[1] - where[1]) < 0.5:
+                        self.ids[i] = net_id
+            held = control_point_state(self.watcher.records.get(self.ids.get(i), [])).get('team')
+            if team is not None and held == team:
+                return where
+        return None
 
 
 class Moves:
@@ -185,9 +216,11 @@ class Moves:
     his soldier stands. Kept per bot: the windows in which a live bot on
     foot stayed within 2 m of one place while the round played (longer than
     a minute), the nearest live enemy at each spawn, and per round the point
-    each bot reached first in his first life."""
+    each bot reached first in his first life. A window in which the bot
+    stood within the radius of a point his team held all along (held, a
+    HeldPoints) is a holder's and is kept apart."""
 
-    def __init__(self, events_from, watcher_of, teams):
+    def __init__(self, events_from, watcher_of, teams, held=None):
         self.events_from = events_from  # the client whose history gives the events
         self.watcher_of = watcher_of  # team -> the client that sees that team's soldiers
         self.teams = teams  # callable: {player: team}
@@ -195,9 +228,11 @@ class Moves:
         self.playing = False
         self.round = 0
         self.alive = {}  # bot -> (soldier net id, when he spawned)
-        self.anchor = {}  # bot -> (place, since)
+        self.held = held
+        self.anchor = {}  # bot -> (place, since, whether he held a point at every sighting)
         self.pending = {}  # bot -> when he spawned, until his soldier's first place is read
         self.windows = []  # (bot, team, round, place, seconds)
+        self.holding = []  # the same, of windows in which the bot held his team's point
         self.spawns = []  # (bot, team, place, nearest live enemy's distance or None)
         self.first_point = {}  # (round, bot) -> the point he reached first
         self.firsts_done = set()  # (round, bot) whose first life is over
@@ -221,8 +256,8 @@ class Moves:
     def close(self, bot, now):
         a = self.anchor.pop(bot, None)
         if a is not None and now - a[1] > STILL_FOR:
-            self.windows.append((bot, self.teams().get(bot), self.round, tuple(round(v) for v in a[0]),
-                                 round(now - a[1])))
+            (self.holding if a[2] else self.windows).append(
+                (bot, self.teams().get(bot), self.round, tuple(round(v) for v in a[0]), round(now - a[1])))
 
     def died(self, bot, now):
         self.close(bot, now)
@@ -276,10 +311,13 @@ class Moves:
                 for name, point in POINTS.items():
                     if flat(at, point) <= REACHED:
                         self.first_point[key] = name
+            holds = self.held is not None and self.held.holder(teams.get(b), at) is not None
             a = self.anchor.get(b)
             if a is None or flat(at, a[0]) > STILL:
                 self.close(b, now)
-                self.anchor[b] = (at, now)
+                self.anchor[b] = (at, now, holds)
+            elif a[2] and not holds:
+                self.anchor[b] = (a[0], a[1], False)
 
     def finish(self, now):
         for b in list(self.alive):
@@ -413,16 +451,16 @@ def kill_gaps(events, bots, round_):
 def run_check(server, mod):
     """Two rounds of 3 minutes, bots alone, watched by two watchers that
     never spawn; then the moves checks."""
-    watch_check(server, CHECK_ROUNDS, CHECK_ROUND, deathmatch=False)
+    watch_check(server, mod, CHECK_ROUNDS, CHECK_ROUND, deathmatch=False)
 
 
 def run_check_tdm(server, mod):
     """A team-deathmatch round of 5 minutes, bots alone; the moves checks
     and the gaps between kills."""
-    watch_check(server, CHECK_TDM_ROUNDS, CHECK_TDM_ROUND, deathmatch=True)
+    watch_check(server, mod, CHECK_TDM_ROUNDS, CHECK_TDM_ROUND, deathmatch=True)
 
 
-def watch_check(server, rounds, minutes, deathmatch):
+def watch_check(server, mod, rounds, minutes, deathmatch):
     """The rounds watched from outside, then the checks of their figures."""
     # The rounds on a loaded machine, their starts and ends, and room besides.
     wait = rounds * (minutes * 60.0 + 60.0) + 120.0
@@ -437,7 +475,7 @@ def watch_check(server, rounds, minutes, deathmatch):
         return told_bots(clients)
 
     check(pump_all(clients, lambda: len(bots()) >= LEVEL_BOTS, 60.0), 'the watchers are told of %d bots' % LEVEL_BOTS)
-    moves = Moves(a, {1: a, 2: b}, teams)
+    moves = Moves(a, {1: a, 2: b}, teams, HeldPoints(mod, a))
     known = bots()
     start = time.monotonic()
     last = [start]
@@ -472,6 +510,8 @@ def watch_check(server, rounds, minutes, deathmatch):
     criterion('standing', not moves.windows,
               '%d windows of more than %g s in which a live bot on foot stayed within %g m (bot, team, round, '
               'place, seconds): %s' % (len(moves.windows), STILL_FOR, STILL, moves.windows[:8]))
+    print('(holding, not checked) %d windows of more than %g s in which a live bot on foot stood within the radius '
+          'of a point his team held: %s' % (len(moves.holding), STILL_FOR, moves.holding[:8]))
     near = [s for s in moves.spawns if s[3] is not None and s[3] < NEAR_ENEMY]
     criterion('spawn enemies', bool(moves.spawns) and len(near) <= NEAR_ENEMY_SHARE * len(moves.spawns),
               '%d of %d bot spawns with a live enemy within %g m (bot, team, place, metres): %s' % (

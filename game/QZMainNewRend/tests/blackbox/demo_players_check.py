@@ -29,7 +29,11 @@ first, met or not):
 - moving: no live bot on foot stays within 2 m of one place for more than
   60 s while the round plays (as the watchers see him; his spawn and his
   death end a stay) over the long run; a single round, as ctest runs it,
-  fails above 90 s, a bot left standing, and prints every stay over 60 s;
+  fails above 90 s, a bot left standing, and prints every stay over 60 s.
+  A bot who stood all along within the radius of a control point his team
+  holds (its place and radius from the mod's scripts, its team from the
+  records the watchers are told of) holds the point: his stay counts as
+  holding, printed apart, and is no stand;
 - kill gaps (tdm): the first round never goes 3 minutes without a kill,
   counted from the round's start to its end;
 - the stander (long): bots kill the player standing at his camp in at most
@@ -43,7 +47,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bot_join import play_on_ai_host  # noqa: E402
-from demo_level_watch import KILL_GAP, tdm_first  # noqa: E402
+from demo_level_watch import KILL_GAP, HeldPoints, tdm_first  # noqa: E402
 from demo_outside_check import Log, flat, measure_team_kills, player  # noqa: E402
 from gamehost_play import join  # noqa: E402
 from join_client import check  # noqa: E402
@@ -79,25 +83,30 @@ def settings_for(mode):
 class Stays:
     """Per bot, where he stands and since when, from the watchers' views:
     a stay ends when he moves 2 m from where it began, spawns, dies, gets
-    into a vehicle or the round stops playing."""
+    into a vehicle or the round stops playing. A stay in which he held a
+    point of his team's at every sighting is a holder's, kept apart."""
 
     def __init__(self):
-        self.since = {}  # bot -> (where, when)
-        self.longest = {}  # bot -> (seconds, where)
+        self.since = {}  # bot -> (where, when, whether he held a point at every sighting)
+        self.longest = {}  # bot -> (seconds, where) of his stays that held no point
+        self.holding = {}  # bot -> (seconds, where) of his stays that held one
 
     def end(self, bot, now):
         if bot in self.since:
-            at, began = self.since.pop(bot)
-            if now - began > self.longest.get(bot, (0.0, None))[0]:
-                self.longest[bot] = (round(now - began, 1), (round(at[0]), round(at[-1])))
+            at, began, held = self.since.pop(bot)
+            kept = self.holding if held else self.longest
+            if now - began > kept.get(bot, (0.0, None))[0]:
+                kept[bot] = (round(now - began, 1), (round(at[0]), round(at[-1])))
 
-    def see(self, bot, at, now):
+    def see(self, bot, at, now, holds=False):
         if bot in self.since and flat(self.since[bot][0], at) > STILL:
             self.end(bot, now)
-        self.since.setdefault(bot, (at, now))
+        at0, began, held = self.since.setdefault(bot, (at, now, holds))
+        if held and not holds:
+            self.since[bot] = (at0, began, False)
 
-    def over(self, limit=STILL_FOR):
-        return {b: v for b, v in self.longest.items() if v[0] > limit}
+    def over(self, limit=STILL_FOR, holding=False):
+        return {b: v for b, v in (self.holding if holding else self.longest).items() if v[0] > limit}
 
 
 class Players:
@@ -107,8 +116,9 @@ class Players:
     (client, player id, team)) asking to spawn again whenever the event log
     has him dead or a round over; a line of figures every 30 s."""
 
-    def __init__(self, log, watchers, stander, stander_id, team_of, others=()):
+    def __init__(self, log, watchers, stander, stander_id, team_of, others=(), held=None):
         self.log, self.watchers = log, watchers
+        self.held = held  # a HeldPoints, or None: then no stay holds
         self.spawners = [(stander, stander_id, STANDER_TEAM)] + list(others)
         self.team_of = team_of
         self.stays = Stays()
@@ -148,7 +158,8 @@ class Players:
                     break
                 at = c.positions.get(soldier)
                 if at is not None and c.updated.get(soldier, 0.0) >= stays.since.get(bot, (None, 0.0))[1]:
-                    stays.see(bot, at, now)
+                    holds = self.held is not None and self.held.holder(team_of[bot], at) is not None
+                    stays.see(bot, at, now, holds)
                     break
 
     def step(self):
@@ -166,7 +177,7 @@ class Players:
             kills = [p for _, p in log['scoreEvent'] if p.get('score_type') == 'Kill']
             print('%4.0f s: rounds ended %d, kills %d, tickets %s/%s, bots standing (s): %s' % (
                 now - self.start, len(log['endGame']), len(kills), self.watchers[0].tickets(1),
-                self.watchers[0].tickets(2), {bot: round(now - w) for bot, (_, w) in self.stays.since.items()}))
+                self.watchers[0].tickets(2), {bot: round(now - w) for bot, (_, w, _) in self.stays.since.items()}))
             sys.stdout.flush()
 
     def spawned(self, player_id):
@@ -181,7 +192,7 @@ class Players:
 
     def standing(self, now):
         """{bot: (seconds, where)} of the bots standing now."""
-        return {bot: (round(now - w), (round(at[0]), round(at[-1]))) for bot, (at, w) in self.stays.since.items()}
+        return {bot: (round(now - w), (round(at[0]), round(at[-1]))) for bot, (at, w, _) in self.stays.since.items()}
 
     def finish(self):
         for bot in list(self.stays.since):
@@ -219,7 +230,7 @@ def run_mode(mode):
         clients = watchers + [s]
         log = Log(server)
         team_of = bot_teams(watchers, clients)
-        players = Players(log, watchers, s, s_id, team_of)
+        players = Players(log, watchers, s, s_id, team_of, held=HeldPoints(mod, watchers[0]))
         stays = players.stays
 
         def step():
@@ -266,6 +277,9 @@ def run_mode(mode):
         criterion('moving', not stays.over(m['still']),
                   'bots on foot within %g m of a place over %g s: %s (failing over %g s); longest stays %s'
                   % (STILL, STILL_FOR, stays.over(), m['still'], stays.longest))
+        print('%-14s %s  holders on foot within %g m of a place at a point their team held, over %g s: %s; '
+              'longest such stays %s' % ('holding', '(a figure)', STILL, STILL_FOR, stays.over(holding=True),
+                                         stays.holding))
         if mode == 'tdm' and rounds:
             began, ended = rounds[0][0], rounds[0][1]
             times = [began] + sorted(t for t, _, _ in kills if began <= t <= ended) + [ended]

@@ -97,20 +97,20 @@ def camps():
 
 def training_grounds():
     """The demo's training grounds ("AI/StrategicAreas.con"): a base before
-    each camp, 30 to 50 m from its spawn points on the way to the
-    Crossroads; the Crossroads half-way between the camps, the Quarry nearer
-    team 1's camp and the Beacon nearer team 2's, each base linked to its
-    near point and the Crossroads, both near points to the Crossroads. The
-    other side cannot take a base by presence alone."""
+    each camp on the way to the Crossroads; the Crossroads half-way between
+    the camps, the Quarry nearer team 1's camp and the Beacon nearer team
+    2's, each near point and the Crossroads linked to the base, both near
+    points to the Crossroads. The other side cannot take a base by presence
+    alone, and a base lists no neighbours, so it borders nothing that side
+    holds and draws no attackers: there they killed soldiers at their spawn
+    points."""
     return script(areas=[
-        area("Base1", (95, 150), (105, 160), 1, flags=["Base"], side=1, neighbours=["Crossroads", "Quarry"],
-             untakeable=[2]),
-        area("Base2", (205, 150), (215, 160), 1, flags=["Base"], side=2, neighbours=["Crossroads", "Beacon"],
-             untakeable=[1]),
+        area("Base1", (95, 150), (105, 160), 1, flags=["Base"], side=1, untakeable=[2]),
+        area("Base2", (205, 150), (215, 160), 1, flags=["Base"], side=2, untakeable=[1]),
         area("Crossroads", (142, 142), (160, 160), 2, flags=["ControlPoint"],
              neighbours=["Base1", "Base2", "Quarry", "Beacon"]),
-        area("Quarry", (103, 188), (115, 200), 2, flags=["ControlPoint"], neighbours=["Base1", "Crossroads"]),
-        area("Beacon", (193, 108), (205, 120), 2, flags=["ControlPoint"], neighbours=["Base2", "Crossroads"]),
+        area("Quarry", (103, 170), (115, 182), 2, flags=["ControlPoint"], neighbours=["Base1", "Crossroads"]),
+        area("Beacon", (193, 126), (205, 138), 2, flags=["ControlPoint"], neighbours=["Base2", "Crossroads"]),
     ])
 
 

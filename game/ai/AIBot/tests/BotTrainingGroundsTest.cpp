@@ -43,7 +43,7 @@ TEST_F(BotTrainingGroundsTest, ASoldierWalksFromTeamOnesSpawnToTheQuarry)
 {
     EXPECT_EQ(map->pf.validateMaps(), "");
 
-    PathBot walker(world, Vec3(42.0f, 0.0f, 150.0f));
+    PathBot walker(world, Vec3(30.0f, 0.0f, 148.0f));
     BotMain& bot = *walker.bot;
     EXPECT_FALSE(bot.initPathfinding(Vec3(500.0f, 0.0f, 500.0f), 0, 2.0f)); // the sea
     ASSERT_TRUE(bot.initPathfinding(Vec3(100.0f, 0.0f, 180.0f), 0, 2.0f));
@@ -60,8 +60,8 @@ TEST_F(BotTrainingGroundsTest, ASoldierWalksFromTheCrossroadsSpawnPointsToThePoi
 {
     const Vec3 starts[] = {{170.0f, 0.0f, 205.0f}, {178.0f, 0.0f, 205.0f}, {150.0f, 0.0f, 115.0f},
                            {142.0f, 0.0f, 115.0f}};
-    const Vec3 goals[] = {{146.0f, 0.0f, 152.0f}, {174.0f, 0.0f, 168.0f}, {115.0f, 0.0f, 200.0f},
-                          {205.0f, 0.0f, 120.0f}};
+    const Vec3 goals[] = {{146.0f, 0.0f, 152.0f}, {174.0f, 0.0f, 168.0f}, {115.0f, 0.0f, 182.0f},
+                          {205.0f, 0.0f, 138.0f}};
     for (const Vec3& start : starts)
         EXPECT_TRUE(map->pf.isValidPosition(0, vorn::mox2::Vec2(start.x, start.z))) << start.x << "," << start.z;
     for (const Vec3& start : starts)
@@ -79,7 +79,7 @@ TEST_F(BotTrainingGroundsTest, ASoldierWalksFromTheCrossroadsSpawnPointsToThePoi
 // The same walk by a soldier of the game with its own AI object and views.
 TEST_F(BotTrainingGroundsTest, ASoldierOfTheGameWalksFromTeamOnesSpawnToTheQuarry)
 {
-    SoldierBot walker(world, Vec3(42.0f, 0.0f, 150.0f));
+    SoldierBot walker(world, Vec3(30.0f, 0.0f, 148.0f));
     BotMain& bot = *walker.bot;
     EXPECT_FALSE(bot.initPathfinding(Vec3(500.0f, 0.0f, 500.0f), 0, 2.0f)); // the sea
     ASSERT_TRUE(bot.initPathfinding(Vec3(100.0f, 0.0f, 180.0f), 0, 2.0f));
