@@ -4,8 +4,6 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -156,8 +154,6 @@ HugePageAdvisor::~HugePageAdvisor()
 
 void HugePageAdvisor::run()
 {
-    // Linux sets the priority of the calling thread alone.
-    (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
     const auto period = std::chrono::duration<double>(m_period);
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_stopping) {

@@ -41,9 +41,10 @@ std::uint64_t adviseHugePages();
 // `period` seconds until it is destroyed. Moving a mapping's pages into huge
 // ones copies them, milliseconds of CPU a call, which on the main thread
 // held up the frame it fell in. The thread holds every signal, so that the
-// stop signals still reach the main thread; it runs at the lowest priority,
-// so that on a machine of few cores the frames come first. `advise` stands
-// in for adviseHugePages in tests.
+// stop signals still reach the main thread. It keeps the main thread's
+// priority: a collapse holds the process's memory map while it copies, and
+// a thread of lower priority put off in that copy would hold up every page
+// fault of the frames. `advise` stands in for adviseHugePages in tests.
 class HugePageAdvisor {
 public:
     explicit HugePageAdvisor(double period);
