@@ -11,6 +11,7 @@
 #include <charconv>
 #include <chrono>
 #include <string>
+#include <system_error>
 
 namespace vorn::mox2 {
 
@@ -138,7 +139,12 @@ HugePageAdvisor::HugePageAdvisor(double period, std::function<void()> advise)
     sigset_t kept;
     sigfillset(&all);
     ::pthread_sigmask(SIG_SETMASK, &all, &kept);
-    m_thread = std::thread([this] { run(); });
+    try {
+        m_thread = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the server runs on without the advice, as on
+        // a kernel that gives no huge pages.
+    }
     ::pthread_sigmask(SIG_SETMASK, &kept, nullptr);
 }
 
@@ -149,7 +155,8 @@ HugePageAdvisor::~HugePageAdvisor()
         m_stopping = true;
     }
     m_wake.notify_all();
-    m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void HugePageAdvisor::run()

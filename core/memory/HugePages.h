@@ -44,7 +44,8 @@ std::uint64_t adviseHugePages();
 // stop signals still reach the main thread. It keeps the main thread's
 // priority: a collapse holds the process's memory map while it copies, and
 // a thread of lower priority put off in that copy would hold up every page
-// fault of the frames. `advise` stands in for adviseHugePages in tests.
+// fault of the frames. Where no thread can be made nothing is asked. `advise`
+// stands in for adviseHugePages in tests.
 class HugePageAdvisor {
 public:
     explicit HugePageAdvisor(double period);
