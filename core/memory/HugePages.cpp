@@ -1,13 +1,17 @@
 #include "core/memory/HugePages.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <string>
+#include <system_error>
 
 namespace vorn::mox2 {
 
@@ -122,6 +126,49 @@ std::uint64_t adviseHugePages()
         advised += length;
     }
     return advised;
+}
+
+HugePageAdvisor::HugePageAdvisor(double period) : HugePageAdvisor(period, [] { adviseHugePages(); }) {}
+
+HugePageAdvisor::HugePageAdvisor(double period, std::function<void()> advise)
+    : m_period(period), m_advise(std::move(advise))
+{
+    // A new thread starts with its creator's mask: hold every signal while
+    // it is made, so that it never takes one meant for the main thread.
+    sigset_t all;
+    sigset_t kept;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &kept);
+    try {
+        m_thread = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the server runs on without the advice, as on
+        // a kernel that gives no huge pages.
+    }
+    ::pthread_sigmask(SIG_SETMASK, &kept, nullptr);
+}
+
+HugePageAdvisor::~HugePageAdvisor()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void HugePageAdvisor::run()
+{
+    const auto period = std::chrono::duration<double>(m_period);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_stopping) {
+        lock.unlock();
+        m_advise();
+        lock.lock();
+        m_wake.wait_for(lock, period, [this] { return m_stopping; });
+    }
 }
 
 } // namespace vorn::mox2

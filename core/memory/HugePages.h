@@ -7,8 +7,12 @@
 // it lies on 2 MiB boundaries in the file and in memory, as the server is
 // linked.
 
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace vorn::mox2 {
@@ -32,5 +36,34 @@ std::vector<AddressRange> hugePageRanges(std::string_view maps, std::uintptr_t h
 // heap's later growth is asked for by the next call. Returns the bytes asked
 // for, 0 where the kernel or the process gives nothing to ask.
 std::uint64_t adviseHugePages();
+
+// Asks for huge pages on a thread of its own: once at its start, then every
+// `period` seconds until it is destroyed. Moving a mapping's pages into huge
+// ones copies them, milliseconds of CPU a call, which on the main thread
+// held up the frame it fell in. The thread holds every signal, so that the
+// stop signals still reach the main thread. It keeps the main thread's
+// priority: a collapse holds the process's memory map while it copies, and
+// a thread of lower priority put off in that copy would hold up every page
+// fault of the frames. Where no thread can be made nothing is asked. `advise`
+// stands in for adviseHugePages in tests.
+class HugePageAdvisor {
+public:
+    explicit HugePageAdvisor(double period);
+    HugePageAdvisor(double period, std::function<void()> advise);
+    // Returns once a call under way has ended.
+    ~HugePageAdvisor();
+    HugePageAdvisor(const HugePageAdvisor&) = delete;
+    HugePageAdvisor& operator=(const HugePageAdvisor&) = delete;
+
+private:
+    void run();
+
+    const double m_period;
+    const std::function<void()> m_advise;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
 
 } // namespace vorn::mox2

@@ -1,8 +1,14 @@
 #include "core/memory/HugePages.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using vorn::mox2::AddressRange;
@@ -84,4 +90,54 @@ TEST(HugePages, AskingForThisProcessLeavesItsHeapWhole)
     EXPECT_EQ(advised % kHuge, 0u);
     for (int i = 0; i < 4096; ++i)
         ASSERT_EQ(held[i], std::string(1000, static_cast<char>('a' + i % 26)));
+}
+
+TEST(HugePages, TheAdvisorAsksOnAThreadOfItsOwnHoldingTheStopSignals)
+{
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, nullptr, &before);
+    std::mutex mutex;
+    std::condition_variable called;
+    std::vector<std::thread::id> callers;
+    bool stopSignalsHeld = true;
+    {
+        const vorn::mox2::HugePageAdvisor advisor(0.001, [&] {
+            sigset_t mask;
+            pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+            const std::lock_guard<std::mutex> lock(mutex);
+            stopSignalsHeld = stopSignalsHeld && sigismember(&mask, SIGINT) == 1 &&
+                              sigismember(&mask, SIGTERM) == 1 && sigismember(&mask, SIGHUP) == 1;
+            callers.push_back(std::this_thread::get_id());
+            called.notify_all();
+        });
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(called.wait_for(lock, std::chrono::seconds(60), [&] { return callers.size() >= 3; }));
+    }
+    const std::lock_guard<std::mutex> lock(mutex);
+    for (const std::thread::id caller : callers)
+        EXPECT_NE(caller, std::this_thread::get_id());
+    EXPECT_TRUE(stopSignalsHeld) << "a stop signal could be taken by the advisor instead of the main thread";
+    sigset_t after;
+    pthread_sigmask(SIG_BLOCK, nullptr, &after);
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP})
+        EXPECT_EQ(sigismember(&after, signalNumber), sigismember(&before, signalNumber))
+            << "the caller's own mask is left as it was";
+}
+
+TEST(HugePages, TheAdvisorStopsWithoutWaitingForItsPeriod)
+{
+    std::mutex mutex;
+    std::condition_variable called;
+    int calls = 0;
+    {
+        // A period of a day: the destructor must wake the thread, not wait.
+        const vorn::mox2::HugePageAdvisor advisor(86400.0, [&] {
+            const std::lock_guard<std::mutex> lock(mutex);
+            ++calls;
+            called.notify_all();
+        });
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(called.wait_for(lock, std::chrono::seconds(60), [&] { return calls == 1; }));
+    }
+    EXPECT_EQ(calls, 1);
 }

@@ -504,17 +504,14 @@ bool Setup::start(const std::string& commandLine)
         << "Server running: mod " << m_customGame.id << ", up to " << m_frameRateLimit
         << " frames per second. Press Ctrl-C to stop.";
     mox2::Debug(mox2::DT_Info, "gamehost", __LINE__, "") << startSummary();
-    // The code goes on huge pages at the first frame; the heap grows while
-    // the level and its bots settle in and again at a new map, and what it
-    // grew by goes on them at the next call.
-    constexpr double kHugePageAdvicePeriod = 30.0;
-    double nextHugePageAdvice = 0.0;
-    while (mainLoop()) {
-        // The frame's end, as the pacing just read it.
-        const double now = m_lastFrameEnd;
-        if (now >= nextHugePageAdvice) {
-            mox2::adviseHugePages();
-            nextHugePageAdvice = now + kHugePageAdvicePeriod;
+    {
+        // The code and the heap go on huge pages as the first frames run; the
+        // heap grows while the level and its bots settle in and again at a
+        // new map, and what it grew by goes on them at the next call. The
+        // calls run beside the frames, never in one.
+        constexpr double kHugePageAdvicePeriod = 30.0;
+        const mox2::HugePageAdvisor hugePages(kHugePageAdvicePeriod);
+        while (mainLoop()) {
         }
     }
     mox2::Debug(mox2::DT_Info, "gamehost", __LINE__, "") << "Server stopping.";
