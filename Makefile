@@ -16,8 +16,9 @@ DEB_PACKAGES := cmake ninja-build g++ make python3 \
 
 # Only the benchmarks use these: the allocators set beside the chunk pools,
 # the interpreter the console script is compared with and the graph library
-# the path searches are compared with.
-BENCH_PACKAGES := libjemalloc2 libmimalloc2.0 lua5.4 libboost-graph-dev
+# the path searches are compared with; strace, which the longest-frame
+# script reads the main thread's ticks with.
+BENCH_PACKAGES := libjemalloc2 libmimalloc2.0 lua5.4 libboost-graph-dev strace
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

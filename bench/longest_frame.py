@@ -9,7 +9,7 @@ over the first --seconds after the start, read from a system-call trace.
 
 The folder is laid out as bench/demo_server.py lays it out (the level's
 bots raised to --bots, free ports on 127.0.0.1), and no client joins. Each
-run starts the server afresh under strace (`apt-get install strace`),
+run starts the server afresh under strace (`make bench` installs it),
 tracing only clock_nanosleep, madvise and write (a seccomp filter stops the
 server at those calls alone), and stops it with SIGINT --seconds after the
 start.
