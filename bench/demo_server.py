@@ -395,6 +395,20 @@ def describe(index, run):
     return text
 
 
+def take_programs(parser, args):
+    """Makes the server and path-map programs' paths absolute (the maps
+    program by default beside the server) and checks both run; a stop from
+    outside then ends the script by its exit, so that the server is stopped
+    and the folder removed."""
+    args.binary = os.path.abspath(args.binary)
+    args.maps = os.path.abspath(args.maps or os.path.join(os.path.dirname(args.binary), "demo_path_maps"))
+    for path in (args.binary, args.maps):
+        if not os.access(path, os.X_OK):
+            parser.error(f"{path} is no program")
+    for stop in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(stop, lambda number, frame: sys.exit(128 + number))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--bots", type=int, required=True)
@@ -409,14 +423,7 @@ def main():
         parser.error("--bots 1 to 255, and at most 255 players with the observers")
     if args.runs < 1 or args.seconds <= 0 or args.settle < 0:
         parser.error("--runs, --seconds and --settle must be positive")
-    args.binary = os.path.abspath(args.binary)
-    args.maps = os.path.abspath(args.maps or os.path.join(os.path.dirname(args.binary), "demo_path_maps"))
-    for path in (args.binary, args.maps):
-        if not os.access(path, os.X_OK):
-            parser.error(f"{path} is no program")
-    # The server is stopped and the folder removed on a stop from outside too.
-    for stop in (signal.SIGTERM, signal.SIGHUP):
-        signal.signal(stop, lambda number, frame: sys.exit(128 + number))
+    take_programs(parser, args)
 
     places = args.bots + args.observers + (0 if args.observers else 1)
     runs = []

@@ -35,7 +35,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from demo_server import configure, die_with_parent, lay_out, load_average  # noqa: E402
+from demo_server import configure, die_with_parent, lay_out, load_average, take_programs  # noqa: E402
 
 START_WAIT = 60.0  # s the server may take to start on a loaded machine
 STOP_WAIT = 30.0
@@ -161,13 +161,7 @@ def main():
     parser.add_argument("--maps", help="the path-map program; by default the one beside the binary")
     parser.add_argument("--strace", default="strace")
     args = parser.parse_args()
-    args.binary = os.path.abspath(args.binary)
-    args.maps = os.path.abspath(args.maps or os.path.join(os.path.dirname(args.binary), "demo_path_maps"))
-    for path in (args.binary, args.maps):
-        if not os.access(path, os.X_OK):
-            parser.error(f"{path} is no program")
-    for stop in (signal.SIGTERM, signal.SIGHUP):
-        signal.signal(stop, lambda number, frame: sys.exit(128 + number))
+    take_programs(parser, args)
 
     runs = []
     with tempfile.TemporaryDirectory(prefix="longest_frame.") as scratch:
