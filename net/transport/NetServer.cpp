@@ -487,17 +487,23 @@ void NetServer::_updateConnections(int* id)
     }
     if (m_reconnectWindow < 0 && m_reconnectPlaces > 0)
         m_reconnectPlaces = 0;
+    removeClosedConnections();
+    m_acceptedInPass.clear();
+    m_receiveCursor = 0;
+    m_lastHousekeeping = time;
+    if ((m_waitingRefused > 0 || m_waitingGaveWay > 0) && m_waitingNoted &&
+        time - m_waitingNoteTime >= kWaitingNoteInterval)
+        writeWaitingNote(time);
+}
+
+void NetServer::removeClosedConnections()
+{
     for (const int closed : m_closeList) {
         m_connections.erase(closed);
         indexConnection(closed, nullptr);
         m_freeIds.push_back(closed);
     }
     m_closeList.clear();
-    m_receiveCursor = 0;
-    m_lastHousekeeping = time;
-    if ((m_waitingRefused > 0 || m_waitingGaveWay > 0) && m_waitingNoted &&
-        time - m_waitingNoteTime >= kWaitingNoteInterval)
-        writeWaitingNote(time);
 }
 
 PResult NetServer::_closeConnection(int id, unsigned reason, const std::string& text)

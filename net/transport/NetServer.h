@@ -71,7 +71,8 @@ public:
     // a quarter of the places (waitingBound), so that a flood of requests
     // never acknowledged leaves the other places to players; when all are
     // taken, the oldest one of the address holding the most gives way to a
-    // request from an address holding fewer. An address opens at most
+    // request from an address holding fewer, never one accepted in the same
+    // pass (m_acceptedInPass). An address opens at most
     // kWaitingOpenBurst at once, then one per kWaitingOpenInterval. Clients
     // returning after a restart are held by their reconnect places alone. A waiting
     // connection ends kWaitingTimeOut after the last datagram of its client
@@ -246,8 +247,14 @@ private:
     // finds its queue empty; a receive visits these only, in id order.
     std::vector<uint64_t> m_receivePending;
     void noteReceivePending(int id);
+    // Closed connections leave at the next pass; until then they hold no
+    // place, and their ids are taken back at once when a request needs one.
     std::vector<int> m_closeList;
     std::deque<int> m_freeIds;
+    void removeClosedConnections();
+    // The connections accepted in this pass: their clients cannot have
+    // answered the requests read behind theirs, so they give way to none.
+    std::vector<int> m_acceptedInPass;
     unsigned m_maxConnections = kDefaultMaxConnections;
     Packet m_receivePacket;
     std::unique_ptr<unsigned char[]> m_receiveBuffer;

@@ -83,6 +83,7 @@ int NetServer::waitingPlaceFor(uint32_t address) const
         uint32_t address;
         uint32_t since;
         int id;
+        bool acceptedInPass;
     };
     Waiting waiting[kMaxConnections];
     unsigned total = 0;
@@ -93,7 +94,10 @@ int NetServer::waitingPlaceFor(uint32_t address) const
         if (!c || c->getState() != ConnectionState::Accepting || c->holdsReconnectPlace() || isClosing(id) ||
             total == kMaxConnections)
             continue;
-        waiting[total++] = Waiting{ipv4Key(c->getPeerAddress()), c->getAcceptTime(), id};
+        bool acceptedInPass = false;
+        for (const int accepted : m_acceptedInPass)
+            acceptedInPass = acceptedInPass || accepted == id;
+        waiting[total++] = Waiting{ipv4Key(c->getPeerAddress()), c->getAcceptTime(), id, acceptedInPass};
         if (waiting[total - 1].address == address)
             ++own;
     }
@@ -103,11 +107,13 @@ int NetServer::waitingPlaceFor(uint32_t address) const
     if (total < waitingBound())
         return kWaitingPlaceFree;
     // All taken: the address holding the most gives way, its oldest first,
-    // when it holds more than the newcomer's.
+    // when it holds more than the newcomer's; one accepted in this pass never.
     int givesWay = kNoWaitingPlace;
     unsigned mostHeld = own;
     uint32_t oldest = 0;
     for (unsigned i = 0; i < total; ++i) {
+        if (waiting[i].acceptedInPass)
+            continue;
         unsigned held = 0;
         for (unsigned j = 0; j < total; ++j)
             held += waiting[j].address == waiting[i].address ? 1 : 0;
@@ -170,7 +176,9 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
     const std::string reconnectText = request.reconnectPassword();
     const bool reconnectHolder = m_reconnectPlaces > 0 && constantTimeEquals(reconnectText, m_reconnectPassword);
 
-    const int64_t n = static_cast<int64_t>(m_connections.size());
+    // Those closed in this pass hold no place: a burst of requests closes
+    // waiting ones for newer ones faster than the pass ends.
+    const int64_t n = static_cast<int64_t>(m_connections.size() - m_closeList.size());
     const int64_t m = m_maxConnections;
     const int64_t r = m_reservedPlaces;
     const int64_t f = m_freeReservedPlaces;
@@ -227,6 +235,8 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
         return sendConnectDenied(PRServerIsFull);
 
     if (m_freeIds.empty())
+        removeClosedConnections();
+    if (m_freeIds.empty())
         return PRAllocFailed;
     // Unanswered, so that a client turned away here asks again. Returning
     // clients are held by their reconnect places alone: they all come back
@@ -258,6 +268,7 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
     indexConnection(id, created);
     created->setLastReceiveTime(time);
     created->setAcceptTime(time);
+    m_acceptedInPass.push_back(id);
     if (takesReserved) {
         --m_freeReservedPlaces;
         created->setHoldsReservedPlace(true);

@@ -267,6 +267,92 @@ TEST_F(ServerTest, TheOldestWaitingConnectionOfTheAddressHoldingMostGivesWay)
         << "the game hears nothing of the closed ones";
 }
 
+// The answers sent to the address since the last takeSent: accept ids + 1000
+// or denial reasons.
+std::vector<int> answersTo(const FakeSocket& socket, const ISocket::Address& to)
+{
+    std::vector<int> answers;
+    for (const auto& sent : socket.sent) {
+        if (!std::equal(sent.to.bytes + 2, sent.to.bytes + 8, to.bytes + 2))
+            continue;
+        if (sent.bytes.size() == ConnectAcceptPacket::kSize && packetType(sent.bytes.data()) == PTConnectAccept)
+            answers.push_back(1000 + sent.bytes[8]);
+        if (sent.bytes.size() == ConnectDeniedPacket::kSize && packetType(sent.bytes.data()) == PTConnectDenied)
+            answers.push_back(static_cast<int>(readU32(sent.bytes.data() + 8)));
+    }
+    return answers;
+}
+
+TEST_F(ServerTest, WaitingConnectionsClosedInAPassHoldNoPlaceNorId)
+{
+    start(16); // four may wait
+    for (unsigned char host = 10; host < 21; ++host)
+        ASSERT_GE(join(client(host)), 0);
+    for (unsigned char host = 100; host < 104; ++host) {
+        g_ms += 10;
+        ASSERT_GE(answer(connectRequest(), client(host)), kAccept);
+    }
+    // Eleven play, four wait, one place and one id are free. Three requests
+    // read in one pass each close a waiting one: the closed ones leave only
+    // when the pass is over.
+    g_ms += 100;
+    socket->queue(connectRequest(), client(110));
+    socket->queue(connectRequest(), client(111));
+    socket->queue(connectRequest(), client(30));
+    pass();
+    for (unsigned char host = 100; host < 103; ++host)
+        EXPECT_EQ(disconnectsTo(*socket, client(host)).size(), 3u) << int(host);
+    const std::vector<int> player = answersTo(*socket, client(30));
+    ASSERT_EQ(player.size(), 1u);
+    EXPECT_GE(player[0], kAccept) << "not refused as full";
+    EXPECT_EQ(answersTo(*socket, client(111)).size(), 1u);
+    EXPECT_GE(answersTo(*socket, client(111))[0], kAccept);
+    socket->sent.clear();
+    deliver(acceptAck(static_cast<uint8_t>(player[0] - kAccept)), client(30));
+    EXPECT_EQ(server->getConnectionState(player[0] - kAccept), ConnectionState::Connected);
+    EXPECT_EQ(server->getNumberOfConnections(), 15u) << "twelve play, three wait";
+    EXPECT_GE(answer(connectRequest(), client(31)), kAccept) << "the last place";
+    EXPECT_EQ(answer(connectRequest(), client(32)), PRServerIsFull);
+}
+
+TEST_F(ServerTest, AConnectionAcceptedInAPassGivesWayToNoneReadInIt)
+{
+    start(16); // four may wait
+    for (unsigned char host = 100; host < 104; ++host) {
+        g_ms += 10;
+        ASSERT_GE(answer(connectRequest(), client(host)), kAccept);
+    }
+    // A burst from many addresses with a player first: its client cannot
+    // have answered the requests read behind its own.
+    g_ms += 100;
+    socket->queue(connectRequest(), client(30));
+    for (unsigned char host = 110; host < 150; ++host)
+        socket->queue(connectRequest(), client(host));
+    pass();
+    const std::vector<int> player = answersTo(*socket, client(30));
+    ASSERT_EQ(player.size(), 1u);
+    ASSERT_GE(player[0], kAccept);
+    EXPECT_TRUE(disconnectsTo(*socket, client(30)).empty()) << "the player's place is not given away";
+    for (unsigned char host = 110; host < 113; ++host)
+        EXPECT_GE(answersTo(*socket, client(host)).at(0), kAccept) << "the older ones give way";
+    for (unsigned char host = 113; host < 150; ++host)
+        EXPECT_TRUE(answersTo(*socket, client(host)).empty()) << "left unanswered, to ask again";
+    socket->sent.clear();
+    g_ms += 10;
+    deliver(acceptAck(static_cast<uint8_t>(player[0] - kAccept)), client(30));
+    EXPECT_EQ(server->getConnectionState(player[0] - kAccept), ConnectionState::Connected);
+    EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{player[0] - kAccept, PRNewConnection}}));
+    g_ms += 10;
+    EXPECT_GE(answer(connectRequest(), client(113)), kAccept) << "the player's waiting place";
+    g_ms += 10;
+    deliver(connectRequest(), client(114));
+    EXPECT_GE(answersTo(*socket, client(114)).at(0), kAccept);
+    std::size_t closed = 0;
+    for (unsigned char host = 110; host < 113; ++host)
+        closed += disconnectsTo(*socket, client(host)).size();
+    EXPECT_EQ(closed, 3u) << "in a later pass one accepted before gives way";
+}
+
 TEST_F(ServerTest, AWaitingConnectionEndsAfterAFewSilentSeconds)
 {
     start();
