@@ -30,6 +30,24 @@ FLOOD_SECONDS = 40.0
 LINE = 'connect requests beyond the bound of connections waiting for the acknowledgement of their accept'
 
 
+def challenge_or_close(c, timeout):
+    """The challenge's values; None once the server closed the connection,
+    or after `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        for i, (event, values) in enumerate(c.events):
+            if event == 'Challenge':
+                del c.events[:i + 1]
+                return values
+        if c.closed is not None:
+            return None
+        d = c.recv(deadline)
+        if d is None:
+            c.note('no Challenge came within %g s' % timeout)
+            return None
+        c.take(d)
+
+
 def join(port, name):
     """Joins a player from 127.0.0.1, asking again from a new port when its
     waiting place was given away; the client and the number of tries."""
@@ -38,7 +56,7 @@ def join(port, name):
         connected = c.connect()
         check(c.denied is None, '%s is not refused (reason %s)' % (name, c.denied))
         check(connected, '%s is accepted by the transport' % name)
-        challenge = c.wait_for('Challenge', timeout=10.0)
+        challenge = challenge_or_close(c, 10.0)
         if challenge is None and c.closed is not None:
             c.close()
             continue
