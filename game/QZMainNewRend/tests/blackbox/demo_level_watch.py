@@ -29,9 +29,10 @@ checks, from what the watchers are told (score messages for spawns and
 deaths, the game status, the soldiers' places as the watcher of their team
 sees them) and the event log: both rounds end; no live bot on foot stays
 within 2 m of one place for more than 60 s while a round plays, but for a
-holder: a bot within the radius of a point his team holds (the point's
-place and radius from the mod's scripts, its team from the records the
-watcher is told of), whose stays are printed apart; at most one
+holder: a bot within the radius of a point his team holds or is taking
+(the point's place and radius from the mod's scripts, its team and
+attacker from the records the watcher is told of), whose stays are
+printed apart; at most one
 bot spawn in twenty has a live enemy within 30 m; bots of both teams reach
 the Crossroads in every round. Who is there first, and who takes it first,
 is printed by round: a near even draw each round, which two rounds cannot
@@ -187,7 +188,9 @@ class HeldPoints:
     and its radius (from the mod's scripts), and the team that holds it
     (from its records the watcher is told of). A bot on foot within a
     point's radius while his team holds it is holding the point: he stands
-    there as a holder of a point stands, which is no stand to mend."""
+    there as a holder of a point stands, which is no stand to mend; so is
+    one standing there while his team is taking it (the point's attacker),
+    as a bot sent to take a point stands in it until it is his side's."""
 
     def __init__(self, mod, watcher):
         self.watcher = watcher
@@ -203,9 +206,17 @@ class HeldPoints:
                 for net_id, (_, seen) in self.watcher.objects.items():
                     if flat(seen, where) < 0.5 and abs(seen[1] - where[1]) < 0.5:
                         self.ids[i] = net_id
-            held = control_point_state(self.watcher.records.get(self.ids.get(i), [])).get('team')
-            if team is not None and held == team:
+            state = control_point_state(self.watcher.records.get(self.ids.get(i), []))
+            if team is not None and team in (state.get('team'), state.get('attacker')):
                 return where
+        return None
+
+    def state(self, at):
+        """(point index, distance, its state) of the point whose radius holds
+        `at`, or None."""
+        for i, (where, radius) in enumerate(self.points):
+            if flat(at, where) <= radius and i in self.ids:
+                return i, round(flat(at, where), 1), control_point_state(self.watcher.records.get(self.ids[i], []))
         return None
 
 
@@ -217,8 +228,8 @@ class Moves:
     foot stayed within 2 m of one place while the round played (longer than
     a minute), the nearest live enemy at each spawn, and per round the point
     each bot reached first in his first life. A window in which the bot
-    stood within the radius of a point his team held all along (held, a
-    HeldPoints) is a holder's and is kept apart."""
+    stood within the radius of a point his team held or took all along
+    (held, a HeldPoints) is a holder's and is kept apart."""
 
     def __init__(self, events_from, watcher_of, teams, held=None):
         self.events_from = events_from  # the client whose history gives the events
@@ -511,7 +522,7 @@ def watch_check(server, mod, rounds, minutes, deathmatch):
               '%d windows of more than %g s in which a live bot on foot stayed within %g m (bot, team, round, '
               'place, seconds): %s' % (len(moves.windows), STILL_FOR, STILL, moves.windows[:8]))
     print('(holding, not checked) %d windows of more than %g s in which a live bot on foot stood within the radius '
-          'of a point his team held: %s' % (len(moves.holding), STILL_FOR, moves.holding[:8]))
+          'of a point his team held or took: %s' % (len(moves.holding), STILL_FOR, moves.holding[:8]))
     near = [s for s in moves.spawns if s[3] is not None and s[3] < NEAR_ENEMY]
     criterion('spawn enemies', bool(moves.spawns) and len(near) <= NEAR_ENEMY_SHARE * len(moves.spawns),
               '%d of %d bot spawns with a live enemy within %g m (bot, team, place, metres): %s' % (

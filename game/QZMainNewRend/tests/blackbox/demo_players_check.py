@@ -31,9 +31,11 @@ first, met or not):
   death end a stay) over the long run; a single round, as ctest runs it,
   fails above 90 s, a bot left standing, and prints every stay over 60 s.
   A bot who stood all along within the radius of a control point his team
-  holds (its place and radius from the mod's scripts, its team from the
-  records the watchers are told of) holds the point: his stay counts as
-  holding, printed apart, and is no stand;
+  holds or is taking (its place and radius from the mod's scripts, its
+  team and attacker from the records the watchers are told of) holds the
+  point: his stay counts as holding, printed apart, and is no stand; each
+  other stay over 60 s is printed with what the bot saw of a point at his
+  sightings and whom he killed meanwhile;
 - kill gaps (tdm): the first round never goes 3 minutes without a kill,
   counted from the round's start to its end;
 - the stander (long): bots kill the player standing at his camp in at most
@@ -90,18 +92,26 @@ class Stays:
         self.since = {}  # bot -> (where, when, whether he held a point at every sighting)
         self.longest = {}  # bot -> (seconds, where) of his stays that held no point
         self.holding = {}  # bot -> (seconds, where) of his stays that held one
+        self.notes = {}  # bot -> {what he saw of a point he stood at: sightings} of his stay now
+        self.kills = {}  # bot -> [(victim, distance)] of his kills in his stay now
+        self.traced = []  # (bot, seconds, where, notes, kills) of stays over a minute that held no point
 
     def end(self, bot, now):
         if bot in self.since:
             at, began, held = self.since.pop(bot)
+            notes, kills = self.notes.pop(bot, {}), self.kills.pop(bot, [])
+            if not held and now - began > STILL_FOR:
+                self.traced.append((bot, round(now - began, 1), (round(at[0]), round(at[-1])), notes, kills))
             kept = self.holding if held else self.longest
             if now - began > kept.get(bot, (0.0, None))[0]:
                 kept[bot] = (round(now - began, 1), (round(at[0]), round(at[-1])))
 
-    def see(self, bot, at, now, holds=False):
+    def see(self, bot, at, now, holds=False, note=None):
         if bot in self.since and flat(self.since[bot][0], at) > STILL:
             self.end(bot, now)
         at0, began, held = self.since.setdefault(bot, (at, now, holds))
+        notes = self.notes.setdefault(bot, {})
+        notes[note] = notes.get(note, 0) + 1
         if held and not holds:
             self.since[bot] = (at0, began, False)
 
@@ -122,6 +132,8 @@ class Players:
         self.spawners = [(stander, stander_id, STANDER_TEAM)] + list(others)
         self.team_of = team_of
         self.stays = Stays()
+        self.kinds = {}  # (killer on foot, victim on foot) -> kills of bots by bots, as the watchers saw them
+        self.stander_deaths = []  # (killer, his place, his distance from the player) as the watchers saw them
         self.alive = set()
         self.read = 0
         self.playing = False
@@ -141,7 +153,20 @@ class Players:
             elif e == 'ScoreMsg' and v[0] == SCORE_SPAWNED and v[1] in team_of:
                 stays.end(v[1], now)
                 alive.add(v[1])
+            elif e == 'ScoreMsg' and v[0] == SCORE_KILL and len(v) > 2 and v[2] == self.spawners[0][1]:
+                killer = self.place_of(v[1])
+                victim = self.place_of(v[2])
+                self.stander_deaths.append((v[1], killer and (round(killer[0]), round(killer[-1])),
+                                            round(flat(killer, victim)) if killer and victim else None))
             elif e == 'ScoreMsg' and v[0] in (SCORE_KILL, SCORE_TK) and len(v) > 2 and v[2] in team_of:
+                if v[1] in team_of:
+                    kind = (self.on_foot(v[1]), self.on_foot(v[2]))
+                    self.kinds[kind] = self.kinds.get(kind, 0) + 1
+                if v[1] in stays.since:
+                    victim = a.positions.get(a.soldiers.get(v[2])) or self.watchers[1].positions.get(
+                        self.watchers[1].soldiers.get(v[2]))
+                    stays.kills.setdefault(v[1], []).append(
+                        (v[2], None if victim is None else round(flat(stays.since[v[1]][0], victim))))
                 stays.end(v[2], now)
                 alive.discard(v[2])
             elif e == 'ScoreMsg' and v[0] in (SCORE_DEATH, SCORE_DEATH_NO_MSG) and v[1] in team_of:
@@ -159,8 +184,33 @@ class Players:
                 at = c.positions.get(soldier)
                 if at is not None and c.updated.get(soldier, 0.0) >= stays.since.get(bot, (None, 0.0))[1]:
                     holds = self.held is not None and self.held.holder(team_of[bot], at) is not None
-                    stays.see(bot, at, now, holds)
+                    point = self.held.state(at) if self.held is not None else None
+                    note = None if point is None else (point[0], point[2].get('team'), point[2].get('attacker'),
+                                                       point[2].get('held'))
+                    if note is None:
+                        note = 'nearest enemy %s m' % self.nearest_enemy(bot, at)
+                    stays.see(bot, at, now, holds, note)
                     break
+
+    def place_of(self, player_id):
+        """Where a watcher sees the player's soldier, or None."""
+        for c in self.watchers:
+            at = c.positions.get(c.soldiers.get(player_id))
+            if at is not None:
+                return at
+        return None
+
+    def nearest_enemy(self, bot, at):
+        """The distance to the nearest live enemy bot, in 10 m steps, or None."""
+        ds = [flat(at, p) for q in self.alive if self.team_of.get(q) not in (None, self.team_of.get(bot))
+              for p in [self.place_of(q)] if p is not None]
+        return int(min(ds) // 10 * 10) if ds else None
+
+    def on_foot(self, bot):
+        """Whether the watcher of the bot's team sees him on foot (None: not seen)."""
+        c = self.watchers[0] if self.team_of.get(bot) == 1 else self.watchers[-1]
+        soldier = c.soldiers.get(bot)
+        return None if soldier is None else c.vehicles.get(bot) in (None, soldier)
 
     def step(self):
         now = time.monotonic()
@@ -272,14 +322,28 @@ def run_mode(mode):
         lives = [t for t, p in log['spawnEvent'] if player(p) == s_id and in_rounds(t)]
         stander_killed = [k for k in kills if k[2] == s_id and k[1] in bot_ids]
         criterion('the stander', len(stander_killed) <= max(1, len(lives) // 10) or not m['stander'],
-                  'killed by bots in %d of %d lives at his camp%s' % (
-                      len(stander_killed), len(lives), '' if m['stander'] else ' (a figure only)'))
+                  'killed by bots in %d of %d lives at his camp%s; by (bot, at, m off): %s' % (
+                      len(stander_killed), len(lives), '' if m['stander'] else ' (a figure only)',
+                      players.stander_deaths))
         criterion('moving', not stays.over(m['still']),
                   'bots on foot within %g m of a place over %g s: %s (failing over %g s); longest stays %s'
                   % (STILL, STILL_FOR, stays.over(), m['still'], stays.longest))
-        print('%-14s %s  holders on foot within %g m of a place at a point their team held, over %g s: %s; '
+        print('%-14s %s  holders on foot within %g m of a place at a point their team held or took, over %g s: %s; '
               'longest such stays %s' % ('holding', '(a figure)', STILL, STILL_FOR, stays.over(holding=True),
                                          stays.holding))
+        for bot, seconds, where, notes, kills in stays.traced:
+            print('%-14s %s  bot %s of team %s stood %.1f s at %s; sightings by (point, owner, attacker, held) '
+                  'or nearest enemy: '
+                  '%s; his kills then (victim, m): %s' % ('stand traced', '(a figure)', bot, team_of.get(bot),
+                                                         seconds, where, notes, kills))
+        weapons = {}
+        for t, p in log['scoreEvent']:
+            if p.get('score_type') == 'Kill' and in_rounds(t) and player(p) in bot_ids:
+                weapons[p.get('weapon')] = weapons.get(p.get('weapon'), 0) + 1
+        print('%-14s %s  kills by bots by weapon: %s' % ('weapons', '(a figure)',
+                                                          sorted(weapons.items(), key=lambda w: -w[1])))
+        print('%-14s %s  kills of bots by bots (killer on foot, victim on foot): %s' % (
+            'who fought', '(a figure)', players.kinds))
         if mode == 'tdm' and rounds:
             began, ended = rounds[0][0], rounds[0][1]
             times = [began] + sorted(t for t, _, _ in kills if began <= t <= ended) + [ended]

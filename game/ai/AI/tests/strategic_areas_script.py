@@ -107,10 +107,10 @@ def training_grounds():
     return script(areas=[
         area("Base1", (95, 150), (105, 160), 1, flags=["Base"], side=1, untakeable=[2]),
         area("Base2", (205, 150), (215, 160), 1, flags=["Base"], side=2, untakeable=[1]),
-        area("Crossroads", (142, 142), (160, 160), 2, flags=["ControlPoint"],
+        area("Crossroads", (152, 152), (160, 160), 2, flags=["ControlPoint"],
              neighbours=["Base1", "Base2", "Quarry", "Beacon"]),
-        area("Quarry", (103, 170), (115, 182), 2, flags=["ControlPoint"], neighbours=["Base1", "Crossroads"]),
-        area("Beacon", (193, 126), (205, 138), 2, flags=["ControlPoint"], neighbours=["Base2", "Crossroads"]),
+        area("Quarry", (107, 174), (115, 182), 2, flags=["ControlPoint"], neighbours=["Base1", "Crossroads"]),
+        area("Beacon", (197, 130), (205, 138), 2, flags=["ControlPoint"], neighbours=["Base2", "Crossroads"]),
     ])
 
 
