@@ -195,10 +195,13 @@ def turn(a, b, soldier):
 COMPACT_SPAWNS = {
     'TrainingSpawnTeam1': ['30/2/50 90/0/0', '30/2/56 90/0/0', '30/2/53 90/0/0'],
     'TrainingSpawnTeam2': ['50/2/50 -90/0/0', '50/2/56 -90/0/0', '50/2/53 -90/0/0'],
-    'TrainingSpawnCrossroads': ['40/2/70 0/0/0'],
+    'TrainingSpawnCrossroads': ['40/2/78 0/0/0'],
 }
+# The Crossroads lies more than its radius (17) plus a few metres off the
+# line the soldiers walk and drive along (z 48 to 50): a soldier that only
+# passes it would take it, and its bleed would end the round mid-test.
 COMPACT = {
-    'DemoControlPoint': '40/2/66 0/0/0', 'DemoControlPointQuarry': '120/2/200 0/0/0',
+    'DemoControlPoint': '40/2/74 0/0/0', 'DemoControlPointQuarry': '120/2/200 0/0/0',
     'DemoControlPointBeacon': '260/2/300 0/0/0',
     'DemoFlagBaseTeam1': '24/2/48 0/0/0', 'DemoFlagBaseTeam2': '56/2/48 0/0/0',
     'DemoScoutCarSpawnerTeam1': '26/2/62 90/0/0', 'DemoScoutCarSpawnerTeam2': '54/2/62 -90/0/0',
