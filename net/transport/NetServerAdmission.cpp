@@ -64,12 +64,27 @@ int NetServer::checkVersion(uint32_t protocol, uint32_t game) const
 void NetServer::recordPasswordFailure(int reason)
 {
     const ISocket::Address& sender = m_socket->getPeerAddress();
-    log(DT_Warning,
-        "connect request from " + addressText(sender) + " refused: wrong password (" + std::to_string(reason) + ")");
-    if (m_lockout.recordFailure(ipv4Key(sender), now()))
-        log(DT_Warning, "connect requests from " + addressText(sender) + " are refused for " +
-                            std::to_string(kPasswordLockOut / 1000) + " s after " +
-                            std::to_string(kPasswordFailures) + " wrong passwords");
+    // The first wrong password and the first lock-out each get a line, then
+    // at most one a minute with the sum: neither a guesser nor a flood of
+    // forged requests multiplies them.
+    const PasswordLockout::Failure failure = m_lockout.recordFailure(ipv4Key(sender), now());
+    const std::string again = "; counted again in " + std::to_string(PasswordLockout::kLineInterval / 1000) + " s";
+    const std::string lockOut = " for " + std::to_string(kPasswordLockOut / 1000) + " s after " +
+                                std::to_string(kPasswordFailures) + " wrong passwords";
+    if (failure.failureLine == 1)
+        log(DT_Warning, "connect request from " + addressText(sender) + " refused: wrong password (" +
+                            std::to_string(reason) + ")");
+    else if (failure.failureLine > 1)
+        log(DT_Warning, std::to_string(failure.failureLine) +
+                            " connect requests refused for a wrong password since the last such line, the last "
+                            "from " +
+                            addressText(sender) + " (" + std::to_string(reason) + ")" + again);
+    if (failure.lockLine == 1)
+        log(DT_Warning, "connect requests from " + addressText(sender) + " are refused" + lockOut);
+    else if (failure.lockLine > 1)
+        log(DT_Warning, std::to_string(failure.lockLine) +
+                            " addresses locked out since the last such line, each refused" + lockOut + ", the last " +
+                            addressText(sender) + again);
 }
 
 uint32_t NetServer::waitingTimeOut() const

@@ -1,6 +1,10 @@
 #include "net/transport/SourceLimits.h"
 
+#include <chrono>
+#include <cstring>
 #include <string>
+
+#include "core/system/TrueRandom.h"
 
 namespace vorn::mox2::io {
 
@@ -11,51 +15,97 @@ bool isBefore(uint32_t a, uint32_t b)
     return static_cast<int32_t>(a - b) < 0;
 }
 
-unsigned slotOf(uint32_t address)
+// Time since `since`, 0 for a time still ahead.
+uint32_t ageOf(uint32_t since, uint32_t now)
 {
-    // Fibonacci hashing spreads neighbouring addresses over the table.
-    return (address * 2654435769u) >> 22;
+    return isBefore(now, since) ? 0 : now - since;
+}
+
+uint64_t mix(uint64_t x)
+{
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
 }
 
 } // namespace
 
-template <typename IsIdle>
-SourceTable::Entry* SourceTable::find(uint32_t address, IsIdle isIdle, bool& fresh)
+SourceTable::SourceTable(uint64_t key) : m_entries(new Entry[kSlots]), m_key(key) {}
+
+uint64_t SourceTable::randomKey()
 {
-    static_assert(kSlots == 1u << 10, "slotOf gives ten bits");
-    Entry* candidate = nullptr;
-    const unsigned first = slotOf(address);
+    unsigned char bytes[8];
+    uint64_t key = 0;
+    if (TrueRandom::random(bytes, sizeof bytes))
+        std::memcpy(&key, bytes, sizeof key);
+    else
+        // Still spreads the addresses; only the secret is lost.
+        key = mix(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                  reinterpret_cast<uintptr_t>(&key));
+    return key;
+}
+
+unsigned SourceTable::slotOf(uint32_t address, uint64_t key)
+{
+    static_assert(kSlots == 1u << 10, "ten bits of the hash");
+    return static_cast<unsigned>(mix(address ^ key) >> 54);
+}
+
+SourceTable::Entry* SourceTable::lookup(uint32_t address)
+{
+    const unsigned first = slotOf(address, m_key);
+    for (unsigned probe = 0; probe < kProbes; ++probe) {
+        Entry& e = m_entries[(first + probe) % kSlots];
+        if (e.used && e.address == address)
+            return &e;
+    }
+    return nullptr;
+}
+
+template <typename Rank>
+SourceTable::Entry* SourceTable::take(uint32_t address, Rank rank, bool& fresh)
+{
+    Entry* lowest = nullptr;
+    uint64_t lowestRank = kNever;
+    const unsigned first = slotOf(address, m_key);
     for (unsigned probe = 0; probe < kProbes; ++probe) {
         Entry& e = m_entries[(first + probe) % kSlots];
         if (e.used && e.address == address) {
             fresh = false;
             return &e;
         }
-        if (!candidate && (!e.used || isIdle(e)))
-            candidate = &e;
+        const uint64_t r = e.used ? rank(e) : 0;
+        if (r < lowestRank) {
+            lowest = &e;
+            lowestRank = r;
+        }
     }
-    if (candidate) {
-        *candidate = Entry{};
-        candidate->used = true;
-        candidate->address = address;
+    if (lowest) {
+        *lowest = Entry{};
+        lowest->used = true;
+        lowest->address = address;
         fresh = true;
     }
-    return candidate;
+    return lowest;
 }
 
 bool SendRateLimiter::allow(uint32_t address, uint32_t now)
 {
     const uint64_t full = static_cast<uint64_t>(m_burst) * m_interval;
     bool fresh = false;
-    SourceTable::Entry* e = m_table.find(
-        address, [&](const SourceTable::Entry& x) { return static_cast<uint32_t>(now - x.last) >= full; }, fresh);
-    if (!e)
-        return false;
+    SourceTable::Entry* e = m_table.take(
+        address,
+        [&](const SourceTable::Entry& x) -> uint64_t {
+            // Idle ones first (their bucket is full again), then the oldest.
+            const uint32_t age = ageOf(x.last, now);
+            return age >= full ? 0 : 1 + static_cast<uint64_t>(UINT32_MAX - age);
+        },
+        fresh);
     if (fresh) {
         e->count = m_burst;
         e->last = now;
     } else if (m_interval > 0) {
-        const uint32_t elapsed = isBefore(now, e->last) ? 0 : now - e->last;
+        const uint32_t elapsed = ageOf(e->last, now);
         const uint32_t earned = elapsed / m_interval;
         if (earned > 0) {
             e->count = earned >= m_burst - e->count ? m_burst : e->count + earned;
@@ -70,23 +120,89 @@ bool SendRateLimiter::allow(uint32_t address, uint32_t now)
     return true;
 }
 
-bool PasswordLockout::isIdle(const SourceTable::Entry& e, uint32_t now) const
+FailureSketch::FailureSketch(uint64_t key, uint32_t spanMs)
+    : m_cells(new uint8_t[2 * kRows * kWidth]()), m_key(mix(key ^ 0x5F3759DF9E3779B9ull)), m_span(spanMs)
 {
-    if (e.locked && isBefore(now, e.until))
-        return false;
-    return e.locked || static_cast<uint32_t>(now - e.last) > m_window;
+}
+
+void FailureSketch::age(uint32_t now)
+{
+    if (!m_started) {
+        m_started = true;
+        m_start = now;
+        return;
+    }
+    // A failure added to a generation stays until that generation is two
+    // spans old, so for at least one span.
+    for (int turn = 0; turn < 2 && ageOf(m_start, now) >= m_span; ++turn) {
+        m_current ^= 1u;
+        std::memset(m_cells.get() + m_current * kRows * kWidth, 0, kRows * kWidth);
+        m_start += m_span;
+    }
+    if (ageOf(m_start, now) >= m_span)
+        m_start = now; // both cleared
+}
+
+uint8_t* FailureSketch::cell(unsigned generation, unsigned row, uint64_t hash)
+{
+    const unsigned column = static_cast<unsigned>(hash >> (row * kWidthBits)) & (kWidth - 1);
+    return m_cells.get() + (generation * kRows + row) * kWidth + column;
+}
+
+void FailureSketch::add(uint32_t address, uint32_t now)
+{
+    age(now);
+    const uint64_t hash = mix(address ^ m_key);
+    for (unsigned row = 0; row < kRows; ++row) {
+        uint8_t* c = cell(m_current, row, hash);
+        if (*c < UINT8_MAX)
+            ++*c;
+    }
+}
+
+uint32_t FailureSketch::count(uint32_t address, uint32_t now)
+{
+    age(now);
+    const uint64_t hash = mix(address ^ m_key);
+    uint32_t least = UINT32_MAX;
+    for (unsigned row = 0; row < kRows; ++row) {
+        const uint32_t n = static_cast<uint32_t>(*cell(0, row, hash)) + *cell(1, row, hash);
+        least = n < least ? n : least;
+    }
+    return least;
+}
+
+unsigned LineBound::count(uint32_t now)
+{
+    if (m_pending < UINT32_MAX)
+        ++m_pending;
+    if (m_written && ageOf(m_last, now) < m_interval)
+        return 0;
+    const unsigned covered = m_pending;
+    m_pending = 0;
+    m_last = now;
+    m_written = true;
+    return covered;
+}
+
+PasswordLockout::PasswordLockout(uint32_t limit, uint32_t windowMs, uint32_t lockMs, uint64_t key)
+    : m_table(key), m_overflow(key, windowMs > lockMs ? windowMs : lockMs), m_limit(limit), m_window(windowMs),
+      m_lock(lockMs)
+{
+}
+
+bool PasswordLockout::countsOrLocks(const SourceTable::Entry& e, uint32_t now) const
+{
+    if (e.locked)
+        return isBefore(now, e.until);
+    return ageOf(e.last, now) <= m_window;
 }
 
 bool PasswordLockout::isLocked(uint32_t address, uint32_t now)
 {
-    bool fresh = false;
-    SourceTable::Entry* e = m_table.find(address, [&](const SourceTable::Entry& x) { return isIdle(x, now); }, fresh);
+    SourceTable::Entry* e = m_table.lookup(address);
     if (!e)
-        return false;
-    if (fresh) {
-        e->used = false; // only looked at: nothing to remember yet
-        return false;
-    }
+        return m_overflow.count(address, now) >= m_limit;
     if (e->locked && !isBefore(now, e->until)) {
         e->locked = false;
         e->count = 0;
@@ -94,22 +210,45 @@ bool PasswordLockout::isLocked(uint32_t address, uint32_t now)
     return e->locked;
 }
 
-bool PasswordLockout::recordFailure(uint32_t address, uint32_t now)
+bool PasswordLockout::lockFor(uint32_t address, uint32_t now)
 {
     bool fresh = false;
-    SourceTable::Entry* e = m_table.find(address, [&](const SourceTable::Entry& x) { return isIdle(x, now); }, fresh);
-    if (!e)
-        return false;
-    if (!fresh && static_cast<uint32_t>(now - e->last) > m_window)
+    SourceTable::Entry* e = m_table.take(
+        address, [&](const SourceTable::Entry& x) { return countsOrLocks(x, now) ? SourceTable::kNever : 0; }, fresh);
+    if (!e) {
+        const bool wasLocked = m_overflow.count(address, now) >= m_limit;
+        m_overflow.add(address, now);
+        return !wasLocked && m_overflow.count(address, now) >= m_limit;
+    }
+    if (fresh) {
+        // Failures it made while it found no place.
+        e->count = m_overflow.count(address, now);
+    } else if (e->locked && !isBefore(now, e->until)) {
+        e->locked = false;
         e->count = 0;
+    } else if (!e->locked && ageOf(e->last, now) > m_window) {
+        e->count = 0;
+    }
     e->last = now;
     if (e->locked)
         return false;
-    if (++e->count < m_limit)
+    if (e->count < UINT32_MAX)
+        ++e->count;
+    if (e->count < m_limit)
         return false;
     e->locked = true;
     e->until = now + m_lock;
     return true;
+}
+
+PasswordLockout::Failure PasswordLockout::recordFailure(uint32_t address, uint32_t now)
+{
+    Failure result;
+    result.locks = lockFor(address, now);
+    result.failureLine = m_failureLines.count(now);
+    if (result.locks)
+        result.lockLine = m_lockLines.count(now);
+    return result;
 }
 
 bool constantTimeEquals(const std::string& a, const std::string& b)

@@ -3,9 +3,10 @@
 // against others or against its own passwords: a send rate (server-info
 // replies and accepts, which are larger than the datagrams asking for them,
 // to any address a datagram claims to come from) and a lock-out after
-// repeated wrong passwords. Both keep a fixed table of recent addresses; an
-// address is forgotten only once its entry has gone idle, so a flood of
-// other addresses never lifts the limit of one that is busy.
+// repeated wrong passwords. Both keep a fixed table of recent addresses;
+// the source of a datagram can be forged, so neither may fail when the
+// table is full. The slots of an address follow from a key drawn at random,
+// so no one outside can choose addresses that share another's slots.
 //
 // Times are the transport's 32-bit milliseconds, compared wrap-safe.
 
@@ -28,20 +29,38 @@ public:
     static constexpr unsigned kSlots = 1024;
     static constexpr unsigned kProbes = 8;
 
-    SourceTable() : m_entries(new Entry[kSlots]) {}
-    // The entry of the address, or a free or idle one taken for it (`fresh`
-    // set); null when every candidate is busy.
-    template <typename IsIdle>
-    Entry* find(uint32_t address, IsIdle isIdle, bool& fresh);
+    explicit SourceTable(uint64_t key);
+    // A key from the system's random source.
+    static uint64_t randomKey();
+    // The first of the kProbes slots (in a row, wrapping) an address can take.
+    static unsigned slotOf(uint32_t address, uint64_t key);
+
+    // The entry of the address, or null.
+    Entry* lookup(uint32_t address);
+    // rank(e) of an entry that must not give way.
+    static constexpr uint64_t kNever = UINT64_MAX;
+    // The entry of the address (`fresh` false), or else one of its slots
+    // cleared for it (`fresh` set): a free one, else the one `rank` puts
+    // lowest; null when every one is busy and ranked kNever.
+    template <typename Rank>
+    Entry* take(uint32_t address, Rank rank, bool& fresh);
 
 private:
     std::unique_ptr<Entry[]> m_entries;
+    uint64_t m_key;
 };
 
 // A token bucket per address: `burst` sends at once, then one per `interval`.
+// When every slot of a newcomer is busy, the entry touched longest ago gives
+// way, so no set of other addresses can keep one out; the address that lost
+// its entry starts afresh at its next send, and pushing out a chosen one
+// takes a flood over the whole table.
 class SendRateLimiter {
 public:
-    SendRateLimiter(uint32_t burst, uint32_t intervalMs) : m_burst(burst), m_interval(intervalMs) {}
+    SendRateLimiter(uint32_t burst, uint32_t intervalMs, uint64_t key = SourceTable::randomKey())
+        : m_table(key), m_burst(burst), m_interval(intervalMs)
+    {
+    }
     // Takes one send for the address; false when it must not be sent.
     bool allow(uint32_t address, uint32_t now);
 
@@ -51,22 +70,78 @@ private:
     uint32_t m_interval;
 };
 
-// Wrong passwords per address: `limit` failures, each within `windowMs` of
-// the one before, lock the address out for `lockMs`.
-class PasswordLockout {
+// Failures of addresses that found no place in a table, for as long as
+// they count: each failure is added to one cell in every row and an
+// address reads the lowest of its cells, so it may read too high (when
+// others share all its cells) but never too low. Two generations of
+// `spanMs` each.
+class FailureSketch {
 public:
-    PasswordLockout(uint32_t limit, uint32_t windowMs, uint32_t lockMs)
-        : m_limit(limit), m_window(windowMs), m_lock(lockMs)
-    {
-    }
-    bool isLocked(uint32_t address, uint32_t now);
-    // Counts one failure; true when it locks the address out.
-    bool recordFailure(uint32_t address, uint32_t now);
+    FailureSketch(uint64_t key, uint32_t spanMs);
+    void add(uint32_t address, uint32_t now);
+    // At least the failures added for the address within the last span.
+    uint32_t count(uint32_t address, uint32_t now);
 
 private:
-    bool isIdle(const SourceTable::Entry& e, uint32_t now) const;
+    static constexpr unsigned kRows = 4;
+    static constexpr unsigned kWidthBits = 16;
+    static constexpr unsigned kWidth = 1u << kWidthBits;
+    void age(uint32_t now);
+    uint8_t* cell(unsigned generation, unsigned row, uint64_t hash);
+
+    std::unique_ptr<uint8_t[]> m_cells;
+    uint64_t m_key;
+    uint32_t m_span;
+    uint32_t m_start = 0;
+    unsigned m_current = 0;
+    bool m_started = false;
+};
+
+// Lines about an event a peer can repeat: the first is written, then at
+// most one per interval, with the number of events since the line before.
+class LineBound {
+public:
+    explicit LineBound(uint32_t intervalMs) : m_interval(intervalMs) {}
+    // Counts one event: how many events the line due now covers (this one
+    // included), 0 when no line is due.
+    unsigned count(uint32_t now);
+
+private:
+    uint32_t m_interval;
+    uint32_t m_last = 0;
+    unsigned m_pending = 0;
+    bool m_written = false;
+};
+
+// Wrong passwords per address: `limit` failures, each within `windowMs` of
+// the one before, lock the address out for `lockMs`. No flood of other
+// addresses, forged or not, lets a guesser escape: an entry that counts or
+// locks never gives way, and an address that finds all its slots so taken
+// is counted in a sketch (and takes that count up when it gets an entry).
+// A flood large enough to fill the sketch locks out addresses that fail
+// once or never, rather than let one guess on.
+class PasswordLockout {
+public:
+    static constexpr uint32_t kLineInterval = 60000;
+    struct Failure {
+        bool locks = false;       // this failure locks the address out
+        unsigned failureLine = 0; // failures the line due now covers (0: no line)
+        unsigned lockLine = 0;    // lock-outs the line due now covers (0: no line)
+    };
+
+    PasswordLockout(uint32_t limit, uint32_t windowMs, uint32_t lockMs, uint64_t key = SourceTable::randomKey());
+    bool isLocked(uint32_t address, uint32_t now);
+    // Counts one failure, and says which lines about it are due.
+    Failure recordFailure(uint32_t address, uint32_t now);
+
+private:
+    bool countsOrLocks(const SourceTable::Entry& e, uint32_t now) const;
+    bool lockFor(uint32_t address, uint32_t now);
 
     SourceTable m_table;
+    FailureSketch m_overflow;
+    LineBound m_failureLines{kLineInterval};
+    LineBound m_lockLines{kLineInterval};
     uint32_t m_limit;
     uint32_t m_window;
     uint32_t m_lock;

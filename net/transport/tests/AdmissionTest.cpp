@@ -173,7 +173,7 @@ TEST_F(ServerTest, RepeatedWrongPasswordsLockTheAddressOutAndAreLoggedWithoutThe
     g_ms += NetServer::kPasswordLockOut;
     EXPECT_GE(answer(connectRequest("secret"), client(2)), kAccept);
     vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &vorn::mox2::defaultCallback);
-    ASSERT_GE(g_warnings.size(), NetServer::kPasswordFailures);
+    ASSERT_EQ(g_warnings.size(), 2u) << "the first wrong password and the lock-out, not a line a guess";
     bool named = false;
     for (const std::string& w : g_warnings) {
         EXPECT_EQ(w.find("guess"), std::string::npos) << w;

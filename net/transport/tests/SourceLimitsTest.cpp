@@ -2,9 +2,34 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
 using namespace vorn::mox2::io;
 
 namespace {
+
+constexpr uint64_t kKey = 0x0123456789ABCDEFull;
+
+// Addresses other than `victim` whose slots are all the victim's.
+std::vector<uint32_t> sharingSlots(uint32_t victim, unsigned n)
+{
+    std::vector<uint32_t> out;
+    for (uint32_t a = 1; out.size() < n; ++a)
+        if (a != victim && SourceTable::slotOf(a, kKey) == SourceTable::slotOf(victim, kKey))
+            out.push_back(a);
+    return out;
+}
+
+// True when the first slots of a and b are fewer than kProbes apart.
+bool nearSlots(uint32_t a, uint32_t b)
+{
+    const int d =
+        std::abs(static_cast<int>(SourceTable::slotOf(a, kKey)) - static_cast<int>(SourceTable::slotOf(b, kKey)));
+    return d < static_cast<int>(SourceTable::kProbes) ||
+           d > static_cast<int>(SourceTable::kSlots - SourceTable::kProbes);
+}
 
 TEST(SourceLimits, ConstantTimeEqualsComparesLengthAndBytes)
 {
@@ -16,16 +41,17 @@ TEST(SourceLimits, ConstantTimeEqualsComparesLengthAndBytes)
     EXPECT_FALSE(constantTimeEquals("", "a"));
 }
 
-TEST(SourceLimits, ABusyAddressKeepsItsLimitThroughAFloodOfOthers)
+TEST(SourceLimits, ABusyAddressKeepsItsLimitBesideOthers)
 {
-    SendRateLimiter limiter(4, 100);
+    SendRateLimiter limiter(4, 100, kKey);
     uint32_t now = 0xFFFFFF00; // across the wrap of the clock
     int allowed = 0;
     for (int i = 0; i < 10; ++i)
         allowed += limiter.allow(42, now);
     EXPECT_EQ(allowed, 4);
     for (uint32_t other = 1000; other < 50000; ++other)
-        limiter.allow(other, now);
+        if (!nearSlots(other, 42))
+            limiter.allow(other, now);
     EXPECT_FALSE(limiter.allow(42, now)) << "not forgotten while busy";
     now += 100;
     EXPECT_TRUE(limiter.allow(42, now));
@@ -37,18 +63,173 @@ TEST(SourceLimits, ABusyAddressKeepsItsLimitThroughAFloodOfOthers)
     EXPECT_EQ(allowed, 4) << "the burst never exceeds its size";
 }
 
+// The others of a case, sent or failed at `now`; `round` counts from 0.
+using Others = std::function<void(const std::function<void(uint32_t)>& from, int round)>;
+
+struct FullTable {
+    const char* name;
+    Others others;
+};
+
+const std::vector<FullTable>& fullTables()
+{
+    static const std::vector<FullTable> cases = {
+        {"a flood of new addresses takes every slot each round",
+         [](const std::function<void(uint32_t)>& from, int round) {
+             for (uint32_t a = 0; a < 5000; ++a)
+                 from(100000 + static_cast<uint32_t>(round) * 5000 + a);
+         }},
+        {"eight addresses share every slot of the newcomer's",
+         [](const std::function<void(uint32_t)>& from, int) {
+             static const std::vector<uint32_t> crafted = sharingSlots(42, 8);
+             for (const uint32_t a : crafted)
+                 from(a);
+         }},
+        {"sixteen addresses share every slot of the newcomer's",
+         [](const std::function<void(uint32_t)>& from, int) {
+             static const std::vector<uint32_t> crafted = sharingSlots(42, 16);
+             for (const uint32_t a : crafted)
+                 from(a);
+         }},
+    };
+    return cases;
+}
+
+TEST(SourceLimits, AFullTableNeverRefusesAnAddressAtItsOwnRate)
+{
+    struct Rate {
+        uint32_t burst, interval;
+    };
+    for (const Rate rate : {Rate{2, 1000}, Rate{8, 250}})
+        for (const FullTable& c : fullTables()) {
+            SCOPED_TRACE(c.name);
+            SendRateLimiter limiter(rate.burst, rate.interval, kKey);
+            uint32_t now = 0xFFFFF000;
+            int allowed = 0;
+            for (int round = 0; round < 20; ++round) {
+                // The others twice as often as the newcomer, who keeps to his rate.
+                for (int half = 0; half < 2; ++half) {
+                    c.others([&](uint32_t a) { limiter.allow(a, now); }, round * 2 + half);
+                    if (half == 0)
+                        allowed += limiter.allow(42, now);
+                    now += rate.interval / 2;
+                }
+            }
+            EXPECT_EQ(allowed, 20) << "burst " << rate.burst;
+        }
+}
+
+TEST(SourceLimits, AGuesserIsLockedOutAfterFiveWhateverFillsTheTable)
+{
+    struct Case {
+        const char* name;
+        uint32_t failures; // of each of the eight addresses in his slots, each time they come
+        bool flood;        // instead of those eight, 20,000 new addresses with one failure each
+        bool between;      // the others come between his failures too
+    };
+    const Case cases[] = {
+        {"one failure each of eight addresses in his slots", 1, false, false},
+        {"four failures each of eight addresses in his slots, before and between", 4, false, true},
+        {"eight locked addresses in his slots", 5, false, false},
+        {"eight locked addresses in his slots, before and between", 5, false, true},
+        {"a flood of new addresses", 1, true, false},
+        {"a flood of new addresses, before and between", 1, true, true},
+    };
+    const std::vector<uint32_t> crafted = sharingSlots(42, 8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PasswordLockout lockout(5, 60000, 60000, kKey);
+        uint32_t next = 100000;
+        auto others = [&](uint32_t now) {
+            if (c.flood) {
+                for (uint32_t a = 0; a < 20000; ++a)
+                    lockout.recordFailure(next++, now);
+                return;
+            }
+            for (const uint32_t a : crafted)
+                for (uint32_t f = 0; f < c.failures; ++f)
+                    lockout.recordFailure(a, now);
+        };
+        uint32_t now = 0xFFFFF000; // across the wrap of the clock
+        others(now);
+        int failures = 0;
+        uint32_t last = now;
+        while (!lockout.isLocked(42, now) && failures < 10) {
+            ++failures;
+            lockout.recordFailure(42, now);
+            last = now;
+            now += 10;
+            if (c.between)
+                others(now);
+        }
+        if (c.flood) {
+            // A flood may count him high, never low.
+            EXPECT_GE(failures, 1);
+            EXPECT_LE(failures, 5);
+        } else {
+            EXPECT_EQ(failures, 5);
+        }
+        others(last + 30000);
+        EXPECT_TRUE(lockout.isLocked(42, last + 59999)) << "locked for all of its time";
+        if (c.failures == 5 && !c.flood) {
+            for (const uint32_t a : crafted)
+                EXPECT_TRUE(lockout.isLocked(a, last + 30000)) << "the others' lock-outs hold too: " << a;
+        }
+        for (uint32_t innocent = 43; innocent < 59; ++innocent)
+            EXPECT_FALSE(lockout.isLocked(innocent, last + 30000)) << "an address that never failed: " << innocent;
+        EXPECT_FALSE(lockout.isLocked(42, last + 3 * 60000)) << "forgotten in the end";
+    }
+}
+
 TEST(SourceLimits, LockOutAfterRepeatedFailuresEndsAfterItsTime)
 {
-    PasswordLockout lockout(3, 1000, 5000);
-    EXPECT_FALSE(lockout.recordFailure(7, 0));
-    EXPECT_FALSE(lockout.recordFailure(7, 2000)) << "the first failure has aged out";
-    EXPECT_FALSE(lockout.recordFailure(7, 2500));
+    PasswordLockout lockout(3, 1000, 5000, kKey);
+    EXPECT_FALSE(lockout.recordFailure(7, 0).locks);
+    EXPECT_FALSE(lockout.recordFailure(7, 2000).locks) << "the first failure has aged out";
+    EXPECT_FALSE(lockout.recordFailure(7, 2500).locks);
     EXPECT_FALSE(lockout.isLocked(7, 2600));
-    EXPECT_TRUE(lockout.recordFailure(7, 3000));
+    EXPECT_TRUE(lockout.recordFailure(7, 3000).locks);
     EXPECT_TRUE(lockout.isLocked(7, 7999));
     EXPECT_FALSE(lockout.isLocked(8, 7999));
     EXPECT_FALSE(lockout.isLocked(7, 8000));
-    EXPECT_FALSE(lockout.recordFailure(7, 8001)) << "counting starts afresh";
+    EXPECT_FALSE(lockout.recordFailure(7, 8001).locks) << "counting starts afresh";
+}
+
+TEST(SourceLimits, FailureLinesAreTheFirstThenASumAMinute)
+{
+    PasswordLockout lockout(5, 60000, 60000, kKey);
+    uint32_t now = 0xFFFFF000;
+    // One guesser locked out, then another beside him.
+    std::vector<unsigned> failureLines;
+    std::vector<unsigned> lockLines;
+    auto fail = [&](uint32_t address) {
+        const PasswordLockout::Failure f = lockout.recordFailure(address, now);
+        failureLines.push_back(f.failureLine);
+        lockLines.push_back(f.lockLine);
+    };
+    for (int i = 0; i < 5; ++i)
+        fail(1);
+    for (int i = 0; i < 5; ++i)
+        fail(2);
+    EXPECT_EQ(failureLines, (std::vector<unsigned>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(lockLines, (std::vector<unsigned>{0, 0, 0, 0, 1, 0, 0, 0, 0, 0}));
+    failureLines.clear();
+    lockLines.clear();
+    now += 60000;
+    fail(3);
+    now += 1000;
+    fail(3);
+    EXPECT_EQ(failureLines, (std::vector<unsigned>{10, 0})) << "the sum: nine before it and this one";
+    now += 58000;
+    for (int i = 0; i < 3; ++i)
+        fail(3);
+    EXPECT_EQ(lockLines, (std::vector<unsigned>{0, 0, 0, 0, 2})) << "his lock-out and the one before";
+    now += 2000;
+    failureLines.clear();
+    fail(4);
+    now += 60000;
+    fail(4);
+    EXPECT_EQ(failureLines, (std::vector<unsigned>{5, 1})) << "the sum, then after a quiet minute a line of its own";
 }
 
 } // namespace
