@@ -19,6 +19,7 @@
 #include "game/ai/AIBase/interfaces/IAIMain.h"
 #include "game/ai/AIBase/interfaces/IAISettings.h"
 #include "game/Matchmaking/Matchmaking.h"
+#include "game/QZMainNewRend/driver/DebugChannel.h"
 #include "game/QZMainNewRend/driver/MultiplayerLobby.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZMainNewRend/server/DriverGameServer.h"
@@ -385,6 +386,8 @@ void Setup::setLanguageId(mox2::LocaleId id)
 
 void Setup::displayErrorWindow(const std::string& text)
 {
+    // After what is queued, so that the last word comes last.
+    flushStandardError();
     std::fprintf(stderr, "%s\n", text.c_str());
     std::exit(1);
 }

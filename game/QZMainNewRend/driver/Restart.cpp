@@ -245,10 +245,13 @@ void Setup::restartExe(std::string extraArguments, std::string modName, bool)
     // "-1" for whoever starts the next process.
     if (m_quitRequested || stopSignalled()) {
         removePidFile();
+        flushStandardError();
         std::exit(0);
     }
-    if (m_exitAtRestart)
+    if (m_exitAtRestart) {
+        flushStandardError();
         std::exit(0);
+    }
 
     UnixCloseFileHandlesHack();
     closeDescriptorsOnExec();
@@ -279,10 +282,13 @@ void Setup::restartExe(std::string extraArguments, std::string modName, bool)
     for (std::string& argument : arguments)
         list.push_back(argument.data());
     list.push_back(nullptr);
+    // The new program starts with an empty queue of its own.
+    flushStandardError();
     execFunction(executable.c_str(), list.data());
     const int error = errno;
 
     writeError("\n\ncouldn't restart server: " + std::string(std::strerror(error)) + "\n\n\n");
+    flushStandardError();
     // The file streams' descriptors are closed under them: leave without
     // running any destructor.
     std::_Exit(1);
