@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "game/QZMainNewRend/driver/DebugChannel.h"
 #include "game/QZMainNewRend/driver/DriverFiles.h"
 #include "game/QZMainNewRend/driver/Restart.h"
 #include "game/QZMainNewRend/driver/Setup.h"
@@ -36,6 +35,5 @@ int main(int argc, char** argv)
     driver->m_reconnectPassword = reconnectPassword;
     const bool ok = driver->start(commandLine);
     delete driver;
-    vorn::qz::flushStandardError();
     return ok ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -37,11 +38,24 @@ std::string droppedNote(std::uint64_t count)
     return note.str();
 }
 
+bool flushQueue(QueuedOutput& queue)
+{
+    // Long enough for a reader that is only slow; a stopped one does not
+    // hold a stop or a restart up for longer.
+    constexpr double kPatienceSeconds = 1.0;
+    return queue.flush(kPatienceSeconds);
+}
+
 QueuedOutput& standardErrorQueue()
 {
     // Never destroyed: a write under way at the exit may outlast every
-    // static object.
-    static QueuedOutput* const queue = new QueuedOutput(STDERR_FILENO, kStandardErrorQueueBytes, droppedNote);
+    // static object. Every program that ends through exit() has its last
+    // lines written first.
+    static QueuedOutput* const queue = [] {
+        auto* made = new QueuedOutput(STDERR_FILENO, kStandardErrorQueueBytes, droppedNote);
+        std::atexit([] { (void)flushQueue(standardErrorQueue()); });
+        return made;
+    }();
     return *queue;
 }
 
@@ -78,10 +92,7 @@ void writeError(const std::string& text)
 
 bool flushStandardError()
 {
-    // Long enough for a reader that is only slow; a stopped one does not
-    // hold a stop or a restart up for longer.
-    constexpr double kPatienceSeconds = 1.0;
-    return standardErrorQueue().flush(kPatienceSeconds);
+    return flushQueue(standardErrorQueue());
 }
 
 const char* debugKindName(int kind)

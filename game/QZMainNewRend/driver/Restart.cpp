@@ -245,13 +245,10 @@ void Setup::restartExe(std::string extraArguments, std::string modName, bool)
     // "-1" for whoever starts the next process.
     if (m_quitRequested || stopSignalled()) {
         removePidFile();
-        flushStandardError();
         std::exit(0);
     }
-    if (m_exitAtRestart) {
-        flushStandardError();
+    if (m_exitAtRestart)
         std::exit(0);
-    }
 
     UnixCloseFileHandlesHack();
     closeDescriptorsOnExec();
