@@ -127,5 +127,23 @@ run: run-programs
 run-folder: run-programs
 	mods/run_demo.sh --prepare $(BUILD_DIR)/program/gamehost $(BUILD_DIR)/program/demo_path_maps $(RUN_DIR)
 
+# Removes the build folders, but never the run folder $(RUN_DIR): its
+# settings (join password, map list, ban list), logs and process id file
+# are the operator's. A build folder that holds it loses everything else.
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(BENCH_DIR) $(FUZZ_DIR)
+	@run="$(abspath $(RUN_DIR))"; \
+	for folder in $(abspath $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(BENCH_DIR) $(FUZZ_DIR)); do \
+	  [ -e "$$folder" ] || [ -L "$$folder" ] || continue; \
+	  case "$$run/" in \
+	  "$$folder"/*) \
+	    rest=$${run#"$$folder"/}; \
+	    while [ -n "$$rest" ] && [ -d "$$folder" ]; do \
+	      first=$${rest%%/*}; \
+	      find "$$folder" -mindepth 1 -maxdepth 1 ! -name "$$first" -exec rm -rf {} +; \
+	      folder=$$folder/$$first; \
+	      case "$$rest" in */*) rest=$${rest#*/} ;; *) rest= ;; esac; \
+	    done; \
+	    echo "make clean: kept the run folder $(RUN_DIR)" ;; \
+	  *) rm -rf "$$folder" ;; \
+	  esac; \
+	done

@@ -252,6 +252,7 @@ int main(int argc, char** argv)
         result = 1;
     }
     std::cout.flush();
+    vorn::qz::flushStandardError();
     // The server's objects are left to the process's end.
     std::_Exit(result);
 }

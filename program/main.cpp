@@ -5,11 +5,15 @@
 #include <cstdio>
 #include <string>
 
+#include "game/QZMainNewRend/driver/DriverFiles.h"
 #include "game/QZMainNewRend/driver/Restart.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 
 int main(int argc, char** argv)
 {
+    // Started with a standard descriptor closed, the log file or the
+    // process id file would take its number and get the output written in.
+    vorn::qz::openClosedStandardDescriptors();
     // Absolute, so that the restart finds the program whatever the working
     // folder has become.
     static const std::string executable = vorn::qz::absoluteExecutablePath(argc > 0 ? argv[0] : "gamehost");

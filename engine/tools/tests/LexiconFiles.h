@@ -2,6 +2,8 @@
 // The lexicon files of the tests, written once per test program by
 // lexicon_writer.py (written from the file format) into a fresh folder.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -24,9 +26,14 @@ inline const std::string& lexiconDir()
         if (std::system(command.c_str()) != 0)
             return std::string();
         // The folder's name outlives the static string, which is gone by then.
+        // A forked child that ends through exit() leaves it to its maker.
         static char removal[sizeof pattern + 16];
+        static const pid_t maker = getpid();
         std::snprintf(removal, sizeof removal, "rm -rf '%s'", made);
-        std::atexit([] { [[maybe_unused]] int rc = std::system(removal); });
+        std::atexit([] {
+            if (getpid() == maker)
+                [[maybe_unused]] int rc = std::system(removal);
+        });
         return out;
     }();
     return dir;

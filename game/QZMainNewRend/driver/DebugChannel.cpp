@@ -2,16 +2,16 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
 #include "console/Console.h"
 #include "core/diagnostics/AuditLine.h"
 #include "core/strings/StringUtils.h"
-#include "game/QZMainNewRend/driver/DriverFiles.h"
+#include "game/QZMainNewRend/driver/QueuedOutput.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZMainNewRend/driver/StatusMonitor.h"
 
@@ -20,16 +20,48 @@ namespace vorn::qz {
 
 namespace {
 
-// Set once standard error's reader is gone: a pipe never takes writes
-// again, so the log lines go to the log files alone from then on.
-std::atomic<bool> standardErrorClosed{false};
+// Standard error may be a pipe or terminal whose reader stalls (a
+// suspended pager, a terminal stopped with Ctrl-S); a frame must never wait
+// on it. So a thread of its own writes it from a queue, and what does not
+// fit is dropped and counted. The descriptor's own flags stay as they are:
+// making it non-blocking would change it for the shell and every other
+// program that shares it, and waiting for room first (poll) still blocks
+// when another writer fills it in between.
+constexpr std::size_t kStandardErrorQueueBytes = 64 * 1024;
+
+std::string droppedNote(std::uint64_t count)
+{
+    std::ostringstream note;
+    note << __FILE__ << "(" << __LINE__ << "): Warning: gamehost: " << count
+         << (count == 1 ? " message was" : " messages were")
+         << " dropped from standard error: its reader took nothing for a while\n\n";
+    return note.str();
+}
+
+bool flushQueue(QueuedOutput& queue)
+{
+    // Long enough for a reader that is only slow; a stopped one does not
+    // hold a stop or a restart up for longer.
+    constexpr double kPatienceSeconds = 1.0;
+    return queue.flush(kPatienceSeconds);
+}
+
+QueuedOutput& standardErrorQueue()
+{
+    // Never destroyed: a write under way at the exit may outlast every
+    // static object. Every program that ends through exit() has its last
+    // lines written first.
+    static QueuedOutput* const queue = [] {
+        auto* made = new QueuedOutput(STDERR_FILENO, kStandardErrorQueueBytes, droppedNote);
+        std::atexit([] { (void)flushQueue(standardErrorQueue()); });
+        return made;
+    }();
+    return *queue;
+}
 
 void writeToStandardError(const std::string& text)
 {
-    if (standardErrorClosed.load(std::memory_order_relaxed))
-        return;
-    if (!writeAll(STDERR_FILENO, text) && errno == EPIPE)
-        standardErrorClosed.store(true, std::memory_order_relaxed);
+    standardErrorQueue().write(text);
 }
 
 ErrorSink errorSink = writeToStandardError;
@@ -56,6 +88,11 @@ ErrorSink setErrorSink(ErrorSink sink)
 void writeError(const std::string& text)
 {
     errorSink(text);
+}
+
+bool flushStandardError()
+{
+    return flushQueue(standardErrorQueue());
 }
 
 const char* debugKindName(int kind)

@@ -24,4 +24,11 @@ using ErrorSink = void (*)(const std::string& text);
 ErrorSink setErrorSink(ErrorSink sink);
 void writeError(const std::string& text);
 
+// Standard error is written by a thread of its own from a bounded queue,
+// so that a stalled reader never holds a frame up. Before the process is
+// replaced or ends without exit() (which does it itself), this waits for
+// the queue to go out, as long as standard error takes text (false when it
+// gave up).
+bool flushStandardError();
+
 } // namespace vorn::qz

@@ -164,6 +164,24 @@ bool writeAll(int descriptor, const std::string& text)
     return true;
 }
 
+void openClosedStandardDescriptors()
+{
+    for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
+        if (::fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF)
+            continue;
+        // The lowest free number: this one, since those below are open now.
+        int opened = ::open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        // Without /dev/null (a bare chroot) the root folder holds the place:
+        // a write to it fails and reaches no file.
+        if (opened < 0)
+            opened = ::open("/", O_RDONLY | O_DIRECTORY);
+        if (opened >= 0 && opened != descriptor) {
+            ::dup2(opened, descriptor);
+            ::close(opened);
+        }
+    }
+}
+
 bool OwnedFile::write(const std::string& text)
 {
     return m_descriptor >= 0 && writeAll(m_descriptor, text);

@@ -34,6 +34,12 @@ int openRegularFileAt(int folder, const std::string& name, const std::string& sh
 // Writes every byte of `text` to the descriptor; false when any is lost.
 bool writeAll(int descriptor, const std::string& text);
 
+// Opens /dev/null on each of the standard descriptors 0, 1 and 2 that is
+// closed, so that the first files the server opens never take their
+// numbers (and its output and reports never land in them). Called first
+// thing, before anything is opened.
+void openClosedStandardDescriptors();
+
 // A file descriptor the driver owns, written whole or not at all.
 class OwnedFile {
 public:

@@ -19,6 +19,7 @@
 #include "game/ai/AIBase/interfaces/IAIMain.h"
 #include "game/ai/AIBase/interfaces/IAISettings.h"
 #include "game/Matchmaking/Matchmaking.h"
+#include "game/QZMainNewRend/driver/DebugChannel.h"
 #include "game/QZMainNewRend/driver/MultiplayerLobby.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZMainNewRend/server/DriverGameServer.h"
@@ -105,101 +106,15 @@ bool Setup::startHostGame(const std::string&, int maxPlayers, int scoreLimit, in
     if (!setGame(m_serverGameClass) || !game->init())
         return true;
 
-    IGameServer* server = gameServerOf(game);
-    if (server) {
+    if (IGameServer* server = gameServerOf(game)) {
+        const GameRules rules{maxPlayers, scoreLimit,     gameTime,    gameStartDelay, soldierFFRatio,
+                              vehicleFFRatio, ticketRatio, numberOfRounds, spawnTime,   freeCamera};
+        setGameRules(*server, rules);
+        setGameType(*server);
         const ServerSettings& s = m_serverSettings;
-        server->setGameInfo(static_cast<unsigned>(gameTime) * 60u, static_cast<unsigned>(scoreLimit), 2,
-                            static_cast<unsigned>(maxPlayers));
-        setGameLevelPath(m_gameLevelPath);
-        server->setGameLevelPath(m_gameLevelPath);
-        // The hosted level becomes the catalogue's current entry (none when
-        // no level folder carries its name).
-        if (menu::levelManager) {
-            menu::levelManager->m_currentLevel = menu::levelManager->getLevel(m_currentLevel);
-            // Served all the same, but without the content a level folder brings.
-            if (!menu::levelManager->m_currentLevel)
-                mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "")
-                    << "The current level \"" << mox2::printableText(m_currentLevel)
-                    << "\" is not in the level catalogue";
-        }
-        server->setNrOfRounds(static_cast<unsigned>(numberOfRounds));
-        server->setTimeToNextWave(static_cast<float>(spawnTime));
-        server->setSpawnDelay(static_cast<float>(s.m_spawnDelay));
-        server->setSoldierFFRatio(soldierFFRatio);
-        server->setVehicleFFRatio(vehicleFFRatio);
-        server->setDelayBeforeStartingGame(gameStartDelay);
-        server->setTicketRatio(ticketRatio);
-        game->setReconnectPassword(m_reconnectPassword);
-        server->setNumReconnectSlots(m_reconnectSlots);
-        server->setTeamRatio(static_cast<float>(s.m_axisTeamRatio), static_cast<float>(s.m_alliedTeamRatio));
-        mox2::world::FreeCamera::m_enableFreeCamera = freeCamera;
-
-        // A map list may name a mode the level has no game type script for;
-        // the level is served all the same, so the operator is told.
-        if (menu::levelManager && menu::levelManager->m_currentLevel && m_currentGamePlayMode >= GPM_CTF &&
-            m_currentGamePlayMode < GPM_EVOL &&
-            !menu::levelManager->hasGamePlayMode(m_currentGamePlayMode, m_currentLevel))
-            mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "")
-                << "The level " << mox2::printableText(m_currentLevel) << " does not offer "
-                << gpmToString(m_currentGamePlayMode)
-                << (m_currentGamePlayMode == GPM_COOP ? ": it is played as GPM_CQ"
-                                                      : ": it is served in it all the same");
-        // A level that offers no co-op (or none without a catalogue) starts
-        // as conquest.
-        if (m_currentGamePlayMode == GPM_COOP &&
-            !(menu::levelManager && menu::levelManager->hasGamePlayMode(GPM_COOP, m_currentLevel)))
-            m_currentGamePlayMode = GPM_CQ;
-        switch (m_currentGamePlayMode) {
-        case GPM_CTF:
-            server->setGameStartup("ctf.con");
-            game->setGamePlayMode(GPM_CTF);
-            break;
-        case GPM_CQ:
-            server->setGameStartup("conquest.con");
-            game->setGamePlayMode(GPM_CQ);
-            break;
-        case GPM_TDM:
-            server->setGameStartup("tdm.con");
-            game->setGamePlayMode(GPM_TDM);
-            break;
-        case GPM_COOP:
-            // The settings hold whole percentages, the AI fractions.
-            if (ai::IAISettingsModifier::instance)
-                ai::IAISettingsModifier::instance->setBotSkill(static_cast<float>(s.m_coopAiSkill / 100.0));
-            runScript("QzTarvish/Game/AIDefault.con", false);
-            runScript("QzTarvish/Game/AIBehaviours.con", false);
-            server->setGameStartup("coop.con");
-            game->setGamePlayMode(GPM_COOP);
-            if (ai::IAIMain::instance)
-                ai::IAIMain::instance->setAISystemQuotient(s.m_coopCpu / 100.0);
-            break;
-        case GPM_CCOMBAT:
-        case GPM_EVOL:
-            server->setGameStartup("conquest.con");
-            game->setGamePlayMode(m_currentGamePlayMode);
-            // A restarted Evolution goes on from its saved state; a fresh one
-            // replaces it.
-            if (m_currentGamePlayMode == GPM_EVOL && gameModeManager) {
-                gameModeManager->setActiveGameMode(GameModeManager::EvolutionSlot);
-                if (m_restartFlag) {
-                    gameModeManager->loadData(GameModeManager::EvolutionSlot);
-                } else {
-                    gameModeManager->loadDefaultData(GameModeManager::EvolutionSlot);
-                    gameModeManager->getEvolution()->saveData();
-                }
-            }
-            break;
-        default:
-            break;
-        }
-
         if (!server->startServer(s.m_serverIP, s.m_serverPort, "", 0))
             return false;
-        // The start ran the server start-up script: a join password set
-        // there is the one this map asks for. A later set counts from the
-        // next map, and its command says so.
-        server->setPassword(s.m_password);
-        m_joinPasswordTaken = true;
+        takeJoinPasswords(*server);
         // Served all the same, like other content that did not load, but a
         // join would wait in vain for its player.
         if (const IDriverGameServer* running = runningGameServer())
@@ -207,43 +122,8 @@ bool Setup::startHostGame(const std::string&, int maxPlayers, int scoreLimit, in
                 mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "")
                     << "No player can be made: the content defines no object template " << missing
                     << ", so no client can join and no bot plays";
-        if (s.m_numReservedSlots > 0)
-            server->setReservedPassword(s.m_reservedPassword, s.m_numReservedSlots);
-        if (m_multiplayerLobby) {
-            m_multiplayerLobby->host(s.m_serverIP);
-            matchmaking::HostMatchmaking* hosts = m_multiplayerLobby->getMatchmaking();
-            hosts->m_gamePort = s.m_serverPort;
-            if (s.m_internet) {
-                logMessage("Setting up the server-browser query and status query for internet game");
-                hosts->startHost("gamespy");
-                hosts->startHost("ase");
-                hosts->stopHost("lan");
-            } else {
-                logMessage("Setting up LAN host for local game");
-                hosts->stopHost("gamespy");
-                hosts->stopHost("ase");
-                hosts->startHost("lan");
-            }
-        }
-        server->setBandwidthChokeLimit(s.m_bandwidthChokeLimit);
-        server->setMaxAllowedConnectionType(static_cast<ConnectionType>(getServerMaxAllowedConnectionType()));
-        server->setAllowNoseCam(s.m_allowNoseCam);
-        server->setExternalViews(s.m_externalViews);
-        server->setMaxNameTagDistance(static_cast<float>(s.m_nameTagDistance),
-                                      static_cast<float>(s.m_nameTagDistanceScope));
-        // Automatic balancing is off while players are switched automatically.
-        server->setAutoBalanceTeam(s.m_autoBalanceTeams && !s.m_autoSwitchTeams);
-        server->setKickBack(s.m_kickBack);
-        server->setKickBackOnSplash(s.m_kickBackOnSplash);
-        server->setSoldierFFRatioOnSplash(static_cast<float>(s.m_soldierFriendlyFireOnSplash) / 100.0f);
-        server->setVehicleFFRatioOnSplash(static_cast<float>(s.m_vehicleFriendlyFireOnSplash) / 100.0f);
-        server->setTKPunishMode(s.m_tkPunishMode);
-        server->setCrossHairCenterPoint(s.m_crossHairCenterPoint);
-        server->setCPThreatIndicator(s.m_cpThreatIndicator);
-        server->setAllowSpectators(s.m_allowSpectators);
-        server->setAllowSpectatorChat(s.m_allowSpectatorChat);
-        server->setAllowSpectatorSwitchTime(s.m_spectatorAllowSwitchTime);
-        server->setAllowSpectatorVoting(s.m_allowSpectatorVoting);
+        startQueryHosts();
+        setServerRules(*server);
         logMessage("\nGameStart:");
         logMessage("-----------");
         logMessage("Starting host: " + s.m_serverName);
@@ -255,6 +135,156 @@ bool Setup::startHostGame(const std::string&, int maxPlayers, int scoreLimit, in
     if (mox2::world::objectManager)
         mox2::world::objectManager->refreshTerrainSampling();
     return true;
+}
+
+void Setup::setGameRules(IGameServer& server, const GameRules& rules)
+{
+    const ServerSettings& s = m_serverSettings;
+    server.setGameInfo(static_cast<unsigned>(rules.gameTime) * 60u, static_cast<unsigned>(rules.scoreLimit), 2,
+                       static_cast<unsigned>(rules.maxPlayers));
+    setGameLevelPath(m_gameLevelPath);
+    server.setGameLevelPath(m_gameLevelPath);
+    // The hosted level becomes the catalogue's current entry (none when
+    // no level folder carries its name).
+    if (menu::levelManager) {
+        menu::levelManager->m_currentLevel = menu::levelManager->getLevel(m_currentLevel);
+        // Served all the same, but without the content a level folder brings.
+        if (!menu::levelManager->m_currentLevel)
+            mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "")
+                << "The current level \"" << mox2::printableText(m_currentLevel)
+                << "\" is not in the level catalogue";
+    }
+    server.setNrOfRounds(static_cast<unsigned>(rules.numberOfRounds));
+    server.setTimeToNextWave(static_cast<float>(rules.spawnTime));
+    server.setSpawnDelay(static_cast<float>(s.m_spawnDelay));
+    server.setSoldierFFRatio(rules.soldierFFRatio);
+    server.setVehicleFFRatio(rules.vehicleFFRatio);
+    server.setDelayBeforeStartingGame(rules.gameStartDelay);
+    server.setTicketRatio(rules.ticketRatio);
+    game->setReconnectPassword(m_reconnectPassword);
+    server.setNumReconnectSlots(m_reconnectSlots);
+    server.setTeamRatio(static_cast<float>(s.m_axisTeamRatio), static_cast<float>(s.m_alliedTeamRatio));
+    mox2::world::FreeCamera::m_enableFreeCamera = rules.freeCamera;
+}
+
+void Setup::setGameType(IGameServer& server)
+{
+    const ServerSettings& s = m_serverSettings;
+    // A map list may name a mode the level has no game type script for;
+    // the level is served all the same, so the operator is told.
+    if (menu::levelManager && menu::levelManager->m_currentLevel && m_currentGamePlayMode >= GPM_CTF &&
+        m_currentGamePlayMode < GPM_EVOL &&
+        !menu::levelManager->hasGamePlayMode(m_currentGamePlayMode, m_currentLevel))
+        mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "")
+            << "The level " << mox2::printableText(m_currentLevel) << " does not offer "
+            << gpmToString(m_currentGamePlayMode)
+            << (m_currentGamePlayMode == GPM_COOP ? ": it is played as GPM_CQ"
+                                                  : ": it is served in it all the same");
+    // A level that offers no co-op (or none without a catalogue) starts
+    // as conquest.
+    if (m_currentGamePlayMode == GPM_COOP &&
+        !(menu::levelManager && menu::levelManager->hasGamePlayMode(GPM_COOP, m_currentLevel)))
+        m_currentGamePlayMode = GPM_CQ;
+    switch (m_currentGamePlayMode) {
+    case GPM_CTF:
+        server.setGameStartup("ctf.con");
+        game->setGamePlayMode(GPM_CTF);
+        break;
+    case GPM_CQ:
+        server.setGameStartup("conquest.con");
+        game->setGamePlayMode(GPM_CQ);
+        break;
+    case GPM_TDM:
+        server.setGameStartup("tdm.con");
+        game->setGamePlayMode(GPM_TDM);
+        break;
+    case GPM_COOP:
+        // The settings hold whole percentages, the AI fractions.
+        if (ai::IAISettingsModifier::instance)
+            ai::IAISettingsModifier::instance->setBotSkill(static_cast<float>(s.m_coopAiSkill / 100.0));
+        runScript("QzTarvish/Game/AIDefault.con", false);
+        runScript("QzTarvish/Game/AIBehaviours.con", false);
+        server.setGameStartup("coop.con");
+        game->setGamePlayMode(GPM_COOP);
+        if (ai::IAIMain::instance)
+            ai::IAIMain::instance->setAISystemQuotient(s.m_coopCpu / 100.0);
+        break;
+    case GPM_CCOMBAT:
+    case GPM_EVOL:
+        server.setGameStartup("conquest.con");
+        game->setGamePlayMode(m_currentGamePlayMode);
+        // A restarted Evolution goes on from its saved state; a fresh one
+        // replaces it.
+        if (m_currentGamePlayMode == GPM_EVOL && gameModeManager) {
+            gameModeManager->setActiveGameMode(GameModeManager::EvolutionSlot);
+            if (m_restartFlag) {
+                gameModeManager->loadData(GameModeManager::EvolutionSlot);
+            } else {
+                gameModeManager->loadDefaultData(GameModeManager::EvolutionSlot);
+                gameModeManager->getEvolution()->saveData();
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Setup::takeJoinPasswords(IGameServer& server)
+{
+    const ServerSettings& s = m_serverSettings;
+    // The start ran the server start-up script: a join password set
+    // there is the one this map asks for. A later set counts from the
+    // next map, and its command says so.
+    server.setPassword(s.m_password);
+    m_joinPasswordTaken = true;
+    if (s.m_numReservedSlots > 0)
+        server.setReservedPassword(s.m_reservedPassword, s.m_numReservedSlots);
+}
+
+void Setup::startQueryHosts()
+{
+    if (!m_multiplayerLobby)
+        return;
+    const ServerSettings& s = m_serverSettings;
+    m_multiplayerLobby->host(s.m_serverIP);
+    matchmaking::HostMatchmaking* hosts = m_multiplayerLobby->getMatchmaking();
+    hosts->m_gamePort = s.m_serverPort;
+    if (s.m_internet) {
+        logMessage("Setting up the server-browser query and status query for internet game");
+        hosts->startHost("gamespy");
+        hosts->startHost("ase");
+        hosts->stopHost("lan");
+    } else {
+        logMessage("Setting up LAN host for local game");
+        hosts->stopHost("gamespy");
+        hosts->stopHost("ase");
+        hosts->startHost("lan");
+    }
+}
+
+void Setup::setServerRules(IGameServer& server)
+{
+    const ServerSettings& s = m_serverSettings;
+    server.setBandwidthChokeLimit(s.m_bandwidthChokeLimit);
+    server.setMaxAllowedConnectionType(static_cast<ConnectionType>(getServerMaxAllowedConnectionType()));
+    server.setAllowNoseCam(s.m_allowNoseCam);
+    server.setExternalViews(s.m_externalViews);
+    server.setMaxNameTagDistance(static_cast<float>(s.m_nameTagDistance),
+                                 static_cast<float>(s.m_nameTagDistanceScope));
+    // Automatic balancing is off while players are switched automatically.
+    server.setAutoBalanceTeam(s.m_autoBalanceTeams && !s.m_autoSwitchTeams);
+    server.setKickBack(s.m_kickBack);
+    server.setKickBackOnSplash(s.m_kickBackOnSplash);
+    server.setSoldierFFRatioOnSplash(static_cast<float>(s.m_soldierFriendlyFireOnSplash) / 100.0f);
+    server.setVehicleFFRatioOnSplash(static_cast<float>(s.m_vehicleFriendlyFireOnSplash) / 100.0f);
+    server.setTKPunishMode(s.m_tkPunishMode);
+    server.setCrossHairCenterPoint(s.m_crossHairCenterPoint);
+    server.setCPThreatIndicator(s.m_cpThreatIndicator);
+    server.setAllowSpectators(s.m_allowSpectators);
+    server.setAllowSpectatorChat(s.m_allowSpectatorChat);
+    server.setAllowSpectatorSwitchTime(s.m_spectatorAllowSwitchTime);
+    server.setAllowSpectatorVoting(s.m_allowSpectatorVoting);
 }
 
 bool Setup::unloadWorld()
@@ -385,6 +415,8 @@ void Setup::setLanguageId(mox2::LocaleId id)
 
 void Setup::displayErrorWindow(const std::string& text)
 {
+    // After what is queued, so that the last word comes last.
+    flushStandardError();
     std::fprintf(stderr, "%s\n", text.c_str());
     std::exit(1);
 }

@@ -279,10 +279,13 @@ void Setup::restartExe(std::string extraArguments, std::string modName, bool)
     for (std::string& argument : arguments)
         list.push_back(argument.data());
     list.push_back(nullptr);
+    // The new program starts with an empty queue of its own.
+    flushStandardError();
     execFunction(executable.c_str(), list.data());
     const int error = errno;
 
     writeError("\n\ncouldn't restart server: " + std::string(std::strerror(error)) + "\n\n\n");
+    flushStandardError();
     // The file streams' descriptors are closed under them: leave without
     // running any destructor.
     std::_Exit(1);

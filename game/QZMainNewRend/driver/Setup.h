@@ -72,6 +72,7 @@ class LevelManager;
 }
 class EventLogger;
 class QzMultiplayerLobby;
+class IGameServer;
 
 class DriverClock {
 public:
@@ -517,6 +518,27 @@ public:
 private:
     void applyKey(int id, const std::string& value, struct DeferredKeys& deferred);
     void pace();
+
+    // The steps of startHostGame, in their order.
+    struct GameRules {
+        int maxPlayers, scoreLimit, gameTime;
+        float gameStartDelay, soldierFFRatio, vehicleFFRatio, ticketRatio;
+        int numberOfRounds, spawnTime;
+        bool freeCamera;
+    };
+    // The round rules, the level and its catalogue entry, the reconnect
+    // places and the team ratio.
+    void setGameRules(IGameServer& server, const GameRules& rules);
+    // The game type script and the game's play mode (co-op only where the
+    // level offers it).
+    void setGameType(IGameServer& server);
+    // The join and reserved passwords, as the start-up script left them.
+    void takeJoinPasswords(IGameServer& server);
+    // The lobby and its query hosts: internet or LAN.
+    void startQueryHosts();
+    // Choke limit, views, name tags, balancing, kick-back, friendly fire,
+    // team-kill punishment and spectators.
+    void setServerRules(IGameServer& server);
 
     DriverClock* m_clock;
     std::string m_startupError;

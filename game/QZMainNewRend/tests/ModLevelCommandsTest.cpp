@@ -157,7 +157,10 @@ TEST_F(ModLevelCommands, DriverFieldsReadAndSetDirectly)
         {"gamePlayMode", "coop", "GPM_COOP"},
         {"gamePlayMode", "deathmatch", "GPM_CQ"},
         {"gamePlayMode", "Evolution", "GPM_EVOL"},
-        {"aiSensingDebuggingActive", "true", "0"}, // does not read: the last value that did, none yet
+        // A word that does not read sets the last value that did, whatever
+        // an earlier test in this process gave.
+        {"aiSensingDebuggingActive", "0", "0"},
+        {"aiSensingDebuggingActive", "true", "0"},
         {"aiSensingDebuggingActive", "1", "1"},
         {"aiSensingDebuggingActive", "true", "1"},
         {"aiPathfindingDebuggingActive", "1", "1"},

@@ -1,0 +1,124 @@
+#include "game/QZMainNewRend/driver/QueuedOutput.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <system_error>
+
+#include "game/QZMainNewRend/driver/DriverFiles.h"
+
+namespace vorn::qz {
+
+QueuedOutput::QueuedOutput(int descriptor, std::size_t capacity, DropNote note)
+    : m_descriptor(descriptor), m_capacity(capacity), m_note(std::move(note)), m_owner(::getpid())
+{
+    // The writer takes no signal: the stop signals are the main thread's,
+    // and one landing here would only cut a write short.
+    sigset_t all;
+    sigset_t kept;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &kept);
+    try {
+        m_thread = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+        // Written at once then, as a plain write would.
+    }
+    ::pthread_sigmask(SIG_SETMASK, &kept, nullptr);
+}
+
+QueuedOutput::~QueuedOutput()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void QueuedOutput::write(std::string text)
+{
+    // A forked child has the queue but not its thread (nor a sound lock).
+    if (!m_thread.joinable() || ::getpid() != m_owner) {
+        if (!readerGone() && !writeAll(m_descriptor, text) && errno == EPIPE)
+            m_readerGone.store(true);
+        return;
+    }
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_readerGone.load())
+        return;
+    if (m_queuedBytes > 0 && m_queuedBytes + text.size() > m_capacity) {
+        if (!m_queue.empty() && m_queue.back().dropped > 0)
+            ++m_queue.back().dropped;
+        else
+            m_queue.push_back(Piece{std::string(), 1});
+        return;
+    }
+    // The writer waits only on an empty queue.
+    const bool wasEmpty = m_queue.empty();
+    m_queuedBytes += text.size();
+    m_queue.push_back(Piece{std::move(text), 0});
+    lock.unlock();
+    if (wasEmpty)
+        m_wake.notify_one();
+}
+
+bool QueuedOutput::flush(double patience)
+{
+    if (::getpid() != m_owner)
+        return true;
+    const auto wait = std::chrono::duration<double>(patience);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_queue.empty() || m_writing) {
+        const std::uint64_t before = m_writesEnded;
+        if (!m_written.wait_for(lock, wait, [&] { return m_writesEnded != before; }))
+            return false;
+    }
+    return true;
+}
+
+bool QueuedOutput::readerGone() const
+{
+    return m_readerGone.load();
+}
+
+void QueuedOutput::run()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+        if (m_queue.empty())
+            return;
+        std::deque<Piece> batch;
+        batch.swap(m_queue);
+        m_queuedBytes = 0;
+        const bool gone = m_readerGone.load();
+        m_writing = true;
+        lock.unlock();
+
+        bool reachedReader = true;
+        if (!gone) {
+            // Everything taken goes out in one write; a gap's count stands
+            // where its pieces would have.
+            std::string text;
+            for (const Piece& piece : batch)
+                text += piece.dropped == 0 ? piece.text : m_note ? m_note(piece.dropped) : std::string();
+            reachedReader = writeAll(m_descriptor, text) || errno != EPIPE;
+        }
+
+        lock.lock();
+        if (!reachedReader) {
+            m_readerGone.store(true);
+            m_queue.clear();
+            m_queuedBytes = 0;
+        }
+        m_writing = false;
+        ++m_writesEnded;
+        m_written.notify_all();
+    }
+}
+
+} // namespace vorn::qz

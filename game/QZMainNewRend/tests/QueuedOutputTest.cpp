@@ -1,0 +1,163 @@
+// The queue in front of standard error: a reader that takes nothing never
+// holds the writer up, every piece is either written in order or counted
+// where it was dropped, and a reader that went away drops everything.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "game/QZMainNewRend/driver/QueuedOutput.h"
+
+using vorn::qz::QueuedOutput;
+
+namespace {
+
+std::string note(std::uint64_t count)
+{
+    return "[dropped " + std::to_string(count) + "]\n";
+}
+
+std::string line(int number)
+{
+    // About 100 bytes, so that a few fill the queue.
+    return "line " + std::to_string(number) + " " + std::string(90, 'x') + "\n";
+}
+
+struct Pipe {
+    int reader = -1;
+    int writer = -1;
+    Pipe()
+    {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) == 0) {
+            reader = ends[0];
+            writer = ends[1];
+            // The smallest pipe the system makes: it fills after a few lines.
+            (void)::fcntl(writer, F_SETPIPE_SZ, 4096);
+        }
+    }
+    ~Pipe()
+    {
+        closeReader();
+        if (writer >= 0)
+            ::close(writer);
+    }
+    void closeReader()
+    {
+        if (reader >= 0)
+            ::close(reader);
+        reader = -1;
+    }
+};
+
+// Everything the pipe gives until its writer end is closed.
+std::string readAll(int descriptor)
+{
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+        if (got <= 0)
+            return text;
+        text.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+} // namespace
+
+TEST(QueuedOutput, AStalledReaderLosesPiecesOnlyWhereTheCountSaysSo)
+{
+    Pipe pipe;
+    ASSERT_GE(pipe.reader, 0);
+    int lines = 0;
+    std::string text;
+    {
+        QueuedOutput output(pipe.writer, 1024, note);
+        // Line by line until the pipe is full and the writer waits on it.
+        bool stalled = false;
+        while (!stalled && lines < 10000) {
+            output.write(line(lines++));
+            stalled = !output.flush(0.05);
+        }
+        ASSERT_TRUE(stalled) << "the pipe never filled";
+        // Nobody reads: each write returns at once all the same.
+        for (int i = 0; i < 2000; ++i)
+            output.write(line(lines++));
+        EXPECT_FALSE(output.flush(0.05));
+
+        std::thread reader([&] { text = readAll(pipe.reader); });
+        EXPECT_TRUE(output.flush(30.0));
+        output.write("last\n");
+        EXPECT_TRUE(output.flush(30.0));
+        ::close(pipe.writer); // the queue writes nothing more once flushed
+        pipe.writer = -1;
+        reader.join();
+    }
+
+    // Lines in order; at each gap a count of exactly the lines it lost.
+    int expected = 0;
+    int notes = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        ASSERT_NE(end, std::string::npos) << "a cut piece at " << at;
+        const std::string piece = text.substr(at, end + 1 - at);
+        at = end + 1;
+        if (piece.rfind("[dropped ", 0) == 0) {
+            expected += std::stoi(piece.substr(9));
+            ++notes;
+        } else if (piece == "last\n") {
+            EXPECT_EQ(at, text.size()) << "the last piece comes last";
+        } else {
+            ASSERT_EQ(piece, line(expected)) << "after " << notes << " gaps";
+            ++expected;
+        }
+    }
+    EXPECT_EQ(expected, lines) << "every line is written or counted";
+    EXPECT_GE(notes, 1) << "lines were dropped and said so";
+    EXPECT_NE(text.find("last\n"), std::string::npos);
+}
+
+TEST(QueuedOutput, APieceLargerThanTheQueueGoesOutWhenTheQueueIsEmpty)
+{
+    Pipe pipe;
+    ASSERT_GE(pipe.reader, 0);
+    const std::string large(10000, 'y');
+    std::string text;
+    std::thread reader([&] { text = readAll(pipe.reader); });
+    {
+        QueuedOutput output(pipe.writer, 1024, note);
+        output.write(large);
+        EXPECT_TRUE(output.flush(30.0));
+    }
+    ::close(pipe.writer);
+    pipe.writer = -1;
+    reader.join();
+    EXPECT_EQ(text, large);
+}
+
+TEST(QueuedOutput, AReaderThatWentAwayDropsEverythingWithoutACount)
+{
+    Pipe pipe;
+    ASSERT_GE(pipe.reader, 0);
+    // A broken pipe must end the write, not the process.
+    struct sigaction ignore = {};
+    struct sigaction kept = {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &kept);
+    pipe.closeReader();
+    {
+        QueuedOutput output(pipe.writer, 1024, note);
+        for (int i = 0; i < 200; ++i)
+            output.write(line(i));
+        EXPECT_TRUE(output.flush(30.0));
+        EXPECT_TRUE(output.readerGone());
+        output.write(line(200));
+        EXPECT_TRUE(output.flush(30.0));
+    }
+    ::sigaction(SIGPIPE, &kept, nullptr);
+}

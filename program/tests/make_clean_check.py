@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""make clean removes the build folders but never the run folder, whose
+settings (join password, map list, ban list), logs and process id file are
+the operator's.
+
+  make_clean_check.py <checkout>
+
+Runs the checkout's "make clean" on build folders made up in a folder of
+its own (every folder given on the command line, so nothing of the
+checkout is touched), with the run folder where make run puts it
+(<build>/run), nested deeper in the build folder, and outside every build
+folder. Each time the run folder keeps every file and its bytes; everything
+else of the build folders is gone, and nothing beside them.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+
+def check(ok, what):
+    print(('ok: ' if ok else 'FAILED: ') + what)
+    if not ok:
+        raise AssertionError(what)
+
+
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, 'w') as f:
+        f.write(text)
+
+
+def files_below(folder):
+    found = {}
+    for root, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(root, name)
+            with open(path) as f:
+                found[os.path.relpath(path, folder)] = f.read()
+    return found
+
+
+def cleans_around(checkout, work, run_below):
+    builds = {key: os.path.join(work, name) for key, name in
+              (('BUILD_DIR', 'build'), ('SANITIZE_DIR', 'build-sanitize'), ('TSAN_DIR', 'build-tsan'),
+               ('BENCH_DIR', 'build-bench'), ('FUZZ_DIR', 'build-fuzz'))}
+    run = os.path.join(work, run_below)
+    for folder in builds.values():
+        write(os.path.join(folder, 'CMakeCache.txt'), 'cache')
+        write(os.path.join(folder, 'program', 'gamehost'), 'program')
+    # A sibling of the run folder's own folders, and a name that begins like it.
+    write(os.path.join(os.path.dirname(run), 'other', 'x'), 'x')
+    write(run + '-old/y', 'y')
+    write(os.path.join(run, 'mods', 'demo', 'settings', 'banlist.con'), 'game.serverPassword "Sesame_4"\n')
+    write(os.path.join(run, 'mods', 'demo', 'logs', 'qzlog_host.log'), 'Server stopping.\n')
+    write(os.path.join(run, 'mods', 'demo', 'qztarvish.pid'), '-1')
+    write(os.path.join(work, 'beside', 'z'), 'z')
+    before = files_below(run)
+
+    arguments = ['make', '-s', '-C', checkout, 'clean', 'RUN_DIR=' + run]
+    arguments += ['%s=%s' % item for item in builds.items()]
+    done = subprocess.run(arguments, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    check(done.returncode == 0, '%s: make clean succeeds: %s' % (run_below, done.stdout))
+    check(files_below(run) == before, '%s: the run folder keeps every file and its bytes' % run_below)
+    for key, folder in builds.items():
+        check(not os.path.exists(os.path.join(folder, 'CMakeCache.txt')) and
+              not os.path.exists(os.path.join(folder, 'program')), '%s: %s is emptied' % (run_below, key))
+    inside = any(run.startswith(folder + os.sep) for folder in builds.values())
+    check(os.path.exists(os.path.dirname(run) + '/other') != inside,
+          '%s: the run folder\'s siblings go with their build folder, and only then' % run_below)
+    check(os.path.exists(run + '-old') != inside, '%s: so does a name that begins like it' % run_below)
+    check(files_below(os.path.join(work, 'beside')) == {'z': 'z'}, '%s: nothing beside the folders is touched' %
+          run_below)
+    if inside:
+        check('kept the run folder' in done.stdout, '%s: make clean says it kept the run folder' % run_below)
+
+
+def main():
+    checkout = os.path.abspath(sys.argv[1])
+    for run_below in ('build/run', 'build/srv/deep/run', 'operator/run'):
+        work = tempfile.mkdtemp(prefix='make-clean-')
+        try:
+            cleans_around(checkout, work, run_below)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+    print('1 passed, 0 failed')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
