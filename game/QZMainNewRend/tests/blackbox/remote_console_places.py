@@ -14,7 +14,10 @@ connection opened before that is gone, an administrator from 127.0.0.1
 connects to the full server, reads his challenge, sends his login a second
 later and gets the byte 1, then runs a command; five times. The server's
 log tells of the refused and dropped connections in one line and no more
-than a sum a minute after it.
+than a sum a minute after it. Then 20 more addresses (127.0.0.150 to
+127.0.0.169) send three wrong passwords each and are locked out: one line
+tells of the first failure, one of the first lock-out, and the rest no
+more than a sum a minute.
 
 SilentPeers also serves remote_console_rotating.py, whose peers connect one
 at a time from each address in turn.
@@ -44,6 +47,7 @@ from rcon import RemoteConsole  # noqa: E402
 USER = 'operator'
 PASSWORD = 'Op.pass_1'
 ADDRESSES = ['127.0.0.%d' % (100 + i) for i in range(50)]
+GUESSERS = ['127.0.0.%d' % (150 + i) for i in range(20)]
 PER_ADDRESS = 2
 FLOOD_LIMIT = 240.0  # seconds the silent peers go on at most
 WAIT = 60.0
@@ -187,6 +191,27 @@ def slow_login(port, delay):
         return None, None
 
 
+def guess(port, address):
+    """A login with a wrong password from `address`: the server's byte, or
+    None when it closed the connection before the challenge."""
+    sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    sock.settimeout(WAIT)
+    try:
+        sock.bind((address, 0))
+        sock.connect(('127.0.0.1', port))
+        challenge = b''
+        while len(challenge) < 10:
+            part = sock.recv(10 - len(challenge))
+            if not part:
+                return None
+            challenge += part
+        sock.sendall(field(USER, challenge) + field('not' + PASSWORD, challenge))
+        verdict = sock.recv(1)
+        return verdict[0] if verdict else None
+    finally:
+        sock.close()
+
+
 def limit_lines(output):
     return [line for line in output.splitlines()
             if 'Remote administration' in line and any(text in line for text in LIMIT_LINES)]
@@ -233,6 +258,29 @@ def main():
         check(1 <= len(lines) <= 2 + int(lasted / 60),
               '%d connections closed in %.0f s leave %d lines in the log: %r'
               % (peers.closed, lasted, len(lines), lines))
+
+        # 20 more addresses guess three times each and are locked out: the
+        # log tells of the first failure and the first lock-out as they
+        # happen, of the others in a sum a minute.
+        guessing = time.monotonic()
+        for address in GUESSERS:
+            for attempt in range(3):
+                check(guess(console_port, address) == 0, '%s: guess %d is refused' % (address, attempt + 1))
+            check(guess(console_port, address) is None, '%s: locked out, closed before the challenge' % address)
+        # A login written after them all: every line before it has been read.
+        start = len(server.output)
+        console, verdict = slow_login(console_port, 0.0)
+        check(verdict == 1, 'the administrator logs in after the guessers')
+        console.close()
+        check(server.wait_for_output('login from 127.0.0.1', WAIT, start) >= 0, 'his login is in the log')
+        minutes = 1 + int((time.monotonic() - guessing) / 60)
+        for what, first, total in (('failed logins', 'failed login from', 'more failed logins'),
+                                   ('lock-outs', 'locked out for', 'more addresses locked out')):
+            firsts = [line for line in server.output.splitlines() if first in line]
+            sums = [line for line in server.output.splitlines() if total in line]
+            check(len(firsts) == 1 and len(sums) <= minutes,
+                  '%d %s leave %d lines and %d sums: %r' % (60 if what == 'failed logins' else 20, what,
+                                                            len(firsts), len(sums), firsts + sums))
 
     check(play_demo_copy(exe, prepare, play), 'the server stops cleanly')
     print('1 passed, 0 failed')
