@@ -37,12 +37,12 @@ void putWord(std::vector<unsigned char>& out, std::uint32_t value)
 
 std::optional<std::size_t> chooseConnectionToDrop(const std::vector<WaitingConnection>& waiting,
                                                   const std::string& newcomer,
-                                                  const std::function<double(const std::string&)>& recentConnects)
+                                                  const std::function<double(const std::string&)>& silentCloses)
 {
     struct Holder {
         int count = 0;
         std::size_t oldest = 0;
-        double connects = 0.0;
+        double closes = 0.0;
     };
     std::map<std::string, Holder> holders;
     for (std::size_t i = 0; i < waiting.size(); ++i) {
@@ -52,11 +52,11 @@ std::optional<std::size_t> chooseConnectionToDrop(const std::vector<WaitingConne
     }
     const Holder* chosen = nullptr;
     for (auto& [address, holder] : holders) {
-        holder.connects = recentConnects(address);
+        holder.closes = silentCloses(address);
         const bool before = !chosen || holder.count > chosen->count ||
                             (holder.count == chosen->count &&
-                             (holder.connects > chosen->connects ||
-                              (holder.connects == chosen->connects &&
+                             (holder.closes > chosen->closes ||
+                              (holder.closes == chosen->closes &&
                                waiting[holder.oldest].acceptTime < waiting[chosen->oldest].acceptTime)));
         if (before)
             chosen = &holder;
@@ -66,10 +66,6 @@ std::optional<std::size_t> chooseConnectionToDrop(const std::vector<WaitingConne
     const auto own = holders.find(newcomer);
     const int ownCount = own == holders.end() ? 0 : own->second.count;
     if (ownCount >= chosen->count)
-        return std::nullopt;
-    // Trading places with an address that holds one more changes no share:
-    // the one that connects more often yields.
-    if (ownCount + 1 == chosen->count && recentConnects(newcomer) > chosen->connects)
         return std::nullopt;
     return chosen->oldest;
 }
@@ -207,9 +203,7 @@ ServerConnection::Io ServerConnection::sendPacked()
 
 bool ServerConnection::refuseLogin(const char* why, bool sendVerdict)
 {
-    mServer->recordLoginFailure(mPeerAddress);
-    auditLine(DT_Warning, __FILE__, __LINE__,
-              "Remote administration: failed login from " + mPeerAddress + " (" + why + ")");
+    mServer->recordLoginFailure(mPeerAddress, why);
     // The verdict goes out once if the socket takes it; the connection ends either way.
     const unsigned char refused = 0;
     if (sendVerdict)
@@ -265,6 +259,7 @@ bool ServerConnection::run()
     const RemoteAdminSettings& limits = mServer->getSettings();
     if (!mLoggedIn && mServer->now() - mAcceptTime > limits.loginTimeout) {
         mServer->noteLimit(Server::LimitEvent::TimedOut, mPeerAddress);
+        mServer->recordSilentClose(mPeerAddress);
         return close();
     }
     // A client that pipelines requests, or sends or reads slowly, gets this
@@ -324,8 +319,7 @@ std::optional<bool> ServerConnection::sendChallenge()
 {
     if (mPacked.empty()) {
         if (!makeChallenge()) {
-            Debug(DT_Error, __FILE__, __LINE__, "")
-                << "Remote administration: no secure random bytes for a login challenge";
+            mServer->noteNoChallenge();
             return close();
         }
         mPacked.assign(mChallenge, mChallenge + kChallengeSize);
@@ -490,6 +484,21 @@ Server::Server(const std::string& address, int port, const std::string& user, co
                RemoteAdminSettings settings)
     : mAddress(address), mPort(port), mUser(user), mPassword(password), mSettings(std::move(settings))
 {
+    mLimitLines.what = "connections refused or dropped";
+    mLimitLines.kinds = {
+        "dropped for a newcomer before their login",
+        "closed at the connection limit",
+        "closed beyond their address's share of connections that have not logged in",
+        "that did not log in in time",
+    };
+    mFailureLines.what = "failed logins";
+    mFailureLines.audit = true;
+    mLockOutLines.what = "addresses locked out after failed logins";
+    mLockOutLines.audit = true;
+    mChallengeLines.what = "connections closed without a challenge for want of secure random bytes";
+    mChallengeLines.severity = DT_Error;
+    for (LineGroup* group : {&mLimitLines, &mFailureLines, &mLockOutLines, &mChallengeLines})
+        group->counts.assign(std::max<std::size_t>(1, group->kinds.size()), 0);
 }
 
 Server::~Server()
@@ -589,7 +598,6 @@ void Server::acceptOne()
     const std::string address =
         inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text) ? std::string(text) : std::string("?");
 
-    countConnect(address);
     if (!admit(address)) {
         ::close(fd);
         return;
@@ -622,110 +630,124 @@ bool Server::admit(const std::string& address)
     }
     if (static_cast<int>(mConnections.size()) < mSettings.maxConnections)
         return true;
-    // Full: the newcomer takes a place that waits for its login from the
-    // address holding the most, so that silent peers from many addresses
-    // cannot keep an administrator from another out.
+    // Full: the newcomer takes a place that waits for its login, from the
+    // address holding the most, then from addresses whose silent
+    // connections the server had to close lately, so that neither one host
+    // nor silent peers from many addresses can keep an administrator from
+    // another out.
     const std::optional<std::size_t> drop =
-        chooseConnectionToDrop(waiting, address, [this](const std::string& from) { return recentConnects(from); });
+        chooseConnectionToDrop(waiting, address, [this](const std::string& from) { return silentCloses(from); });
     if (!drop) {
         noteLimit(LimitEvent::RefusedFull, address);
         return false;
     }
     noteLimit(LimitEvent::Dropped, waiting[*drop].address);
+    recordSilentClose(waiting[*drop].address);
     mConnections.erase(places[*drop]);
     return true;
 }
 
-double Server::countConnect(const std::string& address)
+void Server::recordSilentClose(const std::string& address)
 {
     const double time = now();
-    auto found = mConnects.find(address);
-    if (found == mConnects.end()) {
-        if (mConnects.size() >= mSettings.maxTrackedAddresses) {
-            // Forget the addresses quiet for long; if that is not enough,
-            // the one that connected least lately.
-            std::erase_if(mConnects, [&](const auto& entry) { return decayed(entry.second) < 0.01; });
-            if (mConnects.size() >= mSettings.maxTrackedAddresses && !mConnects.empty())
-                mConnects.erase(std::min_element(mConnects.begin(), mConnects.end(), [&](const auto& a, const auto& b) {
-                    return decayed(a.second) < decayed(b.second);
-                }));
+    auto found = mSilent.find(address);
+    if (found == mSilent.end()) {
+        if (mSilent.size() >= mSettings.maxTrackedAddresses && !mSilent.empty()) {
+            // Forget the address whose count has faded most.
+            mSilent.erase(std::min_element(mSilent.begin(), mSilent.end(), [&](const auto& a, const auto& b) {
+                return faded(a.second) < faded(b.second);
+            }));
         }
-        found = mConnects.emplace(address, ConnectRecord{}).first;
+        found = mSilent.emplace(address, SilentRecord{}).first;
     }
-    ConnectRecord& record = found->second;
-    record.count = decayed(record) + 1.0;
+    SilentRecord& record = found->second;
+    record.count = faded(record) + 1.0;
     record.last = time;
-    return record.count;
 }
 
-double Server::decayed(const ConnectRecord& record) const
+double Server::faded(const SilentRecord& record) const
 {
     const double age = std::max(0.0, now() - record.last);
-    const double span = mSettings.recentConnectTime > 0.0 ? mSettings.recentConnectTime : 1.0;
+    const double span = mSettings.silentCloseTime > 0.0 ? mSettings.silentCloseTime : 1.0;
     return record.count * std::exp(-age / span);
 }
 
-double Server::recentConnects(const std::string& address) const
+double Server::silentCloses(const std::string& address) const
 {
-    const auto found = mConnects.find(address);
-    return found == mConnects.end() ? 0.0 : decayed(found->second);
+    const auto found = mSilent.find(address);
+    return found == mSilent.end() ? 0.0 : faded(found->second);
+}
+
+bool Server::lineDue(LineGroup& group, std::size_t kind)
+{
+    const bool pending = std::any_of(group.counts.begin(), group.counts.end(), [](int n) { return n > 0; });
+    if (pending || (group.anyLine && now() - group.lastLine < mSettings.limitReportInterval)) {
+        ++group.counts[std::min(kind, group.counts.size() - 1)];
+        return false;
+    }
+    group.anyLine = true;
+    group.lastLine = now();
+    return true;
+}
+
+void Server::writeLine(const LineGroup& group, const std::string& text)
+{
+    if (group.audit)
+        auditLine(group.severity, __FILE__, __LINE__, text);
+    else
+        Debug(group.severity, __FILE__, __LINE__, "") << text;
+}
+
+void Server::flushLines(LineGroup& group)
+{
+    int total = 0;
+    for (int n : group.counts)
+        total += n;
+    if (total == 0 || now() - group.lastLine < mSettings.limitReportInterval)
+        return;
+    std::ostringstream text;
+    text << "Remote administration: in the last " << std::lround(now() - group.lastLine) << " s, " << total
+         << " more " << group.what;
+    if (group.kinds.size() > 1) {
+        const char* separator = ": ";
+        for (std::size_t i = 0; i < group.kinds.size(); ++i) {
+            if (group.counts[i] == 0)
+                continue;
+            text << separator << group.counts[i] << ' ' << group.kinds[i];
+            separator = ", ";
+        }
+    }
+    std::fill(group.counts.begin(), group.counts.end(), 0);
+    writeLine(group, text.str());
+    group.lastLine = now();
 }
 
 void Server::noteLimit(LimitEvent event, const std::string& address)
 {
-    LimitReport& report = mLimitReport;
-    const bool quiet = std::all_of(std::begin(report.counts), std::end(report.counts), [](int n) { return n == 0; });
-    if (!quiet || (report.anyLine && now() - report.lastLine < mSettings.limitReportInterval)) {
-        ++report.counts[static_cast<int>(event)];
+    if (!lineDue(mLimitLines, static_cast<std::size_t>(event)))
         return;
-    }
-    Debug line(DT_Warning, __FILE__, __LINE__, "");
-    line << "Remote administration: ";
+    std::string text = "Remote administration: ";
     switch (event) {
     case LimitEvent::Dropped:
-        line << "connection limit reached, dropping " << address << " that has not logged in";
+        text += "connection limit reached, dropping " + address + " that has not logged in";
         break;
     case LimitEvent::RefusedFull:
-        line << "connection limit reached, closing " << address;
+        text += "connection limit reached, closing " + address;
         break;
     case LimitEvent::RefusedShare:
-        line << address << " has its share of connections that have not logged in; closing further ones";
+        text += address + " has its share of connections that have not logged in; closing further ones";
         break;
     case LimitEvent::TimedOut:
-        line << address << " did not log in in time";
+        text += address + " did not log in in time";
         break;
     }
-    report.anyLine = true;
-    report.lastLine = now();
+    writeLine(mLimitLines, text);
 }
 
-void Server::flushLimitReport()
+void Server::noteNoChallenge()
 {
-    LimitReport& report = mLimitReport;
-    int total = 0;
-    for (int n : report.counts)
-        total += n;
-    if (total == 0 || now() - report.lastLine < mSettings.limitReportInterval)
-        return;
-    static constexpr const char* kWhat[] = {
-        "dropped for a newcomer before their login",
-        "closed at the connection limit",
-        "closed beyond their address's share of connections that have not logged in",
-        "that did not log in in time",
-    };
-    std::ostringstream text;
-    text << "Remote administration: in the last " << std::lround(now() - report.lastLine) << " s, " << total
-         << " more connections refused or dropped:";
-    const char* separator = " ";
-    for (int i = 0; i < 4; ++i) {
-        if (report.counts[i] == 0)
-            continue;
-        text << separator << report.counts[i] << ' ' << kWhat[i];
-        separator = ", ";
-        report.counts[i] = 0;
-    }
-    Debug(DT_Warning, __FILE__, __LINE__, "") << text.str();
-    report.lastLine = now();
+    if (lineDue(mChallengeLines, 0))
+        writeLine(mChallengeLines, "Remote administration: no secure random bytes for a login challenge");
 }
 
 void Server::updateConnectionCounts()
@@ -747,7 +769,8 @@ bool Server::run()
     mConnections.remove_if([](const std::unique_ptr<ServerConnection>& c) { return c->isClosed(); });
     if (mConnections.size() != before)
         updateConnectionCounts();
-    flushLimitReport();
+    for (LineGroup* group : {&mLimitLines, &mFailureLines, &mLockOutLines, &mChallengeLines})
+        flushLines(*group);
     return true;
 }
 
@@ -757,8 +780,10 @@ bool Server::isLockedOut(const std::string& address)
     return found != mFailures.end() && found->second.lockedUntil > now();
 }
 
-void Server::recordLoginFailure(const std::string& address)
+void Server::recordLoginFailure(const std::string& address, const char* why)
 {
+    if (lineDue(mFailureLines, 0))
+        writeLine(mFailureLines, "Remote administration: failed login from " + address + " (" + why + ")");
     const double time = now();
     if (mFailures.find(address) == mFailures.end() && mFailures.size() >= mSettings.maxTrackedAddresses) {
         // Forget what has expired; if that is not enough, the oldest failure.
@@ -781,16 +806,19 @@ void Server::recordLoginFailure(const std::string& address)
     if (record.failures >= mSettings.maxFailedLogins) {
         record.failures = 0;
         record.lockedUntil = time + mSettings.lockOutTime;
-        std::ostringstream text;
-        text << "Remote administration: " << address << " locked out for " << mSettings.lockOutTime
-             << " s after failed logins";
-        auditLine(DT_Warning, __FILE__, __LINE__, text.str());
+        if (lineDue(mLockOutLines, 0)) {
+            std::ostringstream text;
+            text << "Remote administration: " << address << " locked out for " << mSettings.lockOutTime
+                 << " s after failed logins";
+            writeLine(mLockOutLines, text.str());
+        }
     }
 }
 
 void Server::recordLoginSuccess(const std::string& address)
 {
     mFailures.erase(address);
+    mSilent.erase(address);
 }
 
 } // namespace vorn::mox2::io

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "core/diagnostics/Debug.h"
+
 namespace vorn::mox2::io {
 
 class Server;
@@ -22,20 +24,22 @@ class Server;
 // so every size a peer announces and every resource it can hold is bounded.
 struct RemoteAdminSettings {
     // Connections at once, logged in or not. When all are taken, a newcomer
-    // takes the place of a connection still at its login, chosen so that
-    // each address keeps its share (chooseConnectionToDrop); when every one
-    // has logged in, or the newcomer's address holds its share already, the
-    // newcomer is closed at once.
+    // takes the place of a connection still at its login
+    // (chooseConnectionToDrop); when every one has logged in, or the
+    // newcomer's address holds its share already, the newcomer is closed at
+    // once. A logged-in connection is never dropped for a newcomer.
     int maxConnections = 8;
     // Connections from one address that have not logged in yet; more are
     // closed at once, so one host cannot fill the server with silent peers.
     int maxPendingPerAddress = 2;
-    // Seconds over which an address's connections count as recent: a peer
-    // dropped at its login that comes back at once connects far more often
-    // than an administrator does.
-    double recentConnectTime = 10.0;
-    // Least seconds between two log lines about connections refused or
-    // dropped for these limits; what happens between is summed up.
+    // Seconds over which the connections of an address that the server had
+    // to close because they held a place without logging in (dropped for a
+    // newcomer, or at the login time-out) count against it, fading by a
+    // factor e over this time: places are taken first from such addresses.
+    double silentCloseTime = 120.0;
+    // Least seconds between two log lines of one kind of event a peer can
+    // cause once per connection (connections refused or dropped for these
+    // limits, failed logins, lock-outs); what happens between is summed up.
     double limitReportInterval = 60.0;
     // Seconds a connection has to complete its login.
     double loginTimeout = 10.0;
@@ -43,7 +47,8 @@ struct RemoteAdminSettings {
     int maxFailedLogins = 3;
     // ...for this many seconds; a failure older than this is forgotten.
     double lockOutTime = 60.0;
-    // Addresses whose failures are remembered; the oldest is dropped beyond.
+    // Addresses whose failures, and whose silent connections closed, are
+    // remembered; beyond, the oldest failure or the most faded count goes.
     std::size_t maxTrackedAddresses = 1024;
     // Longest user name or password a peer may announce (terminator included).
     std::uint32_t maxLoginLength = 4096;
@@ -75,17 +80,18 @@ struct WaitingConnection {
 // Every place is taken and a newcomer from `newcomer` arrives: the index in
 // `waiting` of the connection whose place it takes, or nothing when the
 // newcomer is the one refused. The place comes from the address holding
-// the most waiting connections (of those holding equally many, the one that
-// connects most often, then the one waiting longest), its oldest
-// connection first. A newcomer whose address holds as many already is
-// refused, and so is one that would only trade places with an address
-// holding one more while connecting more often than it: silent peers from
-// many addresses, each dropped and back at once, then keep away no one
-// who connects once. `recentConnects` tells how often an address has
-// connected lately, the newcomer's own connection included.
+// the most waiting connections; of those holding equally many, from the one
+// whose silent connections the server had to close most often lately
+// (`silentCloses`), then from the one waiting longest; the address's oldest
+// connection goes. A newcomer whose address holds as many already is
+// refused. The handshake proves an address, so peers that rotate over many
+// addresses and hold places until they are closed leave a count on each,
+// and a newcomer from an address without one keeps his place until he logs
+// in, however many come after him; among addresses without a count, the
+// oldest place goes first.
 std::optional<std::size_t> chooseConnectionToDrop(const std::vector<WaitingConnection>& waiting,
                                                   const std::string& newcomer,
-                                                  const std::function<double(const std::string&)>& recentConnects);
+                                                  const std::function<double(const std::string&)>& silentCloses);
 
 // A named service. The server writes the connection count; the services'
 // answers are not used by the server.
@@ -257,14 +263,24 @@ public:
     const std::map<std::string, ServerService*>& getServices() const { return mServices; }
 
     double now() const;
-    // Connections refused, dropped or timed out for the limits: the first
-    // after a quiet interval is logged as it happens, the rest summed up.
+    // Connections refused, dropped or timed out for the limits. These and
+    // the failed logins and lock-outs below are lines a peer can cause once
+    // per connection: the first of each group after a quiet interval is
+    // logged as it happens, the rest summed up once the interval has passed.
     enum class LimitEvent { Dropped, RefusedFull, RefusedShare, TimedOut };
     void noteLimit(LimitEvent event, const std::string& address);
-    // Login failures by address: the connections report, the server locks out.
+    // Login failures by address: the connections report (and say why, for
+    // the log), the server locks out.
     bool isLockedOut(const std::string& address);
-    void recordLoginFailure(const std::string& address);
+    void recordLoginFailure(const std::string& address, const char* why);
     void recordLoginSuccess(const std::string& address);
+    // A connection closed because no secure random bytes came for its challenge.
+    void noteNoChallenge();
+    // Counts a connection of the address closed because it held a place
+    // without logging in: dropped for a newcomer or timed out.
+    void recordSilentClose(const std::string& address);
+    // Such closes of the address lately, faded over silentCloseTime.
+    double silentCloses(const std::string& address) const;
 
 private:
     struct FailureRecord {
@@ -272,15 +288,18 @@ private:
         double lastFailure = 0.0;
         double lockedUntil = 0.0;
     };
-    // How often an address connected lately: a count that decays over
-    // recentConnectTime.
-    struct ConnectRecord {
+    struct SilentRecord {
         double count = 0.0;
         double last = 0.0;
     };
-    // Connections refused or dropped for the limits since the last line.
-    struct LimitReport {
-        int counts[4] = {};
+    // One group of log lines: the first event after a quiet interval is
+    // written as it happens, the others counted by kind for one sum.
+    struct LineGroup {
+        const char* what = "";          // the events in the sum ("failed logins")
+        std::vector<const char*> kinds; // each kind in the sum, when there are several
+        bool audit = false;             // kept whoever silenced the debug channel
+        DebugType severity = DT_Warning;
+        std::vector<int> counts;
         double lastLine = 0.0;
         bool anyLine = false;
     };
@@ -290,12 +309,12 @@ private:
     // Makes room for a newcomer from `address`; false when it must be refused.
     bool admit(const std::string& address);
     void updateConnectionCounts();
-    // Counts a connection from `address` and answers its recent count.
-    double countConnect(const std::string& address);
-    double recentConnects(const std::string& address) const;
-    double decayed(const ConnectRecord& record) const;
-    // Writes the sum of the limits' events once an interval has passed.
-    void flushLimitReport();
+    double faded(const SilentRecord& record) const;
+    // True when the event's line is to be written now; else it is counted.
+    bool lineDue(LineGroup& group, std::size_t kind);
+    // Writes the group's sum once an interval has passed.
+    void flushLines(LineGroup& group);
+    static void writeLine(const LineGroup& group, const std::string& text);
 
     std::string mAddress;
     int mPort;
@@ -308,8 +327,11 @@ private:
     std::string mPassword;
     RemoteAdminSettings mSettings;
     std::map<std::string, FailureRecord> mFailures;
-    std::map<std::string, ConnectRecord> mConnects;
-    LimitReport mLimitReport;
+    std::map<std::string, SilentRecord> mSilent;
+    LineGroup mLimitLines;
+    LineGroup mFailureLines;
+    LineGroup mLockOutLines;
+    LineGroup mChallengeLines;
     bool mStartFailureReported = false;
 };
 

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -451,6 +452,41 @@ TEST_F(RemoteAdminTest, ConnectionsOpenWhenTheLockStartsAreRefusedToo)
     EXPECT_EQ(verdict[0], 0);
 }
 
+TEST_F(RemoteAdminTest, FailedLoginsAndLockOutsFromManyAddressesLeaveALineAndASumAMinute)
+{
+    settings.maxFailedLogins = 3;
+    start();
+    auto guessFrom = [&](const std::string& from) {
+        auto client = connect(from.c_str());
+        EXPECT_EQ(client->login(*server, kUser, "guess"), 0) << from;
+        EXPECT_TRUE(client->closedBy(*server));
+    };
+    auto lines = [](const std::string& text) {
+        return std::count_if(capturedWarnings().begin(), capturedWarnings().end(),
+                             [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    // 20 addresses guess three times each: 60 failures and 20 lock-outs.
+    for (int i = 1; i <= 20; ++i)
+        for (int guess = 0; guess < 3; ++guess)
+            guessFrom("127.0.2." + std::to_string(i));
+    EXPECT_EQ(lines("failed login from 127.0.2.1 (wrong user name or password)"), 1);
+    EXPECT_EQ(lines("failed login from"), 1);
+    EXPECT_EQ(lines("127.0.2.1 locked out for"), 1);
+    EXPECT_EQ(lines("locked out for"), 1);
+
+    fakeTime += 61.0;
+    server->run();
+    EXPECT_EQ(lines("in the last 61 s, 59 more failed logins"), 1);
+    EXPECT_EQ(lines("in the last 61 s, 19 more addresses locked out after failed logins"), 1);
+    server->run();
+    EXPECT_EQ(lines("more failed logins"), 1);
+
+    // After a quiet minute the next failure is told as it happens.
+    fakeTime += 61.0;
+    guessFrom("127.0.2.50");
+    EXPECT_EQ(lines("failed login from 127.0.2.50"), 1);
+}
+
 TEST_F(RemoteAdminTest, ConnectionThatDoesNotLogInInTimeIsClosed)
 {
     settings.loginTimeout = 10.0;
@@ -600,6 +636,119 @@ TEST_F(RemoteAdminTest, SilentPeersFromManyAddressesCannotKeepAnAdministratorOut
     EXPECT_TRUE(anyWarningHas("more connections refused or dropped: "));
 }
 
+TEST_F(RemoteAdminTest, SilentPeersRotatingOverManyAddressesCannotKeepAnAdministratorOut)
+{
+    // One silent connection at a time, each from the next of many
+    // addresses, held until the server closes it: every address connects
+    // rarely, and together they keep every place taken.
+    struct Rotation {
+        int addresses;
+        double perSecond;
+    };
+    constexpr double kPoll = 1.0 / 60;
+    for (const Rotation rotation : {Rotation{10, 1.0}, Rotation{40, 1.0}, Rotation{150, 4.0}}) {
+        SCOPED_TRACE(std::to_string(rotation.addresses) + " addresses, " + std::to_string(rotation.perSecond) +
+                     " a second");
+        start();
+        std::vector<std::unique_ptr<Client>> silent;
+        int nextAddress = 0;
+        double nextPeer = fakeTime;
+        std::size_t closed = 0;
+        auto churn = [&](double seconds) {
+            for (const double end = fakeTime + seconds; fakeTime < end; fakeTime += kPoll) {
+                if (fakeTime >= nextPeer) {
+                    const std::string from = "127.0.1." + std::to_string(1 + nextAddress);
+                    silent.push_back(std::make_unique<Client>(server->getListeningPort(), *server, from.c_str()));
+                    nextAddress = (nextAddress + 1) % rotation.addresses;
+                    nextPeer += 1.0 / rotation.perSecond;
+                }
+                server->run();
+                closed += std::erase_if(silent, [](const std::unique_ptr<Client>& peer) { return peer->closedNow(); });
+            }
+        };
+        churn(10.0);
+        for (int poll = 0; poll < 600 && server->getConnectionCount() < static_cast<std::size_t>(settings.maxConnections);
+             ++poll)
+            churn(kPoll);
+        ASSERT_EQ(server->getConnectionCount(), static_cast<std::size_t>(settings.maxConnections));
+        const std::size_t closedBefore = closed;
+
+        // The administrator connects every 2 s from his own address, from
+        // the rotation's first round on, and sends his login a second after
+        // his challenge.
+        int in = 0;
+        constexpr int kAttempts = 30;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            auto admin = connect();
+            const bool challenged = admin->receive(*server, 10, admin->challenge);
+            churn(1.0);
+            std::string verdict;
+            if (challenged) {
+                admin->send(admin->loginBytes(kUser, kPassword));
+                if (admin->receive(*server, 1, verdict) && verdict[0] == 1) {
+                    admin->send(message({"ConsoleMessage 0", "echo in"}));
+                    Strings reply;
+                    in += admin->receiveMessage(*server, reply) && reply == Strings{"in"} ? 1 : 0;
+                }
+            }
+            admin.reset();
+            churn(1.0);
+        }
+        EXPECT_EQ(in, kAttempts);
+        EXPECT_GE(closed - closedBefore, static_cast<std::size_t>(kAttempts)) << "the rotation went on meanwhile";
+    }
+}
+
+TEST_F(RemoteAdminTest, SilentConnectionsTheServerClosesCountAgainstTheirAddress)
+{
+    settings.maxConnections = 2;
+    settings.loginTimeout = 10.0;
+    start();
+    auto pollUntil = [&](std::size_t connections) {
+        for (int poll = 0; poll < kMaxPolls && server->getConnectionCount() != connections; ++poll)
+            server->run();
+    };
+    // One that leaves of itself before its login (a port probe) is not counted.
+    auto leaver = connect("127.0.0.2");
+    ASSERT_TRUE(leaver->receive(*server, 10, leaver->challenge));
+    fakeTime += 3.0;
+    leaver.reset();
+    pollUntil(0);
+    EXPECT_EQ(server->silentCloses("127.0.0.2"), 0.0);
+
+    // Timed out: counted.
+    auto silent = connect("127.0.0.2");
+    ASSERT_TRUE(silent->receive(*server, 10, silent->challenge));
+    fakeTime += 10.5;
+    EXPECT_TRUE(silent->closedBy(*server));
+    EXPECT_DOUBLE_EQ(server->silentCloses("127.0.0.2"), 1.0);
+
+    // Dropped for a newcomer: counted, and the earlier count fades.
+    auto first = connect("127.0.0.3");
+    ASSERT_TRUE(first->receive(*server, 10, first->challenge));
+    auto second = connect("127.0.0.2");
+    ASSERT_TRUE(second->receive(*server, 10, second->challenge));
+    fakeTime += 6.0;
+    auto newcomer = connect("127.0.0.4");
+    ASSERT_TRUE(newcomer->receive(*server, 10, newcomer->challenge));
+    EXPECT_TRUE(second->closedBy(*server)) << "the address with a count gives way though it came later";
+    EXPECT_TRUE(first->silentFor(*server));
+    EXPECT_DOUBLE_EQ(server->silentCloses("127.0.0.2"), 1.0 + std::exp(-6.0 / settings.silentCloseTime));
+    EXPECT_EQ(server->silentCloses("127.0.0.3"), 0.0);
+
+    // A session that ends after its login counts nothing; a login clears
+    // the address's count.
+    first.reset();
+    newcomer.reset();
+    pollUntil(0);
+    auto member = loggedIn("127.0.0.3");
+    member.reset();
+    pollUntil(0);
+    EXPECT_EQ(server->silentCloses("127.0.0.3"), 0.0);
+    auto admin = loggedIn("127.0.0.2");
+    EXPECT_EQ(server->silentCloses("127.0.0.2"), 0.0);
+}
+
 TEST(RemoteAdminEviction, ChoosesThePlaceANewcomerTakes)
 {
     using Waiting = std::vector<WaitingConnection>;
@@ -607,34 +756,35 @@ TEST(RemoteAdminEviction, ChoosesThePlaceANewcomerTakes)
         const char* what;
         Waiting waiting;
         std::string newcomer;
-        std::map<std::string, double> connects;
+        std::map<std::string, double> closes; // silent connections closed lately; none when left out
         std::optional<std::size_t> drop;
     };
     const std::vector<Case> cases = {
         {"nothing waits: the newcomer is refused", {}, "n", {}, std::nullopt},
-        {"the address holding most gives its oldest",
-         {{"a", 3.0}, {"b", 1.0}, {"b", 2.0}, {"c", 0.5}}, "n", {}, 1},
-        {"equal holders: the one connecting most often",
-         {{"a", 1.0}, {"b", 2.0}, {"c", 3.0}}, "n", {{"a", 1.0}, {"b", 6.0}, {"c", 5.0}, {"n", 1.0}}, 1},
-        {"equal holders connecting alike: the oldest",
-         {{"a", 2.0}, {"b", 1.0}, {"c", 3.0}}, "n", {{"a", 2.0}, {"b", 2.0}, {"c", 2.0}, {"n", 2.0}}, 1},
-        {"a newcomer holding as many as any is refused",
-         {{"a", 1.0}, {"n", 2.0}, {"b", 3.0}}, "n", {}, std::nullopt},
-        {"a trade of places goes to the one connecting less often",
-         {{"a", 1.0}, {"b", 2.0}}, "n", {{"a", 5.0}, {"b", 6.0}, {"n", 1.0}}, 1},
-        {"a newcomer connecting more often than every holder is refused",
-         {{"a", 1.0}, {"b", 2.0}}, "n", {{"a", 1.0}, {"b", 2.0}, {"n", 6.0}}, std::nullopt},
+        {"the address holding most gives its oldest", {{"a", 3.0}, {"b", 1.0}, {"b", 2.0}, {"c", 0.5}}, "n", {}, 1},
+        {"holding most outweighs more closes",
+         {{"a", 3.0}, {"b", 1.0}, {"b", 2.0}}, "n", {{"a", 50.0}, {"b", 1.0}}, 1},
+        {"a newcomer holding as many as any is refused", {{"a", 1.0}, {"n", 2.0}, {"b", 3.0}}, "n", {}, std::nullopt},
+        {"equal holders: the one closed most often", {{"a", 1.0}, {"b", 2.0}, {"c", 3.0}}, "n",
+         {{"a", 2.0}, {"b", 9.0}, {"c", 4.0}}, 1},
+        {"equal holders never closed: the oldest", {{"a", 2.0}, {"b", 1.0}, {"c", 3.0}}, "n", {}, 1},
+        {"an address never closed keeps its place against any closed, however faded",
+         {{"admin", 1.0}, {"p", 2.0}, {"q", 3.0}}, "r", {{"p", 0.01}, {"q", 0.02}, {"r", 30.0}}, 2},
+        {"a rotating newcomer closed before still takes a place from a rotating holder",
+         {{"p", 1.0}, {"q", 2.0}}, "r", {{"p", 0.5}, {"q", 0.2}, {"r", 8.0}}, 0},
+        {"a newcomer closed before takes a place among holders never closed",
+         {{"p", 1.0}, {"q", 2.0}}, "admin", {{"admin", 2.0}}, 0},
         {"a second place of the newcomer's against an address holding three",
-         {{"a", 1.0}, {"a", 2.0}, {"a", 3.0}, {"n", 4.0}}, "n", {{"a", 1.0}, {"n", 9.0}}, 0},
-        {"two against one: a trade, the newcomer connecting more often refused",
-         {{"a", 1.0}, {"a", 2.0}, {"n", 4.0}}, "n", {{"a", 1.0}, {"n", 3.0}}, std::nullopt},
+         {{"a", 1.0}, {"a", 2.0}, {"a", 3.0}, {"n", 4.0}}, "n", {{"n", 9.0}}, 0},
+        {"two against one: the address holding two gives its oldest",
+         {{"a", 2.0}, {"a", 1.0}, {"n", 4.0}}, "n", {{"n", 3.0}}, 1},
     };
     for (const Case& row : cases) {
-        const auto connects = [&](const std::string& address) {
-            const auto found = row.connects.find(address);
-            return found == row.connects.end() ? 1.0 : found->second;
+        const auto closes = [&](const std::string& address) {
+            const auto found = row.closes.find(address);
+            return found == row.closes.end() ? 0.0 : found->second;
         };
-        EXPECT_EQ(chooseConnectionToDrop(row.waiting, row.newcomer, connects), row.drop) << row.what;
+        EXPECT_EQ(chooseConnectionToDrop(row.waiting, row.newcomer, closes), row.drop) << row.what;
     }
 }
 
