@@ -30,23 +30,30 @@ deaths, the game status, the soldiers' places as the watcher of their team
 sees them, their headings, the fire button of their player records) and
 the event log, each criterion with the fault it exists for: both rounds
 end (a round that never ends); no live bot on foot is stuck for more than
-60 s while a round plays: within 2 m of one place, pressing no fire
+120 s while a round plays (sound builds: at most 59 s in 33 runs under
+CI's load; a bot whose path is not followed stands the whole round): within 2 m of one place, pressing no fire
 button, turning less than 45 degrees and with no live enemy within his
 kit's farthest reach, but for a holder, a bot within the radius of a
 point his team holds or is taking (the point's place and radius from the
 mod's scripts, its team and attacker from the records the watcher is
 told of), whose stays are printed apart (a bot whose path is not
-followed); at most one bot spawn in twenty has a live enemy within 30 m
-(spawn points drawn beside the enemy); bots of both teams reach the
-Crossroads in every round (a side that never goes for the middle). Who is there first, and who takes it first,
-is printed by round: a near even draw each round, which two rounds cannot
-show to vary without failing one run in two.
+followed); at most two bot spawns, or one in ten where that is more,
+have a live enemy within 30 m (spawn points where the enemy goes: sound
+builds had at most one such spawn a run, of 12 to 41). Printed, not checked: whether bots
+of both teams reach the Crossroads in every round (a team that goes to its
+near point first does not always get there within 3 minutes, which is
+play: it missed in 7 of 18 sound runs under CI's load), who is there first
+and who takes it first, by round: a near even draw each round, which two
+rounds cannot show to vary without failing one run in two. A side that
+never takes a point fails the outside check's captures.
 
 --check-tdm plays the same copy with team deathmatch first in its map list:
-one round of 5 minutes, bots alone, checked as above but for the
-Crossroads (no point wins a deathmatch), and for the kills instead: the
-round never goes 3 minutes without a kill of a bot by a bot, from its
-start to its end (bots that stop fighting).
+one round of 5 minutes, bots alone, checked as above, and for the kills:
+the round has a kill of a bot by a bot (bots that do not fight: a fire
+plan or trigger that never fires has none). The longest time without one,
+from the round's start to its end, is printed: sound builds under CI's
+load went up to 214 s without one (60 s at the median of 19 runs), so a
+bound on it would fail sound runs.
 
 Run two side by side for figures over two servers; --figures prints the
 figures of the kept logs of several runs together.
@@ -181,7 +188,8 @@ def figures(events, bots, teams, vehicles_by_round=None, out=print):
 NAMES = ('spawnEvent', 'scoreEvent', 'enterVehicle', 'exitVehicle', 'endGame', 'roundInit', 'pickupKit')
 
 STILL = 2.0  # m: a bot on foot that keeps within this of one place stands still
-STILL_FOR = 60.0  # s
+STILL_FOR = 60.0  # s: windows this long are printed
+STUCK_FOR = 120.0  # s: a window this long fails the check
 TURN = 45.0  # degrees: a bot who turns this far is looking about, not stuck
 NEAR_ENEMY = 30.0  # m
 POINTS = {'Crossroads': CROSSROADS, 'Quarry': (115.0, 182.0), 'Beacon': (205.0, 138.0)}
@@ -655,8 +663,8 @@ def check_settings(rounds, minutes):
 
 
 CHECK_SETTINGS = check_settings(CHECK_ROUNDS, CHECK_ROUND)
-NEAR_ENEMY_SHARE = 0.05
-KILL_GAP = 180.0  # s: the longest a deathmatch round may go without a kill
+NEAR_ENEMY_SHARE = 0.1
+NEAR_ENEMY_ALLOWED = 2  # spawns, whatever their share
 
 
 def tdm_first(mod):
@@ -741,21 +749,22 @@ def watch_check(server, mod, rounds, minutes, deathmatch):
 
     print('--- the moves check, per criterion ---')
     criterion('rounds', over and len(result['rounds']) >= rounds, '%d rounds over' % len(result['rounds']))
-    criterion('standing', not moves.windows,
+    criterion('standing', not [w for w in moves.windows if w[4] > STUCK_FOR],
               '%d windows of more than %g s in which a live bot on foot stayed within %g m, pressed no fire '
               'button, turned less than %g degrees and had no live enemy within his reach (bot, team, round, '
-              'place, seconds): %s' % (len(moves.windows), STILL_FOR, STILL, TURN, moves.windows[:8]))
+              'place, seconds): %s (failing over %g s)' % (len(moves.windows), STILL_FOR, STILL, TURN,
+                                                          moves.windows[:8], STUCK_FOR))
     print('(a figure) the longest windows (s): %s' % moves.longest)
     print('(holding, not checked) %d windows of more than %g s in which a live bot on foot stood within the radius '
           'of a point his team held or took: %s' % (len(moves.holding), STILL_FOR, moves.holding[:8]))
     near = [s for s in moves.spawns if s[3] is not None and s[3] < NEAR_ENEMY]
-    criterion('spawn enemies', bool(moves.spawns) and len(near) <= NEAR_ENEMY_SHARE * len(moves.spawns),
+    criterion('spawn enemies', bool(moves.spawns) and
+              len(near) <= max(NEAR_ENEMY_ALLOWED, NEAR_ENEMY_SHARE * len(moves.spawns)),
               '%d of %d bot spawns with a live enemy within %g m (bot, team, place, metres): %s' % (
                   len(near), len(moves.spawns), NEAR_ENEMY, [(s[0], s[1], s[2], round(s[3], 1)) for s in near][:8]))
-    # Who is first at the middle is a near even draw each round, so two
-    # rounds cannot show that it varies without failing one run in two when
-    # it does: the check asks that both teams reach the Crossroads in every
-    # round, and prints who was there first and who took it first.
+    # Who is first at the middle is a near even draw each round, and a team
+    # that goes to its near point first may not reach it in 3 minutes:
+    # printed, not checked.
     both = [r for r in range(1, rounds + 1) if all((r, t) in moves.at_middle for t in (1, 2))]
     first_there = [min((t for t in (1, 2) if (r, t) in moves.at_middle), key=lambda t: moves.at_middle[(r, t)],
                        default=None) for r in range(1, rounds + 1)]
@@ -765,12 +774,13 @@ def watch_check(server, mod, rounds, minutes, deathmatch):
     if deathmatch:
         # The first round only: it is the one that stalled.
         gaps = kill_gaps(events, known, result['rounds'][0]) if result['rounds'] else []
-        criterion('kill gaps', bool(gaps) and max(gaps) <= KILL_GAP,
-                  'longest time without a kill of a bot by a bot in the first round: %s s (at most %g); gaps %s' % (
-                      '%.0f' % max(gaps) if gaps else '?', KILL_GAP, [round(g) for g in gaps]))
+        criterion('kill gaps', len(gaps) > 1,
+                  'kills of a bot by a bot in the first round: %d (at least 1); longest time without one: %s s (a '
+                  'figure); gaps %s' % (max(len(gaps) - 1, 0), '%.0f' % max(gaps) if gaps else '?',
+                                        [round(g) for g in gaps]))
         print('(not checked) %s' % middle)
     else:
-        criterion('middle', len(both) == rounds, middle)
+        print('(not checked) %s' % middle)
     print('---')
     failed = [name for name, met in results if not met]
     check(not failed, 'every criterion is met; not met: %s' % failed)

@@ -35,9 +35,11 @@ sets lies well outside what sound builds do under CI's load.
 - moving: no live bot on foot is stuck: within 2 m of one place, pressing
   no fire button, turning less than 45 degrees from the way he faced and
   with no live enemy (soldier or vehicle) within his kit's farthest reach
-  (the weapons' "weaponTemplate.maxRange" in the mod), for more than 90 s
-  in a single round or 60 s in the long run; his spawn, his death, a
-  vehicle or the round's end end a stay. A bot who stays on one spot while
+  (the weapons' "weaponTemplate.maxRange" in the mod), for more than
+  180 s; his spawn, his death, a vehicle or the round's end end a stay.
+  Sound builds stood so at most 106 s, and 11 s at the median of their
+  longest, in 40 single rounds under CI's load; a bot whose path is not
+  followed stands the whole round (238-298 s). A bot who stays on one spot while
   he fires, or while an enemy is within his reach, fights; one who stood
   all along within the radius of a control point his team holds or is
   taking (its place and radius from the mod's scripts, its team and
@@ -45,8 +47,10 @@ sets lies well outside what sound builds do under CI's load.
   elsewhere: his stays are printed apart. Fault: a bot whose path is not
   followed (he neither moves, fires nor turns with an order to go). The
   stays on one spot whatever he did are printed as a figure.
-- kill gaps (tdm): the first round never goes 180 s without a kill, from
-  its start to its end. Fault: a deathmatch in which bots stop fighting.
+- kill gaps (tdm): the first round has a kill. Fault: a deathmatch in
+  which bots do not fight (none when the trigger is never pressed). The
+  longest time without a kill, from the round's start to its end, is a
+  figure: sound builds went up to 136 s in 20 rounds under CI's load.
 - the stander (long): bots kill the player standing at his camp in at most
   one life in ten (at least one allowed); a single round prints the
   figure only. Fault: a camp within a bot's reach.
@@ -78,15 +82,14 @@ MODES = {
     # kills: the least kills of bots by bots of the other team a minute.
     # still: the longest a bot on foot may stand, in s; stander: whether
     # the standing player's deaths at his camp fail the run.
-    'conquest': {'rounds': 1, 'time': 5, 'ratio': 100, 'kills': 0.5, 'still': 90.0, 'stander': False},
-    'tdm': {'rounds': 1, 'time': 4, 'ratio': 100, 'kills': None, 'still': 90.0, 'stander': False},
-    'long': {'rounds': 3, 'time': 5, 'ratio': 100, 'kills': 1.5, 'still': 60.0, 'stander': True},
+    'conquest': {'rounds': 1, 'time': 5, 'ratio': 100, 'kills': 0.5, 'still': 180.0, 'stander': False},
+    'tdm': {'rounds': 1, 'time': 4, 'ratio': 100, 'kills': None, 'still': 180.0, 'stander': False},
+    'long': {'rounds': 3, 'time': 5, 'ratio': 100, 'kills': 1.5, 'still': 180.0, 'stander': True},
 }
 RIFLE_KIT = 1
 STANDER_TEAM = 1
 STILL = 2.0  # m
 STILL_FOR = 60.0  # s
-KILL_GAP = 180.0  # s: the longest the first deathmatch round may go without a kill
 TURN = 45.0  # degrees: a bot who turns this far from where he faced is looking about, not stuck
 FACING = 10.0  # m
 FACING_OFF = 30.0  # degrees
@@ -520,8 +523,8 @@ def run_mode(mode):
             times = [began] + sorted(t for t, _, _ in kills if began <= t <= ended) + [ended]
             gap = max(u - t for t, u in zip(times, times[1:]))
             figures['kill_gap'] = round(gap)
-            criterion('kill gaps', gap < KILL_GAP, 'the first round of %.0f s had %d kills, longest without one %.0f s'
-                      ' (failing at %g s)' % (ended - began, len(times) - 2, gap, KILL_GAP))
+            criterion('kill gaps', len(times) > 2, 'the first round of %.0f s had %d kills (at least 1); longest '
+                      'without one %.0f s (a figure)' % (ended - began, len(times) - 2, gap))
         # What a player would notice, each beside its bound.
         print('%-14s %s  windows of over %g s in which a bot on foot faced a live enemy within %g m and %g degrees '
               'without pressing his fire button or the enemy losing a hit point (bot, enemy, s, m, degrees): %s; '
