@@ -30,7 +30,7 @@ deaths, the game status, the soldiers' places as the watcher of their team
 sees them, their headings, the fire button of their player records) and
 the event log, each criterion with the fault it exists for: both rounds
 end (a round that never ends); no live bot on foot is stuck for more than
-120 s while a round plays (sound builds: at most 59 s in 33 runs under
+120 s while a round plays (sound builds: at most 59 s in 36 runs under
 CI's load; a bot whose path is not followed stands the whole round): within 2 m of one place, pressing no fire
 button, turning less than 45 degrees and with no live enemy within his
 kit's farthest reach, but for a holder, a bot within the radius of a
@@ -42,7 +42,7 @@ have a live enemy within 30 m (spawn points where the enemy goes: sound
 builds had at most one such spawn a run, of 12 to 41). Printed, not checked: whether bots
 of both teams reach the Crossroads in every round (a team that goes to its
 near point first does not always get there within 3 minutes, which is
-play: it missed in 7 of 18 sound runs under CI's load), who is there first
+play: it missed in 7 of 20 sound runs under CI's load), who is there first
 and who takes it first, by round: a near even draw each round, which two
 rounds cannot show to vary without failing one run in two. A side that
 never takes a point fails the outside check's captures.
@@ -52,7 +52,7 @@ one round of 5 minutes, bots alone, checked as above, and for the kills:
 the round has a kill of a bot by a bot (bots that do not fight: a fire
 plan or trigger that never fires has none). The longest time without one,
 from the round's start to its end, is printed: sound builds under CI's
-load went up to 214 s without one (60 s at the median of 19 runs), so a
+load went up to 214 s without one (60 s at the median of 20 runs), so a
 bound on it would fail sound runs.
 
 Run two side by side for figures over two servers; --figures prints the
