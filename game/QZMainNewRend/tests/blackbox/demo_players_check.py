@@ -38,19 +38,19 @@ sets lies well outside what sound builds do under CI's load.
   (the weapons' "weaponTemplate.maxRange" in the mod), for more than
   180 s; his spawn, his death, a vehicle or the round's end end a stay.
   Sound builds stood so at most 106 s, and 11 s at the median of their
-  longest, in 40 single rounds under CI's load; a bot whose path is not
-  followed stands the whole round (238-298 s). A bot who stays on one spot while
-  he fires, or while an enemy is within his reach, fights; one who stood
-  all along within the radius of a control point his team holds or is
-  taking (its place and radius from the mod's scripts, its team and
-  attacker from its records) holds the point and has no order to go
-  elsewhere: his stays are printed apart. Fault: a bot whose path is not
+  longest, in 56 single rounds under CI's load; a bot whose path is not
+  followed stands the whole round (238-298 s). A bot who stays on one
+  spot while he fires, or while an enemy is within his reach, fights; one
+  who stood all along within the radius of a control point his team
+  holds or is taking (its place and radius from the mod's scripts, its
+  team and attacker from its records) holds the point and has no order
+  to go elsewhere: his stays are printed apart. Fault: a bot whose path is not
   followed (he neither moves, fires nor turns with an order to go). The
   stays on one spot whatever he did are printed as a figure.
 - kill gaps (tdm): the first round has a kill. Fault: a deathmatch in
   which bots do not fight (none when the trigger is never pressed). The
   longest time without a kill, from the round's start to its end, is a
-  figure: sound builds went up to 136 s in 20 rounds under CI's load.
+  figure: sound builds went up to 136 s in 28 rounds under CI's load.
 - the stander (long): bots kill the player standing at his camp in at most
   one life in ten (at least one allowed); a single round prints the
   figure only. Fault: a camp within a bot's reach.
