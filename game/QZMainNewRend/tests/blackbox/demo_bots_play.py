@@ -28,6 +28,14 @@ soldier's destruction is logged once: no two "destroyVehicle" events of a
 soldier name the same place at the same time, and the soldiers destroyed
 number at least the logged kills and at most the logged deaths (each death
 destroys its body once; a kill is one of them).
+
+The fault each check exists for: bots that do not join or join a wrong
+team; a bot spawned away from his team's points; bots that never leave
+their camp (a path not followed, no order given); bots that do not fight
+(a fire plan or trigger that never fires); a point that is never taken (a
+side's orders or the capture); the round's statistics not kept; a death
+booked twice. Each waits for its event until the round's end, and "met
+after" prints when each was met: the bound is the round itself.
 """
 import math
 import os

@@ -27,26 +27,38 @@ for them and the watchers on the server).
 --check plays two conquest rounds of 3 minutes (some 6 minutes in all) and
 checks, from what the watchers are told (score messages for spawns and
 deaths, the game status, the soldiers' places as the watcher of their team
-sees them) and the event log: both rounds end; no live bot on foot stays
-within 2 m of one place for more than 60 s while a round plays, but for a
-holder: a bot within the radius of a point his team holds or is taking
-(the point's place and radius from the mod's scripts, its team and
-attacker from the records the watcher is told of), whose stays are
-printed apart; at most one
-bot spawn in twenty has a live enemy within 30 m; bots of both teams reach
-the Crossroads in every round. Who is there first, and who takes it first,
-is printed by round: a near even draw each round, which two rounds cannot
-show to vary without failing one run in two.
+sees them, their headings, the fire button of their player records) and
+the event log, each criterion with the fault it exists for: both rounds
+end (a round that never ends); no live bot on foot is stuck for more than
+120 s while a round plays (sound builds: at most 59 s in 36 runs under
+CI's load; a bot whose path is not followed stands the whole round): within 2 m of one place, pressing no fire
+button, turning less than 45 degrees and with no live enemy within his
+kit's farthest reach, but for a holder, a bot within the radius of a
+point his team holds or is taking (the point's place and radius from the
+mod's scripts, its team and attacker from the records the watcher is
+told of), whose stays are printed apart (a bot whose path is not
+followed); at most two bot spawns, or one in ten where that is more,
+have a live enemy within 30 m (spawn points where the enemy goes: sound
+builds had at most one such spawn a run, of 12 to 41). Printed, not checked: whether bots
+of both teams reach the Crossroads in every round (a team that goes to its
+near point first does not always get there within 3 minutes, which is
+play: it missed in 7 of 20 sound runs under CI's load), who is there first
+and who takes it first, by round: a near even draw each round, which two
+rounds cannot show to vary without failing one run in two. A side that
+never takes a point fails the outside check's captures.
 
 --check-tdm plays the same copy with team deathmatch first in its map list:
-one round of 5 minutes, bots alone, checked as above but for the
-Crossroads (no point wins a deathmatch), and for the kills instead: the
-round never goes 3 minutes without a kill of a bot by a bot, from its
-start to its end.
+one round of 5 minutes, bots alone, checked as above, and for the kills:
+the round has a kill of a bot by a bot (bots that do not fight: a fire
+plan or trigger that never fires has none). The longest time without one,
+from the round's start to its end, is printed: sound builds under CI's
+load went up to 214 s without one (60 s at the median of 20 runs), so a
+bound on it would fail sound runs.
 
 Run two side by side for figures over two servers; --figures prints the
 figures of the kept logs of several runs together.
 """
+import math
 import os
 import re
 import shutil
@@ -59,8 +71,9 @@ from demo_outside_check import flat, measure_reentries  # noqa: E402
 from gamehost_play import join  # noqa: E402
 from gamehost_run import event_log  # noqa: E402
 from join_client import check  # noqa: E402
-from play_capture import control_points  # noqa: E402
-from play_client import control_point_state, pump_all, told_bots, told_teams  # noqa: E402
+from play_capture import _scripts, control_points  # noqa: E402
+from play_client import (bit_reader, control_point_state, heading_apart, magnitude_bits, pump_all,  # noqa: E402
+                         simple_object_position, told_bots, told_teams)
 
 SETTINGS = {
     'serverName': 'DemoWatch', 'serverNumberOfRounds': 999, 'serverEventLogging': 1,
@@ -175,7 +188,9 @@ def figures(events, bots, teams, vehicles_by_round=None, out=print):
 NAMES = ('spawnEvent', 'scoreEvent', 'enterVehicle', 'exitVehicle', 'endGame', 'roundInit', 'pickupKit')
 
 STILL = 2.0  # m: a bot on foot that keeps within this of one place stands still
-STILL_FOR = 60.0  # s
+STILL_FOR = 60.0  # s: windows this long are printed
+STUCK_FOR = 120.0  # s: a window this long fails the check
+TURN = 45.0  # degrees: a bot who turns this far is looking about, not stuck
 NEAR_ENEMY = 30.0  # m
 POINTS = {'Crossroads': CROSSROADS, 'Quarry': (115.0, 182.0), 'Beacon': (205.0, 138.0)}
 REACHED = 20.0  # m: a bot this near a point has reached it
@@ -220,6 +235,204 @@ class HeldPoints:
         return None
 
 
+# A player state record: its 24-bit mask, then each present field in this
+# order and width (bit, width); 0x10000 carries the view mode and the
+# outside-HUD flag.
+PLAYER_FIELDS = ((0x2, 9), (0x4, 1), (0x8, 9), (0x10, 11), (0x20, 9), (0x40, 9), (0x80, 9), (0x100, 9),
+                 (0x200, 16), (0x400, 1), (0x1000, 1), (0x2000, 1), (0x400000, 1), (0x4000, 11), (0x800, 8),
+                 (0x10000, 6), (0x20000, 9), (0x40000, 9), (0x80000, 9), (0x100000, 9), (0x200000, 9))
+FIRE_HELD, KIT = 0x1000, 0x200000
+# A soldier record ends with its hit points (0x0080, in the fewest bits
+# that hold the maximum plus one), the active item (0x0100, 32 bits), the
+# state bits (0x0800, 13) and the below-terrain bit (0x1000, 1); read from
+# the end, they need no widths of the fields before them.
+SOLDIER_TAIL = ((0x0100, 32), (0x0800, 13), (0x1000, 1))
+SOLDIER_HIT_POINTS = 0x0080
+SOLDIER_MAX_HIT_POINTS = 100  # the demo soldier's (objects/demo.con)
+REACH = 50.0  # m: the farthest a soldier's weapon reaches when his kit is not known
+FRESH = 3.0  # s: a place read longer ago says nothing of where he stands now
+
+
+def player_record(bits):
+    """{mask bit: value} of the fields of a player state record."""
+    r = bit_reader(bits)
+    mask = r.u(24)
+    return {bit: r.u(width) for bit, width in PLAYER_FIELDS if mask & bit}
+
+
+def soldier_hit_points(bits, maximum=SOLDIER_MAX_HIT_POINTS):
+    """The hit points a soldier record carries, or None."""
+    if len(bits) < 15:
+        return None
+    mask = sum(b << i for i, b in enumerate(bits[:14]))
+    if not mask & SOLDIER_HIT_POINTS:
+        return None
+    end = len(bits) - sum(width for bit, width in SOLDIER_TAIL if mask & bit)
+    start = end - magnitude_bits(maximum)
+    if start < 15:
+        return None
+    value = sum(b << i for i, b in enumerate(bits[start:end]))
+    return value if value <= maximum else None
+
+
+def kit_reaches(mod):
+    """{(team, kit number): the farthest reach in m of the kit's weapons}
+    from the mod's scripts: the kits a team's spawn request names in order
+    ("game.setKit"), their weapons ("addTemplate"), the weapons' AI
+    templates and those templates' "weaponTemplate.maxRange"; the medic pack
+    reaches no enemy and the kit's farthest weapon counts."""
+    kits, contents, ai_of, ranges = {}, {}, {}, {}
+    template = active = ai_weapon = None
+    for path in _scripts(mod):
+        for line in open(path, encoding='latin-1'):
+            words = line.split()
+            if len(words) < 2:
+                continue
+            key = words[0].lower()
+            if key == 'game.setkit' and len(words) >= 4:
+                kits.setdefault(int(words[1]), []).append(words[3])
+            elif key == 'objecttemplate.create' and len(words) >= 3:
+                template = words[2] if words[1] == 'Kit' else None
+            elif key == 'objecttemplate.addtemplate' and template:
+                contents.setdefault(template, []).append(words[1])
+            elif key == 'objecttemplate.active':
+                active = words[1]
+            elif key == 'objecttemplate.aitemplate' and active:
+                ai_of[active] = words[1]
+            elif key == 'weapontemplate.create':
+                ai_weapon = words[1]
+            elif key == 'weapontemplate.maxrange' and ai_weapon:
+                ranges[ai_weapon] = float(words[1])
+    out = {}
+    for team, names in kits.items():
+        for number, kit in enumerate(names):
+            reach = [ranges[ai_of[w]] for w in contents.get(kit, []) if ranges.get(ai_of.get(w), 0.0) > 2.0]
+            if reach:
+                out[(team, number)] = max(reach)
+    return out
+
+
+class Observer:
+    """What the watchers are told of every player besides where his soldier
+    stands: from his player record, when he presses the fire button and
+    his kit; from his soldier's record, when his hit points fall; and the
+    places of the vehicles live players sit in. Every watcher's stream is
+    read, as each may miss a record the other gets."""
+
+    def __init__(self, watchers, teams, alive, reaches):
+        self.watchers = watchers
+        self.teams = teams  # callable: {player: team}
+        self.alive = alive  # callable: whether a player is alive
+        self.reaches = reaches  # kit_reaches
+        self.hooked = set()  # (watcher index, network id) read
+        self.pressed = {}  # player -> when a press of his fire button was last seen
+        self.held = {}  # (watcher index, player) -> the fire button as last read
+        self.kit = {}  # player -> his kit number
+        self.hit = {}  # soldier network id -> (hit points, when they last fell)
+
+    def step(self):
+        for i, c in enumerate(self.watchers):
+            for p in self.teams():
+                record = 2 * p + 1  # a player record's network id
+                if (i, record) not in self.hooked:
+                    self.hooked.add((i, record))
+                    c.watchers[record] = self._reader(i, p)
+                soldier = c.soldiers.get(p)
+                if soldier is not None and (i, soldier) not in self.hooked:
+                    self.hooked.add((i, soldier))
+                    c.watchers[soldier] = self._soldier_reader(soldier)
+                vehicle = c.vehicles.get(p)
+                if vehicle not in (None, soldier) and vehicle not in c.decoders and self.alive(p):
+                    c.track(vehicle, simple_object_position)
+
+    def _reader(self, i, p):
+        def read(bits):
+            try:
+                fields = player_record(bits)
+            except EOFError:
+                return
+            if FIRE_HELD in fields:
+                # The bit comes with every change: held now, or pressed and
+                # let go again since the record before.
+                if fields[FIRE_HELD] or self.held.get((i, p)) == 0:
+                    self.pressed[p] = time.monotonic()
+                self.held[(i, p)] = fields[FIRE_HELD]
+            if KIT in fields:
+                self.kit[p] = fields[KIT]
+        return read
+
+    def _soldier_reader(self, soldier):
+        def read(bits):
+            points = soldier_hit_points(bits)
+            if points is None:
+                return
+            before = self.hit.get(soldier)
+            fell = time.monotonic() if before is not None and points < before[0] else (before or (0, None))[1]
+            self.hit[soldier] = (points, fell)
+        return read
+
+    def fired_since(self, p, since):
+        """Whether the player pressed his fire button after `since` or holds it now."""
+        return self.pressed.get(p, -1e18) > since or any(self.held.get((i, p)) == 1
+                                                         for i in range(len(self.watchers)))
+
+    def hurt_since(self, p, since):
+        """Whether his soldier's hit points fell after `since`."""
+        for c in self.watchers:
+            fell = self.hit.get(c.soldiers.get(p), (0, None))[1]
+            if fell is not None and fell > since:
+                return True
+        return False
+
+    def place(self, p, now):
+        """Where the player stands or drives, read within the last 3 s: (x, y, z) or None."""
+        best = None
+        for c in self.watchers:
+            soldier, vehicle = c.soldiers.get(p), c.vehicles.get(p)
+            net = soldier if vehicle in (None, soldier) else vehicle
+            at, when = c.positions.get(net), c.updated.get(net, -1e18)
+            if at is not None and now - when <= FRESH and (best is None or when > best[1]):
+                best = (at, when)
+        return None if best is None else best[0]
+
+    def heading(self, p):
+        """His soldier's heading as a watcher reads it, or None."""
+        for c in self.watchers:
+            h = c.headings.get(c.soldiers.get(p))
+            if h is not None:
+                return h
+        return None
+
+    def reach(self, p):
+        """The farthest his kit's weapons reach, in m."""
+        known = self.reaches.get((self.teams().get(p), self.kit.get(p)))
+        return known if known is not None else max(list(self.reaches.values()) + [REACH])
+
+    def enemies(self, p, now):
+        """[(enemy, his place)] of the live enemies whose place is known."""
+        teams = self.teams()
+        out = []
+        for q, team in teams.items():
+            if team in (None, teams.get(p)) or not self.alive(q):
+                continue
+            at = self.place(q, now)
+            if at is not None:
+                out.append((q, at))
+        return out
+
+    def engaged(self, p, at, now):
+        """Whether a live enemy is within his weapon's reach."""
+        reach = self.reach(p)
+        return any(flat(at, e) <= reach for _, e in self.enemies(p, now))
+
+
+def facing_off(heading, at, target):
+    """The angle in degrees between the way a soldier with this heading
+    faces (a heading of -90 faces +x) and the bearing of the target."""
+    bearing = math.degrees(math.atan2(target[0] - at[0], target[-1] - at[-1]))
+    return heading_apart(bearing, -heading)
+
+
 class Moves:
     """What the watchers are told of the bots' lives and moves, read as it
     comes: the score messages say when a bot spawns and dies, the game
@@ -231,7 +444,7 @@ class Moves:
     stood within the radius of a point his team held or took all along
     (held, a HeldPoints) is a holder's and is kept apart."""
 
-    def __init__(self, events_from, watcher_of, teams, held=None):
+    def __init__(self, events_from, watcher_of, teams, held=None, reaches=None):
         self.events_from = events_from  # the client whose history gives the events
         self.watcher_of = watcher_of  # team -> the client that sees that team's soldiers
         self.teams = teams  # callable: {player: team}
@@ -240,6 +453,10 @@ class Moves:
         self.round = 0
         self.alive = {}  # bot -> (soldier net id, when he spawned)
         self.held = held
+        self.observer = Observer([watcher_of[t] for t in sorted(watcher_of)], teams, lambda p: p in self.alive,
+                                 reaches or {})
+        self.headings = {}  # bot -> the heading his window began with
+        self.longest = {}  # 'standing' or 'holding' -> the longest window, s
         self.anchor = {}  # bot -> (place, since, whether he held a point at every sighting)
         self.pending = {}  # bot -> when he spawned, until his soldier's first place is read
         self.windows = []  # (bot, team, round, place, seconds)
@@ -266,6 +483,9 @@ class Moves:
 
     def close(self, bot, now):
         a = self.anchor.pop(bot, None)
+        if a is not None:
+            key = 'holding' if a[2] else 'standing'
+            self.longest[key] = max(self.longest.get(key, 0.0), round(now - a[1], 1))
         if a is not None and now - a[1] > STILL_FOR:
             (self.holding if a[2] else self.windows).append(
                 (bot, self.teams().get(bot), self.round, tuple(round(v) for v in a[0]), round(now - a[1])))
@@ -298,6 +518,7 @@ class Moves:
         self.read = len(history)
         if not self.playing:
             return
+        self.observer.step()
         teams = self.teams()
         for b in list(self.alive):
             at, on_foot = self.place(b)
@@ -324,11 +545,21 @@ class Moves:
                         self.first_point[key] = name
             holds = self.held is not None and self.held.holder(teams.get(b), at) is not None
             a = self.anchor.get(b)
-            if a is None or flat(at, a[0]) > STILL:
+            if a is None or flat(at, a[0]) > STILL or self.busy(b, at, now, a[1]):
                 self.close(b, now)
                 self.anchor[b] = (at, now, holds)
+                self.headings[b] = self.observer.heading(b)
             elif a[2] and not holds:
                 self.anchor[b] = (a[0], a[1], False)
+
+    def busy(self, bot, at, now, since):
+        """Whether the bot fights or looks about (as the players check has
+        it): he pressed his fire button since `since`, turned 45 degrees
+        from the way he faced then, or has a live enemy within his weapon's
+        reach."""
+        heading, first = self.observer.heading(bot), self.headings.get(bot)
+        turned = heading is not None and first is not None and heading_apart(heading, first) > TURN
+        return self.observer.fired_since(bot, since) or turned or self.observer.engaged(bot, at, now)
 
     def finish(self, now):
         for b in list(self.alive):
@@ -432,8 +663,8 @@ def check_settings(rounds, minutes):
 
 
 CHECK_SETTINGS = check_settings(CHECK_ROUNDS, CHECK_ROUND)
-NEAR_ENEMY_SHARE = 0.05
-KILL_GAP = 180.0  # s: the longest a deathmatch round may go without a kill
+NEAR_ENEMY_SHARE = 0.1
+NEAR_ENEMY_ALLOWED = 2  # spawns, whatever their share
 
 
 def tdm_first(mod):
@@ -486,7 +717,7 @@ def watch_check(server, mod, rounds, minutes, deathmatch):
         return told_bots(clients)
 
     check(pump_all(clients, lambda: len(bots()) >= LEVEL_BOTS, 60.0), 'the watchers are told of %d bots' % LEVEL_BOTS)
-    moves = Moves(a, {1: a, 2: b}, teams, HeldPoints(mod, a))
+    moves = Moves(a, {1: a, 2: b}, teams, HeldPoints(mod, a), kit_reaches(mod))
     known = bots()
     start = time.monotonic()
     last = [start]
@@ -518,19 +749,22 @@ def watch_check(server, mod, rounds, minutes, deathmatch):
 
     print('--- the moves check, per criterion ---')
     criterion('rounds', over and len(result['rounds']) >= rounds, '%d rounds over' % len(result['rounds']))
-    criterion('standing', not moves.windows,
-              '%d windows of more than %g s in which a live bot on foot stayed within %g m (bot, team, round, '
-              'place, seconds): %s' % (len(moves.windows), STILL_FOR, STILL, moves.windows[:8]))
+    criterion('standing', not [w for w in moves.windows if w[4] > STUCK_FOR],
+              '%d windows of more than %g s in which a live bot on foot stayed within %g m, pressed no fire '
+              'button, turned less than %g degrees and had no live enemy within his reach (bot, team, round, '
+              'place, seconds): %s (failing over %g s)' % (len(moves.windows), STILL_FOR, STILL, TURN,
+                                                          moves.windows[:8], STUCK_FOR))
+    print('(a figure) the longest windows (s): %s' % moves.longest)
     print('(holding, not checked) %d windows of more than %g s in which a live bot on foot stood within the radius '
           'of a point his team held or took: %s' % (len(moves.holding), STILL_FOR, moves.holding[:8]))
     near = [s for s in moves.spawns if s[3] is not None and s[3] < NEAR_ENEMY]
-    criterion('spawn enemies', bool(moves.spawns) and len(near) <= NEAR_ENEMY_SHARE * len(moves.spawns),
+    criterion('spawn enemies', bool(moves.spawns) and
+              len(near) <= max(NEAR_ENEMY_ALLOWED, NEAR_ENEMY_SHARE * len(moves.spawns)),
               '%d of %d bot spawns with a live enemy within %g m (bot, team, place, metres): %s' % (
                   len(near), len(moves.spawns), NEAR_ENEMY, [(s[0], s[1], s[2], round(s[3], 1)) for s in near][:8]))
-    # Who is first at the middle is a near even draw each round, so two
-    # rounds cannot show that it varies without failing one run in two when
-    # it does: the check asks that both teams reach the Crossroads in every
-    # round, and prints who was there first and who took it first.
+    # Who is first at the middle is a near even draw each round, and a team
+    # that goes to its near point first may not reach it in 3 minutes:
+    # printed, not checked.
     both = [r for r in range(1, rounds + 1) if all((r, t) in moves.at_middle for t in (1, 2))]
     first_there = [min((t for t in (1, 2) if (r, t) in moves.at_middle), key=lambda t: moves.at_middle[(r, t)],
                        default=None) for r in range(1, rounds + 1)]
@@ -540,12 +774,13 @@ def watch_check(server, mod, rounds, minutes, deathmatch):
     if deathmatch:
         # The first round only: it is the one that stalled.
         gaps = kill_gaps(events, known, result['rounds'][0]) if result['rounds'] else []
-        criterion('kill gaps', bool(gaps) and max(gaps) <= KILL_GAP,
-                  'longest time without a kill of a bot by a bot in the first round: %s s (at most %g); gaps %s' % (
-                      '%.0f' % max(gaps) if gaps else '?', KILL_GAP, [round(g) for g in gaps]))
+        criterion('kill gaps', len(gaps) > 1,
+                  'kills of a bot by a bot in the first round: %d (at least 1); longest time without one: %s s (a '
+                  'figure); gaps %s' % (max(len(gaps) - 1, 0), '%.0f' % max(gaps) if gaps else '?',
+                                        [round(g) for g in gaps]))
         print('(not checked) %s' % middle)
     else:
-        criterion('middle', len(both) == rounds, middle)
+        print('(not checked) %s' % middle)
     print('---')
     failed = [name for name, met in results if not met]
     check(not failed, 'every criterion is met; not met: %s' % failed)

@@ -17,29 +17,34 @@ death. They watch until the third round is over.
 
 What is measured, each from the watchers' views or the event log, and
 checked once all three rounds are over (every criterion is printed with its
-figures first, met or not):
+figures first, met or not), each with the fault it exists for:
 
 - camps: where the watchers first see each bot's soldier, the nearest two
-  of different teams are 150 m or more apart;
+  of different teams are 150 m or more apart (the camps lie 244 m apart).
+  Fault: soldiers spawned at the other team's points or a shared group;
 - vehicle: a bot enters a vehicle other than its soldier ("enterVehicle"),
   drives it 50 m or more (the farthest the watchers see a vehicle with a
   bot in it from where they first saw it so, or a later place of the bot in
   the log: a kill from it, or getting out), and a bot kills with a
   vehicle's own weapons or gets out of a vehicle ("exitVehicle" of the
-  vehicle he entered, not the free camera a round's end takes him out of);
+  vehicle he entered, not the free camera a round's end takes him out of).
+  Fault: bots that never board, drive or leave a vehicle;
 - re-entries: no bot gets back into a vehicle within 3 s of getting out of
-  it (a crew that left a vehicle under fire and boarded again at once; the
-  armoured car's turret counts as the armoured car, and a bot who changes
-  to another kind of vehicle does not re-enter);
+  it (the armoured car's turret counts as the armoured car, and a bot who
+  changes to another kind of vehicle does not re-enter). Fault: a crew
+  that leaves a vehicle under fire and boards it again at once, over and
+  over;
 - spawn points: no point (the place a "spawnEvent" logs) takes two soldiers
-  within 1 s;
+  within 1 s. Fault: a spawn draw that hands one point to two soldiers;
 - friendly fire: no bot kills a team mate (a "TK", or a "Kill" of a player
-  of the killer's team);
+  of the killer's team). Fault: the line-of-fire test that spares mates;
 - spawn deaths: at most a quarter of the human's deaths come within 5 s
-  of his spawn;
-- captures: bots of both teams capture a point ("FlagCapture");
+  of his spawn. Fault: soldiers killed as they come alive (a camp within
+  the enemy's reach);
+- captures: bots of both teams capture a point ("FlagCapture"). Fault: a
+  side that never takes a point (its strategy, its orders or the capture);
 - rounds: at least one of the three rounds ends before its time limit
-  ("endGame" with reason "tickets").
+  ("endGame" with reason "tickets"). Fault: tickets that never bleed.
 """
 import math
 import os

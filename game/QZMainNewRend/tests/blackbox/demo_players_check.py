@@ -18,56 +18,84 @@ of at most 5 minutes, some 14 minutes in all, whose winners it prints.
 
 What is measured, from the watchers' views and the event log, and checked
 once the rounds are over (every criterion is printed with its figures
-first, met or not):
+first, met or not). The watchers decode every soldier's record (place,
+heading, hit points) and every player record (the fire button, the kit).
+Each criterion names the fault it exists for; a bound no rule of the game
+sets lies well outside what sound builds do under CI's load.
 
+- rounds: every round watched ends ("endGame"). Fault: a round that never
+  ends (the game status machine, the round clock).
 - kills (conquest, long): kills of a bot by a bot of the other team a
-  minute of round time, at least 1.5 over the long run's three rounds; one
-  round holds too few kills for that figure to hold every time, so there
-  the check asks for 0.5, which a server whose bots stopped fighting never
-  reaches;
-- friendly fire: no bot kills a team mate;
-- moving: no live bot on foot stays within 2 m of one place for more than
-  60 s while the round plays (as the watchers see him; his spawn and his
-  death end a stay) over the long run; a single round, as ctest runs it,
-  fails above 90 s, a bot left standing, and prints every stay over 60 s.
-  A bot who stood all along within the radius of a control point his team
+  minute of round time, at least 1.5 over the long run's three rounds and
+  0.5 in a single round. Fault: bots that do not fight (a fire plan or
+  trigger that never fires).
+- friendly fire: no bot kills a team mate; every team kill is printed with
+  its event (weapon, places). Fault: the line-of-fire test that spares
+  mates (a bot fires through or bursts a shell on his own side).
+- moving: no live bot on foot is stuck: within 2 m of one place, pressing
+  no fire button, turning less than 45 degrees from the way he faced and
+  with no live enemy (soldier or vehicle) within his kit's farthest reach
+  (the weapons' "weaponTemplate.maxRange" in the mod), for more than
+  180 s; his spawn, his death, a vehicle or the round's end end a stay.
+  Sound builds stood so at most 106 s, and 11 s at the median of their
+  longest, in 56 single rounds under CI's load; a bot whose path is not
+  followed stands the whole round (238-298 s). A bot who stays on one
+  spot while he fires, or while an enemy is within his reach, fights; one
+  who stood all along within the radius of a control point his team
   holds or is taking (its place and radius from the mod's scripts, its
-  team and attacker from the records the watchers are told of) holds the
-  point: his stay counts as holding, printed apart, and is no stand; each
-  other stay over 60 s is printed with what the bot saw of a point at his
-  sightings and whom he killed meanwhile;
-- kill gaps (tdm): the first round never goes 3 minutes without a kill,
-  counted from the round's start to its end;
+  team and attacker from its records) holds the point and has no order
+  to go elsewhere: his stays are printed apart. Fault: a bot whose path is not
+  followed (he neither moves, fires nor turns with an order to go). The
+  stays on one spot whatever he did are printed as a figure.
+- kill gaps (tdm): the first round has a kill. Fault: a deathmatch in
+  which bots do not fight (none when the trigger is never pressed). The
+  longest time without a kill, from the round's start to its end, is a
+  figure: sound builds went up to 136 s in 28 rounds under CI's load.
 - the stander (long): bots kill the player standing at his camp in at most
   one life in ten (at least one allowed); a single round prints the
-  figure only, since bots holding the Quarry 45 m from his camp may shoot
-  him there.
+  figure only. Fault: a camp within a bot's reach.
+
+Printed beside their bounds and not failed on, as no rule of the game
+bounds them and a run holds too few of them: windows in which
+a bot on foot faces a live enemy within 10 m and 30 degrees for 20 s
+without pressing his fire button or the enemy losing a hit point; kills of
+soldiers within 10 s of their spawn, and those at their camp; wins by side
+and by round of the rotation (the aim, over 30 or more rounds: at most two
+thirds for either); the kills by weapon, and the angle off the killer's
+facing of his victim at each kill (which shows the headings read right).
 """
+import json
 import os
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bot_join import play_on_ai_host  # noqa: E402
-from demo_level_watch import KILL_GAP, HeldPoints, tdm_first  # noqa: E402
+from demo_level_watch import HeldPoints, Observer, facing_off, kit_reaches, tdm_first  # noqa: E402
 from demo_outside_check import Log, flat, measure_team_kills, player  # noqa: E402
-from gamehost_play import join  # noqa: E402
+from gamehost_play import join, spawn_points  # noqa: E402
 from join_client import check  # noqa: E402
-from play_client import pump_all, spawn_request, told_teams  # noqa: E402
+from play_client import heading_apart, pump_all, spawn_request, told_teams  # noqa: E402
 
 WAIT = 60.0
 MODES = {
     # kills: the least kills of bots by bots of the other team a minute.
     # still: the longest a bot on foot may stand, in s; stander: whether
     # the standing player's deaths at his camp fail the run.
-    'conquest': {'rounds': 1, 'time': 5, 'ratio': 100, 'kills': 0.5, 'still': 90.0, 'stander': False},
-    'tdm': {'rounds': 1, 'time': 4, 'ratio': 100, 'kills': None, 'still': 90.0, 'stander': False},
-    'long': {'rounds': 3, 'time': 5, 'ratio': 100, 'kills': 1.5, 'still': 60.0, 'stander': True},
+    'conquest': {'rounds': 1, 'time': 5, 'ratio': 100, 'kills': 0.5, 'still': 180.0, 'stander': False},
+    'tdm': {'rounds': 1, 'time': 4, 'ratio': 100, 'kills': None, 'still': 180.0, 'stander': False},
+    'long': {'rounds': 3, 'time': 5, 'ratio': 100, 'kills': 1.5, 'still': 180.0, 'stander': True},
 }
 RIFLE_KIT = 1
 STANDER_TEAM = 1
 STILL = 2.0  # m
 STILL_FOR = 60.0  # s
+TURN = 45.0  # degrees: a bot who turns this far from where he faced is looking about, not stuck
+FACING = 10.0  # m
+FACING_OFF = 30.0  # degrees
+FACING_FOR = 20.0  # s
+SPAWN_KILL = 10.0  # s
+CAMP = 15.0  # m: a spawn this near a spawn point of the soldier's own team is at his camp
 RESPAWN_ASK = 3.0  # s
 SCORE_SPAWNED, SCORE_KILL, SCORE_DEATH, SCORE_DEATH_NO_MSG, SCORE_TK = 7, 3, 4, 5, 6
 STATUS_PLAYING = 1
@@ -126,12 +154,23 @@ class Players:
     (client, player id, team)) asking to spawn again whenever the event log
     has him dead or a round over; a line of figures every 30 s."""
 
-    def __init__(self, log, watchers, stander, stander_id, team_of, others=(), held=None):
+    def __init__(self, log, watchers, stander, stander_id, team_of, others=(), held=None, reaches=None):
         self.log, self.watchers = log, watchers
         self.held = held  # a HeldPoints, or None: then no stay holds
         self.spawners = [(stander, stander_id, STANDER_TEAM)] + list(others)
         self.team_of = team_of
-        self.stays = Stays()
+        self.stays = Stays()  # on one spot, fighting or not
+        self.idle = Stays()  # on one spot, neither firing, turning nor with an enemy in reach
+        self.idle_heading = {}  # bot -> the heading his idle stay began with
+        self.busy_by = {}  # what ended idle stays: sightings by reason
+        self.observer = Observer(watchers, lambda: self.teams, self.is_alive, reaches or {})
+        self.teams = dict(team_of)
+        self.teams.update({s_id: team for _, s_id, team in self.spawners})
+        self.spawner_alive = set()
+        self.facing = {}  # (bot, enemy) -> (since, nearest, farthest, largest angle) of the window now
+        self.faced = []  # (bot, enemy, seconds, (nearest, farthest) m, largest angle) of windows over 20 s
+        self.facing_longest = 0.0
+        self.kill_angles = []  # the angle off the killer's facing of the victim at every kill of a bot's
         self.kinds = {}  # (killer on foot, victim on foot) -> kills of bots by bots, as the watchers saw them
         self.stander_deaths = []  # (killer, his place, his distance from the player) as the watchers saw them
         self.alive = set()
@@ -148,10 +187,10 @@ class Players:
                 self.playing = v[0] == STATUS_PLAYING
                 if not self.playing:
                     for bot in list(alive):
-                        stays.end(bot, now)
+                        self.end(bot, now)
                     alive.clear()
             elif e == 'ScoreMsg' and v[0] == SCORE_SPAWNED and v[1] in team_of:
-                stays.end(v[1], now)
+                self.end(v[1], now)
                 alive.add(v[1])
             elif e == 'ScoreMsg' and v[0] == SCORE_KILL and len(v) > 2 and v[2] == self.spawners[0][1]:
                 killer = self.place_of(v[1])
@@ -167,19 +206,22 @@ class Players:
                         self.watchers[1].soldiers.get(v[2]))
                     stays.kills.setdefault(v[1], []).append(
                         (v[2], None if victim is None else round(flat(stays.since[v[1]][0], victim))))
-                stays.end(v[2], now)
+                if v[1] in team_of:
+                    self.note_kill(v[1], v[2], now)
+                self.end(v[2], now)
                 alive.discard(v[2])
             elif e == 'ScoreMsg' and v[0] in (SCORE_DEATH, SCORE_DEATH_NO_MSG) and v[1] in team_of:
-                stays.end(v[1], now)
+                self.end(v[1], now)
                 alive.discard(v[1])
         self.read = len(a.history)
+        self.observer.step()
         for bot in team_of:
             if bot not in alive or not self.playing:
                 continue
             for c in self.watchers:
                 soldier = c.soldiers.get(bot)
                 if c.vehicles.get(bot) not in (None, soldier):
-                    stays.end(bot, now)  # in a vehicle
+                    self.end(bot, now)  # in a vehicle
                     break
                 at = c.positions.get(soldier)
                 if at is not None and c.updated.get(soldier, 0.0) >= stays.since.get(bot, (None, 0.0))[1]:
@@ -190,7 +232,81 @@ class Players:
                     if note is None:
                         note = 'nearest enemy %s m' % self.nearest_enemy(bot, at)
                     stays.see(bot, at, now, holds, note)
+                    if self.busy(bot, at, now):
+                        self.idle.end(bot, now)
+                    self.idle.see(bot, at, now, holds, note)
+                    self.face(bot, at, now)
                     break
+
+    def end(self, bot, now):
+        self.stays.end(bot, now)
+        self.idle.end(bot, now)
+        self.idle_heading.pop(bot, None)
+        for pair in [k for k in self.facing if bot in k]:
+            self.close_facing(pair, now)
+
+    def is_alive(self, player_id):
+        return player_id in self.alive or player_id in self.spawner_alive
+
+    def busy(self, bot, at, now):
+        """Whether the bot, standing at `at`, fights or looks about: he has
+        pressed his fire button since his idle stay began, turned 45 degrees
+        from the way he faced then, or has a live enemy within his weapon's
+        reach. A bot on his way whose path is lost does none of these."""
+        heading = self.observer.heading(bot)
+        began = self.idle.since.get(bot, (None, now))[1]
+        if bot not in self.idle.since or bot not in self.idle_heading:
+            self.idle_heading[bot] = heading
+        first = self.idle_heading.get(bot)
+        turned = heading is not None and first is not None and heading_apart(heading, first) > TURN
+        fired = self.observer.fired_since(bot, began)
+        engaged = not fired and not turned and self.observer.engaged(bot, at, now)
+        if fired or turned or engaged:
+            reason = 'fired' if fired else 'turned' if turned else 'enemy in reach'
+            self.busy_by[reason] = self.busy_by.get(reason, 0) + 1
+            self.idle_heading[bot] = heading
+            return True
+        return False
+
+    def face(self, bot, at, now):
+        """Follows the windows in which the bot on foot faces a live enemy
+        within 10 m, within 30 degrees of his bearing, and neither presses
+        his fire button nor sees the enemy's hit points fall."""
+        heading = self.observer.heading(bot)
+        faced = {}
+        if heading is not None:
+            for enemy, there in self.observer.enemies(bot, now):
+                d = flat(at, there)
+                off = facing_off(heading, at, there)
+                if d <= FACING and off <= FACING_OFF:
+                    faced[(bot, enemy)] = (d, off)
+        for pair in [k for k in self.facing if k[0] == bot and k not in faced]:
+            self.close_facing(pair, now)
+        for pair, (d, off) in faced.items():
+            w = self.facing.get(pair)
+            if w is not None and (self.observer.fired_since(bot, w[0]) or self.observer.hurt_since(pair[1], w[0])):
+                self.close_facing(pair, now)
+                w = None
+            if w is None:
+                w = (now, d, d, off)
+            self.facing[pair] = (w[0], min(w[1], d), max(w[2], d), max(w[3], off))
+
+    def close_facing(self, pair, now):
+        w = self.facing.pop(pair, None)
+        if w is None:
+            return
+        seconds = now - w[0]
+        self.facing_longest = max(self.facing_longest, seconds)
+        if seconds > FACING_FOR:
+            self.faced.append((pair[0], pair[1], round(seconds, 1), (round(w[1], 1), round(w[2], 1)), round(w[3])))
+
+    def note_kill(self, killer, victim, now):
+        """The angle off the killer's facing of his victim, as the watchers
+        last saw both: it tells the heading's reading right."""
+        h = self.observer.heading(killer)
+        at, there = self.place_of(killer), self.place_of(victim)
+        if h is not None and at is not None and there is not None and self.on_foot(killer):
+            self.kill_angles.append(round(facing_off(h, at, there)))
 
     def place_of(self, player_id):
         """Where a watcher sees the player's soldier, or None."""
@@ -214,9 +330,10 @@ class Players:
 
     def step(self):
         now = time.monotonic()
-        self.follow(now)
         log = self.log
         log.refresh(now)
+        self.spawner_alive = {s_id for _, s_id, _ in self.spawners if self.spawned(s_id)}
+        self.follow(now)
         for s, s_id, team in self.spawners:
             if s.closed is None and not self.spawned(s_id) and now - self.asked.get(s_id, 0.0) >= RESPAWN_ASK:
                 s.playing = True
@@ -245,10 +362,49 @@ class Players:
         return {bot: (round(now - w), (round(at[0]), round(at[-1]))) for bot, (at, w, _) in self.stays.since.items()}
 
     def finish(self):
-        for bot in list(self.stays.since):
-            self.stays.end(bot, time.monotonic())
+        now = time.monotonic()
+        for bot in set(self.stays.since) | set(self.idle.since):
+            self.end(bot, now)
+        for pair in list(self.facing):
+            self.close_facing(pair, now)
         self.log.read_at = None
         self.log.refresh()
+
+
+def sorted_counts(values):
+    out = {}
+    for v in values:
+        out[v] = out.get(v, 0) + 1
+    return dict(sorted(out.items()))
+
+
+def spawn_kills(log, team_of, stander_id, points, in_rounds):
+    """(victim, team, seconds after his spawn, killer, weapon, the killer's
+    place, whether he spawned at his camp) of the kills within 10 s of the
+    victim's spawn, from the event log; the camp is within 15 m of a spawn
+    point of the victim's own team."""
+    spawns = {}
+    for t, p in log['spawnEvent']:
+        spawns.setdefault(player(p), []).append((t, p))
+    teams = dict(team_of)
+    teams[stander_id] = STANDER_TEAM
+    out = []
+    for t, p in log['scoreEvent']:
+        victim = player(p, 'victim_id')
+        if p.get('score_type') != 'Kill' or victim is None or not in_rounds(t):
+            continue
+        before = [(u, q) for u, q in spawns.get(victim, []) if u <= t]
+        if not before or t - before[-1][0] > SPAWN_KILL:
+            continue
+        u, q = before[-1]
+        try:
+            x, _, z = (float(v) for v in q['player_location'].split('/'))
+            camp = any(flat((x, z), s) <= CAMP for s in points.get(teams.get(victim), []))
+        except (KeyError, ValueError):
+            camp = None
+        out.append((victim, teams.get(victim), round(t - u, 1), player(p), p.get('weapon'),
+                    p.get('player_location'), camp))
+    return out
 
 
 def join_players(port, reconnect=None):
@@ -280,7 +436,8 @@ def run_mode(mode):
         clients = watchers + [s]
         log = Log(server)
         team_of = bot_teams(watchers, clients)
-        players = Players(log, watchers, s, s_id, team_of, held=HeldPoints(mod, watchers[0]))
+        players = Players(log, watchers, s, s_id, team_of, held=HeldPoints(mod, watchers[0]),
+                          reaches=kit_reaches(mod))
         stays = players.stays
 
         def step():
@@ -319,23 +476,33 @@ def run_mode(mode):
                       % (len(by_bots), minutes, rate, m['kills']))
         team_kills = measure_team_kills(log, {p: t for p, t in team_of.items()})
         criterion('friendly fire', not team_kills, '%d team kills by bots %s' % (len(team_kills), team_kills[:6]))
+        for t, p in log['scoreEvent']:
+            if p.get('score_type') == 'TK' or (p.get('score_type') == 'Kill' and player(p) in team_of and
+                                                team_of.get(player(p, 'victim_id')) == team_of[player(p)]):
+                print('%-14s %s  at %.1f s: %s; the victim\'s record then: %s' % (
+                    'team kill', '(a figure)', t, p, [q for u, q in log['scoreEvent']
+                                                      if abs(u - t) < 0.5 and q is not p][:3]))
         lives = [t for t, p in log['spawnEvent'] if player(p) == s_id and in_rounds(t)]
         stander_killed = [k for k in kills if k[2] == s_id and k[1] in bot_ids]
         criterion('the stander', len(stander_killed) <= max(1, len(lives) // 10) or not m['stander'],
                   'killed by bots in %d of %d lives at his camp%s; by (bot, at, m off): %s' % (
                       len(stander_killed), len(lives), '' if m['stander'] else ' (a figure only)',
                       players.stander_deaths))
-        criterion('moving', not stays.over(m['still']),
-                  'bots on foot within %g m of a place over %g s: %s (failing over %g s); longest stays %s'
-                  % (STILL, STILL_FOR, stays.over(), m['still'], stays.longest))
+        idle = players.idle
+        criterion('moving', not idle.over(m['still']),
+                  'bots on foot who stood within %g m of a place, fired no shot, turned less than %g degrees and '
+                  'had no live enemy within their weapon\'s reach, over %g s: %s (failing over %g s); longest such '
+                  'stays %s' % (STILL, TURN, STILL_FOR, idle.over(), m['still'], idle.longest))
+        print('%-14s %s  bots on foot within %g m of a place over %g s, fighting or not: %s; longest %s; '
+              'sightings that ended an idle stay, by what he did: %s' % (
+                  'on one spot', '(a figure)', STILL, STILL_FOR, stays.over(), stays.longest, players.busy_by))
         print('%-14s %s  holders on foot within %g m of a place at a point their team held or took, over %g s: %s; '
               'longest such stays %s' % ('holding', '(a figure)', STILL, STILL_FOR, stays.over(holding=True),
                                          stays.holding))
-        for bot, seconds, where, notes, kills in stays.traced:
-            print('%-14s %s  bot %s of team %s stood %.1f s at %s; sightings by (point, owner, attacker, held) '
-                  'or nearest enemy: '
-                  '%s; his kills then (victim, m): %s' % ('stand traced', '(a figure)', bot, team_of.get(bot),
-                                                         seconds, where, notes, kills))
+        for bot, seconds, where, notes, stay_kills in idle.traced:
+            print('%-14s %s  bot %s of team %s stood idle %.1f s at %s; sightings by (point, owner, attacker, held) '
+                  'or nearest enemy: %s; his kills then (victim, m): %s' % (
+                      'stand traced', '(a figure)', bot, team_of.get(bot), seconds, where, notes, stay_kills))
         weapons = {}
         for t, p in log['scoreEvent']:
             if p.get('score_type') == 'Kill' and in_rounds(t) and player(p) in bot_ids:
@@ -344,12 +511,45 @@ def run_mode(mode):
                                                           sorted(weapons.items(), key=lambda w: -w[1])))
         print('%-14s %s  kills of bots by bots (killer on foot, victim on foot): %s' % (
             'who fought', '(a figure)', players.kinds))
+        figures = {'mode': mode, 'stuck': max([v[0] for v in idle.longest.values()] + [0.0]),
+                   'on_one_spot': max([v[0] for v in stays.longest.values()] + [0.0]),
+                   'holding': max([v[0] for v in stays.holding.values()] + [0.0]),
+                   'team_kills': len(team_kills), 'stander_killed': len(stander_killed), 'lives': len(lives),
+                   'rounds': [(round(e - b), r, w) for b, e, r, w in rounds]}
+        if m['kills'] is not None:
+            figures['kill_rate'] = round(rate, 2)
         if mode == 'tdm' and rounds:
             began, ended = rounds[0][0], rounds[0][1]
             times = [began] + sorted(t for t, _, _ in kills if began <= t <= ended) + [ended]
             gap = max(u - t for t, u in zip(times, times[1:]))
-            criterion('kill gaps', gap < KILL_GAP, 'the first round of %.0f s had %d kills, longest without one %.0f s'
-                      % (ended - began, len(times) - 2, gap))
+            figures['kill_gap'] = round(gap)
+            criterion('kill gaps', len(times) > 2, 'the first round of %.0f s had %d kills (at least 1); longest '
+                      'without one %.0f s (a figure)' % (ended - began, len(times) - 2, gap))
+        # What a player would notice, each beside its bound.
+        print('%-14s %s  windows of over %g s in which a bot on foot faced a live enemy within %g m and %g degrees '
+              'without pressing his fire button or the enemy losing a hit point (bot, enemy, s, m, degrees): %s; '
+              'of them facing a player: %d; longest window %.1f s (bound %g s)' % (
+                  'facing', '(a figure)', FACING_FOR, FACING, FACING_OFF, players.faced[:8],
+                  sum(1 for f in players.faced if f[1] not in bot_ids), players.facing_longest, FACING_FOR))
+        print('%-14s %s  the angle off the killer\'s facing of his victim at bots\' kills on foot, by 10 degrees: %s' % (
+            'kill angles', '(a figure)', sorted_counts(a // 10 * 10 for a in players.kill_angles)))
+        early = spawn_kills(log, team_of, s_id, spawn_points(mod), in_rounds)
+        at_camp = [k for k in early if k[5]]
+        print('%-14s %s  kills within %g s of the victim\'s spawn: %d of %d, %d of them at his camp (bound: none at '
+              'a camp); (victim, team, s after his spawn, killer, weapon, killer at, at his camp): %s' % (
+                  'spawn kills', '(a figure)', SPAWN_KILL, len(early), len(kills), len(at_camp), early[:8]))
+        wins = {}
+        by_round = {}
+        for n, (_, _, _, winner) in enumerate(rounds):
+            wins[winner] = wins.get(winner, 0) + 1
+            by_round.setdefault(n % 3 + 1, {})[winner] = by_round.get(n % 3 + 1, {}).get(winner, 0) + 1
+        print('%-14s %s  wins by side: %s; by round of the rotation: %s (bound: at most two thirds of the decided '
+              'rounds for a side, overall and in each round of the rotation, over 30 or more rounds; a run holds too '
+              'few)' % ('wins', '(a figure)', wins, by_round))
+        figures.update({'facing': round(players.facing_longest, 1), 'facing_over': len(players.faced),
+                        'spawn_kills': len(early), 'spawn_kills_camp': len(at_camp), 'kills': len(kills),
+                        'wins': wins})
+        print('FIGURES %s' % json.dumps(figures))
         print('---')
         failed = [name for name, met in results if not met]
         check(not failed, 'every criterion is met; not met: %s' % failed)

@@ -22,6 +22,11 @@ vehicle other than the soldier and the free camera a round's end puts him
 in): a bot leaves a vehicle when it is hit, when he is ordered out, or for
 a seat or his own feet that weigh more, as the car's driver does once he
 meets the enemy.
+
+The fault each check exists for: bots that never board a vehicle, that
+board but never drive (a driver whose path is not followed), and crews
+that neither fight from a vehicle nor leave it. Each waits for its event
+until the round's end, and "met after" prints when each was met.
 """
 import math
 import os
