@@ -7,7 +7,6 @@
 
 #include "core/classes/KeptCast.h"
 #include "game/ai/AIBase/CodeCheckpoints.h"
-#include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/interfaces/IAIDebugRenderer.h"
 #include "game/ai/AIBase/interfaces/IAITimer.h"
 #include "game/ai/AIBot/BotSenses.h"
@@ -16,7 +15,6 @@
 #include "game/ai/AIKnowledge/AIObject.h"
 #include "game/ai/AIKnowledge/AIObjectPlugIns.h"
 #include "game/ai/AIKnowledge/AIPlayer.h"
-#include "game/ai/AIKnowledge/BotOccupancy.h"
 #include "game/ai/AIKnowledge/EnvironmentPredicates.h"
 #include "game/ai/AIKnowledge/IAIEnvironment.h"
 #include "game/ai/AIKnowledge/Information.h"
@@ -89,22 +87,6 @@ bool occupied(AIObject* object)
     return unit && unit->isOccupied();
 }
 
-// A vehicle of the side is a mate for its crew alone: with nobody in it the
-// shot harms no one, and a bullet harms its crew only through a hull the
-// weapon has strength against. A shell's burst reaches the crew whatever
-// the hull.
-bool crewAtRisk(Information* vehicle, std::uint32_t handle, int side, Weapon* weapon, bool burst)
-{
-    if (!vehicleOccupied(handle, side))
-        return false;
-    if (burst)
-        return true;
-    const WeaponTemplate* t = weapon ? weapon->getTemplate() : nullptr;
-    auto* physical = static_cast<IPIPhysical*>(vehicle->getPlugIn(IPTPhysical));
-    const int type = physical ? physical->getStrengthType() : -1;
-    return !t || type < 0 || t->getStrength(type) != 0;
-}
-
 // The other taken positions of the vehicle the bot fires from: a soldier
 // who sits in one is out of the side's grid, yet a shell that bursts by the
 // vehicle reaches him.
@@ -125,7 +107,7 @@ void addCrew(std::vector<MatePoint>& out, AIObject* shooter, AIObject* vehicle)
 // target) within radius of centre, three body points each; with a shell,
 // also the crew of the bot's own vehicle.
 std::vector<MatePoint> matesNear(Bot* bot, Information* own, const Vec3& centre, float radius, std::uint32_t target,
-                                 Weapon* weapon, bool burst)
+                                 bool burst)
 {
     std::vector<MatePoint> out;
     const int side = own->getSide();
@@ -147,8 +129,6 @@ std::vector<MatePoint> matesNear(Bot* bot, Information* own, const Vec3& centre,
             continue;
         auto* physical = static_cast<IPIPhysical*>(mate->getPlugIn(IPTPhysical));
         if (physical && !(physical->getHealth() > 0.0f))
-            continue;
-        if (!hasType(mate->m_types, ITSoldier) && !crewAtRisk(mate, handle, side, weapon, burst))
             continue;
         const float size = std::max(kMateClearance, physical ? physical->getRadius() : 0.0f);
         const Vec3 position = mate->getPosition();
@@ -263,7 +243,7 @@ bool mateInTheWay(Bot* bot, Information* own, const Vec3& eye, const Vec3& point
             radius = std::max(radius, (lineCentre - from).length() + lineRadius);
         centre = from;
     }
-    const std::vector<MatePoint> mates = matesNear(bot, own, centre, radius, target, weapon, burst > 0.0f);
+    const std::vector<MatePoint> mates = matesNear(bot, own, centre, radius, target, burst > 0.0f);
     if (mates.empty())
         return false;
     return (eyeLine && shotReachesMate(mates, eye, direction, length, burst, carry)) ||

@@ -722,52 +722,6 @@ TEST_F(Conditions, AShellThatWouldBurstOnTheGunnersOwnCrewHoldsTheTrigger)
     IAIEnvironment::instance = &world.environment;
 }
 
-// A vehicle of the bot's side beside the line holds the trigger for the
-// crew in it: an empty one does not, nor, for a bullet, an occupied one the
-// weapon has no strength against (a bullet that strikes it harms nobody
-// inside); a shell's burst reaches any crew.
-TEST_F(Conditions, ATeamVehicleHoldsTheTriggerOnlyForACrewTheShotCanHarm)
-{
-    class Hull : public test::PhysicalViewStub {
-    public:
-        int getStrengthType() override { return CSTHeavyArmour; }
-    };
-    MatesEnvironment environment;
-    IAIEnvironment::instance = &environment;
-    soldier.ai.position = Vec3(0, 0, 0);
-    soldier.ai.transformation.setPosition(soldier.ai.position);
-    enemy.ai.position = Vec3(100, 0, 0);
-    pointGun(0);
-    knowledgetest::ScoutCars cars(1, 1);
-    struct Case {
-        const char* name;
-        bool crewed;
-        int strength; // the weapon's against the hull
-        float burst;
-        bool fires;
-    };
-    const Case cases[] = {
-        {"a crewed vehicle the bullet can harm", true, 3, 0, false},
-        {"an empty vehicle", false, 3, 0, true},
-        {"a crewed vehicle the bullet cannot harm", true, 0, 0, true},
-        {"a shell by a crewed vehicle it cannot harm", true, 0, 8, false},
-        {"a shell by an empty vehicle", false, 0, 8, true},
-    };
-    for (const Case& c : cases) {
-        knowledgetest::ScoutCar car = cars.build(1, Vec3(50, 0, 2.5f));
-        ASSERT_TRUE(car.record->addPlugIn(new Hull()));
-        if (c.crewed)
-            cars.occupy(car.driver);
-        environment.units = {{car.handle(), car.record}, {enemy.handle, &enemy.record}};
-        weaponTemplate.setStrength(CSTHeavyArmour, c.strength);
-        weaponTemplate.m_projectileRadius = c.burst;
-        EXPECT_EQ(BAPConLineOfFire(enemy.handle, enemy.ai.position, false).evaluate(bot.get()), c.fires) << c.name;
-    }
-    weaponTemplate.setStrength(CSTHeavyArmour, 0);
-    weaponTemplate.m_projectileRadius = 0;
-    IAIEnvironment::instance = &world.environment;
-}
-
 // A miss flies on as far as the weapon carries, not a fixed stretch past the
 // target: a mate 25 m beyond a target 55 m off and a degree off the line
 // holds the trigger of a gun that carries 240 m, and one beyond the carry
