@@ -75,9 +75,10 @@ Weapon* aiWeaponOf(world::IObject* object)
                   : nullptr;
 }
 
-// The projectile's radius as a whole number and, from a projectile made for
-// the measurement, its drag over its box's x by y extent.
-void measureProjectile(world::IObject* weapon, WeaponTemplate& t)
+// The projectile's radius as a whole number and, with drag, from a
+// projectile made for the measurement, its drag over its box's x by y
+// extent.
+void measureProjectile(world::IObject* weapon, WeaponTemplate& t, bool drag)
 {
     world::IObjectTemplate* projectileTemplate = nullptr;
     const std::uint32_t id = weapon->m_template ? weapon->m_template->getClassID() : 0u;
@@ -96,6 +97,8 @@ void measureProjectile(world::IObject* weapon, WeaponTemplate& t)
     if (!rules)
         return;
     t.m_projectileRadius = std::trunc(rules->getRadius());
+    if (!drag)
+        return;
     world::IObject* projectile = projectileTemplate->createObject();
     if (!projectile)
         return;
@@ -362,8 +365,11 @@ void AITemplateArmament::measureWeapons(world::IObject* object)
         for (world::IObject* weaponObject : control->getWeapons()) {
             Weapon* weapon = aiWeaponOf(weaponObject);
             WeaponTemplate* t = weapon ? weapon->getTemplate() : nullptr;
-            if (t && !t->m_initialised)
-                measureProjectile(weaponObject, *t);
+            // A weapon's own set-up may have initialised its template first,
+            // with its own drag but no burst: the radius is still taken, or
+            // the fire conditions would treat a shell as a bullet.
+            if (t && (!t->m_initialised || t->m_projectileRadius == 0.0f))
+                measureProjectile(weaponObject, *t, !t->m_initialised);
         }
     for (world::IObject* child = object->getChild(); child; child = child->m_nextSibling)
         measureWeapons(child);

@@ -722,6 +722,39 @@ TEST_F(Conditions, AShellThatWouldBurstOnTheGunnersOwnCrewHoldsTheTrigger)
     IAIEnvironment::instance = &world.environment;
 }
 
+// Bullets pass the demo's hulls and strike the soldiers seated inside: a
+// crewed vehicle of the bot's side beside the line holds the trigger even
+// of a weapon with no strength against its hull (riflemen who fired past
+// their side's armoured cars killed the crews).
+TEST_F(Conditions, ACrewedTeamVehicleHoldsABulletsTriggerWhateverItsHull)
+{
+    class Hull : public test::PhysicalViewStub {
+    public:
+        int getStrengthType() override { return CSTHeavyArmour; }
+    };
+    MatesEnvironment environment;
+    IAIEnvironment::instance = &environment;
+    soldier.ai.position = Vec3(0, 0, 0);
+    soldier.ai.transformation.setPosition(soldier.ai.position);
+    enemy.ai.position = Vec3(100, 0, 0);
+    pointGun(0);
+    knowledgetest::ScoutCars cars(1, 1);
+    knowledgetest::ScoutCar car = cars.build(1, Vec3(50, 0, 2.5f));
+    ASSERT_TRUE(car.record->addPlugIn(new Hull()));
+    cars.occupy(car.driver);
+    environment.units = {{car.handle(), car.record}, {enemy.handle, &enemy.record}};
+    for (int strength : {0, 3}) {
+        weaponTemplate.setStrength(CSTHeavyArmour, strength);
+        EXPECT_FALSE(BAPConLineOfFire(enemy.handle, enemy.ai.position, false).evaluate(bot.get()))
+            << "strength " << strength;
+    }
+    environment.units = {{enemy.handle, &enemy.record}};
+    EXPECT_TRUE(BAPConLineOfFire(enemy.handle, enemy.ai.position, false).evaluate(bot.get()))
+        << "the same line without the car";
+    weaponTemplate.setStrength(CSTHeavyArmour, 0);
+    IAIEnvironment::instance = &world.environment;
+}
+
 // A miss flies on as far as the weapon carries, not a fixed stretch past the
 // target: a mate 25 m beyond a target 55 m off and a degree off the line
 // holds the trigger of a gun that carries 240 m, and one beyond the carry

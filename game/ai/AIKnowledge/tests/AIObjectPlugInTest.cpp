@@ -503,6 +503,30 @@ TEST_F(PlugIns, TheArmamentTemplateMeasuresEachUnmeasuredWeaponsProjectile)
     EXPECT_FLOAT_EQ(t.m_drag, 0.2f * 3.0f * 2.0f) << "the node's drag over the box's x by y extent";
 }
 
+// A weapon's own set-up initialises its template first in the running game,
+// with its drag: the armament template still takes the projectile's radius,
+// and leaves the drag as the weapon measured it.
+TEST_F(PlugIns, TheArmamentTemplateTakesTheRadiusOfAWeaponInitialisedFirst)
+{
+    knowledgetest::TemplateRegistry registry;
+    ShellTemplate* shell = registry.shell("aiTankShell");
+    shell->setRadius(8.0f);
+    world::FireArmsTemplate* cannon = weapons.gunTemplate();
+    cannon->projectileTemplate = "aiTankShell";
+    world::PlayerControlObject* v = vehicle();
+    weaponTemplates.push_back(std::make_unique<WeaponTemplate>());
+    WeaponTemplate& t = *weaponTemplates.back();
+    ASSERT_TRUE(t.init(0.5f, 1.0f, 400.0f, -1, 1, 20));
+    ProbeFireArms* gun = weapons.gun(cannon);
+    Weapon* w = t.createWeapon(true, gun);
+    gun->setComponent(IID_IWeapon, w);
+    w->release();
+    v->addWeapon(gun);
+    attach(aiTemplate({new AITemplateArmament()}), 1, v);
+    EXPECT_EQ(t.m_projectileRadius, 8.0f);
+    EXPECT_FLOAT_EQ(t.m_drag, 0.5f) << "the weapon's own measure";
+}
+
 namespace {
 
 // Soldiers of side 1 in a world whose object manager finds the kit a test
