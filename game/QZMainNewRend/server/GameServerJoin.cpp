@@ -293,6 +293,10 @@ bool GameServer::startServer(const std::string& address, int port, const std::st
     // The dedicated server keeps no place for a local player.
     server->setMaxNumberOfConnections(static_cast<unsigned>(std::max(getMaxNrOfPlayers(), 0)));
     server->setReconnectPassword(getReconnectPassword(), m_numReconnectSlots);
+    // After its acknowledgement a client answers the challenge, then asks
+    // for its player: until then it holds one of the few places of clients
+    // that have not joined, and each step has a few seconds.
+    server->setJoinSteps(2);
     try {
         m_packetBuffer.assign(server->getMaxPacketSize(), 0);
     } catch (const std::bad_alloc&) {
@@ -925,6 +929,7 @@ void GameServer::handleChallengeResponseEvent(int connectionId, ClientConnection
         return;
     }
     m_acceptedClients.insert(static_cast<std::uint8_t>(connectionId));
+    m_netServer->noteJoinStep(connectionId);
     const std::string identity(response.m_response, strnlen(response.m_response, ChallengeResponseEvent::kResponseSize));
     m_clientIdentities[static_cast<std::uint8_t>(connectionId)] = isIdentityText(identity) ? identity : std::string();
     authentificationOk(0, connectionId);
@@ -1005,6 +1010,8 @@ void GameServer::handleCreatePlayerEvent(int connectionId, ClientConnection* cli
     player->setRenderView(view);
     player->setIsRemote(true);
     linkPlayer(client, player);
+    if (m_netServer)
+        m_netServer->noteJoinStep(connectionId);
     if (static_cast<int>(m_gamePlayMode) == 6 && gameModeManager)
         gameModeManager->getEvolution()->setPlayerStats(player);
     if (client->isClientReady())

@@ -27,7 +27,7 @@ from join_client import (GameClient, challenge_response, check, connection_type,
                          database_ack, disconnect_packet, name_of, print_traces)
 
 FLOOD_SECONDS = 40.0
-LINE = 'connect requests beyond the bound of connections waiting for the acknowledgement of their accept'
+LINE = 'connections that have not finished joining are held to'
 
 
 def challenge_or_close(c, timeout):
