@@ -10,6 +10,7 @@
 // Every public operation takes the server mutex (init excepted, which runs
 // before the thread exists); the private steps never do.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -78,9 +79,12 @@ public:
     // acknowledgement, else its oldest that has taken no join step yet;
     // never one accepted in the same pass (m_acceptedInPass), and never one
     // that took a step (it speaks the game, and a forged request must not
-    // cost it its place); a connected one gives way only while none waits
-    // and once kFirstStepGrace has passed since its acknowledgement, time
-    // for its client to answer. Clients returning after a restart are held
+    // cost it its place); a connected one gives way only once
+    // kFirstStepGrace has passed since its acknowledgement, time for its
+    // client to answer. An address whose connected clients were ended before
+    // they joined counts, for a minute after the last, as holding that many
+    // more (m_joinDebts): its clients take free places, but no place of
+    // others, so that a flood of them does not outrun a player's requests. Clients returning after a restart are held
     // by their reconnect places alone and owe no step.
     // A waiting connection ends kWaitingTimeOut after the last datagram of
     // its client (the connection time-out when that is shorter): longer than
@@ -93,6 +97,8 @@ public:
     static constexpr uint32_t kWaitingTimeOut = 8000;
     static constexpr uint32_t kJoinStepTimeOut = 8000;
     static constexpr uint32_t kFirstStepGrace = 2000;
+    static constexpr uint32_t kJoinDebtTime = 60000;
+    static constexpr std::size_t kJoinDebts = 64;
     // The first line of what the bound turned away or ended goes out at
     // once, then at most one a minute with the counts; so does the line of
     // disconnect reasons that are not passed on.
@@ -224,6 +230,17 @@ private:
     // the game never heard of it; a connected one is left to the game with a
     // time-out, and holds no place from now on.
     void endUnjoined(int id);
+    // The connections of the address ended before they joined, within
+    // kJoinDebtTime of the last; the table keeps the kJoinDebts addresses
+    // ended last, and an address it does not keep owes nothing.
+    struct JoinDebt {
+        uint32_t address = 0;
+        unsigned count = 0;
+        uint32_t last = 0;
+    };
+    std::array<JoinDebt, kJoinDebts> m_joinDebts{};
+    unsigned joinDebt(uint32_t address, uint32_t time) const;
+    void addJoinDebt(uint32_t address, uint32_t time);
     // The bound's line: requests left unanswered, connections closed for
     // newer ones, connections whose join step did not come in time.
     enum JoinNote : std::size_t { kJoinRefused, kJoinGaveWay, kJoinTimedOut };

@@ -121,20 +121,15 @@ int NetServer::joinPlaceFor(uint32_t address) const
     // All taken: the address holding the most gives way when it holds more
     // than the newcomer's, its oldest first. A waiting connection gives way
     // before a connected one; a connected one that has taken no step only
-    // when none waits at all (forged requests come in bursts of waiting
-    // ones) and its acknowledgement is older than kFirstStepGrace.
-    bool anyWaiting = false;
-    for (unsigned i = 0; i < total; ++i)
-        anyWaiting = anyWaiting || unjoined[i].stage == 0;
+    // once its acknowledgement is older than kFirstStepGrace.
     const uint32_t time = now();
     int givesWay = kNoJoinPlace;
     for (const int stage : {0, 1}) {
-        unsigned mostHeld = own;
+        unsigned mostHeld = own + joinDebt(address, time);
         uint32_t oldest = 0;
         for (unsigned i = 0; i < total; ++i) {
             const Unjoined& u = unjoined[i];
-            if (u.stage != stage || u.acceptedInPass ||
-                (stage == 1 && (anyWaiting || timeIsBefore(time, u.since + kFirstStepGrace))))
+            if (u.stage != stage || u.acceptedInPass || (stage == 1 && timeIsBefore(time, u.since + kFirstStepGrace)))
                 continue;
             unsigned held = 0;
             for (unsigned j = 0; j < total; ++j)
@@ -162,6 +157,33 @@ void NetServer::endUnjoined(int id)
     }
     c->setLeaving(true);
     storeConnectionEvent(id, PRTimeOut);
+    addJoinDebt(ipv4Key(c->getPeerAddress()), now());
+}
+
+unsigned NetServer::joinDebt(uint32_t address, uint32_t time) const
+{
+    for (const JoinDebt& debt : m_joinDebts)
+        if (debt.count > 0 && debt.address == address)
+            return time - debt.last < kJoinDebtTime ? debt.count : 0;
+    return 0;
+}
+
+void NetServer::addJoinDebt(uint32_t address, uint32_t time)
+{
+    JoinDebt* slot = &m_joinDebts[0];
+    for (JoinDebt& debt : m_joinDebts) {
+        if (debt.count > 0 && debt.address == address) {
+            slot = &debt;
+            break;
+        }
+        // Else the slot of the address ended longest ago (or never).
+        if (debt.count == 0 || (slot->count > 0 && timeIsBefore(debt.last, slot->last)))
+            slot = &debt;
+    }
+    if (slot->count == 0 || slot->address != address || time - slot->last >= kJoinDebtTime)
+        *slot = JoinDebt{address, 0, time};
+    ++slot->count;
+    slot->last = time;
 }
 
 void NetServer::noteJoinBound(uint32_t time, JoinNote what)

@@ -280,6 +280,34 @@ TEST_F(ServerTest, ConnectionsThatTakeNoJoinStepAreBoundedAndEndAfterAFewSeconds
 
 std::vector<int> answersTo(const FakeSocket& socket, const ISocket::Address& to);
 
+TEST_F(ServerTest, AddressesWhoseClientsNeverJoinTakeNoPlaceOfOthers)
+{
+    start(16); // four may be unjoined
+    server->setJoinSteps(2);
+    // Four addresses whose clients take no step are ended after their few
+    // seconds, and four others take the places.
+    for (unsigned char host = 20; host < 24; ++host)
+        ASSERT_GE(join(client(host)), 0);
+    g_ms += NetServer::kJoinStepTimeOut + 1;
+    pass();
+    for (const auto& [id, r] : drain())
+        server->closeConnection(id, PRTimeOut, ""); // as the game does
+    for (unsigned char host = 24; host < 28; ++host)
+        ASSERT_GE(join(client(host)), 0);
+    g_ms += NetServer::kFirstStepGrace;
+    // The first four ask again, all in one pass with a player read after
+    // them: they take no place of the others, the player does.
+    for (unsigned char host = 20; host < 24; ++host)
+        socket->queue(connectRequest(), client(host, 40001));
+    socket->queue(connectRequest(), client(1));
+    pass();
+    for (unsigned char host = 20; host < 24; ++host)
+        EXPECT_TRUE(answersTo(*socket, client(host, 40001)).empty()) << int(host);
+    const std::vector<int> player = answersTo(*socket, client(1));
+    ASSERT_EQ(player.size(), 1u);
+    EXPECT_GE(player[0], kAccept);
+}
+
 TEST_F(ServerTest, AConnectionThatTookAJoinStepKeepsItsPlace)
 {
     start(16); // four may be unjoined

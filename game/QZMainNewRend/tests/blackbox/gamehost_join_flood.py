@@ -17,12 +17,11 @@ own at most once a minute.
 """
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', '..', 'net',
                                 'transport', 'tests', 'blackbox'))
-from connect_flood import JoinlessFlood  # noqa: E402
+from connect_flood import JoinlessFlood, joins_beside  # noqa: E402
 from gamehost_connect_flood import join, serve_demo  # noqa: E402
 from join_client import check, disconnect_packet  # noqa: E402
 
@@ -34,20 +33,13 @@ MOST_HELD = PLACES // 2
 
 
 def players_beside(server, flood, seconds, what):
-    flood.start()
-    started = time.monotonic()
-    tries = []
-    most = 0
-    try:
-        while time.monotonic() - started < seconds:
-            most = max(most, flood.held())
-            c, n = join(server.port, 'Player%d' % len(tries))
-            tries.append(n)
-            most = max(most, flood.held())
-            c.s.sendto(disconnect_packet(c.conn, 0), c.server)
-            c.close()
-    finally:
-        flood.stop()
+    def one(n):
+        c, tries = join(server.port, 'Player%d' % n)
+        c.s.sendto(disconnect_packet(c.conn, 0), c.server)
+        c.close()
+        return tries
+
+    tries, most = joins_beside(flood, seconds, one)
     check(len(tries) >= 3, '%s: %d players joined one after the other in %.0f s; tries: %s'
           % (what, len(tries), seconds, tries))
     check(most <= MOST_HELD, '%s: the flood held at most %d places at once' % (what, most))

@@ -168,3 +168,21 @@ class JoinlessFlood(Background):
     def close(self):
         for s in self.sockets:
             s.close()
+
+
+def joins_beside(flood, seconds, join_one):
+    """Starts the flood, calls join_one(n) for n = 0, 1, ... one after the
+    other for `seconds`, and stops the flood; what the joins returned and
+    the most places the flood held at once."""
+    flood.start()
+    started = time.monotonic()
+    joins = []
+    most = 0
+    try:
+        while time.monotonic() - started < seconds:
+            most = max(most, flood.held())
+            joins.append(join_one(len(joins)))
+            most = max(most, flood.held())
+    finally:
+        flood.stop()
+    return joins, most

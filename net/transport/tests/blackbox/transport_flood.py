@@ -20,7 +20,7 @@ import struct
 import sys
 import time
 
-from connect_flood import Flood, JoinlessFlood, connect_request
+from connect_flood import Flood, JoinlessFlood, connect_request, joins_beside
 from host_process import check, run_with_host
 from transport_client import Client, header, ptype
 
@@ -133,18 +133,12 @@ def run_joinless(port):
     players beside them join."""
     for what, flood in (('one address, 40 ports', JoinlessFlood(port, ['127.0.0.20'], 40)),
                         ('41 addresses', JoinlessFlood(port, ['127.0.0.%d' % n for n in range(20, 61)], 1))):
-        flood.start()
-        started = time.monotonic()
-        joins = []
-        most = 0
-        try:
-            while time.monotonic() - started < FLOOD_SECONDS:
-                most = max(most, flood.held())
-                starts = join(port, len(joins))
-                check(starts is not None, '%s: player %d from 127.0.0.1 joins beside the flood' % (what, len(joins)))
-                joins.append(starts)
-        finally:
-            flood.stop()
+        def one(n):
+            starts = join(port, n)
+            check(starts is not None, '%s: player %d from 127.0.0.1 joins beside the flood' % (what, n))
+            return starts
+
+        joins, most = joins_beside(flood, FLOOD_SECONDS, one)
         check(len(joins) >= 3, '%s: %d players joined one after the other' % (what, len(joins)))
         check(most <= PLACES // 2, '%s: the flood held at most %d of the %d places' % (what, most, PLACES))
         check(flood.closed > 0, '%s: %d of the flood\'s %d clients were closed' % (what, flood.closed, flood.accepted))
