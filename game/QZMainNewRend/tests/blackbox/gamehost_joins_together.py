@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', '..', 'net',
                                 'transport', 'tests', 'blackbox'))
 from gamehost_connect_flood import serve_demo  # noqa: E402
-from join_client import GameClient, check, disconnect_packet, join  # noqa: E402
+from join_client import WAIT, GameClient, check, disconnect_packet, join  # noqa: E402
 
 PLACES = 32
 CYCLE_ADDRESSES = ['127.0.0.%d' % n for n in range(20, 60)]
@@ -32,12 +32,20 @@ ALL_JOINED_WAIT = 180.0  # s: generous, for a loaded machine
 
 def leave_with_reason_13(server):
     """Every address connects, acknowledges and leaves with reason 13, three
-    times; a player joining afterwards shows the server has read it all."""
+    times, each time until the server has closed the connection; a player
+    joining afterwards shows the server has read it all."""
     for _ in range(3):
         for address in CYCLE_ADDRESSES:
             c = GameClient(server.port, 'Cycle', address)
             check(c.connect(), '%s is accepted' % address)
             c.s.sendto(disconnect_packet(c.conn, 13), c.server)
+            deadline = time.monotonic() + WAIT
+            while c.closed is None:
+                d = c.recv(deadline)
+                if d is None:
+                    break
+                c.take(d)
+            check(c.closed is not None, 'the server closes the connection of %s' % address)
             c.close()
     c, _ = join(server.port, 'AfterCycle')
     c.s.sendto(disconnect_packet(c.conn, 0), c.server)
