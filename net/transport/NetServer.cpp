@@ -416,10 +416,10 @@ void NetServer::writeReasonNote(uint32_t time)
         log(DT_Info, "connection " + std::to_string(m_reasonNoteId) + " disconnected with reason " +
                          std::to_string(m_reasonNoteReason) + ", which is not passed on");
     else
-        log(DT_Info, std::to_string(count) + " connections disconnected with a reason that is not passed on (the last: " +
-                         "connection " + std::to_string(m_reasonNoteId) + ", reason " +
-                         std::to_string(m_reasonNoteReason) + "); counted again in " +
-                         std::to_string(kNoteInterval / 1000) + " s");
+        log(DT_Info, std::to_string(count) +
+                         " connections disconnected with a reason that is not passed on (the last: connection " +
+                         std::to_string(m_reasonNoteId) + ", reason " + std::to_string(m_reasonNoteReason) +
+                         "); counted again in " + std::to_string(kNoteInterval / 1000) + " s");
     m_reasonNote.written(time);
 }
 
@@ -429,8 +429,10 @@ void NetServer::writeOverflowNote(uint32_t time, int id)
     if (count == 1 && id >= 0)
         log(DT_Warning, "connection " + std::to_string(id) + ": receive queue full, data packets are dropped");
     else
-        log(DT_Warning, std::to_string(count) + " connections had their receive queue full and data packets dropped; "
-                        "counted again in " + std::to_string(kNoteInterval / 1000) + " s");
+        log(DT_Warning, std::to_string(count) +
+                            " connections had their receive queue full and data packets dropped; "
+                            "counted again in " +
+                            std::to_string(kNoteInterval / 1000) + " s");
     m_overflowNote.written(time);
 }
 

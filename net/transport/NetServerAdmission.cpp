@@ -108,9 +108,8 @@ int NetServer::joinPlaceFor(uint32_t address) const
             acceptedInPass = acceptedInPass || accepted == id;
         const bool waiting = c->getState() == ConnectionState::Accepting;
         const int stage = waiting ? 0 : c->getJoinStepsLeft() < m_joinSteps ? 2 : 1;
-        unjoined[total++] =
-            Unjoined{ipv4Key(c->getPeerAddress()), waiting ? c->getAcceptTime() : c->getStepTime(), id, stage,
-                     acceptedInPass};
+        unjoined[total++] = Unjoined{ipv4Key(c->getPeerAddress()), waiting ? c->getAcceptTime() : c->getStepTime(),
+                                     id, stage, acceptedInPass};
         if (unjoined[total - 1].address == address)
             ++own;
     }
@@ -195,13 +194,13 @@ void NetServer::noteJoinBound(uint32_t time, JoinNote what)
 void NetServer::writeJoinNote(uint32_t time)
 {
     const auto& counts = m_joinNote.counts();
-    log(DT_Warning, "connections that have not finished joining are held to " + std::to_string(joinBound()) +
-                        " places, " + std::to_string(kJoinStepTimeOut / 1000) +
-                        " s for each join step; connect requests left unanswered: " +
-                        std::to_string(counts[kJoinRefused]) +
-                        ", connections closed for newer ones: " + std::to_string(counts[kJoinGaveWay]) +
-                        ", ended for a join step not taken in time: " + std::to_string(counts[kJoinTimedOut]) +
-                        "; counted again in " + std::to_string(kNoteInterval / 1000) + " s");
+    log(DT_Warning,
+        "connections that have not finished joining are held to " + std::to_string(joinBound()) + " places, " +
+            std::to_string(kJoinStepTimeOut / 1000) +
+            " s for each join step; connect requests left unanswered: " + std::to_string(counts[kJoinRefused]) +
+            ", connections closed for newer ones: " + std::to_string(counts[kJoinGaveWay]) +
+            ", ended for a join step not taken in time: " + std::to_string(counts[kJoinTimedOut]) +
+            "; counted again in " + std::to_string(kNoteInterval / 1000) + " s");
     m_joinNote.written(time);
 }
 
@@ -235,8 +234,10 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
     // waiting ones for newer ones faster than the pass ends. Nor do those
     // the transport ended before they joined, which the game is closing.
     int64_t leaving = 0;
-    for (std::size_t at = 0; at < m_connectionById.size(); ++at)
-        leaving += m_connectionById[at] && m_connectionById[at]->isLeaving() && !isClosing(static_cast<int>(at)) ? 1 : 0;
+    for (std::size_t at = 0; at < m_connectionById.size(); ++at) {
+        const SWConnection* c = m_connectionById[at];
+        leaving += c && c->isLeaving() && !isClosing(static_cast<int>(at)) ? 1 : 0;
+    }
     const int64_t n = static_cast<int64_t>(m_connections.size() - m_closeList.size()) - leaving;
     const int64_t m = m_maxConnections;
     const int64_t r = m_reservedPlaces;

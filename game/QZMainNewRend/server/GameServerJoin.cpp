@@ -1048,15 +1048,17 @@ void GameServer::handleRemoteCommand(int connectionId, ClientConnection* client,
     const auto locked = m_remoteCommandLockouts.find(address);
     const double now = mox2::getPreciseTime();
     if (locked != m_remoteCommandLockouts.end() && now < locked->second) {
-        noteRemoteRefusal(kRefusedLockedOut, remoteCommandText("remote command refused: %s is locked out", who.c_str()));
+        noteRemoteRefusal(kRefusedLockedOut,
+                          remoteCommandText("remote command refused: %s is locked out", who.c_str()));
         return;
     }
     const std::size_t accessLength = strnlen(event.m_access, RemoteCommandEvent::kAccessSize - 1);
     if (!constantTimeEquals(getRemoteConsolePassword(), event.m_access, accessLength)) {
         int& failures = m_remoteCommandFailures[static_cast<std::uint8_t>(connectionId)];
         ++failures;
-        noteRemoteRefusal(kRefusedPassword, remoteCommandText("remote command refused: wrong password from %s, attempt %d",
-                                                              who.c_str(), failures));
+        noteRemoteRefusal(
+            kRefusedPassword,
+            remoteCommandText("remote command refused: wrong password from %s, attempt %d", who.c_str(), failures));
         if (failures >= kMaxRemoteCommandFailures) {
             m_remoteCommandLockouts[address] = now + kRemoteCommandLockSeconds;
             queueDisconnect(connectionId, kReasonKicked);
@@ -1088,11 +1090,10 @@ void GameServer::writeRemoteRefusals(const std::string& line)
         !line.empty())
         remoteCommandLog(line);
     else
-        remoteCommandLog("remote commands refused since the last such line: " +
-                         std::to_string(counts[kRefusedLockedOut]) + " from locked-out addresses, " +
-                         std::to_string(counts[kRefusedPassword]) + " with a wrong password, " +
-                         std::to_string(counts[kRefusedControlCharacters]) +
-                         " with control characters; counted again in 60 s");
+        remoteCommandLog(
+            "remote commands refused since the last such line: " + std::to_string(counts[kRefusedLockedOut]) +
+            " from locked-out addresses, " + std::to_string(counts[kRefusedPassword]) + " with a wrong password, " +
+            std::to_string(counts[kRefusedControlCharacters]) + " with control characters; counted again in 60 s");
     m_remoteRefusals.written(static_cast<std::uint32_t>(m_closeClock() * 1000.0));
 }
 

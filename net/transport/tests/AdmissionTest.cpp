@@ -589,15 +589,17 @@ TEST_F(ServerTest, LinesAPeerCausesOnceAConnectionAreCountedInOneLineAMinute)
         server->closeConnection(id, PRDisconnect, "");
         g_ms += 100;
     }
-    EXPECT_EQ(g_warnings, (std::vector<std::string>{"connection 0: receive queue full, data packets are dropped",
-                                                    "connection 0 disconnected with reason 13, which is not passed on"}));
+    EXPECT_EQ(g_warnings,
+              (std::vector<std::string>{"connection 0: receive queue full, data packets are dropped",
+                                        "connection 0 disconnected with reason 13, which is not passed on"}));
     g_ms += NetServer::kNoteInterval;
     pass();
     vorn::mox2::setDebugCallback(vorn::mox2::DT_Info, &vorn::mox2::defaultCallback);
     vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &vorn::mox2::defaultCallback);
     ASSERT_EQ(g_warnings.size(), 4u);
-    EXPECT_EQ(g_warnings[2], "39 connections disconnected with a reason that is not passed on (the last: connection 0, "
-                             "reason 13); counted again in 60 s");
+    EXPECT_EQ(g_warnings[2],
+              "39 connections disconnected with a reason that is not passed on (the last: connection 0, "
+              "reason 13); counted again in 60 s");
     EXPECT_EQ(g_warnings[3], "39 connections had their receive queue full and data packets dropped; counted again "
                              "in 60 s");
 }
