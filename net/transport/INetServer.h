@@ -70,6 +70,15 @@ public:
     // there are stay served: a transport whose program is about to end
     // admits nobody who would then hear nothing. shutDown does it too.
     virtual void closeAdmission() {}
+    // The join after the acknowledgement, for a game that tells it: a client
+    // owes `steps` more steps of the game's own handshake before it has
+    // joined, each within a few seconds of the one before, and connections
+    // not yet joined are bounded as those waiting for their acknowledgement
+    // are. With 0 steps (the default) a client has joined once it
+    // acknowledged.
+    virtual void setJoinSteps(unsigned steps) { (void)steps; }
+    // The client of the connection took its next join step.
+    virtual void noteJoinStep(int id) { (void)id; }
 };
 
 } // namespace vorn::mox2::io

@@ -376,8 +376,8 @@ void NetServer::handleDatagram(const unsigned char* data, unsigned size, int* id
         return;
     case PTData:
         c->receiveDataPacket(data, size, time);
-        if (c->takeOverflowNotice())
-            log(DT_Warning, "connection " + std::to_string(cid) + ": receive queue full, data packets are dropped");
+        if (c->takeOverflowNotice() && m_overflowNote.count(time))
+            writeOverflowNote(time, cid);
         return;
     default:
         return;
@@ -391,18 +391,49 @@ void NetServer::handleConnectAcceptAck(int id, SWConnection& c)
     c.setState(ConnectionState::Connected);
     c.setConnectionId(id);
     c.setLastReceiveTime(now());
+    c.setJoinStepsLeft(c.holdsReconnectPlace() ? 0 : m_joinSteps);
+    c.setStepTime(now());
     storeConnectionEvent(id, PRNewConnection);
 }
 
 void NetServer::handleDisconnect(int id, const unsigned char* data)
 {
     const int32_t reason = static_cast<int32_t>(readU32(data + 8));
-    if (isTransportEvent(reason))
-        log(DT_Info, "connection " + std::to_string(id) + " disconnected with reason " + std::to_string(reason) +
-                         ", which is not passed on");
-    else
+    if (isTransportEvent(reason)) {
+        m_reasonNoteId = id;
+        m_reasonNoteReason = reason;
+        if (m_reasonNote.count(now()))
+            writeReasonNote(now());
+    } else
         storeConnectionEvent(id, static_cast<PResult>(reason));
     storeConnectionEvent(id, PRDisconnect);
+}
+
+void NetServer::writeReasonNote(uint32_t time)
+{
+    const unsigned count = m_reasonNote.counts()[0];
+    if (count == 1)
+        log(DT_Info, "connection " + std::to_string(m_reasonNoteId) + " disconnected with reason " +
+                         std::to_string(m_reasonNoteReason) + ", which is not passed on");
+    else
+        log(DT_Info, std::to_string(count) +
+                         " connections disconnected with a reason that is not passed on (the last: connection " +
+                         std::to_string(m_reasonNoteId) + ", reason " + std::to_string(m_reasonNoteReason) +
+                         "); counted again in " + std::to_string(kNoteInterval / 1000) + " s");
+    m_reasonNote.written(time);
+}
+
+void NetServer::writeOverflowNote(uint32_t time, int id)
+{
+    const unsigned count = m_overflowNote.counts()[0];
+    if (count == 1 && id >= 0)
+        log(DT_Warning, "connection " + std::to_string(id) + ": receive queue full, data packets are dropped");
+    else
+        log(DT_Warning, std::to_string(count) +
+                            " connections had their receive queue full and data packets dropped; "
+                            "counted again in " +
+                            std::to_string(kNoteInterval / 1000) + " s");
+    m_overflowNote.written(time);
 }
 
 void NetServer::storeConnectionEvent(int id, PResult code)
@@ -471,6 +502,16 @@ void NetServer::_updateConnections(int* id)
         if (timeIsBefore(c->getLastPingRequestTime() + kPingInterval, time))
             sendPingRequest(*c);
         const ConnectionState state = c->getState();
+        if (state == ConnectionState::Connected && c->getJoinStepsLeft() > 0 && !c->isLeaving() &&
+            timeIsBefore(c->getStepTime() + kJoinStepTimeOut, time)) {
+            *id = cid;
+            endUnjoined(cid);
+            noteJoinBound(time, kJoinTimedOut);
+        } else if (c->isLeaving() && c->getReceiveQueueCount() == 0) {
+            // Told again once the game has read all there was: a full queue
+            // may have lost the time-out.
+            storeConnectionEvent(cid, PRTimeOut);
+        }
         const uint32_t timeOut = state == ConnectionState::Accepting ? waitingTimeOut() : m_connectionTimeOut;
         if (isAcceptingOrConnected(state) && timeIsBefore(c->getLastReceiveTime() + timeOut, time)) {
             *id = cid;
@@ -491,9 +532,12 @@ void NetServer::_updateConnections(int* id)
     m_acceptedInPass.clear();
     m_receiveCursor = 0;
     m_lastHousekeeping = time;
-    if ((m_waitingRefused > 0 || m_waitingGaveWay > 0) && m_waitingNoted &&
-        time - m_waitingNoteTime >= kWaitingNoteInterval)
-        writeWaitingNote(time);
+    if (m_joinNote.due(time))
+        writeJoinNote(time);
+    if (m_reasonNote.due(time))
+        writeReasonNote(time);
+    if (m_overflowNote.due(time))
+        writeOverflowNote(time, -1);
 }
 
 void NetServer::removeClosedConnections()
@@ -785,10 +829,36 @@ unsigned NetServer::getWaitingConnections()
     return count;
 }
 
-unsigned NetServer::getWaitingBound()
+unsigned NetServer::getUnjoinedConnections()
 {
     Lock lock(*this);
-    return waitingBound();
+    unsigned count = 0;
+    for (const auto& [id, c] : m_connections)
+        if (isUnjoined(id, *c))
+            ++count;
+    return count;
+}
+
+unsigned NetServer::getJoinBound()
+{
+    Lock lock(*this);
+    return joinBound();
+}
+
+void NetServer::setJoinSteps(unsigned steps)
+{
+    Lock lock(*this);
+    m_joinSteps = steps;
+}
+
+void NetServer::noteJoinStep(int id)
+{
+    Lock lock(*this);
+    SWConnection* c = findOpenConnection(id);
+    if (!c || c->getState() != ConnectionState::Connected || c->getJoinStepsLeft() == 0)
+        return;
+    c->setJoinStepsLeft(c->getJoinStepsLeft() - 1);
+    c->setStepTime(now());
 }
 
 ConnectionState NetServer::getConnectionState(int id)

@@ -10,6 +10,7 @@
 // Every public operation takes the server mutex (init excepted, which runs
 // before the thread exists); the private steps never do.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "core/diagnostics/Debug.h"
+#include "core/diagnostics/LineBudget.h"
 #include "core/system/Mutex.h"
 #include "core/classes/RefCounted.h"
 #include "core/system/Thread.h"
@@ -57,8 +59,8 @@ public:
     static constexpr uint32_t kProtocolVersion = 4098;
     static constexpr unsigned kMaxPasswordLength = 32;
     static constexpr unsigned kMaxReconnectPasswordLength = 4;
-    // Server-info replies and accepts per source address: a burst, then one
-    // per interval.
+    // Server-info replies and accepts sent again per source address: a
+    // burst, then one per interval.
     static constexpr uint32_t kReplyBurst = 8;
     static constexpr uint32_t kReplyInterval = 250;
     // Wrong passwords from one address that lock it out, each within the
@@ -66,26 +68,41 @@ public:
     static constexpr uint32_t kPasswordFailures = 5;
     static constexpr uint32_t kPasswordWindow = 60000;
     static constexpr uint32_t kPasswordLockOut = 60000;
-    // Connections waiting for the acknowledgement of their accept. One
-    // address holds at most kWaitingPerAddress of them, all addresses at most
-    // a quarter of the places (waitingBound), so that a flood of requests
-    // never acknowledged leaves the other places to players; when all are
-    // taken, the oldest one of the address holding the most gives way to a
-    // request from an address holding fewer, never one accepted in the same
-    // pass (m_acceptedInPass). An address opens at most
-    // kWaitingOpenBurst at once, then one per kWaitingOpenInterval. Clients
-    // returning after a restart are held by their reconnect places alone. A waiting
-    // connection ends kWaitingTimeOut after the last datagram of its client
-    // (the connection time-out when that is shorter): longer than a client's
-    // one-second connect retries and than the gap between two pings of an
-    // idle server (the ping interval plus the receive wait), whose answer
-    // brings the accept again to a client whose acknowledgement was lost.
-    static constexpr unsigned kWaitingPerAddress = 2;
-    static constexpr uint32_t kWaitingOpenBurst = 2;
-    static constexpr uint32_t kWaitingOpenInterval = 1000;
+    // Connections that have not finished joining: those waiting for the
+    // acknowledgement of their accept, then those owing the game a join step
+    // (setJoinSteps). They hold at most a quarter of the places in all
+    // (joinBound), so that clients that never finish leave the other places
+    // to players. One address may hold all of them: clients behind one
+    // address who do finish join as fast as from many. When all are taken,
+    // the address holding the most gives way to a request from an address
+    // holding fewer: its oldest connection still waiting for its
+    // acknowledgement, else its oldest that has taken no join step yet;
+    // never one accepted in the same pass (m_acceptedInPass), and never one
+    // that took a step (it speaks the game, and a forged request must not
+    // cost it its place); a connected one gives way only once
+    // kFirstStepGrace has passed since its acknowledgement, time for its
+    // client to answer. An address whose connected clients were ended before
+    // they joined counts, for a minute after the last, as holding that many
+    // more (m_joinDebts): its clients take free places, but no place of
+    // others, so that a flood of them does not outrun a player's requests. Clients returning after a restart are held
+    // by their reconnect places alone and owe no step.
+    // A waiting connection ends kWaitingTimeOut after the last datagram of
+    // its client (the connection time-out when that is shorter): longer than
+    // a client's one-second connect retries and than the gap between two
+    // pings of an idle server (the ping interval plus the receive wait),
+    // whose answer brings the accept again to a client whose acknowledgement
+    // was lost. A connection owing a join step ends kJoinStepTimeOut after
+    // the step before (the acknowledgement for the first), however much else
+    // its client sends: the game is told with a time-out.
     static constexpr uint32_t kWaitingTimeOut = 8000;
-    // At most one line a minute tells what the bound turned away.
-    static constexpr uint32_t kWaitingNoteInterval = 60000;
+    static constexpr uint32_t kJoinStepTimeOut = 8000;
+    static constexpr uint32_t kFirstStepGrace = 2000;
+    static constexpr uint32_t kJoinDebtTime = 60000;
+    static constexpr std::size_t kJoinDebts = 64;
+    // The first line of what the bound turned away or ended goes out at
+    // once, then at most one a minute with the counts; so does the line of
+    // disconnect reasons that are not passed on.
+    static constexpr uint32_t kNoteInterval = 60000;
 
     NetServer();
     ~NetServer() override;
@@ -139,6 +156,8 @@ public:
     bool isKeyBanned(const std::string& key) override;
     bool getHoldsReservedPlace(int id, bool& holds) override;
     void closeAdmission() override;
+    void setJoinSteps(unsigned steps) override;
+    void noteJoinStep(int id) override;
 
     // For tests, benchmarks and fuzz targets, before init: the socket
     // factory (null: the process's one) and the clocks.
@@ -149,9 +168,11 @@ public:
     int getFreeReservedPlaces();
     int getReconnectPlaces();
     ConnectionState getConnectionState(int id);
-    // The connections waiting for their acknowledgement in all, and their bound.
+    // The connections waiting for their acknowledgement, those not yet
+    // joined (the waiting ones with them) and their bound.
     unsigned getWaitingConnections();
-    unsigned getWaitingBound();
+    unsigned getUnjoinedConnections();
+    unsigned getJoinBound();
     // The longest time, in microseconds of the precise clock, that one
     // receive pass of the thread held the server mutex.
     double getLongestPassHold() const { return m_longestPassHold.load(); }
@@ -196,17 +217,38 @@ private:
     bool checkReconnectPassword(const std::string& text) const;
     int checkVersion(uint32_t protocol, uint32_t game) const;
     void recordPasswordFailure(int reason);
-    // For a new waiting connection from the address: kWaitingPlaceFree, the
-    // id of the waiting connection that gives way to it, or kNoWaitingPlace.
-    static constexpr int kWaitingPlaceFree = -1;
-    static constexpr int kNoWaitingPlace = -2;
-    int waitingPlaceFor(uint32_t address) const;
-    unsigned waitingBound() const { return m_maxConnections / 4 > 0 ? m_maxConnections / 4 : 1; }
+    // A connection that holds one of the places of those not yet joined.
+    bool isUnjoined(int id, const SWConnection& c) const;
+    // For a new connection from the address: kJoinPlaceFree, the id of the
+    // connection that gives way to it, or kNoJoinPlace.
+    static constexpr int kJoinPlaceFree = -1;
+    static constexpr int kNoJoinPlace = -2;
+    int joinPlaceFor(uint32_t address) const;
+    unsigned joinBound() const { return m_maxConnections / 4 > 0 ? m_maxConnections / 4 : 1; }
     uint32_t waitingTimeOut() const;
-    // Counts a request the bound turned away (or a connection that gave way)
-    // and writes the line when the last one is old enough.
-    void noteWaitingBound(uint32_t time, bool gaveWay);
-    void writeWaitingNote(uint32_t time);
+    // Ends a connection that has not joined: one still waiting is closed,
+    // the game never heard of it; a connected one is left to the game with a
+    // time-out, and holds no place from now on.
+    void endUnjoined(int id);
+    // The connections of the address ended before they joined, within
+    // kJoinDebtTime of the last; the table keeps the kJoinDebts addresses
+    // ended last, and an address it does not keep owes nothing.
+    struct JoinDebt {
+        uint32_t address = 0;
+        unsigned count = 0;
+        uint32_t last = 0;
+    };
+    std::array<JoinDebt, kJoinDebts> m_joinDebts{};
+    unsigned joinDebt(uint32_t address, uint32_t time) const;
+    void addJoinDebt(uint32_t address, uint32_t time);
+    // The bound's line: requests left unanswered, connections closed for
+    // newer ones, connections whose join step did not come in time.
+    enum JoinNote : std::size_t { kJoinRefused, kJoinGaveWay, kJoinTimedOut };
+    void noteJoinBound(uint32_t time, JoinNote what);
+    void writeJoinNote(uint32_t time);
+    void writeReasonNote(uint32_t time);
+    // id: the connection whose queue overflowed now, or -1 for the sum.
+    void writeOverflowNote(uint32_t time, int id);
 
     PResult sendServerInfo();
     PResult sendConnectAccept(int id);
@@ -256,6 +298,7 @@ private:
     // answered the requests read behind theirs, so they give way to none.
     std::vector<int> m_acceptedInPass;
     unsigned m_maxConnections = kDefaultMaxConnections;
+    unsigned m_joinSteps = 0;
     Packet m_receivePacket;
     std::unique_ptr<unsigned char[]> m_receiveBuffer;
     std::unique_ptr<vorn::network::ISocket> m_socket;
@@ -290,11 +333,12 @@ private:
     SendRateLimiter m_infoReplies{kReplyBurst, kReplyInterval};
     SendRateLimiter m_accepts{kReplyBurst, kReplyInterval};
     PasswordLockout m_lockout{kPasswordFailures, kPasswordWindow, kPasswordLockOut};
-    SendRateLimiter m_waitingOpens{kWaitingOpenBurst, kWaitingOpenInterval};
-    unsigned m_waitingRefused = 0;
-    unsigned m_waitingGaveWay = 0;
-    bool m_waitingNoted = false;
-    uint32_t m_waitingNoteTime = 0;
+    LineBudget<3> m_joinNote{kNoteInterval};
+    // Disconnects whose reason is not passed on, and the last one's connection and reason.
+    LineBudget<1> m_reasonNote{kNoteInterval};
+    int m_reasonNoteId = 0;
+    int32_t m_reasonNoteReason = 0;
+    LineBudget<1> m_overflowNote{kNoteInterval};
 };
 
 } // namespace vorn::mox2::io

@@ -92,77 +92,131 @@ uint32_t NetServer::waitingTimeOut() const
     return m_connectionTimeOut < kWaitingTimeOut ? m_connectionTimeOut : kWaitingTimeOut;
 }
 
-int NetServer::waitingPlaceFor(uint32_t address) const
+bool NetServer::isUnjoined(int id, const SWConnection& c) const
 {
-    struct Waiting {
+    if (c.holdsReconnectPlace() || c.isLeaving() || isClosing(id))
+        return false;
+    return c.getState() == ConnectionState::Accepting ||
+           (c.getState() == ConnectionState::Connected && c.getJoinStepsLeft() > 0);
+}
+
+int NetServer::joinPlaceFor(uint32_t address) const
+{
+    struct Unjoined {
         uint32_t address;
         uint32_t since;
         int id;
+        // 0: waiting for its acknowledgement; 1: no join step taken yet; 2: took one.
+        int stage;
         bool acceptedInPass;
     };
-    Waiting waiting[kMaxConnections];
+    Unjoined unjoined[kMaxConnections];
     unsigned total = 0;
     unsigned own = 0;
-    for (std::size_t at = 0; at < m_connectionById.size(); ++at) {
+    for (std::size_t at = 0; at < m_connectionById.size() && total < kMaxConnections; ++at) {
         const SWConnection* c = m_connectionById[at];
         const int id = static_cast<int>(at);
-        if (!c || c->getState() != ConnectionState::Accepting || c->holdsReconnectPlace() || isClosing(id) ||
-            total == kMaxConnections)
+        if (!c || !isUnjoined(id, *c))
             continue;
         bool acceptedInPass = false;
         for (const int accepted : m_acceptedInPass)
             acceptedInPass = acceptedInPass || accepted == id;
-        waiting[total++] = Waiting{ipv4Key(c->getPeerAddress()), c->getAcceptTime(), id, acceptedInPass};
-        if (waiting[total - 1].address == address)
+        const bool waiting = c->getState() == ConnectionState::Accepting;
+        const int stage = waiting ? 0 : c->getJoinStepsLeft() < m_joinSteps ? 2 : 1;
+        unjoined[total++] = Unjoined{ipv4Key(c->getPeerAddress()), waiting ? c->getAcceptTime() : c->getStepTime(),
+                                     id, stage, acceptedInPass};
+        if (unjoined[total - 1].address == address)
             ++own;
     }
-    const unsigned perAddress = kWaitingPerAddress < waitingBound() ? kWaitingPerAddress : waitingBound();
-    if (own >= perAddress)
-        return kNoWaitingPlace;
-    if (total < waitingBound())
-        return kWaitingPlaceFree;
-    // All taken: the address holding the most gives way, its oldest first,
-    // when it holds more than the newcomer's; one accepted in this pass never.
-    int givesWay = kNoWaitingPlace;
-    unsigned mostHeld = own;
-    uint32_t oldest = 0;
-    for (unsigned i = 0; i < total; ++i) {
-        if (waiting[i].acceptedInPass)
-            continue;
-        unsigned held = 0;
-        for (unsigned j = 0; j < total; ++j)
-            held += waiting[j].address == waiting[i].address ? 1 : 0;
-        if (held > mostHeld || (held == mostHeld && givesWay >= 0 && timeIsBefore(waiting[i].since, oldest))) {
-            givesWay = waiting[i].id;
-            mostHeld = held;
-            oldest = waiting[i].since;
+    if (total < joinBound())
+        return kJoinPlaceFree;
+    if (own >= joinBound())
+        return kNoJoinPlace;
+    // All taken: the address holding the most gives way when it holds more
+    // than the newcomer's, its oldest first. A waiting connection gives way
+    // before a connected one; a connected one that has taken no step only
+    // once its acknowledgement is older than kFirstStepGrace.
+    const uint32_t time = now();
+    int givesWay = kNoJoinPlace;
+    for (const int stage : {0, 1}) {
+        unsigned mostHeld = own + joinDebt(address, time);
+        uint32_t oldest = 0;
+        for (unsigned i = 0; i < total; ++i) {
+            const Unjoined& u = unjoined[i];
+            if (u.stage != stage || u.acceptedInPass || (stage == 1 && timeIsBefore(time, u.since + kFirstStepGrace)))
+                continue;
+            unsigned held = 0;
+            for (unsigned j = 0; j < total; ++j)
+                held += unjoined[j].address == u.address ? 1 : 0;
+            if (held > mostHeld || (held == mostHeld && givesWay >= 0 && timeIsBefore(u.since, oldest))) {
+                givesWay = u.id;
+                mostHeld = held;
+                oldest = u.since;
+            }
         }
+        if (givesWay >= 0)
+            break;
     }
     return givesWay;
 }
 
-void NetServer::noteWaitingBound(uint32_t time, bool gaveWay)
+void NetServer::endUnjoined(int id)
 {
-    ++(gaveWay ? m_waitingGaveWay : m_waitingRefused);
-    if (!m_waitingNoted || time - m_waitingNoteTime >= kWaitingNoteInterval)
-        writeWaitingNote(time);
+    SWConnection* c = findOpenConnection(id);
+    if (!c)
+        return;
+    if (c->getState() == ConnectionState::Accepting) {
+        _closeConnection(id, PRTimeOut, "");
+        return;
+    }
+    c->setLeaving(true);
+    storeConnectionEvent(id, PRTimeOut);
+    addJoinDebt(ipv4Key(c->getPeerAddress()), now());
 }
 
-void NetServer::writeWaitingNote(uint32_t time)
+unsigned NetServer::joinDebt(uint32_t address, uint32_t time) const
 {
-    static_assert(kWaitingOpenInterval == 1000, "the line says one a second");
-    const unsigned perAddress = kWaitingPerAddress < waitingBound() ? kWaitingPerAddress : waitingBound();
-    log(DT_Warning, "connect requests beyond the bound of connections waiting for the acknowledgement of their "
-                    "accept (" +
-                        std::to_string(perAddress) + " per address, " + std::to_string(waitingBound()) +
-                        " in all, one opened a second per address): " + std::to_string(m_waitingRefused) +
-                        " left unanswered, " + std::to_string(m_waitingGaveWay) +
-                        " waiting connections closed for newer ones; counted again in " +
-                        std::to_string(kWaitingNoteInterval / 1000) + " s");
-    m_waitingRefused = 0;
-    m_waitingGaveWay = 0;
-    m_waitingNoted = true;
-    m_waitingNoteTime = time;
+    for (const JoinDebt& debt : m_joinDebts)
+        if (debt.count > 0 && debt.address == address)
+            return time - debt.last < kJoinDebtTime ? debt.count : 0;
+    return 0;
+}
+
+void NetServer::addJoinDebt(uint32_t address, uint32_t time)
+{
+    JoinDebt* slot = &m_joinDebts[0];
+    for (JoinDebt& debt : m_joinDebts) {
+        if (debt.count > 0 && debt.address == address) {
+            slot = &debt;
+            break;
+        }
+        // Else the slot of the address ended longest ago (or never).
+        if (debt.count == 0 || (slot->count > 0 && timeIsBefore(debt.last, slot->last)))
+            slot = &debt;
+    }
+    if (slot->count == 0 || slot->address != address || time - slot->last >= kJoinDebtTime)
+        *slot = JoinDebt{address, 0, time};
+    ++slot->count;
+    slot->last = time;
+}
+
+void NetServer::noteJoinBound(uint32_t time, JoinNote what)
+{
+    if (m_joinNote.count(time, what))
+        writeJoinNote(time);
+}
+
+void NetServer::writeJoinNote(uint32_t time)
+{
+    const auto& counts = m_joinNote.counts();
+    log(DT_Warning,
+        "connections that have not finished joining are held to " + std::to_string(joinBound()) + " places, " +
+            std::to_string(kJoinStepTimeOut / 1000) +
+            " s for each join step; connect requests left unanswered: " + std::to_string(counts[kJoinRefused]) +
+            ", connections closed for newer ones: " + std::to_string(counts[kJoinGaveWay]) +
+            ", ended for a join step not taken in time: " + std::to_string(counts[kJoinTimedOut]) +
+            "; counted again in " + std::to_string(kNoteInterval / 1000) + " s");
+    m_joinNote.written(time);
 }
 
 PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size)
@@ -192,8 +246,14 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
     const bool reconnectHolder = m_reconnectPlaces > 0 && constantTimeEquals(reconnectText, m_reconnectPassword);
 
     // Those closed in this pass hold no place: a burst of requests closes
-    // waiting ones for newer ones faster than the pass ends.
-    const int64_t n = static_cast<int64_t>(m_connections.size() - m_closeList.size());
+    // waiting ones for newer ones faster than the pass ends. Nor do those
+    // the transport ended before they joined, which the game is closing.
+    int64_t leaving = 0;
+    for (std::size_t at = 0; at < m_connectionById.size(); ++at) {
+        const SWConnection* c = m_connectionById[at];
+        leaving += c && c->isLeaving() && !isClosing(static_cast<int>(at)) ? 1 : 0;
+    }
+    const int64_t n = static_cast<int64_t>(m_connections.size() - m_closeList.size()) - leaving;
     const int64_t m = m_maxConnections;
     const int64_t r = m_reservedPlaces;
     const int64_t f = m_freeReservedPlaces;
@@ -257,23 +317,20 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
     // clients are held by their reconnect places alone: they all come back
     // at once after a restart, and no flood may push them out.
     const uint32_t address = ipv4Key(sender);
-    if (!takesReconnect && !m_waitingOpens.allow(address, time)) {
-        noteWaitingBound(time, false);
+    const int givesWay = takesReconnect ? kJoinPlaceFree : joinPlaceFor(address);
+    if (givesWay == kNoJoinPlace) {
+        noteJoinBound(time, kJoinRefused);
         return PRIgnored;
     }
-    const int givesWay = takesReconnect ? kWaitingPlaceFree : waitingPlaceFor(address);
-    if (givesWay == kNoWaitingPlace) {
-        noteWaitingBound(time, false);
-        return PRIgnored;
-    }
-    if (!m_accepts.allow(address, time))
-        return PRIgnored;
+    // The accept of a new connection is bounded by the places of those not
+    // yet joined; only an accept sent again goes by the rate per address,
+    // which would hold up clients behind one address that join together.
     SWConnection* created = new (std::nothrow) SWConnection(m_clock);
     if (!created)
         return PRAllocFailed;
     if (givesWay >= 0) {
-        _closeConnection(givesWay, PRTimeOut, "");
-        noteWaitingBound(time, true);
+        endUnjoined(givesWay);
+        noteJoinBound(time, kJoinGaveWay);
     }
     const int id = m_freeIds.back();
     m_freeIds.pop_back();

@@ -156,6 +156,17 @@ public:
     // When the admission accepted it: the oldest waiting connection gives way first.
     uint32_t getAcceptTime() const { return m_acceptTime; }
     void setAcceptTime(uint32_t t) { m_acceptTime = t; }
+    // The steps the client still owes the game after its acknowledgement,
+    // and since when it owes the next one (NetServer::setJoinSteps).
+    unsigned getJoinStepsLeft() const { return m_joinStepsLeft; }
+    void setJoinStepsLeft(unsigned steps) { m_joinStepsLeft = steps; }
+    uint32_t getStepTime() const { return m_stepTime; }
+    void setStepTime(uint32_t t) { m_stepTime = t; }
+    // Ended by the transport before it joined (a join step not taken in
+    // time, or its place given to a newer client): the game is told with a
+    // time-out, and until it closes the connection it holds no place.
+    bool isLeaving() const { return m_leaving; }
+    void setLeaving(bool leaving) { m_leaving = leaving; }
     uint32_t getLastPingRequestTime() const { return m_lastPingRequestTime; }
     void setLastPingRequestTime(uint32_t t) { m_lastPingRequestTime = t; }
     uint32_t getLastRoundTrip() const { return m_lastRoundTrip; }
@@ -190,6 +201,9 @@ private:
     uint32_t m_sendLosses = 0;
     uint32_t m_lastReceiveTime = 0;
     uint32_t m_acceptTime = 0;
+    uint32_t m_stepTime = 0;
+    unsigned m_joinStepsLeft = 0;
+    bool m_leaving = false;
     uint32_t m_lastPingRequestTime = 0;
     uint32_t m_lastRoundTrip = 0;
     ConnectionState m_state = ConnectionState::Idle;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/diagnostics/LineBudget.h"
 #include "core/math/Mat4.h"
 #include "core/system/PreciseClock.h"
 #include "game/QZMainNewRend/server/DriverGameServer.h"
@@ -807,7 +808,7 @@ protected:
         double deadline = 0.0;
     };
     std::map<std::uint8_t, ClosingConnection> m_closingConnections;
-    // The clock of the close bounds; tests set their own.
+    // The clock of the close bounds and of the bounded lines; tests set their own.
     double (*m_closeClock)() = &mox2::getPreciseTime;
     // The map end waits for its closes before the process is replaced.
     bool m_restartPending = false;
@@ -838,6 +839,12 @@ protected:
     float m_relevanceSpreadTime = 0.1f;
     std::map<std::uint8_t, int> m_remoteCommandFailures;
     std::map<std::string, double> m_remoteCommandLockouts;
+    // Refused remote commands, which a client can send in every packet: the
+    // first is told with who sent it, the later ones in a sum a minute.
+    enum RemoteRefusal : std::size_t { kRefusedLockedOut, kRefusedPassword, kRefusedControlCharacters };
+    mox2::LineBudget<3> m_remoteRefusals{60000};
+    void noteRemoteRefusal(RemoteRefusal kind, const std::string& line);
+    void writeRemoteRefusals(const std::string& line);
     int m_levelScriptCheck = 0;
     std::set<std::uint8_t> m_acceptedClients;
     std::map<std::uint8_t, std::string> m_clientIdentities;

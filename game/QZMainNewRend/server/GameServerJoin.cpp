@@ -133,10 +133,15 @@ bool constantTimeEquals(const std::string& a, const char* b, std::size_t bLength
 }
 
 template <typename... Args>
-void remoteCommandLog(const char* format, Args... args)
+std::string remoteCommandText(const char* format, Args... args)
 {
     char line[512];
     std::snprintf(line, sizeof line, format, args...);
+    return line;
+}
+
+void remoteCommandLog(const std::string& line)
+{
     mox2::auditLine(mox2::DT_Warning, __FILE__, __LINE__, line);
 }
 
@@ -293,6 +298,10 @@ bool GameServer::startServer(const std::string& address, int port, const std::st
     // The dedicated server keeps no place for a local player.
     server->setMaxNumberOfConnections(static_cast<unsigned>(std::max(getMaxNrOfPlayers(), 0)));
     server->setReconnectPassword(getReconnectPassword(), m_numReconnectSlots);
+    // After its acknowledgement a client answers the challenge, then asks
+    // for its player: until then it holds one of the few places of clients
+    // that have not joined, and each step has a few seconds.
+    server->setJoinSteps(2);
     try {
         m_packetBuffer.assign(server->getMaxPacketSize(), 0);
     } catch (const std::bad_alloc&) {
@@ -925,6 +934,7 @@ void GameServer::handleChallengeResponseEvent(int connectionId, ClientConnection
         return;
     }
     m_acceptedClients.insert(static_cast<std::uint8_t>(connectionId));
+    m_netServer->noteJoinStep(connectionId);
     const std::string identity(response.m_response, strnlen(response.m_response, ChallengeResponseEvent::kResponseSize));
     m_clientIdentities[static_cast<std::uint8_t>(connectionId)] = isIdentityText(identity) ? identity : std::string();
     authentificationOk(0, connectionId);
@@ -1005,6 +1015,8 @@ void GameServer::handleCreatePlayerEvent(int connectionId, ClientConnection* cli
     player->setRenderView(view);
     player->setIsRemote(true);
     linkPlayer(client, player);
+    if (m_netServer)
+        m_netServer->noteJoinStep(connectionId);
     if (static_cast<int>(m_gamePlayMode) == 6 && gameModeManager)
         gameModeManager->getEvolution()->setPlayerStats(player);
     if (client->isClientReady())
@@ -1036,14 +1048,17 @@ void GameServer::handleRemoteCommand(int connectionId, ClientConnection* client,
     const auto locked = m_remoteCommandLockouts.find(address);
     const double now = mox2::getPreciseTime();
     if (locked != m_remoteCommandLockouts.end() && now < locked->second) {
-        remoteCommandLog("remote command refused: %s is locked out", who.c_str());
+        noteRemoteRefusal(kRefusedLockedOut,
+                          remoteCommandText("remote command refused: %s is locked out", who.c_str()));
         return;
     }
     const std::size_t accessLength = strnlen(event.m_access, RemoteCommandEvent::kAccessSize - 1);
     if (!constantTimeEquals(getRemoteConsolePassword(), event.m_access, accessLength)) {
         int& failures = m_remoteCommandFailures[static_cast<std::uint8_t>(connectionId)];
         ++failures;
-        remoteCommandLog("remote command refused: wrong password from %s, attempt %d", who.c_str(), failures);
+        noteRemoteRefusal(
+            kRefusedPassword,
+            remoteCommandText("remote command refused: wrong password from %s, attempt %d", who.c_str(), failures));
         if (failures >= kMaxRemoteCommandFailures) {
             m_remoteCommandLockouts[address] = now + kRemoteCommandLockSeconds;
             queueDisconnect(connectionId, kReasonKicked);
@@ -1052,13 +1067,34 @@ void GameServer::handleRemoteCommand(int connectionId, ClientConnection* client,
     }
     const std::string command(event.m_command, strnlen(event.m_command, RemoteCommandEvent::kCommandSize - 1));
     if (command.empty() || withoutControlCharacters(command) != command) {
-        remoteCommandLog("remote command refused: control characters from %s", who.c_str());
+        noteRemoteRefusal(kRefusedControlCharacters,
+                          remoteCommandText("remote command refused: control characters from %s", who.c_str()));
         return;
     }
-    remoteCommandLog("remote command from %s: %s", who.c_str(), command.c_str());
+    remoteCommandLog(remoteCommandText("remote command from %s: %s", who.c_str(), command.c_str()));
     // The console runs only lines ended by a line feed.
     mox2::io::mainConsole->executeLine(command + "\n", mox2::io::Console::result_string, false, false, false, true,
                                        false);
+}
+
+void GameServer::noteRemoteRefusal(RemoteRefusal kind, const std::string& line)
+{
+    if (m_remoteRefusals.count(static_cast<std::uint32_t>(m_closeClock() * 1000.0), kind))
+        writeRemoteRefusals(line);
+}
+
+void GameServer::writeRemoteRefusals(const std::string& line)
+{
+    const auto& counts = m_remoteRefusals.counts();
+    if (counts[kRefusedLockedOut] + counts[kRefusedPassword] + counts[kRefusedControlCharacters] == 1 &&
+        !line.empty())
+        remoteCommandLog(line);
+    else
+        remoteCommandLog(
+            "remote commands refused since the last such line: " + std::to_string(counts[kRefusedLockedOut]) +
+            " from locked-out addresses, " + std::to_string(counts[kRefusedPassword]) + " with a wrong password, " +
+            std::to_string(counts[kRefusedControlCharacters]) + " with control characters; counted again in 60 s");
+    m_remoteRefusals.written(static_cast<std::uint32_t>(m_closeClock() * 1000.0));
 }
 
 void GameServer::authentificationOk(int, int connectionId)

@@ -317,6 +317,8 @@ void GameServer::processReceivedPackets()
             return;
     }
     closeQueuedConnections();
+    if (m_remoteRefusals.due(static_cast<std::uint32_t>(m_closeClock() * 1000.0)))
+        writeRemoteRefusals("");
 }
 
 void GameServer::closeQueuedConnections()

@@ -238,6 +238,7 @@ TEST_F(GameServerJoin, JoinRunsFromChallengeToReadyAndEventsBeforeTheChallengeAr
     server->processReceivedPackets();
     EXPECT_EQ(server->getQZPlayerById(4), nullptr);
     EXPECT_FALSE(server->isClientReady(4));
+    EXPECT_EQ(transport.joinSteps[4], 0) << "the transport is told of no join step";
 
     qz::ChallengeResponseEvent response;
     std::strcpy(response.m_response, "key_4");
@@ -256,6 +257,7 @@ TEST_F(GameServerJoin, JoinRunsFromChallengeToReadyAndEventsBeforeTheChallengeAr
     EXPECT_TRUE(player->getIsRemote());
     EXPECT_FALSE(player->isConnected());
     EXPECT_EQ(player->getFreeCamera()->getName(), "Alpha_Camera");
+    EXPECT_EQ(transport.joinSteps[4], 2) << "the challenge answered, the player made";
 
     const auto joined = peer.drain(client(4));
     EXPECT_EQ(count(joined, qz::GESetLevel) + count(joined, qz::GESessionId), 2);
@@ -891,6 +893,55 @@ TEST_F(GameServerJoin, RemoteCommandsNeedTheRightPasswordAndLockOutGuessers)
     deliverClosing();
     ASSERT_EQ(transport.closed.size(), 1u);
     EXPECT_EQ(transport.closed[0].reason, 21u);
+}
+
+std::vector<std::string> g_refusals;
+void keepRefusal(mox2::DebugType, const std::string&, const std::string&, int, const std::string&,
+                 const std::string& message, const std::string&)
+{
+    if (message.find("remote command") != std::string::npos)
+        g_refusals.push_back(message);
+}
+
+TEST_F(GameServerJoin, RefusedRemoteCommandsAreToldOnceThenInASumAMinute)
+{
+    static double now = 1000.0;
+    server->m_closeClock = [] { return now; };
+    g_refusals.clear();
+    mox2::setDebugCallback(mox2::DT_Warning, &keepRefusal);
+    transport.addresses[1] = transport.addresses[2] = "10.0.0.7:5000";
+    Peer guesser, again;
+    join(1, guesser, "Guesser");
+    join(2, again, "Again");
+    guesser.drain(client(1));
+    again.drain(client(2));
+    ASSERT_TRUE(server->enableRemoteAdmin("secret"));
+    qz::RemoteCommandEvent wrong;
+    std::strcpy(wrong.m_access, "guess");
+    std::strcpy(wrong.m_command, "game.serverName");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        transport.push(mox2::io::PROk, 1, guesser.packet({&wrong}));
+        server->processReceivedPackets();
+    }
+    // Locked out now: every further one from the address is refused.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        transport.push(mox2::io::PROk, 2, again.packet({&wrong}));
+        server->processReceivedPackets();
+    }
+    ASSERT_EQ(g_refusals.size(), 1u);
+    EXPECT_EQ(g_refusals[0],
+              "remote command refused: wrong password from connection 1, player Guesser (10.0.0.7:5000), attempt 1");
+    now += 59.0;
+    server->processReceivedPackets();
+    EXPECT_EQ(g_refusals.size(), 1u) << "within the minute";
+    now += 1.0;
+    server->processReceivedPackets();
+    now += 600.0;
+    server->processReceivedPackets();
+    mox2::setDebugCallback(mox2::DT_Warning, &mox2::defaultCallback);
+    ASSERT_EQ(g_refusals.size(), 2u);
+    EXPECT_EQ(g_refusals[1], "remote commands refused since the last such line: 5 from locked-out addresses, 2 with "
+                             "a wrong password, 0 with control characters; counted again in 60 s");
 }
 
 TEST_F(GameServerJoin, ARemoteCommandWithTheRightPasswordRuns)

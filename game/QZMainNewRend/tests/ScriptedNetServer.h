@@ -125,6 +125,11 @@ public:
         return true;
     }
     std::string getServerAddress() override { return "127.0.0.1:15567"; }
+    // The join steps the game asks of each client, and those it reported.
+    unsigned joinStepsAsked = 0;
+    std::map<int, int> joinSteps;
+    void setJoinSteps(unsigned steps) override { joinStepsAsked = steps; }
+    void noteJoinStep(int id) override { ++joinSteps[id]; }
 };
 
 } // namespace gametest

@@ -193,26 +193,165 @@ std::vector<int32_t> disconnectsTo(FakeSocket& socket, const ISocket::Address& t
     return reasons;
 }
 
-TEST_F(ServerTest, OneAddressHoldsTwoWaitingConnectionsAndOpensOneASecond)
+// The ids accepted among the answers sent since the last call, and forgets them all.
+std::vector<int> acceptedIds(FakeSocket& socket)
 {
-    start();
-    EXPECT_EQ(answer(connectRequest(), client(2, 1)), kAccept);
-    EXPECT_EQ(answer(connectRequest(), client(2, 2)), kAccept + 1);
-    EXPECT_EQ(answer(connectRequest(), client(2, 3)), -2) << "two opened at once, the next after a second";
-    g_ms += NetServer::kWaitingOpenInterval;
-    EXPECT_EQ(answer(connectRequest(), client(2, 3)), -2) << "two already wait";
-    EXPECT_EQ(answer(connectRequest(), client(2, 1)), kAccept) << "a waiting client asking again keeps its id";
-    EXPECT_EQ(answer(connectRequest(), client(3)), kAccept + 2) << "other addresses are not held up";
-    deliver(acceptAck(0), client(2, 1));
-    g_ms += NetServer::kWaitingOpenInterval;
-    EXPECT_EQ(answer(connectRequest(), client(2, 3)), kAccept + 3) << "an acknowledged one no longer waits";
-    EXPECT_EQ(server->getWaitingConnections(), 3u);
+    std::vector<int> ids;
+    for (const auto& sent : socket.sent)
+        if (sent.bytes.size() == ConnectAcceptPacket::kSize && packetType(sent.bytes.data()) == PTConnectAccept)
+            ids.push_back(sent.bytes[8]);
+    socket.sent.clear();
+    return ids;
+}
+
+TEST_F(ServerTest, ClientsBehindOneAddressJoinTogether)
+{
+    start(32); // eight may be unjoined
+    // Sixteen clients of one address ask at once and acknowledge at once:
+    // the bound's eight in the first pass, the others when they ask again.
+    for (unsigned short port = 1; port <= 16; ++port)
+        socket->queue(connectRequest(), client(2, port));
+    pass();
+    std::vector<int> first = acceptedIds(*socket);
+    EXPECT_EQ(first.size(), 8u);
+    for (const int id : first)
+        socket->queue(acceptAck(static_cast<uint8_t>(id)), client(2, static_cast<unsigned short>(id + 1)));
+    for (unsigned short port = 1; port <= 16; ++port)
+        socket->queue(connectRequest(), client(2, port));
+    pass();
+    EXPECT_EQ(acceptedIds(*socket).size(), 16u) << "eight new ones, and the eight asking again";
+    EXPECT_EQ(server->getWaitingConnections(), 8u);
+    EXPECT_EQ(server->getNumberOfConnections(), 16u);
+}
+
+TEST_F(ServerTest, ConnectionsThatTakeNoJoinStepAreBoundedAndEndAfterAFewSeconds)
+{
+    start(32); // eight may be unjoined
+    server->setJoinSteps(2);
+    // One address, 40 ports, each acknowledging its accept at once and
+    // answering nothing of the game.
+    std::vector<int> flood;
+    for (unsigned short port = 1; port <= 40; ++port) {
+        g_ms += 10;
+        const int id = join(client(20, port));
+        if (id >= 0)
+            flood.push_back(id);
+    }
+    EXPECT_EQ(flood.size(), 8u);
+    EXPECT_EQ(server->getUnjoinedConnections(), 8u);
+    EXPECT_EQ(drain().size(), 8u) << "the game hears of each";
+
+    // A player from another address: the flood's oldest gives way, once its
+    // client has had time to answer, and the game is told to close it;
+    // until then it holds no place.
+    EXPECT_EQ(answer(connectRequest(), client(1)), -2) << "within the first moments of each";
+    g_ms += NetServer::kFirstStepGrace;
+    const int player = join(client(1));
+    ASSERT_GE(player, 0);
+    EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{flood[0], PRTimeOut}, {player, PRNewConnection}}));
+    server->closeConnection(flood[0], PRTimeOut, ""); // as the game does
+    EXPECT_EQ(server->getUnjoinedConnections(), 8u);
+    g_ms += 10;
+    EXPECT_EQ(answer(connectRequest(), client(20, 41)), -2) << "the flood's address gets no more";
+
+    // Each step has its few seconds, counted from the one before.
+    g_ms += NetServer::kJoinStepTimeOut - 30;
+    server->noteJoinStep(player); // the challenge answered
+    g_ms += 20;
+    pass();
+    std::vector<std::pair<int, PResult>> ended = drain();
+    EXPECT_EQ(ended.size(), 7u) << "the rest of the flood";
+    for (const auto& [id, r] : ended) {
+        EXPECT_TRUE(id != player && r == PRTimeOut) << id << " " << r;
+        server->closeConnection(id, PRTimeOut, "");
+    }
+    g_ms += NetServer::kJoinStepTimeOut - 30;
+    pass();
+    EXPECT_TRUE(drain().empty()) << "the player's second step is not late yet";
+    server->noteJoinStep(player); // its player made: joined
+    EXPECT_EQ(server->getUnjoinedConnections(), 0u);
+    g_ms += NetServer::kJoinStepTimeOut + 10; // within the connection time-out
+    pass();
+    EXPECT_TRUE(drain().empty()) << "a joined connection owes nothing";
+    EXPECT_EQ(server->getConnectionState(player), ConnectionState::Connected);
+    g_ms += 10;
+    EXPECT_GE(answer(connectRequest(), client(20, 41)), kAccept) << "the ended ones hold no place";
+}
+
+std::vector<int> answersTo(const FakeSocket& socket, const ISocket::Address& to);
+
+TEST_F(ServerTest, AddressesWhoseClientsNeverJoinTakeNoPlaceOfOthers)
+{
+    start(16); // four may be unjoined
+    server->setJoinSteps(2);
+    // Four addresses whose clients take no step are ended after their few
+    // seconds, and four others take the places.
+    for (unsigned char host = 20; host < 24; ++host)
+        ASSERT_GE(join(client(host)), 0);
+    g_ms += NetServer::kJoinStepTimeOut + 1;
+    pass();
+    for (const auto& [id, r] : drain())
+        server->closeConnection(id, PRTimeOut, ""); // as the game does
+    for (unsigned char host = 24; host < 28; ++host)
+        ASSERT_GE(join(client(host)), 0);
+    g_ms += NetServer::kFirstStepGrace;
+    // The first four ask again, all in one pass with a player read after
+    // them: they take no place of the others, the player does.
+    for (unsigned char host = 20; host < 24; ++host)
+        socket->queue(connectRequest(), client(host, 40001));
+    socket->queue(connectRequest(), client(1));
+    pass();
+    for (unsigned char host = 20; host < 24; ++host)
+        EXPECT_TRUE(answersTo(*socket, client(host, 40001)).empty()) << int(host);
+    const std::vector<int> player = answersTo(*socket, client(1));
+    ASSERT_EQ(player.size(), 1u);
+    EXPECT_GE(player[0], kAccept);
+}
+
+TEST_F(ServerTest, AConnectionThatTookAJoinStepKeepsItsPlace)
+{
+    start(16); // four may be unjoined
+    server->setJoinSteps(2);
+    const int a = join(client(10));
+    const int b = join(client(11));
+    server->noteJoinStep(a);
+    server->noteJoinStep(b);
+    g_ms += 10;
+    const int c = join(client(12));
+    g_ms += 10;
+    ASSERT_EQ(answer(connectRequest(), client(13)), kAccept + 3);
+    drain();
+    // All four taken, each address holding one: a waiting one gives way
+    // first, then one that took no step, never one that took a step.
+    g_ms += 10;
+    deliver(connectRequest(), client(30));
+    EXPECT_EQ(disconnectsTo(*socket, client(13)).size(), 3u);
+    const std::vector<int> newcomer = answersTo(*socket, client(30));
+    ASSERT_EQ(newcomer.size(), 1u);
+    ASSERT_GE(newcomer[0], kAccept);
+    EXPECT_TRUE(drain().empty());
+    deliver(acceptAck(static_cast<uint8_t>(newcomer[0] - kAccept)), client(30));
+    EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{newcomer[0] - kAccept, PRNewConnection}}));
+    g_ms += NetServer::kFirstStepGrace;
+    deliver(connectRequest(), client(31));
+    EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{c, PRTimeOut}})) << "the older of the two";
+    server->closeConnection(c, PRTimeOut, "");
+    // Requests never acknowledged, from ever new addresses, as forged ones
+    // come: they take each other's places, never a or b's.
+    for (unsigned char host = 100; host < 200; ++host) {
+        g_ms += 10;
+        deliver(connectRequest(), client(host));
+    }
+    for (const auto& [id, r] : drain())
+        EXPECT_TRUE(id != a && id != b) << id << " " << r;
+    EXPECT_TRUE(disconnectsTo(*socket, client(10)).empty());
+    EXPECT_TRUE(disconnectsTo(*socket, client(11)).empty());
 }
 
 TEST_F(ServerTest, AFloodOfWaitingConnectionsLeavesTheOtherPlacesToPlayers)
 {
     start(16); // four may wait
-    ASSERT_EQ(server->getWaitingBound(), 4u);
+    ASSERT_EQ(server->getJoinBound(), 4u);
     unsigned char flooder = 100;
     std::vector<ISocket::Address> players;
     for (unsigned char host = 10; host < 22; ++host) {
@@ -405,23 +544,64 @@ TEST_F(ServerTest, TheBoundsRefusalsAreCountedInOneLineAMinute)
     g_warnings.clear();
     vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &keepWarning);
     start();
-    // 200 ports of one address at once: two are accepted.
+    server->setJoinSteps(1);
+    // 200 ports of one address at once: sixteen are accepted.
     for (unsigned short port = 1; port <= 200; ++port)
         deliver(connectRequest(), client(2, port));
     EXPECT_EQ(g_warnings.size(), 1u) << "the first refusal is told at once";
-    g_ms += NetServer::kWaitingNoteInterval - 1;
+    for (uint8_t id = 0; id < 16; ++id)
+        deliver(acceptAck(id), client(2, static_cast<unsigned short>(id + 1)));
+    deliver(connectRequest(), client(3));
+    g_ms += NetServer::kNoteInterval - 1;
     pass();
     EXPECT_EQ(g_warnings.size(), 1u) << "the rest within the minute wait";
     g_ms += 1;
     pass();
-    g_ms += 10 * NetServer::kWaitingNoteInterval;
+    g_ms += 10 * NetServer::kNoteInterval;
     pass();
     vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &vorn::mox2::defaultCallback);
     ASSERT_EQ(g_warnings.size(), 2u);
-    EXPECT_EQ(g_warnings[0], "connect requests beyond the bound of connections waiting for the acknowledgement "
-                             "of their accept (2 per address, 16 in all, one opened a second per address): 1 left "
-                             "unanswered, 0 waiting connections closed for newer ones; counted again in 60 s");
-    EXPECT_NE(g_warnings[1].find("): 197 left unanswered, 0 waiting"), std::string::npos) << g_warnings[1];
+    EXPECT_EQ(g_warnings[0], "connections that have not finished joining are held to 16 places, 8 s for each join "
+                             "step; connect requests left unanswered: 1, connections closed for newer ones: 0, ended "
+                             "for a join step not taken in time: 0; counted again in 60 s");
+    EXPECT_NE(g_warnings[1].find("unanswered: 184, connections closed for newer ones: 0, ended for a join step not "
+                                 "taken in time: 16;"),
+              std::string::npos)
+        << g_warnings[1];
+}
+
+TEST_F(ServerTest, LinesAPeerCausesOnceAConnectionAreCountedInOneLineAMinute)
+{
+    g_warnings.clear();
+    vorn::mox2::setDebugCallback(vorn::mox2::DT_Info, &keepWarning);
+    vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &keepWarning);
+    start();
+    // Forty addresses each connect, fill their receive queue and leave with
+    // a reason the game is not given.
+    for (unsigned char host = 20; host < 60; ++host) {
+        const int id = join(client(host));
+        ASSERT_GE(id, 0);
+        for (unsigned sequence = 1; sequence <= SWConnection::kReceiveQueueSize + 2; ++sequence)
+            socket->queue(dataPacket(static_cast<uint8_t>(id), sequence, Bytes{1, 2, 3}), client(host));
+        pass();
+        deliver(disconnect(static_cast<uint8_t>(id), PRDisconnect), client(host));
+        drain();
+        server->closeConnection(id, PRDisconnect, "");
+        g_ms += 100;
+    }
+    EXPECT_EQ(g_warnings,
+              (std::vector<std::string>{"connection 0: receive queue full, data packets are dropped",
+                                        "connection 0 disconnected with reason 13, which is not passed on"}));
+    g_ms += NetServer::kNoteInterval;
+    pass();
+    vorn::mox2::setDebugCallback(vorn::mox2::DT_Info, &vorn::mox2::defaultCallback);
+    vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &vorn::mox2::defaultCallback);
+    ASSERT_EQ(g_warnings.size(), 4u);
+    EXPECT_EQ(g_warnings[2],
+              "39 connections disconnected with a reason that is not passed on (the last: connection 0, "
+              "reason 13); counted again in 60 s");
+    EXPECT_EQ(g_warnings[3], "39 connections had their receive queue full and data packets dropped; counted again "
+                             "in 60 s");
 }
 
 TEST_F(ServerTest, ClientsReturningAfterARestartAreHeldByTheirReconnectPlacesAlone)

@@ -27,7 +27,7 @@ from join_client import (GameClient, challenge_response, check, connection_type,
                          database_ack, disconnect_packet, name_of, print_traces)
 
 FLOOD_SECONDS = 40.0
-LINE = 'connect requests beyond the bound of connections waiting for the acknowledgement of their accept'
+LINE = 'connections that have not finished joining are held to'
 
 
 def challenge_or_close(c, timeout):
@@ -94,12 +94,18 @@ def run(server):
     c.close()
 
 
-def main():
+def serve_demo(play):
+    """Runs play(server) on the server program named by the first argument,
+    on the demo mod, and stops it; 0 when all passed."""
     server = Server(sys.argv[1], os.path.join(REPO, 'mods', 'demo'), 'demo')
-    clean = serve(server, run, 'the server starts on the demo mod', on_failure=print_traces)
+    clean = serve(server, play, 'the server starts on the demo mod', on_failure=print_traces)
     check(clean, 'the server stops cleanly on SIGINT')
     print('1 passed, 0 failed')
     return 0
+
+
+def main():
+    return serve_demo(run)
 
 
 if __name__ == '__main__':

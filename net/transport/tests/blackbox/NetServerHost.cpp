@@ -1,8 +1,9 @@
 // A transport server on loopback for the black-box client: it prints the
 // port it listens on, hands every payload back to its sender and runs until
-// its standard input closes.
+// its standard input closes. With "join" a client owes one join step after
+// its acknowledgement, which its first payload takes.
 //
-//   transport_host <name> <password> <banned address> <time-out ms>
+//   transport_host <name> <password> <banned address> <time-out ms> [join]
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "net/transport/NetServer.h"
@@ -21,8 +23,9 @@ using namespace vorn::mox2::io;
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s name password banned-address time-out-ms\n", argv[0]);
+    const bool joinStep = argc == 6 && std::string(argv[5]) == "join";
+    if (argc != 5 && !joinStep) {
+        std::fprintf(stderr, "usage: %s name password banned-address time-out-ms [join]\n", argv[0]);
         return 2;
     }
     vorn::network::SocketManager sockets;
@@ -32,6 +35,8 @@ int main(int argc, char** argv)
     server->setVersion(1210);
     server->setPassword(argv[2]);
     server->setConnectionTimeOut(static_cast<unsigned>(std::atoi(argv[4])));
+    server->setJoinSteps(joinStep ? 1 : 0);
+    std::set<int> joined;
     const unsigned port = vorn::network::freeLoopbackPort();
     if (port == 0 || server->init("127.0.0.1", port, true) != PROk) {
         std::fprintf(stderr, "cannot listen\n");
@@ -59,10 +64,15 @@ int main(int argc, char** argv)
         unsigned length = 0;
         PResult r;
         while ((r = server->receive(&id, buffer, &length)) != PRNoPacket) {
-            if (r == PROk && length > 0)
+            if (r == PROk && length > 0) {
+                if (joinStep && joined.insert(id).second)
+                    server->noteJoinStep(id);
                 server->bufferPacket(id, buffer, length, 0);
-            else if (r == PRDisconnect || r == PRTimeOut)
+            } else if (r == PRNewConnection) {
+                joined.erase(id);
+            } else if (r == PRDisconnect || r == PRTimeOut) {
                 server->closeConnection(id, PRDisconnect, "");
+            }
         }
         server->send();
     }

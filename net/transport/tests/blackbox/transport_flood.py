@@ -11,16 +11,21 @@ accept it gets, and is joined once a payload it sends comes back. A client
 that leaves before it acknowledges frees its place at once, and one that
 stays silent is closed after a few seconds, well before the connection
 time-out.
+
+Then, on a host whose clients owe one join step (their first payload),
+clients that acknowledge their accept and answer every ping but send no
+payload flood it, from one address and from 41, while players join.
 """
 import struct
 import sys
 import time
 
-from connect_flood import Flood, connect_request
+from connect_flood import Flood, JoinlessFlood, connect_request, joins_beside
 from host_process import check, run_with_host
 from transport_client import Client, header, ptype
 
 TIME_OUT_MS = 30000
+PLACES = 64  # the transport's default
 WAIT = 30.0  # generous: a slow machine must never fail a check
 FLOOD_SECONDS = 20.0
 RETRY = 1.0
@@ -121,8 +126,27 @@ def run(port):
     nxt.close()
 
 
+def run_joinless(port):
+    """Clients that acknowledge and answer pings but never take their join
+    step (here the first payload) hold no more than a part of the places,
+    from one address or from many, and are closed a few seconds on; the
+    players beside them join."""
+    for what, flood in (('one address, 40 ports', JoinlessFlood(port, ['127.0.0.20'], 40)),
+                        ('41 addresses', JoinlessFlood(port, ['127.0.0.%d' % n for n in range(20, 61)], 1))):
+        def one(n):
+            starts = join(port, n)
+            check(starts is not None, '%s: player %d from 127.0.0.1 joins beside the flood' % (what, n))
+            return starts
+
+        joins, most = joins_beside(flood, FLOOD_SECONDS, one)
+        check(len(joins) >= 3, '%s: %d players joined one after the other' % (what, len(joins)))
+        check(most <= PLACES // 2, '%s: the flood held at most %d of the %d places' % (what, most, PLACES))
+        check(flood.closed > 0, '%s: %d of the flood\'s %d clients were closed' % (what, flood.closed, flood.accepted))
+
+
 def main():
-    return run_with_host([sys.argv[1], 'Flood Arena', '', '127.0.0.2', str(TIME_OUT_MS)], run)
+    host = [sys.argv[1], 'Flood Arena', '', '127.0.0.2', str(TIME_OUT_MS)]
+    return run_with_host(host, run) or run_with_host(host + ['join'], run_joinless)
 
 
 if __name__ == '__main__':
