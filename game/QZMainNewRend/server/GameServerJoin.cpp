@@ -1045,7 +1045,9 @@ void GameServer::handleRemoteCommand(int connectionId, ClientConnection* client,
     const std::string who = "connection " + std::to_string(connectionId) + ", player " +
                             withoutControlCharacters(player ? player->getName() : std::string()) + " (" +
                             withoutControlCharacters(address) + ")";
-    const auto locked = m_remoteCommandLockouts.find(address);
+    // The lock-out is of the host: a guesser comes back from another port.
+    const std::string host = address.substr(0, address.rfind(':'));
+    const auto locked = m_remoteCommandLockouts.find(host);
     const double now = mox2::getPreciseTime();
     if (locked != m_remoteCommandLockouts.end() && now < locked->second) {
         noteRemoteRefusal(kRefusedLockedOut,
@@ -1060,7 +1062,7 @@ void GameServer::handleRemoteCommand(int connectionId, ClientConnection* client,
             kRefusedPassword,
             remoteCommandText("remote command refused: wrong password from %s, attempt %d", who.c_str(), failures));
         if (failures >= kMaxRemoteCommandFailures) {
-            m_remoteCommandLockouts[address] = now + kRemoteCommandLockSeconds;
+            m_remoteCommandLockouts[host] = now + kRemoteCommandLockSeconds;
             queueDisconnect(connectionId, kReasonKicked);
         }
         return;

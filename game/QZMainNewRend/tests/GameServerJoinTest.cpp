@@ -962,6 +962,30 @@ TEST_F(GameServerJoin, ARemoteCommandWithTheRightPasswordRuns)
     EXPECT_EQ(mox2::io::mainConsole->listVariables("v_remoteCommandWrong").find("ran"), std::string::npos);
 }
 
+TEST_F(GameServerJoin, ALockedOutAddressStaysLockedOutFromAnotherPort)
+{
+    transport.addresses[1] = "10.0.0.8:5000";
+    transport.addresses[2] = "10.0.0.8:5001";
+    Peer guesser, again;
+    join(1, guesser, "Guesser");
+    join(2, again, "Again");
+    guesser.drain(client(1));
+    again.drain(client(2));
+    ASSERT_TRUE(server->enableRemoteAdmin("secret"));
+    qz::RemoteCommandEvent wrong, right;
+    std::strcpy(wrong.m_access, "guess");
+    std::strcpy(wrong.m_command, "game.serverName");
+    std::strcpy(right.m_access, "secret");
+    std::strcpy(right.m_command, "var v_remoteCommandFromAnotherPort = ran");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        transport.push(mox2::io::PROk, 1, guesser.packet({&wrong}));
+        server->processReceivedPackets();
+    }
+    transport.push(mox2::io::PROk, 2, again.packet({&right}));
+    server->processReceivedPackets();
+    EXPECT_EQ(mox2::io::mainConsole->listVariables("v_remoteCommandFromAnotherPort").find("ran"), std::string::npos);
+}
+
 TEST_F(GameServerJoin, AfterDisconnectNothingReachesTheTransport)
 {
     Peer peer;
