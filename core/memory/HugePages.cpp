@@ -1,8 +1,6 @@
 #include "core/memory/HugePages.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -11,7 +9,8 @@
 #include <charconv>
 #include <chrono>
 #include <string>
-#include <system_error>
+
+#include "core/system/Thread.h"
 
 namespace vorn::mox2 {
 
@@ -133,19 +132,9 @@ HugePageAdvisor::HugePageAdvisor(double period) : HugePageAdvisor(period, [] { a
 HugePageAdvisor::HugePageAdvisor(double period, std::function<void()> advise)
     : m_period(period), m_advise(std::move(advise))
 {
-    // A new thread starts with its creator's mask: hold every signal while
-    // it is made, so that it never takes one meant for the main thread.
-    sigset_t all;
-    sigset_t kept;
-    sigfillset(&all);
-    ::pthread_sigmask(SIG_SETMASK, &all, &kept);
-    try {
-        m_thread = std::thread([this] { run(); });
-    } catch (const std::system_error&) {
-        // No thread to be had: the server runs on without the advice, as on
-        // a kernel that gives no huge pages.
-    }
-    ::pthread_sigmask(SIG_SETMASK, &kept, nullptr);
+    // No thread to be had: the server runs on without the advice, as on a
+    // kernel that gives no huge pages.
+    m_thread = startQuietThread([this] { run(); });
 }
 
 HugePageAdvisor::~HugePageAdvisor()

@@ -1,9 +1,30 @@
 #include "core/system/Thread.h"
 
 #include <pthread.h>
+#include <signal.h>
 #include <stdlib.h>
 
+#include <system_error>
+#include <utility>
+
 namespace vorn::mox2 {
+
+std::thread startQuietThread(std::function<void()> body)
+{
+    // A new thread starts with its creator's mask: hold every signal while
+    // it is made.
+    sigset_t all;
+    sigset_t kept;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &kept);
+    std::thread thread;
+    try {
+        thread = std::thread(std::move(body));
+    } catch (const std::system_error&) {
+    }
+    ::pthread_sigmask(SIG_SETMASK, &kept, nullptr);
+    return thread;
+}
 
 struct Thread::Record {
     pthread_t thread{};

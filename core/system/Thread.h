@@ -4,7 +4,15 @@
 // The environment variable "QZT_STACKSIZE" (decimal bytes) sets the stack
 // size of every thread started here.
 
+#include <functional>
+#include <thread>
+
 namespace vorn::mox2 {
+
+// A thread for a helper of the main thread's that must take no signal (the
+// stop signals are the main thread's, and one landing elsewhere would only
+// cut a call short); not joinable when no thread can be had.
+std::thread startQuietThread(std::function<void()> body);
 
 class Thread {
 public:

@@ -1,12 +1,11 @@
 #include "game/QZMainNewRend/driver/QueuedOutput.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <system_error>
 
+#include "core/system/Thread.h"
 #include "game/QZMainNewRend/driver/DriverFiles.h"
 
 namespace vorn::qz {
@@ -14,18 +13,8 @@ namespace vorn::qz {
 QueuedOutput::QueuedOutput(int descriptor, std::size_t capacity, DropNote note)
     : m_descriptor(descriptor), m_capacity(capacity), m_note(std::move(note)), m_owner(::getpid())
 {
-    // The writer takes no signal: the stop signals are the main thread's,
-    // and one landing here would only cut a write short.
-    sigset_t all;
-    sigset_t kept;
-    sigfillset(&all);
-    ::pthread_sigmask(SIG_SETMASK, &all, &kept);
-    try {
-        m_thread = std::thread([this] { run(); });
-    } catch (const std::system_error&) {
-        // Written at once then, as a plain write would.
-    }
-    ::pthread_sigmask(SIG_SETMASK, &kept, nullptr);
+    // Without a thread, text is written at once, as a plain write would.
+    m_thread = mox2::startQuietThread([this] { run(); });
 }
 
 QueuedOutput::~QueuedOutput()
