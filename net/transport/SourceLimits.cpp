@@ -172,19 +172,6 @@ uint32_t FailureSketch::count(uint32_t address, uint32_t now)
     return least;
 }
 
-unsigned LineBound::count(uint32_t now)
-{
-    if (m_pending < UINT32_MAX)
-        ++m_pending;
-    if (m_written && ageOf(m_last, now) < m_interval)
-        return 0;
-    const unsigned covered = m_pending;
-    m_pending = 0;
-    m_last = now;
-    m_written = true;
-    return covered;
-}
-
 PasswordLockout::PasswordLockout(uint32_t limit, uint32_t windowMs, uint32_t lockMs, uint64_t key)
     : m_table(key), m_overflow(key, windowMs > lockMs ? windowMs : lockMs), m_limit(limit), m_window(windowMs),
       m_lock(lockMs)
@@ -241,13 +228,28 @@ bool PasswordLockout::lockFor(uint32_t address, uint32_t now)
     return true;
 }
 
+namespace {
+
+// Counts one event: how many events the line due now covers (this one
+// included), 0 when no line is due.
+unsigned lineDue(LineBudget<>& lines, uint32_t now)
+{
+    if (!lines.count(now))
+        return 0;
+    const unsigned covered = lines.counts()[0];
+    lines.written(now);
+    return covered;
+}
+
+} // namespace
+
 PasswordLockout::Failure PasswordLockout::recordFailure(uint32_t address, uint32_t now)
 {
     Failure result;
     result.locks = lockFor(address, now);
-    result.failureLine = m_failureLines.count(now);
+    result.failureLine = lineDue(m_failureLines, now);
     if (result.locks)
-        result.lockLine = m_lockLines.count(now);
+        result.lockLine = lineDue(m_lockLines, now);
     return result;
 }
 

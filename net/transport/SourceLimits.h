@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+#include "core/diagnostics/LineBudget.h"
+
 namespace vorn::mox2::io {
 
 class SourceTable {
@@ -97,22 +99,6 @@ private:
     bool m_started = false;
 };
 
-// Lines about an event a peer can repeat: the first is written, then at
-// most one per interval, with the number of events since the line before.
-class LineBound {
-public:
-    explicit LineBound(uint32_t intervalMs) : m_interval(intervalMs) {}
-    // Counts one event: how many events the line due now covers (this one
-    // included), 0 when no line is due.
-    unsigned count(uint32_t now);
-
-private:
-    uint32_t m_interval;
-    uint32_t m_last = 0;
-    unsigned m_pending = 0;
-    bool m_written = false;
-};
-
 // Wrong passwords per address: `limit` failures, each within `windowMs` of
 // the one before, lock the address out for `lockMs`. No flood of other
 // addresses, forged or not, lets a guesser escape: an entry that counts or
@@ -140,8 +126,8 @@ private:
 
     SourceTable m_table;
     FailureSketch m_overflow;
-    LineBound m_failureLines{kLineInterval};
-    LineBound m_lockLines{kLineInterval};
+    LineBudget<> m_failureLines{kLineInterval};
+    LineBudget<> m_lockLines{kLineInterval};
     uint32_t m_limit;
     uint32_t m_window;
     uint32_t m_lock;
