@@ -304,7 +304,7 @@ struct LevelFolder {
         // Later lines win: loopback, all places, a round longer than the
         // run, quick spawns.
         std::ofstream(path / "mods" / "demo" / "settings" / "serversettings.con", std::ios::app)
-            << "game.serverIP 127.0.0.1\ngame.serverInternet 0\ngame.gameSpyLANPort 0\n"
+            << "game.serverIP 127.0.0.1\ngame.serverInternet 0\n"
                "game.serverMaxPlayers "
             << kMaxPlayers
             << "\ngame.serverGameTime 60\ngame.serverSpawnTime 1\ngame.serverSpawnDelay 0\n"
@@ -330,9 +330,12 @@ struct Case {
 struct Level {
     explicit Level(const fs::path& from)
     {
-        port = bench::freeUdpPort();
+        // The game port and the LAN query's, both free now: the query's
+        // own default would meet whatever else listens there.
+        const std::vector<int> ports = bench::freeUdpPorts(2);
+        port = ports[0];
         std::ofstream(from / "mods" / "demo" / "settings" / "serversettings.con", std::ios::app)
-            << "game.serverPort " << port << "\n";
+            << "game.serverPort " << port << "\ngame.gameSpyLANPort " << ports[1] << "\n";
         fs::current_path(from);
 
         setup = new qz::Setup();

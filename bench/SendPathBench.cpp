@@ -339,18 +339,27 @@ void timeStep(int step, bool done)
     }
 }
 
+// The folder the level is copied to, one a process.
+fs::path levelFolder()
+{
+    return fs::temp_directory_path() / ("gamehost-sendpath-" + std::to_string(::getpid()));
+}
+
 struct Level {
     Level()
     {
         const fs::path checkout = bench::findDemoCheckout();
-        folder = fs::temp_directory_path() / ("gamehost-sendpath-" + std::to_string(::getpid()));
+        folder = levelFolder();
         bench::copyDemoMod(checkout, folder);
         bench::packDemoMod(checkout, folder);
-        port = bench::freeUdpPort();
+        // The game port and the LAN query's, both free now: the query's own
+        // default would meet whatever else listens there.
+        const std::vector<int> ports = bench::freeUdpPorts(2);
+        port = ports[0];
         // Later lines win: loopback, room for 64, a round longer than the run, quick spawns.
         std::ofstream(folder / "mods" / "demo" / "settings" / "serversettings.con", std::ios::app)
-            << "game.serverIP 127.0.0.1\ngame.serverPort " << port
-            << "\ngame.serverInternet 0\ngame.gameSpyLANPort 0\ngame.serverGameTime 60\n"
+            << "game.serverIP 127.0.0.1\ngame.serverPort " << port << "\ngame.gameSpyLANPort " << ports[1]
+            << "\ngame.serverInternet 0\ngame.serverGameTime 60\n"
                "game.serverMaxPlayers " << kMostClients << "\n"
                "game.serverSpawnTime 1\ngame.serverSpawnDelay 0\ngame.serverGameStartDelay 1\n"
                "game.serverEventLogging 0\n";
@@ -719,5 +728,16 @@ void BM_SendPath64Clients(benchmark::State& state)
     timeSendPath(state, 64);
 }
 BENCHMARK(BM_SendPath64Clients)->Iterations(kTicks)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The level's folder goes with the process, whose server is never taken
+// down (its engine outlives the cases); its files may stay open until the
+// exit.
+struct RemoveFolder {
+    ~RemoveFolder()
+    {
+        std::error_code error;
+        fs::remove_all(levelFolder(), error);
+    }
+} removeFolder;
 
 } // namespace
