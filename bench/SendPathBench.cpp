@@ -339,10 +339,15 @@ void timeStep(int step, bool done)
     }
 }
 
-// The folder the level is copied to, one a process.
+// The folder the level is copied to, one a process; empty when there is
+// no temporary folder.
 fs::path levelFolder()
 {
-    return fs::temp_directory_path() / ("gamehost-sendpath-" + std::to_string(::getpid()));
+    std::error_code error;
+    const fs::path temporary = fs::temp_directory_path(error);
+    if (error)
+        return {};
+    return temporary / ("gamehost-sendpath-" + std::to_string(::getpid()));
 }
 
 struct Level {
@@ -350,6 +355,8 @@ struct Level {
     {
         const fs::path checkout = bench::findDemoCheckout();
         folder = levelFolder();
+        if (folder.empty())
+            throw std::runtime_error("no temporary folder");
         bench::copyDemoMod(checkout, folder);
         bench::packDemoMod(checkout, folder);
         // The game port and the LAN query's, both free now: the query's own
@@ -590,7 +597,7 @@ Level& level()
     return *made;
 }
 
-void timeSendPath(benchmark::State& state, int count)
+void measureSendPath(benchmark::State& state, int count)
 {
     Level& w = level();
     if (static_cast<int>(w.clients.size()) > count) {
@@ -717,6 +724,17 @@ void timeSendPath(benchmark::State& state, int count)
     state.counters["alive_avg"] = alive / ticks;
 }
 
+// A failed start or join ends the case, not the process, so that the
+// level's folder is removed at the exit.
+void timeSendPath(benchmark::State& state, int count)
+{
+    try {
+        measureSendPath(state, count);
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+
 void BM_SendPath32Clients(benchmark::State& state)
 {
     timeSendPath(state, 32);
@@ -736,7 +754,8 @@ struct RemoveFolder {
     ~RemoveFolder()
     {
         std::error_code error;
-        fs::remove_all(levelFolder(), error);
+        if (const fs::path folder = levelFolder(); !folder.empty())
+            fs::remove_all(folder, error);
     }
 } removeFolder;
 
