@@ -77,6 +77,9 @@ constexpr int kTicks = 300;
 constexpr int kRifleKit = 1;
 // Spawning lets one player in every third tick; far more than enough.
 constexpr int kMaxWarmUpTicks = 3000;
+// Clients connected at once before they join: well below the quarter of
+// the places that the server keeps for clients not yet joined.
+constexpr int kJoinGroup = 8;
 constexpr std::uint32_t kFire = 0x1;
 constexpr int kThrottleAxis = 3;
 constexpr std::uint8_t kLanConnection = 5;
@@ -415,16 +418,29 @@ struct Level {
     // the server gets the events a joining client sends, in its order.
     void joinClients(int count)
     {
-        const int first = static_cast<int>(clients.size());
         clients.reserve(static_cast<std::size_t>(kMostClients));
-        for (int i = first; i < count; ++i) {
+        // Nobody fires until all are in (warmUp).
+        fighting = false;
+        for (int first = static_cast<int>(clients.size()); first < count; first += kJoinGroup)
+            joinGroup(first, std::min(count, first + kJoinGroup));
+        // A packet to every client every tick.
+        server->setUpdateRate(30);
+        warmUp();
+    }
+
+    // Clients first to last - 1 connect, then join. The server holds only a
+    // few places for clients that are connected and have not joined yet,
+    // so they come a group at a time.
+    void joinGroup(int first, int last)
+    {
+        for (int i = first; i < last; ++i) {
             clients.emplace_back(0x7F000100u + 1 + static_cast<std::uint32_t>(i));
             if (!clients.back().connect(port))
                 throw std::runtime_error("client " + std::to_string(i) + " was not accepted");
         }
         for (int frames = 0; frames < kMaxWarmUpTicks && !allConnected(); ++frames)
             frame();
-        for (int i = first; i < count; ++i) {
+        for (int i = first; i < last; ++i) {
             const int id = clients[static_cast<std::size_t>(i)].id();
             qz::ClientConnection* connection = server->getClient(id);
             if (!connection)
@@ -456,9 +472,6 @@ struct Level {
                 throw std::runtime_error("client " + std::to_string(i) + " did not join");
             ++players;
         }
-        // A packet to every client every tick.
-        server->setUpdateRate(30);
-        warmUp();
     }
 
     bool allConnected()
