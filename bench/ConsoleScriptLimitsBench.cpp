@@ -6,9 +6,11 @@
 // in its collecting mode. The script is the demo mod's "init.con", read from
 // disk through the file manager as the server reads it, with either two lines
 // "run init.con" appended (it runs itself: a tree of 2^32 runs without
-// limits) or three nested endless loops around one of its game commands
-// (which fails in a loop body, as such lines do, and is reported: the slower
-// path). Time is per run, CPU time that of the process; "mod_paths" is the
+// limits) or three nested endless loops around a line a loop body may run: a
+// body runs with end-user access, where a game command such as
+// game.customGameInfo answers "Unauthorized method!", so the body defines a
+// variable of its pass. Each inner loop breaks after 1,000 passes and is
+// reported. Time is per run, CPU time that of the process; "mod_paths" is the
 // number of mod paths the run left behind (one per pass of the script).
 // A second benchmark prices a line and a run or include, the base of the
 // lines a run counts against the budget.
@@ -44,16 +46,19 @@ const char* const kDemoInit = "rem Start-up script of the demo mod.\n"
 
 const char* const kBroken[] = {
     "run init.con\nrun init.con\n",
-    "while 1\nwhile 1\nwhile 1\ngame.customGameInfo \"looping\"\nendWhile\nendWhile\nendWhile\n",
+    "while 1\nwhile 1\nwhile 1\nvar v_pass = 1\nendWhile\nendWhile\nendWhile\n",
 };
 
 bool g_stopped = false;
+bool g_refused = false;
 
 void noteStop(mox2::DebugType, const std::string&, const std::string&, int, const std::string&,
               const std::string& message, const std::string&)
 {
     if (message.find("Run stopped after") != std::string::npos)
         g_stopped = true;
+    if (message.find("Unauthorized method!") != std::string::npos)
+        g_refused = true;
 }
 
 // The engine as the driver starts it, once: modules, the disk below the
@@ -98,6 +103,7 @@ void BM_BrokenInitConStops(benchmark::State& state)
     qz::Setup setup;
     setup.m_customGame.id = "demo";
     bool allStopped = true;
+    g_refused = false;
     std::size_t modPaths = 0;
     for (auto _ : state) {
         g_stopped = false;
@@ -117,6 +123,8 @@ void BM_BrokenInitConStops(benchmark::State& state)
     state.counters["mod_paths"] = static_cast<double>(modPaths);
     if (!allStopped)
         state.SkipWithError("the run ended without its stop message");
+    else if (g_refused)
+        state.SkipWithError("a line of the script was refused: it measures a body the server does not run");
 }
 BENCHMARK(BM_BrokenInitConStops)
     ->ArgNames({"loops", "scan"})

@@ -84,6 +84,9 @@ constexpr int kTicks = 240;
 constexpr int kRifleKit = 1;
 // Spawning lets one player in every third tick; far more than enough.
 constexpr int kMaxWarmUpTicks = 3000;
+// Clients connected at once before they join: well below the quarter of
+// the places that the server keeps for clients not yet joined.
+constexpr int kJoinGroup = 8;
 // A bot's step longer than this between two ticks is a new spawn.
 constexpr float kLongestStep = 5.0f;
 constexpr std::uint32_t kFire = 0x1;
@@ -304,7 +307,7 @@ struct LevelFolder {
         // Later lines win: loopback, all places, a round longer than the
         // run, quick spawns.
         std::ofstream(path / "mods" / "demo" / "settings" / "serversettings.con", std::ios::app)
-            << "game.serverIP 127.0.0.1\ngame.serverInternet 0\ngame.gameSpyLANPort 0\n"
+            << "game.serverIP 127.0.0.1\ngame.serverInternet 0\n"
                "game.serverMaxPlayers "
             << kMaxPlayers
             << "\ngame.serverGameTime 60\ngame.serverSpawnTime 1\ngame.serverSpawnDelay 0\n"
@@ -330,9 +333,12 @@ struct Case {
 struct Level {
     explicit Level(const fs::path& from)
     {
-        port = bench::freeUdpPort();
+        // The game port and the LAN query's, both free now: the query's
+        // own default would meet whatever else listens there.
+        const std::vector<int> ports = bench::freeUdpPorts(2);
+        port = ports[0];
         std::ofstream(from / "mods" / "demo" / "settings" / "serversettings.con", std::ios::app)
-            << "game.serverPort " << port << "\n";
+            << "game.serverPort " << port << "\ngame.gameSpyLANPort " << ports[1] << "\n";
         fs::current_path(from);
 
         setup = new qz::Setup();
@@ -392,7 +398,21 @@ struct Level {
     void joinClients(int count)
     {
         clients.reserve(static_cast<std::size_t>(count));
-        for (int i = 0; i < count; ++i) {
+        // Nobody fires until all are in (warmUp).
+        fighting = false;
+        for (int first = 0; first < count; first += kJoinGroup)
+            joinGroup(first, std::min(count, first + kJoinGroup));
+        // A packet to every client every tick (a LAN client's own rate is 20 a second).
+        server->setUpdateRate(30);
+        warmUp();
+    }
+
+    // Clients first to last - 1 connect, then join. The server holds only a
+    // few places for clients that are connected and have not joined yet,
+    // so they come a group at a time.
+    void joinGroup(int first, int last)
+    {
+        for (int i = first; i < last; ++i) {
             clients.emplace_back(0x7F000100u + 1 + static_cast<std::uint32_t>(i));
             if (!clients.back().connect(static_cast<unsigned>(port)))
                 throw std::runtime_error("client " + std::to_string(i) + " was not accepted");
@@ -401,7 +421,7 @@ struct Level {
         // transport has read their acknowledgements.
         for (int frames = 0; frames < kMaxWarmUpTicks && !allConnected(); ++frames)
             frame();
-        for (int i = 0; i < count; ++i) {
+        for (int i = first; i < last; ++i) {
             const int id = clients[static_cast<std::size_t>(i)].id();
             qz::ClientConnection* connection = server->getClient(id);
             if (!connection)
@@ -433,9 +453,6 @@ struct Level {
                 throw std::runtime_error("client " + std::to_string(i) + " did not join");
             players.push_back(player);
         }
-        // A packet to every client every tick (a LAN client's own rate is 20 a second).
-        server->setUpdateRate(30);
-        warmUp();
     }
 
     bool allConnected()

@@ -71,23 +71,37 @@ inline bool runProgram(const std::vector<std::string>& words)
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// `count` UDP ports free on 127.0.0.1 now, each a different one: every
+// socket stays bound until all are, so no two answers can be the same.
+inline std::vector<int> freeUdpPorts(std::size_t count)
+{
+    std::vector<int> sockets;
+    std::vector<int> ports;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (s < 0)
+            break;
+        sockets.push_back(s);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            break;
+        ports.push_back(ntohs(address.sin_port));
+    }
+    for (const int s : sockets)
+        ::close(s);
+    if (ports.size() != count)
+        throw std::runtime_error("no free UDP port on 127.0.0.1");
+    return ports;
+}
+
 // A UDP port free on 127.0.0.1 now.
 inline int freeUdpPort()
 {
-    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    int port = 0;
-    if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    if (s >= 0)
-        ::close(s);
-    if (port == 0)
-        throw std::runtime_error("no free UDP port on 127.0.0.1");
-    return port;
+    return freeUdpPorts(1).front();
 }
 
 // The checkout's mods/demo copied to folder/mods/demo, the folder emptied

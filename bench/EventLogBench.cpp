@@ -6,8 +6,11 @@
 
 #include <stdlib.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "core/classes/ClassManager.h"
 #include "game/QZMainNewRend/server/EventLogger.h"
@@ -21,12 +24,30 @@ using namespace vorn::mox2;
 
 namespace {
 
+// The logs' folder, made once and removed with the process.
+struct TemporaryFolder {
+    ~TemporaryFolder()
+    {
+        if (path.empty())
+            return;
+        std::error_code error;
+        std::filesystem::current_path(std::filesystem::temp_directory_path(), error);
+        std::filesystem::remove_all(path, error);
+    }
+    std::filesystem::path path;
+} temporaryFolder;
+
 void useTemporaryFolder()
 {
     static const bool ready = [] {
         classManager->registerServer(new io::IOFileModule());
         char pattern[] = "/tmp/gamehost-eventlog-bench-XXXXXX";
-        std::filesystem::current_path(mkdtemp(pattern));
+        if (!mkdtemp(pattern)) {
+            std::perror("mkdtemp");
+            std::exit(1);
+        }
+        temporaryFolder.path = pattern;
+        std::filesystem::current_path(temporaryFolder.path);
         auto* files = static_cast<io::IFileManager*>(io::FileManager::create(io::IID_IFileManager, nullptr));
         auto* unix = static_cast<io::IFileSystem*>(io::UnixFileSystem::create(io::IID_IFileSystem, nullptr));
         files->setBaseSystem(unix);

@@ -77,6 +77,9 @@ constexpr int kTicks = 300;
 constexpr int kRifleKit = 1;
 // Spawning lets one player in every third tick; far more than enough.
 constexpr int kMaxWarmUpTicks = 3000;
+// Clients connected at once before they join: well below the quarter of
+// the places that the server keeps for clients not yet joined.
+constexpr int kJoinGroup = 8;
 constexpr std::uint32_t kFire = 0x1;
 constexpr int kThrottleAxis = 3;
 constexpr std::uint8_t kLanConnection = 5;
@@ -339,18 +342,34 @@ void timeStep(int step, bool done)
     }
 }
 
+// The folder the level is copied to, one a process; empty when there is
+// no temporary folder.
+fs::path levelFolder()
+{
+    std::error_code error;
+    const fs::path temporary = fs::temp_directory_path(error);
+    if (error)
+        return {};
+    return temporary / ("gamehost-sendpath-" + std::to_string(::getpid()));
+}
+
 struct Level {
     Level()
     {
         const fs::path checkout = bench::findDemoCheckout();
-        folder = fs::temp_directory_path() / ("gamehost-sendpath-" + std::to_string(::getpid()));
+        folder = levelFolder();
+        if (folder.empty())
+            throw std::runtime_error("no temporary folder");
         bench::copyDemoMod(checkout, folder);
         bench::packDemoMod(checkout, folder);
-        port = bench::freeUdpPort();
+        // The game port and the LAN query's, both free now: the query's own
+        // default would meet whatever else listens there.
+        const std::vector<int> ports = bench::freeUdpPorts(2);
+        port = ports[0];
         // Later lines win: loopback, room for 64, a round longer than the run, quick spawns.
         std::ofstream(folder / "mods" / "demo" / "settings" / "serversettings.con", std::ios::app)
-            << "game.serverIP 127.0.0.1\ngame.serverPort " << port
-            << "\ngame.serverInternet 0\ngame.gameSpyLANPort 0\ngame.serverGameTime 60\n"
+            << "game.serverIP 127.0.0.1\ngame.serverPort " << port << "\ngame.gameSpyLANPort " << ports[1]
+            << "\ngame.serverInternet 0\ngame.serverGameTime 60\n"
                "game.serverMaxPlayers " << kMostClients << "\n"
                "game.serverSpawnTime 1\ngame.serverSpawnDelay 0\ngame.serverGameStartDelay 1\n"
                "game.serverEventLogging 0\n";
@@ -399,16 +418,29 @@ struct Level {
     // the server gets the events a joining client sends, in its order.
     void joinClients(int count)
     {
-        const int first = static_cast<int>(clients.size());
         clients.reserve(static_cast<std::size_t>(kMostClients));
-        for (int i = first; i < count; ++i) {
+        // Nobody fires until all are in (warmUp).
+        fighting = false;
+        for (int first = static_cast<int>(clients.size()); first < count; first += kJoinGroup)
+            joinGroup(first, std::min(count, first + kJoinGroup));
+        // A packet to every client every tick.
+        server->setUpdateRate(30);
+        warmUp();
+    }
+
+    // Clients first to last - 1 connect, then join. The server holds only a
+    // few places for clients that are connected and have not joined yet,
+    // so they come a group at a time.
+    void joinGroup(int first, int last)
+    {
+        for (int i = first; i < last; ++i) {
             clients.emplace_back(0x7F000100u + 1 + static_cast<std::uint32_t>(i));
             if (!clients.back().connect(port))
                 throw std::runtime_error("client " + std::to_string(i) + " was not accepted");
         }
         for (int frames = 0; frames < kMaxWarmUpTicks && !allConnected(); ++frames)
             frame();
-        for (int i = first; i < count; ++i) {
+        for (int i = first; i < last; ++i) {
             const int id = clients[static_cast<std::size_t>(i)].id();
             qz::ClientConnection* connection = server->getClient(id);
             if (!connection)
@@ -440,9 +472,6 @@ struct Level {
                 throw std::runtime_error("client " + std::to_string(i) + " did not join");
             ++players;
         }
-        // A packet to every client every tick.
-        server->setUpdateRate(30);
-        warmUp();
     }
 
     bool allConnected()
@@ -581,7 +610,7 @@ Level& level()
     return *made;
 }
 
-void timeSendPath(benchmark::State& state, int count)
+void measureSendPath(benchmark::State& state, int count)
 {
     Level& w = level();
     if (static_cast<int>(w.clients.size()) > count) {
@@ -708,6 +737,17 @@ void timeSendPath(benchmark::State& state, int count)
     state.counters["alive_avg"] = alive / ticks;
 }
 
+// A failed start or join ends the case, not the process, so that the
+// level's folder is removed at the exit.
+void timeSendPath(benchmark::State& state, int count)
+{
+    try {
+        measureSendPath(state, count);
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+
 void BM_SendPath32Clients(benchmark::State& state)
 {
     timeSendPath(state, 32);
@@ -719,5 +759,17 @@ void BM_SendPath64Clients(benchmark::State& state)
     timeSendPath(state, 64);
 }
 BENCHMARK(BM_SendPath64Clients)->Iterations(kTicks)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The level's folder goes with the process, whose server is never taken
+// down (its engine outlives the cases); its files may stay open until the
+// exit.
+struct RemoveFolder {
+    ~RemoveFolder()
+    {
+        std::error_code error;
+        if (const fs::path folder = levelFolder(); !folder.empty())
+            fs::remove_all(folder, error);
+    }
+} removeFolder;
 
 } // namespace

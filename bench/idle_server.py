@@ -2,7 +2,9 @@
 """Measures what an idle demo server costs an operator: the time from its
 start to "Server running", its CPU time over a span (from /proc/<pid>/stat,
 all threads, user and system) and its resident memory (VmRSS of
-/proc/<pid>/status, sampled every second), with no client joined.
+/proc/<pid>/status, sampled every second; the part on huge pages,
+AnonHugePages of /proc/<pid>/smaps_rollup, at the span's end), with no
+client joined.
 
     bench/idle_server.py [--runs 3] [--seconds 60] [--settle 8] [--no-bots]
                          [--lock-fps N] [--gamehost build/program/gamehost]
@@ -10,9 +12,11 @@ all threads, user and system) and its resident memory (VmRSS of
 
 The folder is laid out as `make run` lays out build/run (mods/run_demo.sh
 --prepare), in a temporary folder unless --folder names one; its server
-listens on 127.0.0.1 on a port chosen free, so that it meets no other
-server. --no-bots and --lock-fps go into settings/serverautoexec.con
-(`game.autoSpawnBots 0`, `game.lockFps N`). Each run starts the server
+listens on 127.0.0.1, its game port and both of its internet queries'
+ports (server-browser and status, as the mod's settings have them) chosen
+free for each run, so that it meets no other server. --no-bots and
+--lock-fps go into settings/serverautoexec.con (`game.autoSpawnBots 0`,
+`game.lockFps N`). Each run starts the server
 afresh, waits --settle seconds after "Server running" (the round's start
 and its bots' spawn), then measures --seconds seconds, and stops it with
 SIGINT. The load average before each run is printed beside it.
@@ -34,10 +38,17 @@ REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 
-def free_udp_port():
-    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
+def free_udp_ports(count):
+    """`count` different UDP ports free on 127.0.0.1 now (each probe stays
+    bound until all are)."""
+    probes = [socket.socket(socket.AF_INET, socket.SOCK_DGRAM) for _ in range(count)]
+    try:
+        for probe in probes:
+            probe.bind(("127.0.0.1", 0))
+        return [probe.getsockname()[1] for probe in probes]
+    finally:
+        for probe in probes:
+            probe.close()
 
 
 def lay_out(gamehost, maps, folder):
@@ -46,15 +57,25 @@ def lay_out(gamehost, maps, folder):
         check=True, stdout=subprocess.DEVNULL)
 
 
-def configure(folder, no_bots, lock_fps):
-    settings = os.path.join(folder, "mods", "demo", "settings")
-    path = os.path.join(settings, "serversettings.con")
+def set_ports(folder):
+    """127.0.0.1 and fresh ports, before each run: the server writes its
+    settings back at a map's end, and a port free at the script's start may
+    be taken by the next run."""
+    path = os.path.join(folder, "mods", "demo", "settings", "serversettings.con")
     with open(path, encoding="latin-1") as f:
         text = f.read()
-    text = re.sub(r"(?m)^game\.serverIP .*$", "game.serverIP 127.0.0.1", text)
-    text = re.sub(r"(?m)^game\.serverPort .*$", f"game.serverPort {free_udp_port()}", text)
+    game, listing, status = free_udp_ports(3)
+    for key, value in (("serverIP", "127.0.0.1"), ("serverPort", game), ("gameSpyPort", listing),
+                       ("ASEPort", status)):
+        text, found = re.subn(rf"(?mi)^game\.{key} .*$", f"game.{key} {value}", text)
+        if not found:
+            text += f"\ngame.{key} {value}\n"
     with open(path, "w", encoding="latin-1") as f:
         f.write(text)
+
+
+def configure(folder, no_bots, lock_fps):
+    settings = os.path.join(folder, "mods", "demo", "settings")
     lines = []
     if no_bots:
         lines.append("game.autoSpawnBots 0")
@@ -80,6 +101,19 @@ def rss_kib(pid):
         for line in f:
             if line.startswith("VmRSS:"):
                 return int(line.split()[1])
+    return 0
+
+
+def huge_kib(pid):
+    """The process's anonymous memory on huge pages (AnonHugePages of
+    /proc/<pid>/smaps_rollup), resident whole."""
+    try:
+        with open(f"/proc/{pid}/smaps_rollup") as f:
+            for line in f:
+                if line.startswith("AnonHugePages:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
     return 0
 
 
@@ -130,6 +164,7 @@ class Server:
 
 
 def one_run(args, folder):
+    set_ports(folder)
     load = load_average()
     server = Server(args.gamehost, folder)
     try:
@@ -150,6 +185,7 @@ def one_run(args, folder):
             server.drain()
             rss.append(rss_kib(pid))
         cpu1, t1 = cpu_seconds(pid), time.monotonic()
+        huge = huge_kib(pid)
         if server.process.poll() is not None:
             sys.exit("the server ended during the run:\n" + server.output.decode(errors="replace"))
     finally:
@@ -161,6 +197,7 @@ def one_run(args, folder):
         "cpu": 100.0 * (cpu1 - cpu0) / (t1 - t0),
         "rss_min": min(rss) / 1024.0,
         "rss_max": max(rss) / 1024.0,
+        "huge": huge / 1024.0,
         "stop": stop,
         "status": server.process.returncode,
     }
@@ -196,11 +233,13 @@ def main():
             print(f"run {index + 1}: load {run['load']}; {run['bots']}; "
                   f"\"Server running\" after {run['startup']:.2f} s; "
                   f"CPU {run['cpu']:.2f} % of a core over {args.seconds:.0f} s; "
-                  f"VmRSS {run['rss_min']:.1f}-{run['rss_max']:.1f} MiB; "
+                  f"VmRSS {run['rss_min']:.1f}-{run['rss_max']:.1f} MiB, "
+                  f"{run['huge']:.1f} MiB of it on huge pages at the end; "
                   f"stopped {run['stop']:.2f} s after SIGINT with status {run['status']}", flush=True)
     print(f"median (range) of {len(runs)} runs: "
           f"CPU {spread([r['cpu'] for r in runs], 2)} % of a core; "
-          f"VmRSS {spread([r['rss_min'] for r in runs], 1)} to {spread([r['rss_max'] for r in runs], 1)} MiB; "
+          f"VmRSS {spread([r['rss_min'] for r in runs], 1)} to {spread([r['rss_max'] for r in runs], 1)} MiB, "
+          f"huge pages {spread([r['huge'] for r in runs], 1)} MiB; "
           f"\"Server running\" after {spread([r['startup'] for r in runs], 2)} s; "
           f"stop {spread([r['stop'] for r in runs], 2)} s")
 
