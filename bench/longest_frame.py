@@ -49,7 +49,7 @@ DURATION = re.compile(r"<(\d+\.\d+)>\s*$")
 
 def parse(path, main):
     """The main thread's sleeps as (start, end), the ends of its writes and
-    the madvise calls as (thread, start, seconds), from a trace of
+    of every write to standard error, and the madvise calls as (thread, start, seconds), from a trace of
     `strace -f -ttt -T`."""
     sleeps, writes, advice, open_calls = [], [], [], {}
     with open(path, errors="replace") as f:
@@ -59,19 +59,21 @@ def parse(path, main):
                 continue
             tid, at, rest = int(match.group(1)), float(match.group(2)), match.group(3)
             if rest.endswith("<unfinished ...>"):
-                open_calls[tid] = (rest.split("(", 1)[0], at)
+                open_calls[tid] = (rest.split("(", 1)[0], at, rest)
                 continue
             if rest.startswith("<..."):
                 name = rest[len("<... "):].split(" ", 1)[0]
-                start = open_calls.pop(tid, (name, at))[1]
+                _, start, call = open_calls.pop(tid, (name, at, rest))
             else:
                 name = rest.split("(", 1)[0]
-                start = at
+                start, call = at, rest
             duration = DURATION.search(rest)
             seconds = float(duration.group(1)) if duration else 0.0
             if name == "clock_nanosleep" and tid == main:
                 sleeps.append((start, start + seconds))
-            elif name == "write" and tid == main:
+            elif name == "write" and (tid == main or call.startswith("write(2,")):
+                # Standard error has a writer thread of its own; the main
+                # thread writes the log files.
                 writes.append(start + seconds)
             elif name == "madvise":
                 advice.append((tid, start, seconds))
