@@ -187,6 +187,40 @@ int build(const fs::path& folder, const fs::path& output)
     return 0;
 }
 
+// Goes from one point to another as a bot does: the strategic search over
+// the blocks' areas, then a local search to each area's representative
+// point in turn and a last one to the goal. Banks that close a camp on
+// three sides can leave a single local search across the level short of
+// its expansions, which no bot runs.
+bool walks(IAIPathfinding& paths, int id, int vehicle, const MapPos& from, const MapPos& to)
+{
+    MapPos a, b;
+    if (!paths.getEncodedMapPos(vehicle, from, a) || !paths.getEncodedMapPos(vehicle, to, b))
+        return false;
+    std::vector<MapPos> areas(256);
+    unsigned short n = 0;
+    if (!paths.strategicSearch(id, vehicle, a, b, static_cast<int>(areas.size()), areas.data(), n, 1.0f) || n == 0)
+        return false;
+    std::vector<MapPos> path(1024);
+    MapPos at = from;
+    const auto leg = [&](const MapPos& goal, float radius) {
+        unsigned short count = 0;
+        if (!paths.localSearch(id, vehicle, at, goal, radius, static_cast<int>(path.size()), path.data(), count) ||
+            count == 0)
+            return false;
+        at = path[count - 1u];
+        return true;
+    };
+    // The first area is the start's own, the last the goal's.
+    for (unsigned short i = 1; i + 1 < n; ++i) {
+        MapPos point;
+        paths.getStrategicPositionFromEncMapPos(vehicle, areas[i], point);
+        if (!leg(point, 10.0f))
+            return false;
+    }
+    return leg(to, 1.0f);
+}
+
 int check(const fs::path& folder)
 {
     Server server(folder, false);
@@ -217,18 +251,14 @@ int check(const fs::path& folder)
     expect(paths.requireAStar(id), "an engine is leased");
     std::vector<MapPos> path(1024);
     unsigned short count = 0;
-    expect(paths.localSearch(id, 0, from, to, 1.0f, static_cast<int>(path.size()), path.data(), count) && count > 0,
-           "a local search joins the teams' spawn points");
+    expect(walks(paths, id, 0, from, to), "local searches along the strategic areas join the teams' spawn points");
     MapPos a, b;
     expect(paths.getEncodedMapPos(0, from, a) && paths.getEncodedMapPos(0, to, b), "both lie in strategic areas");
     expect(paths.strategicSearch(id, 0, a, b, static_cast<int>(path.size()), path.data(), count, 1.0f) && count > 0,
            "a strategic search joins them");
     // The scout car (vehicle 1) drives between the camps too.
-    MapPos carFrom = from;
     expect(paths.isValidPosition(1, from) && paths.isValidPosition(1, to), "the spawn points are open to cars");
-    expect(paths.localSearch(id, 1, carFrom, to, 1.0f, static_cast<int>(path.size()), path.data(), count) &&
-               count > 0,
-           "a car's local search joins the teams' spawn points");
+    expect(walks(paths, id, 1, from, to), "a car's local searches along its strategic areas join them");
     paths.releaseAStar(id);
     return failures == 0 ? 0 : 1;
 }

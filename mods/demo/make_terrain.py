@@ -6,8 +6,15 @@ material map beside it (Materialmap.raw): 64 x 64 bytes, one per 8 m
 square, row by row along z: 1 earth, 2 the sand of the shore, 3 the rock
 of the hilltop (the materials of MaterialManagerSettings.con).
 
-The play area is a plateau 2 m high; a hill rises to the south-west and
-the north-east corner falls to the sea floor, below the 1 m water level.
+The play area is a plateau 2 m high; a hill rises east of it and the
+north-east corner falls to the sea floor, below the 1 m water level. Each
+camp lies behind a bank 4 m high, one height sample wide, so steep that no
+soldier's or car's path crosses it and nobody on the plateau sees over it:
+in front of the camp and along its two ends, open only at the back, where
+the camp's soldiers and cars go out round the ends. The second camp's bank
+is the first's turned half round the Crossroads at 160, 160, as the level
+is; the hill lies beyond the play area, so the plateau is the same seen
+from either camp (at 380, 120 it rose behind the second camp alone).
 
 Usage: make_terrain.py"""
 import math
@@ -20,13 +27,32 @@ EARTH, SAND, ROCK = 1, 2, 3
 WORLD = 512.0
 UNIT = 0.2 / 256
 PLATEAU = 2.0
+BANK = 4.0
+CENTRE = 160.0
+# The first camp's bank as lines of height samples: (x0, z0, x1, z1), in m.
+# The camp's spawn points lie at x 30 to 38, z 148 to 178; the bank's
+# slopes take 4 m either side of its line, and the way out at the back is
+# the 16 m between the ends and the level's edge.
+# The last line lies beyond the level's edge; its twin closes the second
+# camp's back as the edge closes the first's.
+CAMP_BANK = ((52, 120, 52, 208), (20, 120, 52, 120), (20, 208, 52, 208), (-4, 0, -4, 320))
+
+
+def on_bank(x, z):
+    for x0, z0, x1, z1 in CAMP_BANK:
+        for u, w in ((x, z), (2 * CENTRE - x, 2 * CENTRE - z)):
+            if x0 <= u <= x1 and z0 <= w <= z1:
+                return True
+    return False
 
 
 def height(x, z):
     shore = math.hypot(WORLD - x, WORLD - z)
     if shore < 160.0:
         return PLATEAU * max(0.0, (shore - 60.0) / 100.0)
-    hill = math.hypot(x - 380.0, z - 120.0)
+    if on_bank(x, z):
+        return PLATEAU + BANK
+    hill = math.hypot(x - 440.0, z - 80.0)
     return PLATEAU + max(0.0, 12.0 * (1.0 - hill / 90.0))
 
 

@@ -4,7 +4,10 @@ every object of one team has its other team's twin turned half round the
 Crossroads (the same place mirrored through the point, a spawn point's or
 spawner's heading turned by 180 degrees), every object of neither team a twin of the same kind (the
 Quarry's is the Beacon; a spawn point's heading turned as a team's is), every strategic area a twin of the same size, kind
-and neighbours, with the sides swapped; and the point lies where the path
+and neighbours, with the sides swapped; the ground within the square the
+half turn keeps on the level (0 to twice the point) has the same height
+sample and material at every place and its twin, banks about the camps
+included; and the point lies where the path
 maps' cells of every size up to 64 m lie alike about it, so that the two
 sides' paths are alike too.
 
@@ -18,6 +21,11 @@ CENTRE = 'DemoControlPoint'
 TWINS = {'Quarry': 'Beacon', 'Base1': 'Base2'}
 CELLS = (1, 2, 4, 8, 16, 32, 64)  # m
 NEAR = 0.01
+# The ground's files as the level's script reads them: 128 x 128 16-bit
+# height samples and 64 x 64 material bytes over 512 m, rows along z.
+WORLD = 512.0
+HEIGHTS = ('Heightmap.raw', 128, 2)
+MATERIALS = ('Materialmap.raw', 64, 1)
 
 
 def twin(name):
@@ -71,6 +79,35 @@ def areas(path):
     return out
 
 
+def ground(root, cx, cz):
+    """Failures of the ground's samples whose twins differ: height samples
+    lie on the grid's lines, material texels at their squares' centres."""
+    failures = []
+    for name, side, width in (HEIGHTS, MATERIALS):
+        data = open(os.path.join(root, LEVEL, name), 'rb').read()
+        if len(data) != side * side * width:
+            failures.append('%s holds %d bytes, not %d' % (name, len(data), side * side * width))
+            continue
+        spacing = WORLD / side
+        offset = 0.0 if width == 2 else 0.5
+        # The samples of the square from 0 to twice the point each way.
+        last = int(2 * min(cx, cz) / spacing - offset)
+        differ = []
+        for j in range(last + 1):
+            for i in range(last + 1):
+                ti = int(round((2 * cx) / spacing - 2 * offset - i))
+                tj = int(round((2 * cz) / spacing - 2 * offset - j))
+                if not (0 <= ti < side and 0 <= tj < side):
+                    continue
+                at = (j * side + i) * width
+                twin_at = (tj * side + ti) * width
+                if data[at:at + width] != data[twin_at:twin_at + width]:
+                    differ.append(((i + offset) * spacing, (j + offset) * spacing))
+        if differ:
+            failures.append('%s differs from its twin at %d places, first at %s' % (name, len(differ), differ[:3]))
+    return failures
+
+
 def main():
     root = sys.argv[1]
     failures = []
@@ -92,6 +129,7 @@ def main():
             failures.append('%s at %g, %g has no %s at %g, %g' % ((name, x, z) + want))
         elif 'Spawn' in name and not any((h - heading) % 360 == 180 for h in found):
             failures.append('%s at %g, %g heads %g, its twin %s' % (name, x, z, heading, found))
+    failures += ground(root, cx, cz)
     level_areas = areas(os.path.join(root, LEVEL, 'AI', 'StrategicAreas.con'))
     for name, (centre, half, side, kinds, neighbours) in level_areas.items():
         other = level_areas.get(twin(name))

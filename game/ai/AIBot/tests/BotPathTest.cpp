@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,40 @@ TEST_F(BotPathTest, TheStrategicStageShapesTheLegs)
             EXPECT_EQ(bot.getAStarId(), -1);
         }
     }
+}
+
+TEST_F(BotPathTest, WithEveryEngineHeldOnlyAGoalOfTheSameAreaSkipsTheStrategicStage)
+{
+    // The open ground from the start reaches the next area's goal in a
+    // straight line; it still waits for an engine of its own.
+    struct Case {
+        const char* name;
+        Vec3 start, goal;
+        bool sameArea;
+    };
+    const Case cases[] = {
+        {"same area", {20.0f, 0.0f, 20.0f}, {40.0f, 0.0f, 40.0f}, true},
+        {"next area over open ground", {100.0f, 0.0f, 10.0f}, {140.0f, 0.0f, 10.0f}, false},
+    };
+    std::vector<int> held;
+    for (int id = -1; map.pf.requireAStar(id);)
+        held.push_back(id);
+    ASSERT_FALSE(held.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PathBot walker(world, c.start);
+        BotMain& bot = *walker.bot;
+        ASSERT_TRUE(bot.initPathfinding(c.goal, 0, 2.0f));
+        bool searching = true;
+        bool waiting = !c.sameArea;
+        ASSERT_TRUE(bot.updatePathfinding(1e-4, searching, &waiting));
+        EXPECT_EQ(bot.getActivePath()->m_state, c.sameArea ? Path::Local : Path::Strategic);
+        EXPECT_EQ(waiting, !c.sameArea);
+        EXPECT_FALSE(searching);
+        EXPECT_EQ(bot.getAStarId(), -1);
+    }
+    for (int& id : held)
+        map.pf.releaseAStar(id);
 }
 
 TEST_F(BotPathTest, ALegKeepsClearOfTheLargestCircle)
