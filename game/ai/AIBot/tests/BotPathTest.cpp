@@ -190,7 +190,7 @@ TEST_F(BotPathTest, WithEveryEngineHeldOnlyAGoalOfTheSameAreaSkipsTheStrategicSt
         BotMain& bot = *walker.bot;
         ASSERT_TRUE(bot.initPathfinding(c.goal, 0, 2.0f));
         bool searching = true;
-        bool waiting = !c.sameArea;
+        bool waiting = c.sameArea; // the opposite of what it must answer
         ASSERT_TRUE(bot.updatePathfinding(1e-4, searching, &waiting));
         EXPECT_EQ(bot.getActivePath()->m_state, c.sameArea ? Path::Local : Path::Strategic);
         EXPECT_EQ(waiting, !c.sameArea);
