@@ -44,11 +44,10 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gamehost_connect_flood import challenge_or_close  # noqa: E402
-from gamehost_join_password import PASSWORD, PasswordClient, password_in_autoexec, request_with  # noqa: E402
+from gamehost_connect_flood import join as join_with_retries  # noqa: E402
+from gamehost_join_password import PASSWORD, PasswordClient, password_in_autoexec, refusal, request_with  # noqa: E402
 from gamehost_run import play_demo_copy  # noqa: E402
-from join_client import (GameClient, challenge_response, check, connection_type, create_player,  # noqa: E402
-                         database_ack, disconnect_packet, name_of, print_traces)
+from join_client import check, disconnect_packet, print_traces  # noqa: E402
 
 PLAYER = '127.0.0.1'
 WRONG_PASSWORD = 17
@@ -136,48 +135,12 @@ class Flood:
 
 def join(port, name, source):
     """Joins a player from `source` with the password, asking again from a new
-    port when his waiting place was given away; the number of tries."""
-    for tries in range(1, 11):
-        c = PasswordClient(port, name, source)
-        connected = c.connect()
-        check(c.denied is None, '%s from %s is not refused (reason %s)' % (name, source, c.denied))
-        check(connected, '%s from %s is accepted by the transport' % (name, source))
-        challenge = challenge_or_close(c, 10.0)
-        if challenge is None and c.closed is not None:
-            c.close()
-            continue
-        check(challenge is not None, '%s gets a challenge' % name)
-        c.send([challenge_response(challenge[0]), connection_type(5)])
-        check(c.wait_for('DataBaseComplete') is not None, '%s receives the world database' % name)
-        check(c.wait_for('GameRules') is not None, '%s receives the game rules' % name)
-        c.send([create_player(name)])
-        check(c.wait_for('CreatePlayer', lambda v: name_of(v) == name and v[3] == 0) is not None,
-              '%s receives its own player record' % name)
-        c.send([database_ack()])
-        check(c.wait_for('Simulation', lambda v: v[0] == 1) is not None, '%s is told the simulation runs' % name)
-        c.s.sendto(disconnect_packet(c.conn, 0), c.server)
-        c.close()
-        return tries
-    check(False, '%s from %s joins within 10 tries' % (name, source))
-
-
-def answer_to(port, password, source):
-    """The reason of the refusal of one connect request with `password` from
-    `source`, 'accepted', or None when no answer came (asked again each
-    second, for up to 30 s)."""
-    c = GameClient(port, 'Guesser', source)
-    try:
-        deadline = time.monotonic() + 30
-        while time.monotonic() < deadline:
-            c.s.sendto(request_with(password), c.server)
-            d = c.recv(time.monotonic() + 1.0)
-            if d is not None and len(d) == 16 and d[2] >> 4 == 0x3:
-                return struct.unpack_from('<i', d, 8)[0]
-            if d is not None and len(d) == 13 and d[2] >> 4 == 0x2:
-                return 'accepted'
-        return None
-    finally:
-        c.close()
+    port when his waiting place was given away, and leaves; the number of
+    tries."""
+    c, tries = join_with_retries(port, name, source, PasswordClient, attempts=10)
+    c.s.sendto(disconnect_packet(c.conn, 0), c.server)
+    c.close()
+    return tries
 
 
 def joins_beside(f, rounds, sources, name):
@@ -218,12 +181,12 @@ def guesser(server, neighbours):
     for address in neighbours:
         send_from(address, request_with('Wrong_0'), target)
     for guess in range(1, 6):
-        answer = answer_to(server.port, 'Wrong_%d' % guess, PLAYER)
+        answer = refusal(server.port, 'Wrong_%d' % guess, PLAYER)
         check(answer == WRONG_PASSWORD, 'wrong password %d from %s is refused as such: %s' % (guess, PLAYER, answer))
-    answer = answer_to(server.port, PASSWORD, PLAYER)
+    answer = refusal(server.port, PASSWORD, PLAYER)
     check(answer == WRONG_PASSWORD, 'after 5 wrong passwords %s is locked out: the right one is refused: %s' %
           (PLAYER, answer))
-    answer = answer_to(server.port, PASSWORD, '127.0.0.2')
+    answer = refusal(server.port, PASSWORD, '127.0.0.2')
     check(answer == 'accepted', 'another address with the right password is accepted: %s' % answer)
     # Many more wrong passwords, forged: one each from 40 addresses, five
     # each from 3 that lock themselves out.
@@ -233,7 +196,7 @@ def guesser(server, neighbours):
         for _ in range(5):
             send_from('127.4.0.%d' % (i + 1), request_with('Wrong_y'), target)
     # Read behind them: once this is answered, they were all handled.
-    answer = answer_to(server.port, PASSWORD, PLAYER)
+    answer = refusal(server.port, PASSWORD, PLAYER)
     check(answer == WRONG_PASSWORD, 'and stays locked out: %s' % answer)
 
 

@@ -48,14 +48,14 @@ def challenge_or_close(c, timeout):
         c.take(d)
 
 
-def join(port, name):
-    """Joins a player from 127.0.0.1, asking again from a new port when its
+def join(port, name, source='127.0.0.1', client=GameClient, attempts=5):
+    """Joins a player from `source`, asking again from a new port when its
     waiting place was given away; the client and the number of tries."""
-    for tries in range(1, 6):
-        c = GameClient(port, name)
+    for tries in range(1, attempts + 1):
+        c = client(port, name, source)
         connected = c.connect()
-        check(c.denied is None, '%s is not refused (reason %s)' % (name, c.denied))
-        check(connected, '%s is accepted by the transport' % name)
+        check(c.denied is None, '%s from %s is not refused (reason %s)' % (name, source, c.denied))
+        check(connected, '%s from %s is accepted by the transport' % (name, source))
         challenge = challenge_or_close(c, 10.0)
         if challenge is None and c.closed is not None:
             c.close()
@@ -70,7 +70,7 @@ def join(port, name):
         c.send([database_ack()])
         check(c.wait_for('Simulation', lambda v: v[0] == 1) is not None, '%s is told the simulation runs' % name)
         return c, tries
-    check(False, '%s joins within 5 tries' % name)
+    check(False, '%s from %s joins within %d tries' % (name, source, attempts))
 
 
 def run(server):

@@ -73,10 +73,11 @@ class PasswordClient(GameClient):
         return False
 
 
-def refusal(port, password):
-    """The reason of the refusal of a connect request with `password`, or
-    what came instead ('accepted', None for no answer)."""
-    c = GameClient(port, 'Guesser')
+def refusal(port, password, source='127.0.0.1'):
+    """The reason of the refusal of a connect request with `password` from
+    `source`, or what came instead ('accepted', None for no answer), asked
+    again each second for up to 30 s."""
+    c = GameClient(port, 'Guesser', source)
     try:
         deadline = time.monotonic() + 30
         while time.monotonic() < deadline:
