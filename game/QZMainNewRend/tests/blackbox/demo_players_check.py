@@ -534,7 +534,7 @@ def run_mode(mode):
         print('%-14s %s  the angle off the killer\'s facing of his victim at bots\' kills on foot, by 10 degrees: %s' % (
             'kill angles', '(a figure)', sorted_counts(a // 10 * 10 for a in players.kill_angles)))
         early = spawn_kills(log, team_of, s_id, spawn_points(mod), in_rounds)
-        at_camp = [k for k in early if k[5]]
+        at_camp = [k for k in early if k[6]]
         print('%-14s %s  kills within %g s of the victim\'s spawn: %d of %d, %d of them at his camp (bound: none at '
               'a camp); (victim, team, s after his spawn, killer, weapon, killer at, at his camp): %s' % (
                   'spawn kills', '(a figure)', SPAWN_KILL, len(early), len(kills), len(at_camp), early[:8]))
