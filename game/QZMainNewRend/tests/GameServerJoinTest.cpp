@@ -199,6 +199,20 @@ protected:
     }
 
     // Connects, answers the challenge right and creates the player.
+    // Two players joined on connections 1 and 2 from the given addresses,
+    // with the remote console on ("secret").
+    void joinTwoForRemoteCommands(Peer& first, Peer& second, const std::string& firstAddress,
+                                  const std::string& secondAddress)
+    {
+        transport.addresses[1] = firstAddress;
+        transport.addresses[2] = secondAddress;
+        join(1, first, "Guesser");
+        join(2, second, "Again");
+        first.drain(client(1));
+        second.drain(client(2));
+        ASSERT_TRUE(server->enableRemoteAdmin("secret"));
+    }
+
     qz::QZPlayer* join(int id, Peer& peer, const std::string& name, int team = 1)
     {
         connect(id);
@@ -909,13 +923,10 @@ TEST_F(GameServerJoin, RefusedRemoteCommandsAreToldOnceThenInASumAMinute)
     server->m_closeClock = [] { return now; };
     g_refusals.clear();
     mox2::setDebugCallback(mox2::DT_Warning, &keepRefusal);
-    transport.addresses[1] = transport.addresses[2] = "10.0.0.7:5000";
     Peer guesser, again;
-    join(1, guesser, "Guesser");
-    join(2, again, "Again");
-    guesser.drain(client(1));
-    again.drain(client(2));
-    ASSERT_TRUE(server->enableRemoteAdmin("secret"));
+    joinTwoForRemoteCommands(guesser, again, "10.0.0.7:5000", "10.0.0.7:5000");
+    if (HasFatalFailure())
+        return;
     qz::RemoteCommandEvent wrong;
     std::strcpy(wrong.m_access, "guess");
     std::strcpy(wrong.m_command, "game.serverName");
@@ -964,14 +975,10 @@ TEST_F(GameServerJoin, ARemoteCommandWithTheRightPasswordRuns)
 
 TEST_F(GameServerJoin, ALockedOutAddressStaysLockedOutFromAnotherPort)
 {
-    transport.addresses[1] = "10.0.0.8:5000";
-    transport.addresses[2] = "10.0.0.8:5001";
     Peer guesser, again;
-    join(1, guesser, "Guesser");
-    join(2, again, "Again");
-    guesser.drain(client(1));
-    again.drain(client(2));
-    ASSERT_TRUE(server->enableRemoteAdmin("secret"));
+    joinTwoForRemoteCommands(guesser, again, "10.0.0.8:5000", "10.0.0.8:5001");
+    if (HasFatalFailure())
+        return;
     qz::RemoteCommandEvent wrong, right;
     std::strcpy(wrong.m_access, "guess");
     std::strcpy(wrong.m_command, "game.serverName");
