@@ -36,6 +36,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from demo_folder import DemoFolder, lan_query  # noqa: E402
 from gamehost_run import REPO, free_udp_port  # noqa: E402
 from join_client import check  # noqa: E402
+from remote_console_client import write_admin_settings  # noqa: E402
 
 sys.path.insert(0, os.path.join(REPO, 'tools'))
 from rcon import RemoteConsole  # noqa: E402
@@ -109,8 +110,7 @@ def main():
     console_port = free_udp_port()
 
     def admin_settings(mod):
-        with open(os.path.join(mod, 'settings', 'adminsettings.con'), 'w') as f:
-            f.write('admin.enableRemoteConsole %s %s %d\n' % (USER, PASSWORD, console_port))
+        write_admin_settings(os.path.join(mod, 'settings'), USER, PASSWORD, console_port)
 
     process = None
     ok = False

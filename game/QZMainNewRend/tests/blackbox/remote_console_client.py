@@ -45,6 +45,13 @@ def check(condition, text):
     print('ok:', text)
 
 
+def write_admin_settings(settings, user, password, console_port):
+    """The settings folder's administration settings: the remote console
+    on `console_port` with that login."""
+    with open(os.path.join(settings, 'adminsettings.con'), 'w') as f:
+        f.write('admin.enableRemoteConsole %s %s %d\n' % (user, password, console_port))
+
+
 def accepts(port):
     try:
         with socket.create_connection(('127.0.0.1', port), timeout=2.0):
@@ -78,8 +85,7 @@ def lay_out(root, repo, console_port, game_port):
     # port, either of which another test may have drawn meanwhile.
     set_settings(path, {'serverIP': '127.0.0.1', 'serverPort': game_port, 'serverInternet': 0,
                         'gameSpyLANPort': free_udp_port()})
-    with open(os.path.join(settings, 'adminsettings.con'), 'w') as f:
-        f.write('admin.enableRemoteConsole %s %s %d\n' % (USER, PASSWORD, console_port))
+    write_admin_settings(settings, USER, PASSWORD, console_port)
 
 
 def wait_until(condition, seconds=WAIT):

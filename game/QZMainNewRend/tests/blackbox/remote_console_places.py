@@ -39,7 +39,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gamehost_run import REPO, free_udp_port, play_demo_copy  # noqa: E402
 from join_client import check  # noqa: E402
-from remote_console_client import accepts, wait_until  # noqa: E402
+from remote_console_client import accepts, wait_until, write_admin_settings  # noqa: E402
 
 sys.path.insert(0, os.path.join(REPO, 'tools'))
 from rcon import RemoteConsole  # noqa: E402
@@ -237,8 +237,7 @@ def main():
     console_port = free_udp_port()
 
     def prepare(mod):
-        with open(os.path.join(mod, 'settings', 'adminsettings.con'), 'w') as f:
-            f.write('admin.enableRemoteConsole %s %s %d\n' % (USER, PASSWORD, console_port))
+        write_admin_settings(os.path.join(mod, 'settings'), USER, PASSWORD, console_port)
 
     def play(server, _mod):
         check(wait_until(lambda: accepts(console_port)), 'the settings opened the remote console port')
