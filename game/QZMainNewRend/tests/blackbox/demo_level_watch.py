@@ -191,6 +191,7 @@ STILL = 2.0  # m: a bot on foot that keeps within this of one place stands still
 STILL_FOR = 60.0  # s: windows this long are printed
 STUCK_FOR = 120.0  # s: a window this long fails the check
 TURN = 45.0  # degrees: a bot who turns this far is looking about, not stuck
+HOLD_GRACE = 15.0  # s: a point turns in 11 s, and its record says the attacker a moment after he comes
 NEAR_ENEMY = 30.0  # m
 POINTS = {'Crossroads': CROSSROADS, 'Quarry': (115.0, 182.0), 'Beacon': (205.0, 138.0)}
 REACHED = 20.0  # m: a bot this near a point has reached it
@@ -250,7 +251,6 @@ SOLDIER_TAIL = ((0x0100, 32), (0x0800, 13), (0x1000, 1))
 SOLDIER_HIT_POINTS = 0x0080
 SOLDIER_MAX_HIT_POINTS = 100  # the demo soldier's (objects/demo.con)
 REACH = 50.0  # m: the farthest a soldier's weapon reaches when his kit is not known
-FRESH = 3.0  # s: a place read longer ago says nothing of where he stands now
 
 
 def player_record(bits):
@@ -385,13 +385,15 @@ class Observer:
         return False
 
     def place(self, p, now):
-        """Where the player stands or drives, read within the last 3 s: (x, y, z) or None."""
+        """Where the player stands or drives as last read: (x, y, z) or None.
+        The server sends a place only when it changes, so a live player who
+        stands still, or a parked vehicle he sits in, is where it was read."""
         best = None
         for c in self.watchers:
             soldier, vehicle = c.soldiers.get(p), c.vehicles.get(p)
             net = soldier if vehicle in (None, soldier) else vehicle
             at, when = c.positions.get(net), c.updated.get(net, -1e18)
-            if at is not None and now - when <= FRESH and (best is None or when > best[1]):
+            if at is not None and (best is None or when > best[1]):
                 best = (at, when)
         return None if best is None else best[0]
 
@@ -442,7 +444,9 @@ class Moves:
     a minute), the nearest live enemy at each spawn, and per round the point
     each bot reached first in his first life. A window in which the bot
     stood within the radius of a point his team held or took all along
-    (held, a HeldPoints) is a holder's and is kept apart."""
+    from HOLD_GRACE into it (held, a HeldPoints) is a holder's and is kept
+    apart: a point's record says its attacker only a moment after a bot
+    walks into it."""
 
     def __init__(self, events_from, watcher_of, teams, held=None, reaches=None):
         self.events_from = events_from  # the client whose history gives the events
@@ -547,9 +551,9 @@ class Moves:
             a = self.anchor.get(b)
             if a is None or flat(at, a[0]) > STILL or self.busy(b, at, now, a[1]):
                 self.close(b, now)
-                self.anchor[b] = (at, now, holds)
+                self.anchor[b] = (at, now, True)
                 self.headings[b] = self.observer.heading(b)
-            elif a[2] and not holds:
+            elif a[2] and not holds and now - a[1] >= HOLD_GRACE:
                 self.anchor[b] = (a[0], a[1], False)
 
     def busy(self, bot, at, now, since):
