@@ -38,8 +38,14 @@ point his team holds or is taking (the point's place and radius from the
 mod's scripts, its team and attacker from the records the watcher is
 told of), whose stays are printed apart (a bot whose path is not
 followed); at most two bot spawns, or one in ten where that is more,
-have a live enemy within 30 m (spawn points where the enemy goes: sound
-builds had at most one such spawn a run, of 12 to 41). Printed, not checked: whether bots
+have a live enemy within 30 m, and live bots, on foot or driving, stay
+within 30 m of a spawn point of the other team's own group (its camp,
+from the level's scripts) for at most 30 s in all (spawn points where the
+enemy goes: sound builds had at most one such spawn a run, of 12 to 41,
+and no bot at the other team's camp in 3 runs; the spawns alone are too
+few to tell the fault, as a camp by the Crossroads or at the other
+camp's way out had 0 to 4 such spawns a run in 5 runs, while its enemies
+stood within 30 m of its points 85 to 118 s in all). Printed, not checked: whether bots
 of both teams reach the Crossroads in every round (a team that goes to its
 near point first does not always get there within 3 minutes, which is
 play: it missed in 7 of 20 sound runs under CI's load), who is there first
@@ -68,7 +74,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bot_join import play_on_ai_host  # noqa: E402
 from demo_outside_check import flat, measure_reentries  # noqa: E402
-from gamehost_play import join  # noqa: E402
+from gamehost_play import join, spawn_points  # noqa: E402
 from gamehost_run import event_log  # noqa: E402
 from join_client import check  # noqa: E402
 from play_capture import _scripts, control_points  # noqa: E402
@@ -442,13 +448,15 @@ class Moves:
     his soldier stands. Kept per bot: the windows in which a live bot on
     foot stayed within 2 m of one place while the round played (longer than
     a minute), the nearest live enemy at each spawn, and per round the point
-    each bot reached first in his first life. A window in which the bot
+    each bot reached first in his first life, and how long each live bot
+    stood or drove within 30 m of the other team's camp (camps: {team: the
+    spawn points of its own group}). A window in which the bot
     stood within the radius of a point his team held or took all along
     from HOLD_GRACE into it (held, a HeldPoints) is a holder's and is kept
     apart: a point's record says its attacker only a moment after a bot
     walks into it."""
 
-    def __init__(self, events_from, watcher_of, teams, held=None, reaches=None):
+    def __init__(self, events_from, watcher_of, teams, held=None, reaches=None, camps=None):
         self.events_from = events_from  # the client whose history gives the events
         self.watcher_of = watcher_of  # team -> the client that sees that team's soldiers
         self.teams = teams  # callable: {player: team}
@@ -469,6 +477,9 @@ class Moves:
         self.first_point = {}  # (round, bot) -> the point he reached first
         self.firsts_done = set()  # (round, bot) whose first life is over
         self.at_middle = {}  # (round, team) -> when a bot of the team first reached the Crossroads
+        self.camps = camps or {}  # team -> [(x, z)] of the spawn points of its own group
+        self.at_camps = {}  # (bot, the camp's team) -> seconds the live bot was within 30 m of its points
+        self.stepped = None  # when the last step that counted the time at the camps ran
 
     def place(self, bot):
         """Where the bot's soldier stands and whether he is on foot, or None."""
@@ -521,9 +532,11 @@ class Moves:
                 self.died(v[1], now)
         self.read = len(history)
         if not self.playing:
+            self.stepped = None
             return
         self.observer.step()
         teams = self.teams()
+        self.count_at_camps(now, teams)
         for b in list(self.alive):
             at, on_foot = self.place(b)
             c = self.watcher_of.get(teams.get(b))
@@ -555,6 +568,23 @@ class Moves:
                 self.headings[b] = self.observer.heading(b)
             elif a[2] and not holds and now - a[1] >= HOLD_GRACE:
                 self.anchor[b] = (a[0], a[1], False)
+
+    def count_at_camps(self, now, teams):
+        """Adds the time since the last step to every live bot whose place,
+        on foot or driving, read within the last 3 s, lies within 30 m of a
+        spawn point of the other team's own group. A gap of over a second
+        between steps counts as a second."""
+        dt = 0.0 if self.stepped is None else min(now - self.stepped, 1.0)
+        self.stepped = now
+        for b in self.alive:
+            if b in self.pending:
+                continue
+            at = self.observer.place(b, now)
+            if at is None:
+                continue
+            for team, points in self.camps.items():
+                if team != teams.get(b) and any(flat(at, p) <= NEAR_ENEMY for p in points):
+                    self.at_camps[(b, team)] = self.at_camps.get((b, team), 0.0) + dt
 
     def busy(self, bot, at, now, since):
         """Whether the bot fights or looks about (as the players check has
@@ -669,6 +699,7 @@ def check_settings(rounds, minutes):
 CHECK_SETTINGS = check_settings(CHECK_ROUNDS, CHECK_ROUND)
 NEAR_ENEMY_SHARE = 0.1
 NEAR_ENEMY_ALLOWED = 2  # spawns, whatever their share
+CAMP_ENEMY_FOR = 30.0  # s: bot-seconds within 30 m of the other team's spawn points, over the run
 
 
 def tdm_first(mod):
@@ -721,7 +752,8 @@ def watch_check(server, mod, rounds, minutes, deathmatch):
         return told_bots(clients)
 
     check(pump_all(clients, lambda: len(bots()) >= LEVEL_BOTS, 60.0), 'the watchers are told of %d bots' % LEVEL_BOTS)
-    moves = Moves(a, {1: a, 2: b}, teams, HeldPoints(mod, a), kit_reaches(mod))
+    camps = {team: points for team, points in spawn_points(mod).items() if team in (1, 2)}
+    moves = Moves(a, {1: a, 2: b}, teams, HeldPoints(mod, a), kit_reaches(mod), camps)
     known = bots()
     start = time.monotonic()
     last = [start]
@@ -762,10 +794,15 @@ def watch_check(server, mod, rounds, minutes, deathmatch):
     print('(holding, not checked) %d windows of more than %g s in which a live bot on foot stood within the radius '
           'of a point his team held or took: %s' % (len(moves.holding), STILL_FOR, moves.holding[:8]))
     near = [s for s in moves.spawns if s[3] is not None and s[3] < NEAR_ENEMY]
+    at_camps = sum(moves.at_camps.values())
     criterion('spawn enemies', bool(moves.spawns) and
-              len(near) <= max(NEAR_ENEMY_ALLOWED, NEAR_ENEMY_SHARE * len(moves.spawns)),
-              '%d of %d bot spawns with a live enemy within %g m (bot, team, place, metres): %s' % (
-                  len(near), len(moves.spawns), NEAR_ENEMY, [(s[0], s[1], s[2], round(s[3], 1)) for s in near][:8]))
+              len(near) <= max(NEAR_ENEMY_ALLOWED, NEAR_ENEMY_SHARE * len(moves.spawns)) and
+              at_camps <= CAMP_ENEMY_FOR,
+              '%d of %d bot spawns with a live enemy within %g m (bot, team, place, metres): %s; live bots within '
+              '%g m of the other team\'s spawn points %.1f s in all (failing over %g s), by (bot, camp\'s team): %s' % (
+                  len(near), len(moves.spawns), NEAR_ENEMY, [(s[0], s[1], s[2], round(s[3], 1)) for s in near][:8],
+                  NEAR_ENEMY, at_camps, CAMP_ENEMY_FOR,
+                  {k: round(v, 1) for k, v in sorted(moves.at_camps.items(), key=lambda kv: -kv[1])[:8]}))
     # Who is first at the middle is a near even draw each round, and a team
     # that goes to its near point first may not reach it in 3 minutes:
     # printed, not checked.
