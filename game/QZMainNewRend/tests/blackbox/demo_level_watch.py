@@ -571,7 +571,7 @@ class Moves:
 
     def count_at_camps(self, now, teams):
         """Adds the time since the last step to every live bot whose place,
-        on foot or driving, read within the last 3 s, lies within 30 m of a
+        on foot or driving, as last read, lies within 30 m of a
         spawn point of the other team's own group. A gap of over a second
         between steps counts as a second."""
         dt = 0.0 if self.stepped is None else min(now - self.stepped, 1.0)
