@@ -469,7 +469,7 @@ class Moves:
                                  reaches or {})
         self.headings = {}  # bot -> the heading his window began with
         self.longest = {}  # 'standing' or 'holding' -> the longest window, s
-        self.anchor = {}  # bot -> (place, since, whether he held a point at every sighting)
+        self.anchor = {}  # bot -> (place, since, whether he held a point at every look from HOLD_GRACE, at any)
         self.pending = {}  # bot -> when he spawned, until his soldier's first place is read
         self.windows = []  # (bot, team, round, place, seconds)
         self.holding = []  # the same, of windows in which the bot held his team's point
@@ -498,11 +498,12 @@ class Moves:
 
     def close(self, bot, now):
         a = self.anchor.pop(bot, None)
+        held = a is not None and a[2] and a[3]
         if a is not None:
-            key = 'holding' if a[2] else 'standing'
+            key = 'holding' if held else 'standing'
             self.longest[key] = max(self.longest.get(key, 0.0), round(now - a[1], 1))
         if a is not None and now - a[1] > STILL_FOR:
-            (self.holding if a[2] else self.windows).append(
+            (self.holding if held else self.windows).append(
                 (bot, self.teams().get(bot), self.round, tuple(round(v) for v in a[0]), round(now - a[1])))
 
     def died(self, bot, now):
@@ -564,10 +565,12 @@ class Moves:
             a = self.anchor.get(b)
             if a is None or flat(at, a[0]) > STILL or self.busy(b, at, now, a[1]):
                 self.close(b, now)
-                self.anchor[b] = (at, now, True)
+                self.anchor[b] = (at, now, True, holds)
                 self.headings[b] = self.observer.heading(b)
+            elif holds and not a[3]:
+                self.anchor[b] = (a[0], a[1], a[2], True)
             elif a[2] and not holds and now - a[1] >= HOLD_GRACE:
-                self.anchor[b] = (a[0], a[1], False)
+                self.anchor[b] = (a[0], a[1], False, a[3])
 
     def count_at_camps(self, now, teams):
         """Adds the time since the last step to every live bot whose place,

@@ -26,9 +26,10 @@ sets lies well outside what sound builds do under CI's load.
 - rounds: every round watched ends ("endGame"). Fault: a round that never
   ends (the game status machine, the round clock).
 - kills (conquest, long): kills of a bot by a bot of the other team a
-  minute of round time, at least 1.5 over the long run's three rounds and
-  0.5 in a single round. Fault: bots that do not fight (a fire plan or
-  trigger that never fires).
+  minute of round time, at least 0.5 (sound builds: 1.43 to 2.62 in 20
+  long runs, 1.92 over all of them; 1.2 to 2.95 in single rounds under
+  CI's load). Fault: bots that do not fight (a fire plan or trigger that
+  never fires has none).
 - friendly fire: no bot kills a team mate; every team kill is printed with
   its event (weapon, places). Fault: the line-of-fire test that spares
   mates (a bot fires through or bursts a shell on his own side).
@@ -85,7 +86,7 @@ MODES = {
     # the standing player's deaths at his camp fail the run.
     'conquest': {'rounds': 1, 'time': 5, 'ratio': 100, 'kills': 0.5, 'still': 180.0, 'stander': False},
     'tdm': {'rounds': 1, 'time': 4, 'ratio': 100, 'kills': None, 'still': 180.0, 'stander': False},
-    'long': {'rounds': 3, 'time': 5, 'ratio': 100, 'kills': 1.5, 'still': 180.0, 'stander': True},
+    'long': {'rounds': 3, 'time': 5, 'ratio': 100, 'kills': 0.5, 'still': 180.0, 'stander': True},
 }
 RIFLE_KIT = 1
 STANDER_TEAM = 1
@@ -123,7 +124,7 @@ class Stays:
     attacker only a moment after a bot walks into it."""
 
     def __init__(self):
-        self.since = {}  # bot -> (where, when, whether he held a point at every sighting)
+        self.since = {}  # bot -> (where, when, whether he held a point at every look from HOLD_GRACE, at any)
         self.longest = {}  # bot -> (seconds, where) of his stays that held no point
         self.holding = {}  # bot -> (seconds, where) of his stays that held one
         self.notes = {}  # bot -> {what he saw of a point he stood at: sightings} of his stay now
@@ -132,7 +133,8 @@ class Stays:
 
     def end(self, bot, now):
         if bot in self.since:
-            at, began, held = self.since.pop(bot)
+            at, began, held, ever = self.since.pop(bot)
+            held = held and ever
             notes, kills = self.notes.pop(bot, {}), self.kills.pop(bot, [])
             if not held and now - began > STILL_FOR:
                 self.traced.append((bot, round(now - began, 1), (round(at[0]), round(at[-1])), notes, kills))
@@ -143,17 +145,19 @@ class Stays:
     def see(self, bot, at, now, holds=False, note=None):
         if bot in self.since and flat(self.since[bot][0], at) > STILL:
             self.end(bot, now)
-        self.since.setdefault(bot, (at, now, True))
+        self.since.setdefault(bot, (at, now, True, False))
         self.look(bot, now, holds, note)
 
     def look(self, bot, now, holds, note):
         """What the stay now of a bot who has one shows: whether he holds a
         point, and the note of what he is by."""
-        at0, began, held = self.since[bot]
+        at0, began, held, ever = self.since[bot]
         notes = self.notes.setdefault(bot, {})
         notes[note] = notes.get(note, 0) + 1
-        if held and not holds and now - began >= HOLD_GRACE:
-            self.since[bot] = (at0, began, False)
+        if holds and not ever:
+            self.since[bot] = (at0, began, held, True)
+        elif held and not holds and now - began >= HOLD_GRACE:
+            self.since[bot] = (at0, began, False, ever)
 
     def over(self, limit=STILL_FOR, holding=False):
         return {b: v for b, v in (self.holding if holding else self.longest).items() if v[0] > limit}
@@ -245,11 +249,19 @@ class Players:
                     self.face(bot, at, now)
                     break
             else:
-                # No new place: he stands where his stay began.
-                for kept in (stays, self.idle):
-                    if bot in kept.since:
-                        holds, note = self.point_by(bot, kept.since[bot][0])
-                        kept.look(bot, now, holds, note)
+                # No new place: he stands where his stay began, and is looked
+                # at there as at a sighting.
+                if bot in stays.since:
+                    at = stays.since[bot][0]
+                    holds, note = self.point_by(bot, at)
+                    stays.look(bot, now, holds, note)
+                    if self.busy(bot, at, now):
+                        self.idle.end(bot, now)
+                    if bot in self.idle.since:
+                        self.idle.look(bot, now, holds, note)
+                    else:
+                        self.idle.see(bot, at, now, holds, note)
+                    self.face(bot, at, now)
 
     def point_by(self, bot, at):
         """Whether the bot at `at` holds a point of his team's or is taking
