@@ -38,8 +38,14 @@ point his team holds or is taking (the point's place and radius from the
 mod's scripts, its team and attacker from the records the watcher is
 told of), whose stays are printed apart (a bot whose path is not
 followed); at most two bot spawns, or one in ten where that is more,
-have a live enemy within 30 m (spawn points where the enemy goes: sound
-builds had at most one such spawn a run, of 12 to 41). Printed, not checked: whether bots
+have a live enemy within 30 m, and live bots, on foot or driving, stay
+within 30 m of a spawn point of the other team's own group (its camp,
+from the level's scripts) for at most 30 s in all (spawn points where the
+enemy goes: sound builds had at most one such spawn a run, of 12 to 41,
+and no bot at the other team's camp in 3 runs; the spawns alone are too
+few to tell the fault, as a camp by the Crossroads or at the other
+camp's way out had 0 to 4 such spawns a run in 5 runs, while its enemies
+stood within 30 m of its points 85 to 118 s in all). Printed, not checked: whether bots
 of both teams reach the Crossroads in every round (a team that goes to its
 near point first does not always get there within 3 minutes, which is
 play: it missed in 7 of 20 sound runs under CI's load), who is there first
@@ -68,7 +74,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bot_join import play_on_ai_host  # noqa: E402
 from demo_outside_check import flat, measure_reentries  # noqa: E402
-from gamehost_play import join  # noqa: E402
+from gamehost_play import join, spawn_points  # noqa: E402
 from gamehost_run import event_log  # noqa: E402
 from join_client import check  # noqa: E402
 from play_capture import _scripts, control_points  # noqa: E402
@@ -191,6 +197,7 @@ STILL = 2.0  # m: a bot on foot that keeps within this of one place stands still
 STILL_FOR = 60.0  # s: windows this long are printed
 STUCK_FOR = 120.0  # s: a window this long fails the check
 TURN = 45.0  # degrees: a bot who turns this far is looking about, not stuck
+HOLD_GRACE = 15.0  # s: a point turns in 11 s, and its record says the attacker a moment after he comes
 NEAR_ENEMY = 30.0  # m
 POINTS = {'Crossroads': CROSSROADS, 'Quarry': (115.0, 182.0), 'Beacon': (205.0, 138.0)}
 REACHED = 20.0  # m: a bot this near a point has reached it
@@ -250,7 +257,6 @@ SOLDIER_TAIL = ((0x0100, 32), (0x0800, 13), (0x1000, 1))
 SOLDIER_HIT_POINTS = 0x0080
 SOLDIER_MAX_HIT_POINTS = 100  # the demo soldier's (objects/demo.con)
 REACH = 50.0  # m: the farthest a soldier's weapon reaches when his kit is not known
-FRESH = 3.0  # s: a place read longer ago says nothing of where he stands now
 
 
 def player_record(bits):
@@ -385,13 +391,15 @@ class Observer:
         return False
 
     def place(self, p, now):
-        """Where the player stands or drives, read within the last 3 s: (x, y, z) or None."""
+        """Where the player stands or drives as last read: (x, y, z) or None.
+        The server sends a place only when it changes, so a live player who
+        stands still, or a parked vehicle he sits in, is where it was read."""
         best = None
         for c in self.watchers:
             soldier, vehicle = c.soldiers.get(p), c.vehicles.get(p)
             net = soldier if vehicle in (None, soldier) else vehicle
             at, when = c.positions.get(net), c.updated.get(net, -1e18)
-            if at is not None and now - when <= FRESH and (best is None or when > best[1]):
+            if at is not None and (best is None or when > best[1]):
                 best = (at, when)
         return None if best is None else best[0]
 
@@ -440,11 +448,15 @@ class Moves:
     his soldier stands. Kept per bot: the windows in which a live bot on
     foot stayed within 2 m of one place while the round played (longer than
     a minute), the nearest live enemy at each spawn, and per round the point
-    each bot reached first in his first life. A window in which the bot
+    each bot reached first in his first life, and how long each live bot
+    stood or drove within 30 m of the other team's camp (camps: {team: the
+    spawn points of its own group}). A window in which the bot
     stood within the radius of a point his team held or took all along
-    (held, a HeldPoints) is a holder's and is kept apart."""
+    from HOLD_GRACE into it (held, a HeldPoints) is a holder's and is kept
+    apart: a point's record says its attacker only a moment after a bot
+    walks into it."""
 
-    def __init__(self, events_from, watcher_of, teams, held=None, reaches=None):
+    def __init__(self, events_from, watcher_of, teams, held=None, reaches=None, camps=None):
         self.events_from = events_from  # the client whose history gives the events
         self.watcher_of = watcher_of  # team -> the client that sees that team's soldiers
         self.teams = teams  # callable: {player: team}
@@ -457,7 +469,7 @@ class Moves:
                                  reaches or {})
         self.headings = {}  # bot -> the heading his window began with
         self.longest = {}  # 'standing' or 'holding' -> the longest window, s
-        self.anchor = {}  # bot -> (place, since, whether he held a point at every sighting)
+        self.anchor = {}  # bot -> (place, since, whether he held a point at every look from HOLD_GRACE, at any)
         self.pending = {}  # bot -> when he spawned, until his soldier's first place is read
         self.windows = []  # (bot, team, round, place, seconds)
         self.holding = []  # the same, of windows in which the bot held his team's point
@@ -465,6 +477,9 @@ class Moves:
         self.first_point = {}  # (round, bot) -> the point he reached first
         self.firsts_done = set()  # (round, bot) whose first life is over
         self.at_middle = {}  # (round, team) -> when a bot of the team first reached the Crossroads
+        self.camps = camps or {}  # team -> [(x, z)] of the spawn points of its own group
+        self.at_camps = {}  # (bot, the camp's team) -> seconds the live bot was within 30 m of its points
+        self.stepped = None  # when the last step that counted the time at the camps ran
 
     def place(self, bot):
         """Where the bot's soldier stands and whether he is on foot, or None."""
@@ -483,11 +498,12 @@ class Moves:
 
     def close(self, bot, now):
         a = self.anchor.pop(bot, None)
+        held = a is not None and a[2] and a[3]
         if a is not None:
-            key = 'holding' if a[2] else 'standing'
+            key = 'holding' if held else 'standing'
             self.longest[key] = max(self.longest.get(key, 0.0), round(now - a[1], 1))
         if a is not None and now - a[1] > STILL_FOR:
-            (self.holding if a[2] else self.windows).append(
+            (self.holding if held else self.windows).append(
                 (bot, self.teams().get(bot), self.round, tuple(round(v) for v in a[0]), round(now - a[1])))
 
     def died(self, bot, now):
@@ -517,9 +533,11 @@ class Moves:
                 self.died(v[1], now)
         self.read = len(history)
         if not self.playing:
+            self.stepped = None
             return
         self.observer.step()
         teams = self.teams()
+        self.count_at_camps(now, teams)
         for b in list(self.alive):
             at, on_foot = self.place(b)
             c = self.watcher_of.get(teams.get(b))
@@ -547,10 +565,29 @@ class Moves:
             a = self.anchor.get(b)
             if a is None or flat(at, a[0]) > STILL or self.busy(b, at, now, a[1]):
                 self.close(b, now)
-                self.anchor[b] = (at, now, holds)
+                self.anchor[b] = (at, now, True, holds)
                 self.headings[b] = self.observer.heading(b)
-            elif a[2] and not holds:
-                self.anchor[b] = (a[0], a[1], False)
+            elif holds and not a[3]:
+                self.anchor[b] = (a[0], a[1], a[2], True)
+            elif a[2] and not holds and now - a[1] >= HOLD_GRACE:
+                self.anchor[b] = (a[0], a[1], False, a[3])
+
+    def count_at_camps(self, now, teams):
+        """Adds the time since the last step to every live bot whose place,
+        on foot or driving, as last read, lies within 30 m of a
+        spawn point of the other team's own group. A gap of over a second
+        between steps counts as a second."""
+        dt = 0.0 if self.stepped is None else min(now - self.stepped, 1.0)
+        self.stepped = now
+        for b in self.alive:
+            if b in self.pending:
+                continue
+            at = self.observer.place(b, now)
+            if at is None:
+                continue
+            for team, points in self.camps.items():
+                if team != teams.get(b) and any(flat(at, p) <= NEAR_ENEMY for p in points):
+                    self.at_camps[(b, team)] = self.at_camps.get((b, team), 0.0) + dt
 
     def busy(self, bot, at, now, since):
         """Whether the bot fights or looks about (as the players check has
@@ -665,6 +702,7 @@ def check_settings(rounds, minutes):
 CHECK_SETTINGS = check_settings(CHECK_ROUNDS, CHECK_ROUND)
 NEAR_ENEMY_SHARE = 0.1
 NEAR_ENEMY_ALLOWED = 2  # spawns, whatever their share
+CAMP_ENEMY_FOR = 30.0  # s: bot-seconds within 30 m of the other team's spawn points, over the run
 
 
 def tdm_first(mod):
@@ -717,7 +755,8 @@ def watch_check(server, mod, rounds, minutes, deathmatch):
         return told_bots(clients)
 
     check(pump_all(clients, lambda: len(bots()) >= LEVEL_BOTS, 60.0), 'the watchers are told of %d bots' % LEVEL_BOTS)
-    moves = Moves(a, {1: a, 2: b}, teams, HeldPoints(mod, a), kit_reaches(mod))
+    camps = {team: points for team, points in spawn_points(mod).items() if team in (1, 2)}
+    moves = Moves(a, {1: a, 2: b}, teams, HeldPoints(mod, a), kit_reaches(mod), camps)
     known = bots()
     start = time.monotonic()
     last = [start]
@@ -758,10 +797,15 @@ def watch_check(server, mod, rounds, minutes, deathmatch):
     print('(holding, not checked) %d windows of more than %g s in which a live bot on foot stood within the radius '
           'of a point his team held or took: %s' % (len(moves.holding), STILL_FOR, moves.holding[:8]))
     near = [s for s in moves.spawns if s[3] is not None and s[3] < NEAR_ENEMY]
+    at_camps = sum(moves.at_camps.values())
     criterion('spawn enemies', bool(moves.spawns) and
-              len(near) <= max(NEAR_ENEMY_ALLOWED, NEAR_ENEMY_SHARE * len(moves.spawns)),
-              '%d of %d bot spawns with a live enemy within %g m (bot, team, place, metres): %s' % (
-                  len(near), len(moves.spawns), NEAR_ENEMY, [(s[0], s[1], s[2], round(s[3], 1)) for s in near][:8]))
+              len(near) <= max(NEAR_ENEMY_ALLOWED, NEAR_ENEMY_SHARE * len(moves.spawns)) and
+              at_camps <= CAMP_ENEMY_FOR,
+              '%d of %d bot spawns with a live enemy within %g m (bot, team, place, metres): %s; live bots within '
+              '%g m of the other team\'s spawn points %.1f s in all (failing over %g s), by (bot, camp\'s team): %s' % (
+                  len(near), len(moves.spawns), NEAR_ENEMY, [(s[0], s[1], s[2], round(s[3], 1)) for s in near][:8],
+                  NEAR_ENEMY, at_camps, CAMP_ENEMY_FOR,
+                  {k: round(v, 1) for k, v in sorted(moves.at_camps.items(), key=lambda kv: -kv[1])[:8]}))
     # Who is first at the middle is a near even draw each round, and a team
     # that goes to its near point first may not reach it in 3 minutes:
     # printed, not checked.

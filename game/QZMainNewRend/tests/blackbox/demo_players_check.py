@@ -26,9 +26,10 @@ sets lies well outside what sound builds do under CI's load.
 - rounds: every round watched ends ("endGame"). Fault: a round that never
   ends (the game status machine, the round clock).
 - kills (conquest, long): kills of a bot by a bot of the other team a
-  minute of round time, at least 1.5 over the long run's three rounds and
-  0.5 in a single round. Fault: bots that do not fight (a fire plan or
-  trigger that never fires).
+  minute of round time, at least 0.5 (sound builds: 1.43 to 2.62 in 20
+  long runs, 1.92 over all of them; 1.2 to 2.95 in single rounds under
+  CI's load). Fault: bots that do not fight (a fire plan or trigger that
+  never fires has none).
 - friendly fire: no bot kills a team mate; every team kill is printed with
   its event (weapon, places). Fault: the line-of-fire test that spares
   mates (a bot fires through or bursts a shell on his own side).
@@ -41,9 +42,10 @@ sets lies well outside what sound builds do under CI's load.
   longest, in 56 single rounds under CI's load; a bot whose path is not
   followed stands the whole round (238-298 s). A bot who stays on one
   spot while he fires, or while an enemy is within his reach, fights; one
-  who stood all along within the radius of a control point his team
-  holds or is taking (its place and radius from the mod's scripts, its
-  team and attacker from its records) holds the point and has no order
+  who stood all along (from 15 s into his stay, as a point takes 11 s to
+  turn) within the radius of a control point his team holds or is taking
+  (its place and radius from the mod's scripts, its team and attacker
+  from its records, looked at on every step) holds the point and has no order
   to go elsewhere: his stays are printed apart. Fault: a bot whose path is not
   followed (he neither moves, fires nor turns with an order to go). The
   stays on one spot whatever he did are printed as a figure.
@@ -84,13 +86,14 @@ MODES = {
     # the standing player's deaths at his camp fail the run.
     'conquest': {'rounds': 1, 'time': 5, 'ratio': 100, 'kills': 0.5, 'still': 180.0, 'stander': False},
     'tdm': {'rounds': 1, 'time': 4, 'ratio': 100, 'kills': None, 'still': 180.0, 'stander': False},
-    'long': {'rounds': 3, 'time': 5, 'ratio': 100, 'kills': 1.5, 'still': 180.0, 'stander': True},
+    'long': {'rounds': 3, 'time': 5, 'ratio': 100, 'kills': 0.5, 'still': 180.0, 'stander': True},
 }
 RIFLE_KIT = 1
 STANDER_TEAM = 1
 STILL = 2.0  # m
 STILL_FOR = 60.0  # s
 TURN = 45.0  # degrees: a bot who turns this far from where he faced is looking about, not stuck
+HOLD_GRACE = 15.0  # s: a point turns in 11 s, and its record says the attacker a moment after he comes
 FACING = 10.0  # m
 FACING_OFF = 30.0  # degrees
 FACING_FOR = 20.0  # s
@@ -114,10 +117,14 @@ class Stays:
     """Per bot, where he stands and since when, from the watchers' views:
     a stay ends when he moves 2 m from where it began, spawns, dies, gets
     into a vehicle or the round stops playing. A stay in which he held a
-    point of his team's at every sighting is a holder's, kept apart."""
+    point of his team's (or was taking it) whenever it was looked at from
+    HOLD_GRACE into it is a holder's, kept apart: it is looked at on every
+    sighting and, since a soldier who stands still is sent no new place,
+    on every step at the place the stay began; a point's record says its
+    attacker only a moment after a bot walks into it."""
 
     def __init__(self):
-        self.since = {}  # bot -> (where, when, whether he held a point at every sighting)
+        self.since = {}  # bot -> (where, when, whether he held a point at every look from HOLD_GRACE, at any)
         self.longest = {}  # bot -> (seconds, where) of his stays that held no point
         self.holding = {}  # bot -> (seconds, where) of his stays that held one
         self.notes = {}  # bot -> {what he saw of a point he stood at: sightings} of his stay now
@@ -126,7 +133,8 @@ class Stays:
 
     def end(self, bot, now):
         if bot in self.since:
-            at, began, held = self.since.pop(bot)
+            at, began, held, ever = self.since.pop(bot)
+            held = held and ever
             notes, kills = self.notes.pop(bot, {}), self.kills.pop(bot, [])
             if not held and now - began > STILL_FOR:
                 self.traced.append((bot, round(now - began, 1), (round(at[0]), round(at[-1])), notes, kills))
@@ -137,11 +145,19 @@ class Stays:
     def see(self, bot, at, now, holds=False, note=None):
         if bot in self.since and flat(self.since[bot][0], at) > STILL:
             self.end(bot, now)
-        at0, began, held = self.since.setdefault(bot, (at, now, holds))
+        self.since.setdefault(bot, (at, now, True, False))
+        self.look(bot, now, holds, note)
+
+    def look(self, bot, now, holds, note):
+        """What the stay now of a bot who has one shows: whether he holds a
+        point, and the note of what he is by."""
+        at0, began, held, ever = self.since[bot]
         notes = self.notes.setdefault(bot, {})
         notes[note] = notes.get(note, 0) + 1
-        if held and not holds:
-            self.since[bot] = (at0, began, False)
+        if holds and not ever:
+            self.since[bot] = (at0, began, held, True)
+        elif held and not holds and now - began >= HOLD_GRACE:
+            self.since[bot] = (at0, began, False, ever)
 
     def over(self, limit=STILL_FOR, holding=False):
         return {b: v for b, v in (self.holding if holding else self.longest).items() if v[0] > limit}
@@ -225,18 +241,37 @@ class Players:
                     break
                 at = c.positions.get(soldier)
                 if at is not None and c.updated.get(soldier, 0.0) >= stays.since.get(bot, (None, 0.0))[1]:
-                    holds = self.held is not None and self.held.holder(team_of[bot], at) is not None
-                    point = self.held.state(at) if self.held is not None else None
-                    note = None if point is None else (point[0], point[2].get('team'), point[2].get('attacker'),
-                                                       point[2].get('held'))
-                    if note is None:
-                        note = 'nearest enemy %s m' % self.nearest_enemy(bot, at)
+                    holds, note = self.point_by(bot, at)
                     stays.see(bot, at, now, holds, note)
                     if self.busy(bot, at, now):
                         self.idle.end(bot, now)
                     self.idle.see(bot, at, now, holds, note)
                     self.face(bot, at, now)
                     break
+            else:
+                # No new place: he stands where his stay began, and is looked
+                # at there as at a sighting.
+                if bot in stays.since:
+                    at = stays.since[bot][0]
+                    holds, note = self.point_by(bot, at)
+                    stays.look(bot, now, holds, note)
+                    if self.busy(bot, at, now):
+                        self.idle.end(bot, now)
+                    if bot in self.idle.since:
+                        self.idle.look(bot, now, holds, note)
+                    else:
+                        self.idle.see(bot, at, now, holds, note)
+                    self.face(bot, at, now)
+
+    def point_by(self, bot, at):
+        """Whether the bot at `at` holds a point of his team's or is taking
+        it, and a note of what he is by: the point's (index, distance, team,
+        attacker), or how far off his nearest enemy is."""
+        holds = self.held is not None and self.held.holder(self.team_of[bot], at) is not None
+        point = self.held.state(at) if self.held is not None else None
+        if point is None:
+            return holds, 'nearest enemy %s m' % self.nearest_enemy(bot, at)
+        return holds, (point[0], point[1], point[2].get('team'), point[2].get('attacker'))
 
     def end(self, bot, now):
         self.stays.end(bot, now)
@@ -500,7 +535,7 @@ def run_mode(mode):
               'longest such stays %s' % ('holding', '(a figure)', STILL, STILL_FOR, stays.over(holding=True),
                                          stays.holding))
         for bot, seconds, where, notes, stay_kills in idle.traced:
-            print('%-14s %s  bot %s of team %s stood idle %.1f s at %s; sightings by (point, owner, attacker, held) '
+            print('%-14s %s  bot %s of team %s stood idle %.1f s at %s; looks by (point, m off it, its team, its attacker) '
                   'or nearest enemy: %s; his kills then (victim, m): %s' % (
                       'stand traced', '(a figure)', bot, team_of.get(bot), seconds, where, notes, stay_kills))
         weapons = {}
