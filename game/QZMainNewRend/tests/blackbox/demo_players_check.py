@@ -379,7 +379,7 @@ class Players:
             kills = [p for _, p in log['scoreEvent'] if p.get('score_type') == 'Kill']
             print('%4.0f s: rounds ended %d, kills %d, tickets %s/%s, bots standing (s): %s' % (
                 now - self.start, len(log['endGame']), len(kills), self.watchers[0].tickets(1),
-                self.watchers[0].tickets(2), {bot: round(now - w) for bot, (_, w, _) in self.stays.since.items()}))
+                self.watchers[0].tickets(2), {bot: round(now - w) for bot, (_, w, _, _) in self.stays.since.items()}))
             sys.stdout.flush()
 
     def spawned(self, player_id):
@@ -394,7 +394,7 @@ class Players:
 
     def standing(self, now):
         """{bot: (seconds, where)} of the bots standing now."""
-        return {bot: (round(now - w), (round(at[0]), round(at[-1]))) for bot, (at, w, _) in self.stays.since.items()}
+        return {bot: (round(now - w), (round(at[0]), round(at[-1]))) for bot, (at, w, _, _) in self.stays.since.items()}
 
     def finish(self):
         now = time.monotonic()
