@@ -30,22 +30,22 @@ deaths, the game status, the soldiers' places as the watcher of their team
 sees them, their headings, the fire button of their player records) and
 the event log, each criterion with the fault it exists for: both rounds
 end (a round that never ends); no live bot on foot is stuck for more than
-120 s while a round plays (sound builds: at most 59 s in 36 runs under
+120 s while a round plays (sound builds: at most 24.3 s in 40 runs under
 CI's load; a bot whose path is not followed stands the whole round): within 2 m of one place, pressing no fire
 button, turning less than 45 degrees and with no live enemy within his
 kit's farthest reach, but for a holder, a bot within the radius of a
 point his team holds or is taking (the point's place and radius from the
 mod's scripts, its team and attacker from the records the watcher is
 told of), whose stays are printed apart (a bot whose path is not
-followed); at most two bot spawns, or one in ten where that is more,
-have a live enemy within 30 m, and live bots, on foot or driving, stay
-within 30 m of a spawn point of the other team's own group (its camp,
-from the level's scripts) for at most 30 s in all (spawn points where the
-enemy goes: sound builds had at most one such spawn a run, of 12 to 41,
-and no bot at the other team's camp in 3 runs; the spawns alone are too
-few to tell the fault, as a camp by the Crossroads or at the other
-camp's way out had 0 to 4 such spawns a run in 5 runs, while its enemies
-stood within 30 m of its points 85 to 118 s in all). Printed, not checked: whether bots
+followed); live bots, on foot or driving, stay within 30 m of a spawn
+point of the other team's own group (its camp, from the level's scripts)
+for at most 30 s in all (spawn points where the enemy goes: sound builds
+had no bot at the other team's camp in 43 runs, 40 of them under CI's
+load, while a camp put by the Crossroads or at the other camp's way out
+had its enemies within 30 m of its points 85 to 118 s in all). The bot
+spawns with a live enemy within 30 m are a figure: such a camp had 0 to
+4 a run, as sound runs have up to 5 where the Crossroads' group spawns
+its holders by a point the other side attacks. Printed, not checked: whether bots
 of both teams reach the Crossroads in every round (a team that goes to its
 near point first does not always get there within 3 minutes, which is
 play: it missed in 7 of 20 sound runs under CI's load), who is there first
@@ -58,7 +58,7 @@ one round of 5 minutes, bots alone, checked as above, and for the kills:
 the round has a kill of a bot by a bot (bots that do not fight: a fire
 plan or trigger that never fires has none). The longest time without one,
 from the round's start to its end, is printed: sound builds under CI's
-load went up to 214 s without one (60 s at the median of 20 runs), so a
+load went up to 214 s without one (72 s at the median of 20 runs), so a
 bound on it would fail sound runs.
 
 Run two side by side for figures over two servers; --figures prints the
@@ -700,8 +700,6 @@ def check_settings(rounds, minutes):
 
 
 CHECK_SETTINGS = check_settings(CHECK_ROUNDS, CHECK_ROUND)
-NEAR_ENEMY_SHARE = 0.1
-NEAR_ENEMY_ALLOWED = 2  # spawns, whatever their share
 CAMP_ENEMY_FOR = 30.0  # s: bot-seconds within 30 m of the other team's spawn points, over the run
 
 
@@ -798,14 +796,13 @@ def watch_check(server, mod, rounds, minutes, deathmatch):
           'of a point his team held or took: %s' % (len(moves.holding), STILL_FOR, moves.holding[:8]))
     near = [s for s in moves.spawns if s[3] is not None and s[3] < NEAR_ENEMY]
     at_camps = sum(moves.at_camps.values())
-    criterion('spawn enemies', bool(moves.spawns) and
-              len(near) <= max(NEAR_ENEMY_ALLOWED, NEAR_ENEMY_SHARE * len(moves.spawns)) and
-              at_camps <= CAMP_ENEMY_FOR,
-              '%d of %d bot spawns with a live enemy within %g m (bot, team, place, metres): %s; live bots within '
-              '%g m of the other team\'s spawn points %.1f s in all (failing over %g s), by (bot, camp\'s team): %s' % (
-                  len(near), len(moves.spawns), NEAR_ENEMY, [(s[0], s[1], s[2], round(s[3], 1)) for s in near][:8],
+    criterion('spawn enemies', bool(moves.spawns) and at_camps <= CAMP_ENEMY_FOR,
+              'live bots within %g m of the other team\'s spawn points %.1f s in all (failing over %g s), by (bot, '
+              'camp\'s team): %s; %d of %d bot spawns with a live enemy within %g m (a figure; bot, team, place, '
+              'metres): %s' % (
                   NEAR_ENEMY, at_camps, CAMP_ENEMY_FOR,
-                  {k: round(v, 1) for k, v in sorted(moves.at_camps.items(), key=lambda kv: -kv[1])[:8]}))
+                  {k: round(v, 1) for k, v in sorted(moves.at_camps.items(), key=lambda kv: -kv[1])[:8]},
+                  len(near), len(moves.spawns), NEAR_ENEMY, [(s[0], s[1], s[2], round(s[3], 1)) for s in near][:8]))
     # Who is first at the middle is a near even draw each round, and a team
     # that goes to its near point first may not reach it in 3 minutes:
     # printed, not checked.

@@ -26,8 +26,8 @@ sets lies well outside what sound builds do under CI's load.
 - rounds: every round watched ends ("endGame"). Fault: a round that never
   ends (the game status machine, the round clock).
 - kills (conquest, long): kills of a bot by a bot of the other team a
-  minute of round time, at least 0.5 (sound builds: 1.43 to 2.62 in 20
-  long runs, 1.92 over all of them; 1.2 to 2.95 in single rounds under
+  minute of round time, at least 0.5 (sound builds: 1.12 to 2.83 in 49
+  long runs, 1.95 over all of them; 1.19 to 2.8 in 20 single rounds under
   CI's load). Fault: bots that do not fight (a fire plan or trigger that
   never fires has none).
 - friendly fire: no bot kills a team mate; every team kill is printed with
@@ -38,9 +38,10 @@ sets lies well outside what sound builds do under CI's load.
   with no live enemy (soldier or vehicle) within his kit's farthest reach
   (the weapons' "weaponTemplate.maxRange" in the mod), for more than
   180 s; his spawn, his death, a vehicle or the round's end end a stay.
-  Sound builds stood so at most 106 s, and 11 s at the median of their
-  longest, in 56 single rounds under CI's load; a bot whose path is not
-  followed stands the whole round (238-298 s). A bot who stays on one
+  Sound builds stood so at most 40.6 s, and 10 s at the median of their
+  longest, in 40 single rounds under CI's load (20 a mode, 16 checks at
+  once on the sanitizer build), and at most 38.7 s in 5 long runs; a bot
+  whose path is not followed stands the whole round (239-300 s). A bot who stays on one
   spot while he fires, or while an enemy is within his reach, fights; one
   who stood all along (from 15 s into his stay, as a point takes 11 s to
   turn) within the radius of a control point his team holds or is taking
@@ -52,7 +53,7 @@ sets lies well outside what sound builds do under CI's load.
 - kill gaps (tdm): the first round has a kill. Fault: a deathmatch in
   which bots do not fight (none when the trigger is never pressed). The
   longest time without a kill, from the round's start to its end, is a
-  figure: sound builds went up to 136 s in 28 rounds under CI's load.
+  figure: sound builds went up to 119 s in 20 rounds under CI's load.
 - the stander (long): bots kill the player standing at his camp in at most
   one life in ten (at least one allowed); a single round prints the
   figure only. Fault: a camp within a bot's reach.
@@ -535,8 +536,8 @@ def run_mode(mode):
               'longest such stays %s' % ('holding', '(a figure)', STILL, STILL_FOR, stays.over(holding=True),
                                          stays.holding))
         for bot, seconds, where, notes, stay_kills in idle.traced:
-            print('%-14s %s  bot %s of team %s stood idle %.1f s at %s; looks by (point, m off it, its team, its attacker) '
-                  'or nearest enemy: %s; his kills then (victim, m): %s' % (
+            print('%-14s %s  bot %s of team %s stood idle %.1f s at %s; looks by (point, m off it, its team, '
+                  'its attacker) or nearest enemy: %s; his kills then (victim, m): %s' % (
                       'stand traced', '(a figure)', bot, team_of.get(bot), seconds, where, notes, stay_kills))
         weapons = {}
         for t, p in log['scoreEvent']:
