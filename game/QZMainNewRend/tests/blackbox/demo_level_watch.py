@@ -30,8 +30,9 @@ deaths, the game status, the soldiers' places as the watcher of their team
 sees them, their headings, the fire button of their player records) and
 the event log, each criterion with the fault it exists for: both rounds
 end (a round that never ends); no live bot on foot is stuck for more than
-120 s while a round plays (sound builds: at most 24.3 s in 40 runs under
-CI's load; a bot whose path is not followed stands the whole round): within 2 m of one place, pressing no fire
+150 s while a round plays (sound builds: at most 93.4 s in 52 runs under
+CI's load, the next longest 24.3 s; a bot whose path is not followed
+stands the whole round, 179 s of the check's 3-minute rounds): within 2 m of one place, pressing no fire
 button, turning less than 45 degrees and with no live enemy within his
 kit's farthest reach, but for a holder, a bot within the radius of a
 point his team holds or is taking (the point's place and radius from the
@@ -195,7 +196,7 @@ NAMES = ('spawnEvent', 'scoreEvent', 'enterVehicle', 'exitVehicle', 'endGame', '
 
 STILL = 2.0  # m: a bot on foot that keeps within this of one place stands still
 STILL_FOR = 60.0  # s: windows this long are printed
-STUCK_FOR = 120.0  # s: a window this long fails the check
+STUCK_FOR = 150.0  # s: a window this long fails the check
 TURN = 45.0  # degrees: a bot who turns this far is looking about, not stuck
 HOLD_GRACE = 15.0  # s: a point turns in 11 s, and its record says the attacker a moment after he comes
 NEAR_ENEMY = 30.0  # m
