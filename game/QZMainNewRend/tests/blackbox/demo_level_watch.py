@@ -199,6 +199,12 @@ STILL_FOR = 60.0  # s: windows this long are printed
 STUCK_FOR = 150.0  # s: a window this long fails the check
 TURN = 45.0  # degrees: a bot who turns this far is looking about, not stuck
 HOLD_GRACE = 15.0  # s: a point turns in 11 s, and its record says the attacker a moment after he comes
+
+
+def held_after(held, ever, holds, began, now):
+    """A stay's (held at every look from HOLD_GRACE, held at any) after one
+    more look at `now` that shows whether he holds a point."""
+    return held and (holds or now - began < HOLD_GRACE), ever or holds
 NEAR_ENEMY = 30.0  # m
 POINTS = {'Crossroads': CROSSROADS, 'Quarry': (115.0, 182.0), 'Beacon': (205.0, 138.0)}
 REACHED = 20.0  # m: a bot this near a point has reached it
@@ -568,10 +574,8 @@ class Moves:
                 self.close(b, now)
                 self.anchor[b] = (at, now, True, holds)
                 self.headings[b] = self.observer.heading(b)
-            elif holds and not a[3]:
-                self.anchor[b] = (a[0], a[1], a[2], True)
-            elif a[2] and not holds and now - a[1] >= HOLD_GRACE:
-                self.anchor[b] = (a[0], a[1], False, a[3])
+            else:
+                self.anchor[b] = (a[0], a[1]) + held_after(a[2], a[3], holds, a[1], now)
 
     def count_at_camps(self, now, teams):
         """Adds the time since the last step to every live bot whose place,

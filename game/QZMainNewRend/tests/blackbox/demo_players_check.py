@@ -74,7 +74,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bot_join import play_on_ai_host  # noqa: E402
-from demo_level_watch import HeldPoints, Observer, facing_off, kit_reaches, tdm_first  # noqa: E402
+from demo_level_watch import HeldPoints, Observer, facing_off, held_after, kit_reaches, tdm_first  # noqa: E402
 from demo_outside_check import Log, flat, measure_team_kills, player  # noqa: E402
 from gamehost_play import join, spawn_points  # noqa: E402
 from join_client import check  # noqa: E402
@@ -94,7 +94,6 @@ STANDER_TEAM = 1
 STILL = 2.0  # m
 STILL_FOR = 60.0  # s
 TURN = 45.0  # degrees: a bot who turns this far from where he faced is looking about, not stuck
-HOLD_GRACE = 15.0  # s: a point turns in 11 s, and its record says the attacker a moment after he comes
 FACING = 10.0  # m
 FACING_OFF = 30.0  # degrees
 FACING_FOR = 20.0  # s
@@ -155,10 +154,7 @@ class Stays:
         at0, began, held, ever = self.since[bot]
         notes = self.notes.setdefault(bot, {})
         notes[note] = notes.get(note, 0) + 1
-        if holds and not ever:
-            self.since[bot] = (at0, began, held, True)
-        elif held and not holds and now - began >= HOLD_GRACE:
-            self.since[bot] = (at0, began, False, ever)
+        self.since[bot] = (at0, began) + held_after(held, ever, holds, began, now)
 
     def over(self, limit=STILL_FOR, holding=False):
         return {b: v for b, v in (self.holding if holding else self.longest).items() if v[0] > limit}
@@ -239,30 +235,23 @@ class Players:
                 soldier = c.soldiers.get(bot)
                 if c.vehicles.get(bot) not in (None, soldier):
                     self.end(bot, now)  # in a vehicle
+                    at = None
                     break
                 at = c.positions.get(soldier)
                 if at is not None and c.updated.get(soldier, 0.0) >= stays.since.get(bot, (None, 0.0))[1]:
-                    holds, note = self.point_by(bot, at)
-                    stays.see(bot, at, now, holds, note)
-                    if self.busy(bot, at, now):
-                        self.idle.end(bot, now)
-                    self.idle.see(bot, at, now, holds, note)
-                    self.face(bot, at, now)
                     break
             else:
                 # No new place: he stands where his stay began, and is looked
                 # at there as at a sighting.
-                if bot in stays.since:
-                    at = stays.since[bot][0]
-                    holds, note = self.point_by(bot, at)
-                    stays.look(bot, now, holds, note)
-                    if self.busy(bot, at, now):
-                        self.idle.end(bot, now)
-                    if bot in self.idle.since:
-                        self.idle.look(bot, now, holds, note)
-                    else:
-                        self.idle.see(bot, at, now, holds, note)
-                    self.face(bot, at, now)
+                at = stays.since[bot][0] if bot in stays.since else None
+            if at is None:
+                continue
+            holds, note = self.point_by(bot, at)
+            stays.see(bot, at, now, holds, note)
+            if self.busy(bot, at, now):
+                self.idle.end(bot, now)
+            self.idle.see(bot, at, now, holds, note)
+            self.face(bot, at, now)
 
     def point_by(self, bot, at):
         """Whether the bot at `at` holds a point of his team's or is taking
