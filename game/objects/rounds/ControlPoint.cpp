@@ -186,7 +186,11 @@ void ControlPoint::handleUpdate(float dt, unsigned int)
             m_meter = std::clamp(m_meter, 0.0f, limit);
         return;
     }
-    if ((old <= 0.0f && m_meter > 0.0f) || (old > 0.0f && m_meter <= 0.0f)) {
+    // Reaching zero from either side neutralises and leaving it does not:
+    // with zero on team 1's side, team 2 scored a defence for every neutral
+    // point it set out to take and neutralised a point it may not take anew
+    // each frame.
+    if ((old < 0.0f && m_meter >= 0.0f) || (old > 0.0f && m_meter <= 0.0f)) {
         setTeam(0);
         CPDisable();
         giveScores(kScoreDefence, dominant);

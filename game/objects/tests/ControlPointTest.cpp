@@ -209,6 +209,21 @@ TEST_F(ControlPointTest, OnePlayerTakesANeutralPointPastFourSecondsAndItsGroupsF
     EXPECT_EQ(scores().size(), 1u);
 }
 
+TEST_F(ControlPointTest, EitherTeamTakingANeutralPointScoresTheCaptureAlone)
+{
+    for (int team : {1, 2}) {
+        SCOPED_TRACE(team);
+        pointGame.scores.clear();
+        ControlPoint* p = point(0);
+        qz::QZPlayer* taker = soldierAt(team, 3.0f);
+        run(p, 17, 0.25f);
+        EXPECT_EQ(p->getTeam(), team);
+        EXPECT_EQ(p->getCaptureMeter(), team == 1 ? -4.0f : 4.0f);
+        EXPECT_EQ(scores(), (std::vector<Score>{{taker->getId(), 0, -1}}));
+        m_players->removePlayer(taker);
+    }
+}
+
 TEST_F(ControlPointTest, AnEnemyPointIsNeutralisedAfterFourSecondsAndTakenAfterEight)
 {
     ControlPoint* p = point(2);
@@ -299,16 +314,24 @@ TEST_F(ControlPointTest, OnlyAffectedByTeamIgnoresTheOtherTeamButCountsItsLead)
 
 TEST_F(ControlPointTest, OnlyTakeableByTeamStopsTheMeterAtZeroYetTheOtherTeamStillTakesIt)
 {
-    ControlPoint* p = point(2, [](ControlPointTemplate& t) { t.setOnlyTakeableByTeam(2); });
-    soldierAt(1, 1.0f);
-    run(p, 15, 0.25f); // meter 0.25
-    p->handleUpdate(0.5f, 0);
-    EXPECT_EQ(p->getTeam(), 0);
-    EXPECT_EQ(p->getCaptureMeter(), 0.0f); // not -0.25
-    run(p, 16, 0.25f);
-    EXPECT_EQ(p->getTeam(), 0);
-    run(p, 1, 0.25f);
-    EXPECT_EQ(p->getTeam(), 1);
+    for (int owner : {2, 1}) {
+        SCOPED_TRACE(owner);
+        pointGame.scores.clear();
+        const int attacker = 3 - owner;
+        ControlPoint* p = point(owner, [owner](ControlPointTemplate& t) { t.setOnlyTakeableByTeam(owner); });
+        qz::QZPlayer* soldier = soldierAt(attacker, 1.0f);
+        run(p, 15, 0.25f); // meter 0.25 from zero
+        p->handleUpdate(0.5f, 0);
+        EXPECT_EQ(p->getTeam(), 0);
+        EXPECT_EQ(p->getCaptureMeter(), 0.0f); // not 0.25 past it
+        run(p, 16, 0.25f);
+        EXPECT_EQ(p->getTeam(), 0);
+        run(p, 1, 0.25f);
+        EXPECT_EQ(p->getTeam(), attacker);
+        // one neutralisation, one capture
+        EXPECT_EQ(scores(), (std::vector<Score>{{soldier->getId(), 2, -1}, {soldier->getId(), 0, -1}}));
+        m_players->removePlayer(soldier);
+    }
 }
 
 TEST_F(ControlPointTest, NothingMovesOutsidePlayAndOnlyTheServerMovesTheMeter)
