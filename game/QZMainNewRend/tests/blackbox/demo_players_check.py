@@ -304,17 +304,17 @@ class Players:
                 d = flat(at, there)
                 off = facing_off(heading, at, there)
                 if d <= FACING and off <= FACING_OFF:
-                    faced[(bot, enemy)] = (d, off)
+                    faced[(bot, enemy)] = (d, off, there)
         for pair in [k for k in self.facing if k[0] == bot and k not in faced]:
             self.close_facing(pair, now)
-        for pair, (d, off) in faced.items():
+        for pair, (d, off, there) in faced.items():
             w = self.facing.get(pair)
             if w is not None and (self.observer.fired_since(bot, w[0]) or self.observer.hurt_since(pair[1], w[0])):
                 self.close_facing(pair, now)
                 w = None
             if w is None:
-                w = (now, d, d, off)
-            self.facing[pair] = (w[0], min(w[1], d), max(w[2], d), max(w[3], off))
+                w = (now, d, d, off, (round(at[0]), round(at[2])), (round(there[0]), round(there[2])))
+            self.facing[pair] = (w[0], min(w[1], d), max(w[2], d), max(w[3], off), w[4], w[5])
 
     def close_facing(self, pair, now):
         w = self.facing.pop(pair, None)
@@ -323,7 +323,8 @@ class Players:
         seconds = now - w[0]
         self.facing_longest = max(self.facing_longest, seconds)
         if seconds > FACING_FOR:
-            self.faced.append((pair[0], pair[1], round(seconds, 1), (round(w[1], 1), round(w[2], 1)), round(w[3])))
+            self.faced.append((pair[0], pair[1], round(seconds, 1), (round(w[1], 1), round(w[2], 1)), round(w[3]),
+                               w[4], w[5]))
 
     def note_kill(self, killer, victim, now):
         """The angle off the killer's facing of his victim, as the watchers
@@ -552,7 +553,8 @@ def run_mode(mode):
                       'without one %.0f s (a figure)' % (ended - began, len(times) - 2, gap))
         # What a player would notice, each beside its bound.
         print('%-14s %s  windows of over %g s in which a bot on foot faced a live enemy within %g m and %g degrees '
-              'without pressing his fire button or the enemy losing a hit point (bot, enemy, s, m, degrees): %s; '
+              'without pressing his fire button or the enemy losing a hit point (bot, enemy, s, m, degrees, '
+              'where the bot and the enemy stood as it began): %s; '
               'of them facing a player: %d; longest window %.1f s (bound %g s)' % (
                   'facing', '(a figure)', FACING_FOR, FACING, FACING_OFF, players.faced[:8],
                   sum(1 for f in players.faced if f[1] not in bot_ids), players.facing_longest, FACING_FOR))

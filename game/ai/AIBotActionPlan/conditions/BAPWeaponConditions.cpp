@@ -140,13 +140,11 @@ std::vector<MatePoint> matesNear(Bot* bot, Information* own, const Vec3& centre,
     return out;
 }
 
-// The reach of a shot of the given length: a shell bursts where it strikes,
-// the target or short of it; a bullet that misses flies on as far as it
-// carries.
-float shotReach(float length, float burst, float carry)
+// The reach of a shot of the given length: a shot that misses, a shell as
+// much as a bullet, flies on as far as it carries, and a shell bursts
+// wherever it strikes on that way (a gunner killed a mate behind his target).
+float shotReach(float length, float carry)
 {
-    if (burst > 0.0f)
-        return length;
     return carry > 0.0f ? std::max(length, carry) : length + kPastTarget;
 }
 
@@ -160,7 +158,7 @@ float shotWidth(float reach, float burst)
 bool shotReachesMate(const std::vector<MatePoint>& mates, const Vec3& from, const Vec3& direction, float length,
                      float burst, float carry)
 {
-    const float reach = shotReach(length, burst, carry);
+    const float reach = shotReach(length, carry);
     const Vec3 impact = from + direction * length;
     for (const MatePoint& m : mates) {
         if (burst > 0.0f && (m.p - impact).length() < burst + m.size)
@@ -210,7 +208,7 @@ bool mateInTheWay(Bot* bot, Information* own, const Vec3& eye, const Vec3& point
     const float length = line.length();
     const bool eyeLine = length > 0.0f;
     const Vec3 direction = eyeLine ? line * (1.0f / length) : Vec3();
-    const float reach = shotReach(length, burst, carry);
+    const float reach = shotReach(length, carry);
     const Vec3 lineCentre = eye + direction * (0.5f * reach);
     const float lineRadius = 0.5f * reach + shotWidth(reach, burst);
 
@@ -237,7 +235,7 @@ bool mateInTheWay(Bot* bot, Information* own, const Vec3& eye, const Vec3& point
     Vec3 centre = lineCentre;
     float radius = lineRadius;
     if (barrelLine) {
-        const float barrelReach = shotReach(barrelLength, burst, carry);
+        const float barrelReach = shotReach(barrelLength, carry);
         radius = barrelReach + shotWidth(barrelReach, burst);
         if (eyeLine)
             radius = std::max(radius, (lineCentre - from).length() + lineRadius);

@@ -631,7 +631,8 @@ public:
 
 // A trigger holds fire while a team mate stands within the shot's spread of
 // the line to the target, or past the target where a miss flies on; with a
-// shell, also within its burst of the line and of where it lands. Enemies
+// shell, also within its burst of the line, on past the target too, and of
+// where it lands. Enemies
 // there, team mates behind the muzzle or well clear, and the point form
 // (no target) do not stop it.
 TEST_F(Conditions, TeamMatesNearTheLineHoldTheTrigger)
@@ -663,7 +664,9 @@ TEST_F(Conditions, TeamMatesNearTheLineHoldTheTrigger)
         {"a shell: 6 m from where it lands", 8, {95, 0, 6}, false},
         {"a shell: 6 m beside its line", 8, {60, 0, 6}, false},
         {"a shell: 12 m beside its line", 8, {60, 0, 12}, true},
-        {"a shell: 20 m past the target", 8, {120, 0, 0}, true},
+        {"a shell that misses: 20 m past the target", 8, {120, 0, 0}, false},
+        {"a shell that misses: 15 m past the target, 6 m beside", 8, {115, 0, 6}, false},
+        {"a shell: 40 m past the target", 8, {140, 0, 0}, true},
     };
     for (const Case& c : cases) {
         weaponTemplate.m_projectileRadius = c.burst;
