@@ -77,7 +77,8 @@ public:
     // the address holding the most gives way to a request from an address
     // holding fewer: its oldest connection still waiting for its
     // acknowledgement, else its oldest that has taken no join step yet;
-    // never one accepted in the same pass (m_acceptedInPass), and never one
+    // never one accepted in the same pass (m_acceptedInPass) unless its
+    // address holds half of these places or more, and never one
     // that took a step (it speaks the game, and a forged request must not
     // cost it its place); a connected one gives way only once
     // kFirstStepGrace has passed since its acknowledgement, time for its

@@ -143,11 +143,16 @@ int NetServer::joinPlaceFor(uint32_t address) const
         uint32_t oldest = 0;
         for (unsigned i = 0; i < total; ++i) {
             const Unjoined& u = unjoined[i];
-            if (u.stage != stage || u.acceptedInPass || (stage == 1 && timeIsBefore(time, u.since + kFirstStepGrace)))
+            if (u.stage != stage || (stage == 1 && timeIsBefore(time, u.since + kFirstStepGrace)))
                 continue;
             unsigned held = 0;
             for (unsigned j = 0; j < total; ++j)
                 held += unjoined[j].address == u.address ? 1 : 0;
+            // One accepted in this pass stays, unless its address holds half
+            // the places or more: a flood that fills every place early in a
+            // long pass would leave a player's request in it unanswered.
+            if (u.acceptedInPass && 2 * held < joinBound())
+                continue;
             if (held > mostHeld || (held == mostHeld && givesWay >= 0 && timeIsBefore(u.since, oldest))) {
                 givesWay = u.id;
                 mostHeld = held;

@@ -492,6 +492,27 @@ TEST_F(ServerTest, AConnectionAcceptedInAPassGivesWayToNoneReadInIt)
     EXPECT_EQ(closed, 3u) << "in a later pass one accepted before gives way";
 }
 
+TEST_F(ServerTest, AFloodFromOneAddressThatFillsAPassGivesWayToAPlayerReadInIt)
+{
+    start(16); // four may wait
+    // One pass: the flood's address takes every waiting place, then a player
+    // asks, then the flood goes on.
+    g_ms += 100;
+    for (int port = 0; port < 6; ++port)
+        socket->queue(connectRequest(), client(100, static_cast<unsigned short>(5000 + port)));
+    socket->queue(connectRequest(), client(30));
+    for (int port = 6; port < 12; ++port)
+        socket->queue(connectRequest(), client(100, static_cast<unsigned short>(5000 + port)));
+    pass();
+    const std::vector<int> player = answersTo(*socket, client(30));
+    ASSERT_EQ(player.size(), 1u);
+    EXPECT_GE(player[0], kAccept) << "one of the flood's places gives way";
+    EXPECT_TRUE(disconnectsTo(*socket, client(30)).empty()) << "and the player's is never given away";
+    socket->sent.clear();
+    deliver(acceptAck(static_cast<uint8_t>(player[0] - kAccept)), client(30));
+    EXPECT_EQ(server->getConnectionState(player[0] - kAccept), ConnectionState::Connected);
+}
+
 TEST_F(ServerTest, AWaitingConnectionEndsAfterAFewSilentSeconds)
 {
     start();
