@@ -4,6 +4,7 @@
 // the registered metadata of every row.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -180,7 +181,7 @@ TEST_F(LodCommandsTest, PositionsOutsideTheListAnswerZero)
 TEST_F(LodCommandsTest, SaveAllAndPrintScriptWriteNothing)
 {
     ASSERT_EQ(lod("create", {"DistanceSelector", "Tank"}), "Tank");
-    const std::string file = ::testing::TempDir() + "lod-saveall-check.con";
+    const std::string file = ::testing::TempDir() + std::to_string(getpid()) + "-lod-saveall-check.con";
     std::remove(file.c_str());
     EXPECT_EQ(lod("saveAll"), "0");
     EXPECT_EQ(lod("saveAll", {file}), "0");

@@ -3,6 +3,7 @@
 // its kit drops and the kill is logged.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -193,7 +194,7 @@ protected:
 
 TEST_F(ServerSoldier, ASpawnedKitFiresAndTheServersDamageKillsDropsTheKitAndScores)
 {
-    const std::string path = ::testing::TempDir() + "soldier-kill-events.xml";
+    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-soldier-kill-events.xml";
     std::remove(path.c_str());
     qz::EventLogger log(false);
     ASSERT_TRUE(log.openFile(path));
@@ -255,7 +256,7 @@ TEST_F(ServerSoldier, ASpawnedKitFiresAndTheServersDamageKillsDropsTheKitAndScor
 // counted for the killer once.
 TEST_F(ServerSoldier, ALethalHitLogsAndCountsTheSoldiersDestructionOnce)
 {
-    const std::string path = ::testing::TempDir() + "soldier-destroy-events.xml";
+    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-soldier-destroy-events.xml";
     std::remove(path.c_str());
     qz::EventLogger log(false);
     ASSERT_TRUE(log.openFile(path));

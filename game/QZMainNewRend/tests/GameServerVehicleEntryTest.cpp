@@ -3,6 +3,7 @@
 // entry-point search and leaves it again, and a map restart resets spawners.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -70,7 +71,7 @@ protected:
 TEST_F(ServerVehicles, TheUseKeyEntersTheNearestPositionAndLeavesIt)
 {
     EXPECT_EQ(qz::getEntryPointSearch(), &entryPointSearch()) << "installed at init";
-    const std::string path = ::testing::TempDir() + "use-key-events.xml";
+    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-use-key-events.xml";
     std::remove(path.c_str());
     qz::EventLogger log(false);
     ASSERT_TRUE(log.openFile(path));

@@ -2,6 +2,7 @@
 // triggers (use, seats, menu selects, cameras) and the view mode toggle.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -300,7 +301,7 @@ std::vector<std::string> loggedEvents(const std::string& path)
 
 TEST_F(Spawning, SpawnsAndVehicleMovesOfLivingPlayersAreLogged)
 {
-    const std::string path = ::testing::TempDir() + "vehicle-events.xml";
+    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-vehicle-events.xml";
     std::remove(path.c_str());
     qz::EventLogger log(false);
     ASSERT_TRUE(log.openFile(path));
@@ -337,7 +338,7 @@ TEST_F(Spawning, SpawnsAndVehicleMovesOfLivingPlayersAreLogged)
 
 TEST_F(Spawning, ARealSoldierIsCreatedEnteredAndTakesThePlayersAutoReload)
 {
-    const std::string path = ::testing::TempDir() + "soldier-spawn-events.xml";
+    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-soldier-spawn-events.xml";
     std::remove(path.c_str());
     qz::EventLogger log(false);
     ASSERT_TRUE(log.openFile(path));
