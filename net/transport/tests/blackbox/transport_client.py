@@ -48,7 +48,10 @@ class Client:
         self.s.sendto(data, self.server)
 
     def wait_for(self, accept, timeout=WAIT):
-        """The first datagram for which accept() is true, or None."""
+        """The first datagram from the server for which accept() is true,
+        or None. Datagrams from anywhere else are dropped: the system hands
+        the port of a closed socket out again, and a server of another test
+        may still be sending to its last holder."""
         deadline = time.monotonic() + timeout
         while True:
             left = deadline - time.monotonic()
@@ -56,10 +59,10 @@ class Client:
                 return None
             self.s.settimeout(left)
             try:
-                data, _ = self.s.recvfrom(2048)
+                data, sender = self.s.recvfrom(2048)
             except socket.timeout:
                 return None
-            if accept(data):
+            if sender == self.server and accept(data):
                 return data
 
     def close(self):

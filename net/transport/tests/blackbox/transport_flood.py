@@ -6,29 +6,37 @@ transport_client.py for the header).
 Starts the host program given as the first argument. The flood comes from
 127.0.0.20 (200 source ports, 5 requests a second) and 127.0.0.21-60
 (2 a second each); meanwhile players from 127.0.0.1 join one after the
-other: each asks again every second until accepted, acknowledges every
-accept it gets, and is joined once a payload it sends comes back. A client
-that leaves before it acknowledges frees its place at once, and one that
-stays silent is closed after a few seconds, well before the connection
-time-out.
+other: each asks again about every second until accepted, acknowledges
+every accept it gets, and is joined once a payload it sends comes back. A
+client that leaves before it acknowledges frees its place at once, and one
+that stays silent is closed after a few seconds, well before the
+connection time-out.
 
 Then, on a host whose clients owe one join step (their first payload),
 clients that acknowledge their accept and answer every ping but send no
 payload flood it, from one address and from 41, while players join.
 """
+import random
 import struct
 import sys
 import time
 
 from connect_flood import Flood, JoinlessFlood, connect_request, joins_beside
 from host_process import check, run_with_host
-from transport_client import Client, header, ptype
+from transport_client import Client, header, is_denial, ptype
 
 TIME_OUT_MS = 30000
 PLACES = 64  # the transport's default
 WAIT = 30.0  # generous: a slow machine must never fail a check
 FLOOD_SECONDS = 20.0
-RETRY = 1.0
+# A player asks again after 0.5 to 1.5 s, on his own clock. The floods'
+# sources send in step (a burst every half second, or every second), and a
+# player asking every second exactly keeps step with them: each of his
+# requests is read in a burst's pass, behind the requests that take every
+# place in that pass, and on a slow build such a pass lasts long enough for
+# him to stay behind the bursts for the whole WAIT.
+RETRY = (0.5, 1.5)
+retries = random.Random()
 
 
 def is_accept(d):
@@ -39,11 +47,12 @@ def is_disconnect(d):
     return len(d) == 524 and ptype(d) == 0x5
 
 
-def join(port, n):
+def join(port, n, denials=None):
     """A player's join: request until accepted, acknowledge each accept,
     then a payload that must come back. Starts over from a new port when
     the server closes the place before the payload is back. The number of
-    starts, or None when it did not join within WAIT."""
+    starts, or None when it did not join within WAIT. The reasons of the
+    denials it gets go to `denials`."""
     deadline = time.monotonic() + WAIT
     payload = b'player %d' % n
     starts = 0
@@ -60,17 +69,19 @@ def join(port, n):
                         c.send(connect_request())
                     else:
                         c.send(header(conn, 0xF, seq=1) + struct.pack('<H', len(payload)) + payload)
-                    ask = now + RETRY
+                    ask = now + retries.uniform(*RETRY)
                 d = c.wait_for(lambda d: True, min(deadline, ask) - now)
                 if d is None:
                     continue
                 if is_disconnect(d):
                     break
+                if is_denial(d) and denials is not None:
+                    denials.append(struct.unpack_from('<i', d, 8)[0])
                 if is_accept(d):
                     conn = d[8]
                     c.send(header(conn, 0x4) + b'\0')
                     c.send(header(conn, 0xF, seq=1) + struct.pack('<H', len(payload)) + payload)
-                    ask = time.monotonic() + RETRY
+                    ask = time.monotonic() + retries.uniform(*RETRY)
                 elif conn is not None and ptype(d) == 0xF and d[0] == conn and d[9:] == payload:
                     c.send(header(conn, 0x5) + b'\0' + struct.pack('<i', 99) + b'\0' * 512)
                     return starts
@@ -99,8 +110,12 @@ def run(port):
     flood = Flood(port).start()
     started = time.monotonic()
     joins = []
+    denials = []
     while time.monotonic() - started < FLOOD_SECONDS:
-        starts = join(port, len(joins))
+        starts = join(port, len(joins), denials)
+        # Waiting connections hold no more than their bound, so the server
+        # is never full: a flood that filled the places would turn him away.
+        check(not denials, 'player %d is turned away by none (reasons %s)' % (len(joins), sorted(set(denials))))
         check(starts is not None, 'player %d from 127.0.0.1 joins during the flood' % len(joins))
         joins.append(starts)
     flood.stop()
