@@ -365,15 +365,23 @@ class PlayClient(GameClient):
                 elif name == 'DataBaseComplete':
                     self.score_manager = values[1]
                 if name == 'SetDefaultVehicle':
-                    self.soldiers[values[0]] = values[1]
+                    soldier = values[1]
+                    self.soldiers[values[0]] = soldier
+                    # A soldier's first records can come before the event
+                    # that says whose he is: read those as his. One who
+                    # stands still sends no place in his records, so until
+                    # he moves he stands where he was created.
+                    self.read_recent(soldier)
+                    if soldier not in self.positions and soldier in self.objects:
+                        self.positions[soldier] = self.objects[soldier][1]
+                        self.updated[soldier] = time.monotonic()
                 elif name == 'ExitVehicle' and values[1] in self.soldiers:
                     # Out of a vehicle, the player controls his soldier again.
                     soldier = self.soldiers[values[1]]
                     self.vehicles[values[1]] = soldier
                     # On a lossy line the event can be resent after the
                     # soldier's first records on foot: read those as his.
-                    for bits, reference, when in self.recent.pop(soldier, []):
-                        self.read_position(soldier, bits, reference, when, soldier_position)
+                    self.read_recent(soldier)
             self.events += ready
             self.history += ready
 
@@ -410,8 +418,25 @@ class PlayClient(GameClient):
                     self.records.setdefault(net_id, []).append(bits)
             elif action == 3:
                 self.removed.add(net_id)
+                # The server hands a removed object's id to a later one: a
+                # soldier who comes alive under it and stands still sends no
+                # place, and must not be read where the last holder was.
+                for kept in (self.positions, self.updated, self.headings, self.recent):
+                    kept.pop(net_id, None)
             else:
                 raise ValueError('ghost action %d' % action)
+
+    def read_recent(self, net_id):
+        """Reads the place and heading in the records of a player's object
+        that came before the event naming it."""
+        for bits, reference, when in self.recent.pop(net_id, []):
+            self.read_position(net_id, bits, reference, when, soldier_position)
+            try:
+                heading = soldier_heading(bits, reference)
+            except EOFError:
+                heading = None
+            if heading is not None:
+                self.headings[net_id] = heading
 
     def read_position(self, net_id, bits, reference, now, decode=None):
         """Reads the position in a record of the object, with its own
