@@ -407,13 +407,7 @@ class PlayClient(GameClient):
                     continue
                 self.recent[net_id] = self.recent.get(net_id, [])[-63:] + [(bits, reference, now)]
                 if net_id in self.vehicles.values() or (self.control and net_id == self.control[2]):
-                    self.read_position(net_id, bits, reference, now, soldier_position)
-                    try:
-                        heading = soldier_heading(bits, reference)
-                    except EOFError:
-                        heading = None
-                    if heading is not None:
-                        self.headings[net_id] = heading
+                    self.read_player_record(net_id, bits, reference, now)
                 else:
                     self.records.setdefault(net_id, []).append(bits)
             elif action == 3:
@@ -427,16 +421,20 @@ class PlayClient(GameClient):
                 raise ValueError('ghost action %d' % action)
 
     def read_recent(self, net_id):
-        """Reads the place and heading in the records of a player's object
-        that came before the event naming it."""
+        """Reads the records of a player's object that came before the event
+        naming it."""
         for bits, reference, when in self.recent.pop(net_id, []):
-            self.read_position(net_id, bits, reference, when, soldier_position)
-            try:
-                heading = soldier_heading(bits, reference)
-            except EOFError:
-                heading = None
-            if heading is not None:
-                self.headings[net_id] = heading
+            self.read_player_record(net_id, bits, reference, when)
+
+    def read_player_record(self, net_id, bits, reference, now):
+        """The place and heading in a record of an object a player controls."""
+        self.read_position(net_id, bits, reference, now, soldier_position)
+        try:
+            heading = soldier_heading(bits, reference)
+        except EOFError:
+            heading = None
+        if heading is not None:
+            self.headings[net_id] = heading
 
     def read_position(self, net_id, bits, reference, now, decode=None):
         """Reads the position in a record of the object, with its own
