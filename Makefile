@@ -130,8 +130,24 @@ run-folder: run-programs
 # Removes the build folders, but never the run folder $(RUN_DIR): its
 # settings (join password, map list, ban list), logs and process id file
 # are the operator's. A build folder that holds it loses everything else.
+# While a server runs in $(RUN_DIR) (it holds the lock on its process id
+# file, as make run checks) nothing is removed: its restart between maps
+# starts the program file again.
 clean:
-	@run="$(abspath $(RUN_DIR))"; \
+	@pid_file="$(RUN_DIR)/mods/demo/qztarvish.pid"; \
+	if [ -f "$$pid_file" ] && [ ! -L "$$pid_file" ]; then \
+	  flock -n -E 75 "$$pid_file" true 2>/dev/null; status=$$?; \
+	  if [ $$status = 75 ]; then \
+	    first=$$(head -n 1 "$$pid_file" 2>/dev/null || true); \
+	    case $$first in '' | *[!0-9]*) who="a server" ;; *) who="a server (process $$first)" ;; esac; \
+	    echo "make clean: $$who runs in $(RUN_DIR) and starts the program again at its next map: $$pid_file is locked; stop it first, nothing was removed" >&2; \
+	    exit 1; \
+	  elif [ $$status != 0 ]; then \
+	    echo "make clean: cannot tell whether a server runs in $(RUN_DIR): $$pid_file cannot be opened; nothing was removed" >&2; \
+	    exit 1; \
+	  fi; \
+	fi; \
+	run="$(abspath $(RUN_DIR))"; \
 	for folder in $(abspath $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(BENCH_DIR) $(FUZZ_DIR)); do \
 	  [ -e "$$folder" ] || [ -L "$$folder" ] || continue; \
 	  case "$$run/" in \

@@ -11,6 +11,12 @@ checkout is touched), with the run folder where make run puts it
 (<build>/run), nested deeper in the build folder, and outside every build
 folder. Each time the run folder keeps every file and its bytes; everything
 else of the build folders is gone, and nothing beside them.
+
+While a process holds the lock on the run folder's process id file, as a
+running server does (here a stand-in that only holds it), make clean fails
+with one line naming that process and removes nothing: the server's restart
+between maps starts the program file again. Once the lock is let go, it
+cleans as ever.
 """
 import os
 import shutil
@@ -76,6 +82,52 @@ def cleans_around(checkout, work, run_below):
         check('kept the run folder' in done.stdout, '%s: make clean says it kept the run folder' % run_below)
 
 
+HOLDER = r'''
+import fcntl, os, sys
+f = open(sys.argv[1], "r+")
+fcntl.flock(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
+f.seek(0); f.truncate(); f.write("%d\n%d" % (os.getpid(), os.getpid())); f.flush()
+print("locked", flush=True)
+sys.stdin.read()
+'''
+
+
+def make_clean(checkout, run, builds):
+    arguments = ['make', '-s', '-C', checkout, 'clean', 'RUN_DIR=' + run]
+    arguments += ['%s=%s' % item for item in builds.items()]
+    return subprocess.run(arguments, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+
+def refused_while_a_server_runs(checkout, work):
+    builds = {key: os.path.join(work, name) for key, name in
+              (('BUILD_DIR', 'build'), ('SANITIZE_DIR', 'build-sanitize'), ('TSAN_DIR', 'build-tsan'),
+               ('BENCH_DIR', 'build-bench'), ('FUZZ_DIR', 'build-fuzz'))}
+    run = os.path.join(work, 'build', 'run')
+    for folder in builds.values():
+        write(os.path.join(folder, 'program', 'gamehost'), 'program')
+    pid_file = os.path.join(run, 'mods', 'demo', 'qztarvish.pid')
+    write(pid_file, '')
+    holder = subprocess.Popen([sys.executable, '-c', HOLDER, pid_file], stdin=subprocess.PIPE,
+                              stdout=subprocess.PIPE, text=True)
+    try:
+        check(holder.stdout.readline().strip() == 'locked', 'the stand-in holds the process id file\'s lock')
+        before = files_below(work)
+        done = make_clean(checkout, run, builds)
+        check(done.returncode != 0, 'make clean fails while the lock is held (status %d)' % done.returncode)
+        own = [line for line in done.stderr.splitlines() if line.startswith('make clean:')]
+        check(len(own) == 1 and 'a server (process %d) runs in %s' % (holder.pid, run) in own[0] and
+              'nothing was removed' in own[0], 'one line names the process: %r' % done.stderr)
+        check(done.stdout == '', 'and nothing else is said: %r' % done.stdout)
+        check(files_below(work) == before, 'every file of the build and run folders stays')
+    finally:
+        holder.stdin.close()
+        holder.wait()
+    done = make_clean(checkout, run, builds)
+    check(done.returncode == 0, 'with the lock let go make clean succeeds: %s' % done.stderr)
+    check(not os.path.exists(os.path.join(work, 'build', 'program')), 'and removes the program')
+    check(os.path.isfile(pid_file), 'and keeps the run folder')
+
+
 def main():
     checkout = os.path.abspath(sys.argv[1])
     for run_below in ('build/run', 'build/srv/deep/run', 'operator/run'):
@@ -84,6 +136,11 @@ def main():
             cleans_around(checkout, work, run_below)
         finally:
             shutil.rmtree(work, ignore_errors=True)
+    work = tempfile.mkdtemp(prefix='make-clean-')
+    try:
+        refused_while_a_server_runs(checkout, work)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
     print('1 passed, 0 failed')
     return 0
 

@@ -196,7 +196,6 @@ ConsoleProperty<GamePlayMode, &Setup::m_currentGamePlayMode, nullptr, consolePoi
 // The server settings: each a value of the driver's record, active while the
 // driver exists. Texts that the script writes between double quotes, and the
 // address it writes bare, are refused when the script could not read them back.
-constexpr int kMostPlayers = 64;
 #define SERVER_SETTING(Type, field, name)                                                                            \
     ConsoleProperty<Type, &ServerSettings::field, nullptr, serverSettingsRecord> cmd_##name { myList(), Dynamic, #name }
 
@@ -215,15 +214,7 @@ ConsoleProperty<GamePlayMode, [](const Setup& s) { return s.m_serverSettings.m_g
                 consolePointee<setup>>
     cmdServerGamePlayMode{myList(), Dynamic, "serverGamePlayMode"};
 SERVER_SETTING(int, m_gameTime, serverGameTime);
-ConsoleProperty<int, &ServerSettings::m_maxPlayers,
-                [](ServerSettings& s, int players) {
-                    // A negative limit would admit no one and reach the
-                    // server browsers as such.
-                    if (players < 0 && !mox2::consoleValueInRange("game.serverMaxPlayers", players, 0, kMostPlayers))
-                        return;
-                    s.m_maxPlayers = std::min(players, kMostPlayers);
-                },
-                serverSettingsRecord>
+ConsoleProperty<int, &ServerSettings::m_maxPlayers, setPlayerLimit, serverSettingsRecord>
     cmdServerMaxPlayers{myList(), Dynamic, "serverMaxPlayers"};
 SERVER_SETTING(int, m_scoreLimit, serverScoreLimit);
 SERVER_SETTING(bool, m_internet, serverInternet);

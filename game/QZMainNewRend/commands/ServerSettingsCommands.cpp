@@ -1,6 +1,10 @@
 #include "game/QZMainNewRend/commands/ServerSettingsCommands.h"
 
+#include <algorithm>
+
+#include "core/console/ConsoleObjects.h"
 #include "core/diagnostics/Debug.h"
+#include "core/strings/StringUtils.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZMainNewRend/driver/StatusMonitor.h"
 #include "game/QZMainNewRend/server/SettingsScripts.h"
@@ -26,6 +30,25 @@ void setJoinPassword(ServerSettings& settings, const std::string& password)
         settingsWarning("game.serverPassword counts from the next map: this map took its join password when it "
                         "started; set it in settings/serversettings.con or settings/serverautoexec.con to have it "
                         "from the start");
+}
+
+void setPlayerLimit(ServerSettings& settings, int players)
+{
+    // A negative limit would admit no one and reach the server browsers as such.
+    if (players < 0 && !mox2::consoleValueInRange("game.serverMaxPlayers", players, 0, kMostPlayers))
+        return;
+    if (players > kMostPlayers)
+        mox2::consoleWarning(mox2::formatString("game.serverMaxPlayers %d is stored as %d: it lies in 0 to %d",
+                                                players, kMostPlayers, kMostPlayers));
+    const int before = settings.m_maxPlayers;
+    settings.m_maxPlayers = std::min(players, kMostPlayers);
+    // The map's game, its tickets and its bots were sized by the limit it
+    // took; the settings script reread at a map's end changes nothing.
+    if (setup && setup->m_playerLimitTaken && !setup->isLoadingServerSettings() && settings.m_maxPlayers != before)
+        settingsWarning(mox2::formatString(
+            "game.serverMaxPlayers %d counts from the next map: this map took its player limit when it started; "
+            "set it in settings/serversettings.con to have it from the start",
+            settings.m_maxPlayers));
 }
 
 void setServerAddress(ServerSettings& settings, const std::string& address)

@@ -22,6 +22,15 @@ void setQuotedSetting(std::string& field, const char* setting, const std::string
 // says so.
 void setJoinPassword(ServerSettings& settings, const std::string& password);
 
+// The most players a server admits.
+constexpr int kMostPlayers = 64;
+
+// Stores the player limit: a negative one is refused, one above
+// kMostPlayers stored as kMostPlayers, each with a warning; once the hosted
+// map took its limit, a change counts from the next map, and one warning
+// says so.
+void setPlayerLimit(ServerSettings& settings, int players);
+
 // Stores the game's address when the script can write it back unquoted
 // (see isSettingsAddressText); otherwise keeps it and warns.
 void setServerAddress(ServerSettings& settings, const std::string& address);

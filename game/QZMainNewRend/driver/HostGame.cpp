@@ -142,6 +142,7 @@ void Setup::setGameRules(IGameServer& server, const GameRules& rules)
     const ServerSettings& s = m_serverSettings;
     server.setGameInfo(static_cast<unsigned>(rules.gameTime) * 60u, static_cast<unsigned>(rules.scoreLimit), 2,
                        static_cast<unsigned>(rules.maxPlayers));
+    m_playerLimitTaken = true;
     setGameLevelPath(m_gameLevelPath);
     server.setGameLevelPath(m_gameLevelPath);
     // The hosted level becomes the catalogue's current entry (none when

@@ -201,7 +201,9 @@ void qzInfoCallback(void* user, void*)
     info("mapname", mapName());
     info("gametype", gameType(static_cast<int>(game->getGamePlayMode())));
     const std::string players = number(humanPlayers());
-    const std::string maxPlayers = number(settings.m_maxPlayers);
+    // The limit the hosted map admits by, which a set during the map does
+    // not change.
+    const std::string maxPlayers = number(std::max(game->getMaxNrOfPlayers(), 0));
     info("numplayers", players);
     info("maxplayers", maxPlayers);
     std::string mode;

@@ -37,6 +37,11 @@ ServerSettings Setup::initServerSettings(ServerSettings settings)
     return defaults;
 }
 
+bool Setup::isLoadingServerSettings() const
+{
+    return loadingServerSettings;
+}
+
 ServerSettings Setup::loadServerSettings()
 {
     loadingServerSettings = true;

@@ -514,6 +514,11 @@ public:
     // Set once the hosted game took the join password: a change counts
     // from the next map's start.
     bool m_joinPasswordTaken = false;
+    // Set once the hosted game took its player limit: a change counts from
+    // the next map's start.
+    bool m_playerLimitTaken = false;
+    // True while the server settings script is being read.
+    bool isLoadingServerSettings() const;
 
 private:
     void applyKey(int id, const std::string& value, struct DeferredKeys& deferred);

@@ -53,7 +53,7 @@ protected:
         savedGame = qz::game;
         qz::game = &server;
         setup.m_serverSettings.m_serverName = "Night Shift";
-        setup.m_serverSettings.m_maxPlayers = 2;
+        server.setMaxNrOfPlayers(2);
     }
     void TearDown() override
     {
@@ -182,9 +182,26 @@ TEST_F(Lobby, PlayersAreTheHumansInRegistryOrder)
     qz::qzInfoCallback(&lobby, nullptr);
     EXPECT_EQ(store.getStringData(matchmaking::info, "numplayers"), "2");
     EXPECT_EQ(store.getStringData(matchmaking::info, "gamemode"), "closedplaying");
-    setup.m_serverSettings.m_maxPlayers = 3;
+    server.setMaxNrOfPlayers(3);
     qz::qzInfoCallback(&lobby, nullptr);
     EXPECT_EQ(store.getStringData(matchmaking::info, "gamemode"), "openplaying");
+}
+
+// A limit set after the map took its own (the server start-up script's)
+// counts from the next map: browsers are told the one the map admits by.
+TEST_F(Lobby, BrowsersAreToldTheLimitTheMapAdmitsBy)
+{
+    server.setMaxNrOfPlayers(32);
+    setup.m_serverSettings.m_maxPlayers = 2;
+    addPlayer("Ann", false, 1, 0);
+    addPlayer("Bob", false, 2, 0);
+    server.setGameStatus(static_cast<qz::GameStatus>(1));
+    ServerData& store = hostAndFill(qz::qzInfoCallback);
+    EXPECT_EQ(store.getStringData(matchmaking::info, "maxplayers"), "32");
+    EXPECT_EQ(store.getStringData(matchmaking::info, "gamemode"), "openplaying");
+    server.setMaxNrOfPlayers(0);
+    qz::qzInfoCallback(&lobby, nullptr);
+    EXPECT_EQ(store.getStringData(matchmaking::info, "maxplayers"), "0");
 }
 
 TEST_F(Lobby, InfoValues)

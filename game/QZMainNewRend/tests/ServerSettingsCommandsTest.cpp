@@ -211,10 +211,52 @@ TEST_F(ServerSettingsCommands, ANegativePlayerLimitIsRefusedWithOneWarning)
         EXPECT_EQ(get("serverMaxPlayers"), "24") << value;
         EXPECT_EQ(WarningCapture::text(), std::string("game.serverMaxPlayers ") + value + " refused: it lies in 0 to 64\n");
     }
+    for (const char* value : {"65", "100", "2147483647"}) {
+        drivertest::WarningCapture warnings;
+        set("serverMaxPlayers", value);
+        EXPECT_EQ(get("serverMaxPlayers"), "64") << value;
+        EXPECT_EQ(WarningCapture::text(), std::string("game.serverMaxPlayers ") + value +
+                                              " is stored as 64: it lies in 0 to 64\n");
+    }
     drivertest::WarningCapture warnings;
-    set("serverMaxPlayers", "100");
-    EXPECT_EQ(get("serverMaxPlayers"), "64");
-    EXPECT_EQ(WarningCapture::text(), "") << "above the most, the most is stored as before";
+    set("serverMaxPlayers", "64");
+    set("serverMaxPlayers", "0");
+    EXPECT_EQ(get("serverMaxPlayers"), "0");
+    EXPECT_EQ(WarningCapture::text(), "") << "0 to 64 are stored without a word";
+}
+
+TEST_F(ServerSettingsCommands, APlayerLimitSetAfterTheMapTookItWarnsOnceThatItCountsFromTheNextMap)
+{
+    set("serverMaxPlayers", "32");
+    const struct {
+        bool taken;
+        const char* limit;
+        bool warned;
+    } steps[] = {
+        {false, "24", false}, // the settings script: in time
+        {true, "24", false},  // no change
+        {true, "2", true},
+        {true, "-3", false}, // refused, with its own warning only
+    };
+    for (const auto& step : steps) {
+        setup.m_playerLimitTaken = step.taken;
+        WarningCapture warnings;
+        set("serverMaxPlayers", step.limit);
+        const std::string text = warnings.text();
+        size_t count = 0;
+        for (size_t at = text.find("counts from the next map"); at != std::string::npos;
+             at = text.find("counts from the next map", at + 1))
+            ++count;
+        EXPECT_EQ(count, step.warned ? 1u : 0u) << step.limit << ": " << text;
+    }
+    EXPECT_EQ(get("serverMaxPlayers"), "2"); // stored all the same, for the next map
+    // The script written at the map's end and read back says nothing.
+    TempDir::put(kScript, "game.serverMaxPlayers 2\n");
+    WarningCapture warnings;
+    setup.loadServerSettings();
+    EXPECT_EQ(get("serverMaxPlayers"), "2");
+    EXPECT_EQ(warnings.text(), "");
+    setup.m_playerLimitTaken = false;
 }
 
 TEST_F(ServerSettingsCommands, ThePlayModeSetsTheDriversToo)

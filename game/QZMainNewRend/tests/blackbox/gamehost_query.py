@@ -14,7 +14,10 @@ qstat package is installed, quakestat must list the server too. A level
 asked to run co-op runs it only when its game types offer it, else conquest,
 with one warning naming the level and the mode. A negative player limit in
 the settings script is refused with one warning: browsers are told the
-default limit, 32.
+default limit, 32. A limit set by the server start-up script, after the
+map took its own, counts from the next map with one warning, and browsers
+are told the limit the map admits by; one above 64 is stored as 64 with a
+warning naming both.
 """
 import os
 import re
@@ -115,9 +118,14 @@ def game_type_played(exe, level):
 def main():
     exe = sys.argv[1]
     key_port, status_port = free_udp_port(), free_udp_port()
-    server = Server(exe, os.path.join(REPO, 'mods', 'demo'), 'demo',
+    source = tempfile.mkdtemp(prefix='query-mod-')
+    demo = os.path.join(source, 'demo')
+    shutil.copytree(os.path.join(REPO, 'mods', 'demo'), demo)
+    write(os.path.join(demo, 'settings', 'serverautoexec.con'), 'game.serverMaxPlayers 100\n')
+    server = Server(exe, demo, 'demo',
                     {'serverName': '"%s"' % SERVER_NAME, 'serverInternet': 1, 'gameSpyPort': key_port,
                      'ASEPort': status_port, 'serverMaxPlayers': -3})
+    shutil.rmtree(source, ignore_errors=True)
     failures = []
     try:
         if server.wait_for_output('Server running', 60.0) < 0:
@@ -140,10 +148,15 @@ def main():
             failures.append('the refused limit -3 left browsers a limit other than the default 32: %r' % keys)
         if server.output.count('game.serverMaxPlayers -3 refused: it lies in 0 to 64') != 1:
             failures.append('no one warning refuses the player limit -3')
+        if server.output.count('game.serverMaxPlayers 100 is stored as 64: it lies in 0 to 64') != 1:
+            failures.append('no one warning says the player limit 100 is stored as 64')
+        if server.output.count('game.serverMaxPlayers 64 counts from the next map') != 1:
+            failures.append('no one warning says the start-up script\'s player limit counts from the next map')
         if ask(key_port, b'\xfe\xfd\x01' + ident + b'\xff\x00\x00', timeout=0.5, tries=1) is not None:
             failures.append('a malformed key-value query was answered')
         fields = status_fields(ask(status_port, b's'))
-        if fields[0] != 'qztarvish' or fields[1] != str(server.port) or fields[2] != SERVER_NAME.replace('_', ' '):
+        if (fields[0] != 'qztarvish' or fields[1] != str(server.port) or fields[2] != SERVER_NAME.replace('_', ' ')
+                or fields[8] != '32'):
             failures.append('status fields %r' % fields)
         if shutil.which('quakestat'):
             out = subprocess.run(['quakestat', '-raw', ',', '-gs2', '127.0.0.1:%d' % key_port],
