@@ -440,9 +440,9 @@ TEST_F(RemoteAdminTest, ALockedOutAddressStaysLockedOutHoweverManyOthersFail)
 {
     struct Case {
         const char* what;
-        std::size_t tracked;   // the table's size
-        int others;            // other addresses failing after the lock...
-        int failuresEach;      // ...this many times each
+        std::size_t tracked; // the table's size
+        int others;          // other addresses failing after the lock...
+        int failuresEach;    // ...this many times each
     };
     const Case cases[] = {
         {"more others than the table holds fail once", 8, 20, 1},

@@ -1080,8 +1080,8 @@ void GameServer::handleRemoteCommand(int connectionId, ClientConnection* client,
 bool GameServer::remoteCommandLockedOut(const std::string& host, double now) const
 {
     const auto found = m_remoteCommandGuesses.find(host);
-    const RemoteCommandGuesses& guesses =
-        found != m_remoteCommandGuesses.end() ? found->second : m_remoteCommandUntracked;
+    const RemoteCommandGuesses& guesses = found != m_remoteCommandGuesses.end() ? found->second
+                                                                                : m_remoteCommandUntracked;
     return now < guesses.lockedUntil;
 }
 
