@@ -777,7 +777,30 @@ bool Server::run()
 bool Server::isLockedOut(const std::string& address)
 {
     const auto found = mFailures.find(address);
-    return found != mFailures.end() && found->second.lockedUntil > now();
+    if (found != mFailures.end())
+        return found->second.lockedUntil > now();
+    return mUntracked.lockedUntil > now();
+}
+
+bool Server::makeRoomForFailure(double time)
+{
+    // Forget what has expired first, then the oldest failure of an address
+    // not locked out. A lock never gives way: one that did would let the
+    // locked address in again once enough others failed.
+    std::erase_if(mFailures, [&](const auto& entry) {
+        return entry.second.lockedUntil <= time && time - entry.second.lastFailure > mSettings.lockOutTime;
+    });
+    if (mFailures.size() < mSettings.maxTrackedAddresses)
+        return true;
+    auto oldest = mFailures.end();
+    for (auto it = mFailures.begin(); it != mFailures.end(); ++it)
+        if (it->second.lockedUntil <= time &&
+            (oldest == mFailures.end() || it->second.lastFailure < oldest->second.lastFailure))
+            oldest = it;
+    if (oldest == mFailures.end())
+        return false;
+    mFailures.erase(oldest);
+    return true;
 }
 
 void Server::recordLoginFailure(const std::string& address, const char* why)
@@ -785,20 +808,16 @@ void Server::recordLoginFailure(const std::string& address, const char* why)
     if (lineDue(mFailureLines, 0))
         writeLine(mFailureLines, "Remote administration: failed login from " + address + " (" + why + ")");
     const double time = now();
-    if (mFailures.find(address) == mFailures.end() && mFailures.size() >= mSettings.maxTrackedAddresses) {
-        // Forget what has expired; if that is not enough, the oldest failure.
-        std::erase_if(mFailures, [&](const auto& entry) {
-            return entry.second.lockedUntil <= time && time - entry.second.lastFailure > mSettings.lockOutTime;
-        });
-        if (mFailures.size() >= mSettings.maxTrackedAddresses && !mFailures.empty()) {
-            auto oldest = mFailures.begin();
-            for (auto it = mFailures.begin(); it != mFailures.end(); ++it)
-                if (it->second.lastFailure < oldest->second.lastFailure)
-                    oldest = it;
-            mFailures.erase(oldest);
-        }
-    }
-    FailureRecord& record = mFailures[address];
+    // Every tracked address is locked out: the addresses without a place
+    // share one count, and are locked out together when it is reached,
+    // rather than let any of them guess on uncounted.
+    const bool tracked = mFailures.find(address) != mFailures.end() ||
+                         mFailures.size() < mSettings.maxTrackedAddresses || makeRoomForFailure(time);
+    const bool fresh = tracked && mFailures.find(address) == mFailures.end();
+    FailureRecord& record = tracked ? mFailures[address] : mUntracked;
+    // A newcomer was locked out with the others until it found a place.
+    if (fresh && mUntracked.lockedUntil > time)
+        record.lockedUntil = mUntracked.lockedUntil;
     if (record.failures > 0 && time - record.lastFailure > mSettings.lockOutTime)
         record.failures = 0;
     ++record.failures;
@@ -808,8 +827,9 @@ void Server::recordLoginFailure(const std::string& address, const char* why)
         record.lockedUntil = time + mSettings.lockOutTime;
         if (lineDue(mLockOutLines, 0)) {
             std::ostringstream text;
-            text << "Remote administration: " << address << " locked out for " << mSettings.lockOutTime
-                 << " s after failed logins";
+            text << "Remote administration: " << address
+                 << (tracked ? "" : " and every address not among those already locked out") << " locked out for "
+                 << mSettings.lockOutTime << " s after failed logins";
             writeLine(mLockOutLines, text.str());
         }
     }

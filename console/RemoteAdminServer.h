@@ -48,7 +48,10 @@ struct RemoteAdminSettings {
     // ...for this many seconds; a failure older than this is forgotten.
     double lockOutTime = 60.0;
     // Addresses whose failures, and whose silent connections closed, are
-    // remembered; beyond, the oldest failure or the most faded count goes.
+    // remembered; beyond, the oldest failure of an address not locked out,
+    // or the most faded count, goes. When every address remembered is
+    // locked out, the others share one count of failures and are locked
+    // out together when it reaches maxFailedLogins.
     std::size_t maxTrackedAddresses = 1024;
     // Longest user name or password a peer may announce (terminator included).
     std::uint32_t maxLoginLength = 4096;
@@ -306,6 +309,9 @@ private:
 
     bool startListening();
     void acceptOne();
+    // Frees a record for a new failing address; false when every one left
+    // is locked out.
+    bool makeRoomForFailure(double time);
     // Makes room for a newcomer from `address`; false when it must be refused.
     bool admit(const std::string& address);
     void updateConnectionCounts();
@@ -327,6 +333,8 @@ private:
     std::string mPassword;
     RemoteAdminSettings mSettings;
     std::map<std::string, FailureRecord> mFailures;
+    // The failures of addresses that found every record locked out.
+    FailureRecord mUntracked;
     std::map<std::string, SilentRecord> mSilent;
     LineGroup mLimitLines;
     LineGroup mFailureLines;

@@ -436,6 +436,54 @@ TEST_F(RemoteAdminTest, FloodOfBadLoginsLocksTheAddressOutForAWhile)
     EXPECT_EQ(client->login(*server, kUser, kPassword), 1);
 }
 
+TEST_F(RemoteAdminTest, ALockedOutAddressStaysLockedOutHoweverManyOthersFail)
+{
+    struct Case {
+        const char* what;
+        std::size_t tracked; // the table's size
+        int others;          // other addresses failing after the lock...
+        int failuresEach;    // ...this many times each
+    };
+    const Case cases[] = {
+        {"more others than the table holds fail once", 8, 20, 1},
+        {"more others than the table holds are locked out too", 8, 20, 3},
+        {"the full-size table overflows", 1024, 1100, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fakeTime = 100.0;
+        settings.maxFailedLogins = 3;
+        settings.lockOutTime = 60.0;
+        settings.maxTrackedAddresses = c.tracked;
+        start();
+        for (int guess = 0; guess < 3; ++guess) {
+            auto client = connect("127.0.3.1");
+            EXPECT_EQ(client->login(*server, kUser, "guess"), 0);
+        }
+        // Over half the lock-out, so that the lock's failure is the oldest.
+        for (int other = 0; other < c.others; ++other) {
+            fakeTime += 30.0 / c.others;
+            for (int failure = 0; failure < c.failuresEach; ++failure)
+                server->recordLoginFailure("10.1." + std::to_string(other / 256) + "." + std::to_string(other % 256),
+                                           "wrong user name or password");
+        }
+        // A newcomer guessing now is locked out too, tracked or not.
+        for (int guess = 0; guess < 3; ++guess)
+            server->recordLoginFailure("127.0.4.1", "wrong user name or password");
+        EXPECT_TRUE(server->isLockedOut("127.0.4.1"));
+
+        // The right password from the locked address is refused until the lock-out ends.
+        fakeTime = 159.0;
+        auto refused = connect("127.0.3.1");
+        EXPECT_TRUE(refused->closedBy(*server));
+        EXPECT_TRUE(refused->buffered().empty());
+        fakeTime += 2.0;
+        auto admitted = connect("127.0.3.1");
+        EXPECT_EQ(admitted->login(*server, kUser, kPassword), 1);
+        server.reset();
+    }
+}
+
 TEST_F(RemoteAdminTest, ConnectionsOpenWhenTheLockStartsAreRefusedToo)
 {
     settings.maxFailedLogins = 2;

@@ -808,7 +808,8 @@ protected:
         double deadline = 0.0;
     };
     std::map<std::uint8_t, ClosingConnection> m_closingConnections;
-    // The clock of the close bounds and of the bounded lines; tests set their own.
+    // The clock of the close bounds, of the bounded lines and of the remote
+    // command lock-outs; tests set their own.
     double (*m_closeClock)() = &mox2::getPreciseTime;
     // The map end waits for its closes before the process is replaced.
     bool m_restartPending = false;
@@ -837,8 +838,22 @@ protected:
     int m_slotNbr = 0;
     float m_nextTimerSync = 0.0f;
     float m_relevanceSpreadTime = 0.1f;
-    std::map<std::uint8_t, int> m_remoteCommandFailures;
-    std::map<std::string, double> m_remoteCommandLockouts;
+    // Wrong remote command passwords by host, kept when its connections
+    // close so that rejoining does not start a guesser afresh. A host that
+    // counts or is locked out never gives way to another; when all of
+    // kRemoteCommandHosts do, the hosts without a place share one count.
+    struct RemoteCommandGuesses {
+        int failures = 0;
+        double lastFailure = 0.0;
+        double lockedUntil = 0.0;
+    };
+    static constexpr std::size_t kRemoteCommandHosts = 1024;
+    std::map<std::string, RemoteCommandGuesses> m_remoteCommandGuesses;
+    RemoteCommandGuesses m_remoteCommandUntracked;
+    bool remoteCommandLockedOut(const std::string& host, double now) const;
+    // Counts a wrong password of the host: its failures so far, and whether
+    // this one locks it out.
+    int countRemoteCommandFailure(const std::string& host, double now, bool& locks);
     // Refused remote commands, which a client can send in every packet: the
     // first is told with who sent it, the later ones in a sum a minute.
     enum RemoteRefusal : std::size_t { kRefusedLockedOut, kRefusedPassword, kRefusedControlCharacters };

@@ -1045,26 +1045,24 @@ void GameServer::handleRemoteCommand(int connectionId, ClientConnection* client,
     const std::string who = "connection " + std::to_string(connectionId) + ", player " +
                             withoutControlCharacters(player ? player->getName() : std::string()) + " (" +
                             withoutControlCharacters(address) + ")";
-    // The lock-out is of the host: a guesser comes back from another port.
+    // The count and the lock-out are of the host: a guesser comes back
+    // from another port, or on a new connection.
     const std::string host = address.substr(0, address.rfind(':'));
-    const auto locked = m_remoteCommandLockouts.find(host);
-    const double now = mox2::getPreciseTime();
-    if (locked != m_remoteCommandLockouts.end() && now < locked->second) {
+    const double now = m_closeClock();
+    if (remoteCommandLockedOut(host, now)) {
         noteRemoteRefusal(kRefusedLockedOut,
                           remoteCommandText("remote command refused: %s is locked out", who.c_str()));
         return;
     }
     const std::size_t accessLength = strnlen(event.m_access, RemoteCommandEvent::kAccessSize - 1);
     if (!constantTimeEquals(getRemoteConsolePassword(), event.m_access, accessLength)) {
-        int& failures = m_remoteCommandFailures[static_cast<std::uint8_t>(connectionId)];
-        ++failures;
+        bool locks = false;
+        const int failures = countRemoteCommandFailure(host, now, locks);
         noteRemoteRefusal(
             kRefusedPassword,
             remoteCommandText("remote command refused: wrong password from %s, attempt %d", who.c_str(), failures));
-        if (failures >= kMaxRemoteCommandFailures) {
-            m_remoteCommandLockouts[host] = now + kRemoteCommandLockSeconds;
+        if (locks)
             queueDisconnect(connectionId, kReasonKicked);
-        }
         return;
     }
     const std::string command(event.m_command, strnlen(event.m_command, RemoteCommandEvent::kCommandSize - 1));
@@ -1077,6 +1075,42 @@ void GameServer::handleRemoteCommand(int connectionId, ClientConnection* client,
     // The console runs only lines ended by a line feed.
     mox2::io::mainConsole->executeLine(command + "\n", mox2::io::Console::result_string, false, false, false, true,
                                        false);
+}
+
+bool GameServer::remoteCommandLockedOut(const std::string& host, double now) const
+{
+    const auto found = m_remoteCommandGuesses.find(host);
+    const RemoteCommandGuesses& guesses = found != m_remoteCommandGuesses.end() ? found->second
+                                                                                : m_remoteCommandUntracked;
+    return now < guesses.lockedUntil;
+}
+
+int GameServer::countRemoteCommandFailure(const std::string& host, double now, bool& locks)
+{
+    auto found = m_remoteCommandGuesses.find(host);
+    if (found == m_remoteCommandGuesses.end() && m_remoteCommandGuesses.size() >= kRemoteCommandHosts)
+        // Only what no longer counts gives way.
+        std::erase_if(m_remoteCommandGuesses, [&](const auto& entry) {
+            return entry.second.lockedUntil <= now && now - entry.second.lastFailure > kRemoteCommandLockSeconds;
+        });
+    RemoteCommandGuesses* guesses = &m_remoteCommandUntracked;
+    if (found != m_remoteCommandGuesses.end()) {
+        guesses = &found->second;
+    } else if (m_remoteCommandGuesses.size() < kRemoteCommandHosts) {
+        guesses = &m_remoteCommandGuesses[host];
+        // A host locked out with the others until it found a place stays so.
+        guesses->lockedUntil = m_remoteCommandUntracked.lockedUntil;
+    }
+    if (guesses->failures > 0 && now - guesses->lastFailure > kRemoteCommandLockSeconds)
+        guesses->failures = 0;
+    const int failures = ++guesses->failures;
+    guesses->lastFailure = now;
+    locks = failures >= kMaxRemoteCommandFailures;
+    if (locks) {
+        guesses->failures = 0;
+        guesses->lockedUntil = now + kRemoteCommandLockSeconds;
+    }
+    return failures;
 }
 
 void GameServer::noteRemoteRefusal(RemoteRefusal kind, const std::string& line)
@@ -1141,7 +1175,6 @@ ClientConnection* GameServer::detachClient(int connectionId)
     const auto id = static_cast<std::uint8_t>(connectionId);
     unlinkPlayer(connectionId);
     m_clientConnections.erase(id);
-    m_remoteCommandFailures.erase(id);
     // The next client given the id starts from nothing.
     m_acceptedClients.erase(id);
     m_clientIdentities.erase(id);

@@ -55,6 +55,8 @@ public:
     using GameServer::m_clientConnections;
     using GameServer::m_closeClock;
     using GameServer::m_closingConnections;
+    using GameServer::countRemoteCommandFailure;
+    using GameServer::kRemoteCommandHosts;
     using GameServer::m_humanPlayerCount;
     using GameServer::m_kickVote;
     using GameServer::m_levelCheck;
@@ -991,6 +993,120 @@ TEST_F(GameServerJoin, ALockedOutAddressStaysLockedOutFromAnotherPort)
     transport.push(mox2::io::PROk, 2, again.packet({&right}));
     server->processReceivedPackets();
     EXPECT_EQ(mox2::io::mainConsole->listVariables("v_remoteCommandFromAnotherPort").find("ran"), std::string::npos);
+}
+
+// A session of the guesser: joins from the address, sends the remote
+// commands and leaves (or is shut out).
+class RemoteCommandGuesser : public GameServerJoin {
+protected:
+    void session(int id, const std::string& address, const std::vector<const qz::RemoteCommandEvent*>& commands)
+    {
+        transport.addresses[id] = address;
+        Peer peer;
+        ASSERT_NE(join(id, peer, "Guesser"), nullptr);
+        peer.drain(client(id));
+        for (const qz::RemoteCommandEvent* command : commands) {
+            if (!server->getClient(id))
+                break;
+            transport.push(mox2::io::PROk, id, peer.packet({command}));
+            server->processReceivedPackets();
+        }
+        transport.push(mox2::io::PRDisconnect, id);
+        server->processReceivedPackets();
+        deliverClosing();
+    }
+    bool ran(const std::string& variable) const
+    {
+        return mox2::io::mainConsole->listVariables(variable).find("ran") != std::string::npos;
+    }
+    static qz::RemoteCommandEvent command(const char* password, const std::string& line)
+    {
+        qz::RemoteCommandEvent event;
+        std::strcpy(event.m_access, password);
+        std::strncpy(event.m_command, line.c_str(), sizeof event.m_command - 1);
+        return event;
+    }
+    static double now;
+};
+double RemoteCommandGuesser::now = 0.0;
+
+TEST_F(RemoteCommandGuesser, ARejoiningGuesserIsLockedOutAsOneWhoStays)
+{
+    struct Case {
+        const char* what;
+        int wrongPerSession;
+        bool newPort; // each session from another port of the host
+        bool newId;   // each session on another connection id
+    };
+    const Case cases[] = {
+        {"one wrong password a session, rejoining as before", 1, false, false},
+        {"two wrong passwords a session, from another port each time", 2, true, false},
+        {"one wrong password a session, on another connection from another port", 1, true, true},
+        {"three wrong passwords in one session", 3, false, false},
+    };
+    now = 1000.0;
+    server->m_closeClock = [] { return now; };
+    ASSERT_TRUE(server->enableRemoteAdmin("secret"));
+    const qz::RemoteCommandEvent wrong = command("guess", "game.serverName");
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++index;
+        const std::string host = "10.0.1." + std::to_string(index);
+        int sessions = 0;
+        auto from = [&] { return host + ":" + std::to_string(c.newPort ? 5000 + sessions : 5000); };
+        auto id = [&] { return c.newId ? 1 + sessions % 3 : 1; };
+        for (int failures = 0; failures < 3; ++sessions) {
+            std::vector<const qz::RemoteCommandEvent*> guesses;
+            for (int guess = 0; guess < c.wrongPerSession && failures < 3; ++guess, ++failures)
+                guesses.push_back(&wrong);
+            session(id(), from(), guesses);
+            now += 5.0;
+        }
+        // Locked out now: the right password from the host is refused...
+        const std::string early = "v_rejoinedGuesserEarly" + std::to_string(index);
+        const qz::RemoteCommandEvent tooEarly = command("secret", "var " + early + " = ran");
+        session(id(), from(), {&tooEarly});
+        EXPECT_FALSE(ran(early));
+        // ...until the lock-out ends.
+        now += 600.0;
+        const std::string late = "v_rejoinedGuesserLate" + std::to_string(index);
+        const qz::RemoteCommandEvent inTime = command("secret", "var " + late + " = ran");
+        session(id(), from(), {&inTime});
+        EXPECT_TRUE(ran(late));
+    }
+}
+
+TEST_F(RemoteCommandGuesser, AFullTableOfGuessingHostsUnlocksNone)
+{
+    now = 1000.0;
+    server->m_closeClock = [] { return now; };
+    ASSERT_TRUE(server->enableRemoteAdmin("secret"));
+    const qz::RemoteCommandEvent wrong = command("guess", "game.serverName");
+    session(1, "10.0.2.1:5000", {&wrong, &wrong, &wrong});
+    // More hosts than the table holds each fail once, over half the lock-out.
+    const std::size_t others = JoinServer::kRemoteCommandHosts + 100;
+    for (std::size_t other = 0; other < others; ++other) {
+        now += 300.0 / others;
+        bool locks = false;
+        server->countRemoteCommandFailure("10.1." + std::to_string(other / 256) + "." + std::to_string(other % 256),
+                                          now, locks);
+    }
+    // A newcomer without a place is counted all the same.
+    const std::string newcomer = "v_guessingNewcomer";
+    const qz::RemoteCommandEvent newcomerRight = command("secret", "var " + newcomer + " = ran");
+    session(2, "10.0.3.1:5000", {&wrong, &wrong, &wrong, &newcomerRight});
+    EXPECT_FALSE(ran(newcomer));
+
+    const std::string early = "v_fullTableEarly";
+    const qz::RemoteCommandEvent tooEarly = command("secret", "var " + early + " = ran");
+    session(1, "10.0.2.1:5001", {&tooEarly});
+    EXPECT_FALSE(ran(early));
+    now = 1000.0 + 601.0;
+    const std::string late = "v_fullTableLate";
+    const qz::RemoteCommandEvent inTime = command("secret", "var " + late + " = ran");
+    session(1, "10.0.2.1:5002", {&inTime});
+    EXPECT_TRUE(ran(late));
 }
 
 TEST_F(GameServerJoin, AfterDisconnectNothingReachesTheTransport)

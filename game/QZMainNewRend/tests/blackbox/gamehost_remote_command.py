@@ -15,6 +15,9 @@ right password has run, the one of a wrong password has not; with
 console login and the remote commands it runs. Then the
 remote console switches on its information service and kicks the client;
 the pushed announcement reads as the server wrote it, and comes once.
+Last, a guesser from another address rejoins after each wrong password:
+his wrong passwords count together, so he is shut out as one who stays
+would be, and the right password from his address is then refused.
 """
 import os
 import sys
@@ -22,12 +25,13 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gamehost_run import free_udp_port, play_demo_copy  # noqa: E402
-from join_client import BitWriter, check, join  # noqa: E402
+from join_client import BitWriter, GameClient, check, join  # noqa: E402
 from remote_console_client import RemoteConsole, accepts, wait_until  # noqa: E402
 
 ADMIN_PASSWORD = 'Pw.4711'
 USER = 'operator'
 CONSOLE_PASSWORD = 'Op.pass_1'
+GUESSER_HOST = '127.0.0.5'
 
 
 def remote_command(password, command):
@@ -108,6 +112,33 @@ def main():
             check(announced == [kicked], 'the announcement comes once, keeps its text and drops its line break: %r'
                   % announced)
             client.close()
+
+            def guesser(name):
+                return join(server.port, name, client=lambda port, n: GameClient(port, n, source=GUESSER_HOST))[0]
+
+            # Two wrong passwords, then leave; the command behind them shows
+            # that the server has read them.
+            first = guesser('Guesser1')
+            first.send([remote_command('guess1', 'admin.votingTime 701'),
+                        remote_command('guess2', 'admin.votingTime 702'),
+                        remote_command(ADMIN_PASSWORD, 'admin.votingTime 600')])
+            check(wait_until(lambda: first.pump(0.2) or admin.run('admin.votingTime') in (['600'], ['600.0'])),
+                  'the first session\'s commands were read')
+            first.close()
+            # Back on a new connection: the third wrong password shuts him out.
+            second = guesser('Guesser2')
+            second.send([remote_command('guess3', 'admin.votingTime 703')])
+            deadline = time.monotonic() + 30.0
+            while second.closed is None and time.monotonic() < deadline:
+                second.pump(0.2)
+            check(second.closed == 21, 'the rejoined guesser is kicked at his third wrong password: %s' % second.closed)
+            second.close()
+            third = guesser('Guesser3')
+            third.send([remote_command(ADMIN_PASSWORD, 'admin.votingTime 999')])
+            third.pump(3.0)
+            check(float(admin.run('admin.votingTime')[0]) == 600,
+                  'the right password from the locked-out address is refused')
+            third.close()
         finally:
             admin.close()
 
