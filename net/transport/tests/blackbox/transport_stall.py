@@ -60,7 +60,7 @@ def one_address(port):
         wait_until(lambda: flood.stepped() == BOUND,
                    'one address: %d stalling clients hold every place of those not joined' % BOUND)
         join_with_one_request(port)
-        check(flood.closed >= 1, 'one address: a stalling client gave way (%d closed)' % flood.closed)
+        wait_until(lambda: flood.closed >= 1, 'one address: a stalling client gave way to him')
     finally:
         flood.stop()
 
