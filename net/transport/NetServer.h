@@ -74,19 +74,23 @@ public:
     // (joinBound), so that clients that never finish leave the other places
     // to players. One address may hold all of them: clients behind one
     // address who do finish join as fast as from many. When all are taken,
-    // the address holding the most gives way to a request from an address
-    // holding fewer: its oldest connection still waiting for its
-    // acknowledgement, else its oldest that has taken no join step yet;
-    // never one accepted in the same pass (m_acceptedInPass) unless its
-    // address holds half of these places or more, and never one
-    // that took a step (it speaks the game, and a forged request must not
-    // cost it its place); a connected one gives way only once
-    // kFirstStepGrace has passed since its acknowledgement, time for its
-    // client to answer. An address whose connected clients were ended before
-    // they joined counts, for a minute after the last, as holding that many
-    // more (m_joinDebts): its clients take free places, but no place of
-    // others, so that a flood of them does not outrun a player's requests. Clients returning after a restart are held
-    // by their reconnect places alone and owe no step.
+    // a request from an address holding fewer takes the place of one of an
+    // address holding more, by stage: first one still waiting for its
+    // acknowledgement; else one that has taken no join step within its
+    // grace (kFirstStepGrace and twice the round trip its acknowledgement
+    // took, at most kMaxFirstStepGrace: a client answers the challenge a
+    // round trip after its acknowledgement); else one that took a step and
+    // has not taken the next, at once when its address holds more than one
+    // or owes a debt, else once kLoneStepGrace has passed since its step.
+    // Within a stage the address holding the most gives way, its oldest
+    // first; never one accepted in the same pass (m_acceptedInPass) unless
+    // its address holds half of these places or more. An address whose
+    // connected clients were ended before they joined counts, for one to two
+    // minutes after each, as holding that many more (m_joinDebts): its
+    // clients take free places, but no place of others, so that a flood of
+    // them does not outrun a player's requests, and its stalled ones give
+    // way at once. Clients returning after a restart are held by their
+    // reconnect places alone and owe no step.
     // A waiting connection ends kWaitingTimeOut after the last datagram of
     // its client (the connection time-out when that is shorter): longer than
     // a client's one-second connect retries and than the gap between two
@@ -97,9 +101,10 @@ public:
     // its client sends: the game is told with a time-out.
     static constexpr uint32_t kWaitingTimeOut = 8000;
     static constexpr uint32_t kJoinStepTimeOut = 8000;
-    static constexpr uint32_t kFirstStepGrace = 2000;
+    static constexpr uint32_t kFirstStepGrace = 250;
+    static constexpr uint32_t kMaxFirstStepGrace = 2000;
+    static constexpr uint32_t kLoneStepGrace = kJoinStepTimeOut / 2;
     static constexpr uint32_t kJoinDebtTime = 60000;
-    static constexpr std::size_t kJoinDebts = 64;
     // The first line of what the bound turned away or ended goes out at
     // once, then at most one a minute with the counts; so does the line of
     // disconnect reasons that are not passed on.
@@ -220,27 +225,39 @@ private:
     void recordPasswordFailure(int reason);
     // A connection that holds one of the places of those not yet joined.
     bool isUnjoined(int id, const SWConnection& c) const;
+    // Those connections, with their stage and how many their address holds.
+    static constexpr int kWaitingStage = 0;  // waiting for its acknowledgement
+    static constexpr int kSteplessStage = 1; // connected, no join step taken
+    static constexpr int kSteppedStage = 2;  // took a step, owes another
+    struct Unjoined {
+        uint32_t address = 0;
+        int id = 0;
+        int stage = kWaitingStage;
+        uint32_t since = 0; // the accept, else the acknowledgement or last step
+        uint32_t grace = 0; // of one that took no step
+        unsigned held = 0;  // unjoined connections of its address
+        bool acceptedInPass = false;
+    };
+    const std::vector<Unjoined>& unjoinedConnections();
+    std::vector<Unjoined> m_unjoined; // reused, as requests come in floods
+    uint32_t firstStepGrace(const SWConnection& c) const;
     // For a new connection from the address: kJoinPlaceFree, the id of the
     // connection that gives way to it, or kNoJoinPlace.
     static constexpr int kJoinPlaceFree = -1;
     static constexpr int kNoJoinPlace = -2;
-    int joinPlaceFor(uint32_t address) const;
+    int joinPlaceFor(uint32_t address);
     unsigned joinBound() const { return m_maxConnections / 4 > 0 ? m_maxConnections / 4 : 1; }
     uint32_t waitingTimeOut() const;
     // Ends a connection that has not joined: one still waiting is closed,
     // the game never heard of it; a connected one is left to the game with a
     // time-out, and holds no place from now on.
     void endUnjoined(int id);
-    // The connections of the address ended before they joined, within
-    // kJoinDebtTime of the last; the table keeps the kJoinDebts addresses
-    // ended last, and an address it does not keep owes nothing.
-    struct JoinDebt {
-        uint32_t address = 0;
-        unsigned count = 0;
-        uint32_t last = 0;
-    };
-    std::array<JoinDebt, kJoinDebts> m_joinDebts{};
-    unsigned joinDebt(uint32_t address, uint32_t time) const;
+    // The connections of each address ended before they joined, counted for
+    // at least kJoinDebtTime after each: a sketch that may read too high for
+    // an address that shares all its cells with others, never too low, so
+    // that no number of addresses makes it forget one.
+    FailureSketch m_joinDebts{SourceTable::randomKey(), kJoinDebtTime};
+    unsigned joinDebt(uint32_t address, uint32_t time);
     void addJoinDebt(uint32_t address, uint32_t time);
     // The bound's line: requests left unanswered, connections closed for
     // newer ones, connections whose join step did not come in time.
@@ -335,6 +352,12 @@ private:
     SendRateLimiter m_accepts{kReplyBurst, kReplyInterval};
     PasswordLockout m_lockout{kPasswordFailures, kPasswordWindow, kPasswordLockOut};
     LineBudget<3> m_joinNote{kNoteInterval};
+    // The address that held the most unjoined places since the last line.
+    struct JoinNoteHolder {
+        uint32_t address = 0;
+        unsigned held = 0;
+    };
+    JoinNoteHolder m_joinNoteHolder;
     // Disconnects whose reason is not passed on, and the last one's connection and reason.
     LineBudget<1> m_reasonNote{kNoteInterval};
     int m_reasonNoteId = 0;

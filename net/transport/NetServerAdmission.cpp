@@ -20,6 +20,13 @@ std::string addressText(const ISocket::Address& a)
     return text;
 }
 
+// An address key (ipv4Key) as its four numbers.
+std::string dottedAddress(uint32_t key)
+{
+    return std::to_string(key & 0xFF) + "." + std::to_string(key >> 8 & 0xFF) + "." + std::to_string(key >> 16 & 0xFF) +
+           "." + std::to_string(key >> 24);
+}
+
 } // namespace
 
 bool NetServer::checkPassword(const std::string& text) const
@@ -100,20 +107,22 @@ bool NetServer::isUnjoined(int id, const SWConnection& c) const
            (c.getState() == ConnectionState::Connected && c.getJoinStepsLeft() > 0);
 }
 
-int NetServer::joinPlaceFor(uint32_t address) const
+uint32_t NetServer::firstStepGrace(const SWConnection& c) const
 {
-    struct Unjoined {
-        uint32_t address;
-        uint32_t since;
-        int id;
-        // 0: waiting for its acknowledgement; 1: no join step taken yet; 2: took one.
-        int stage;
-        bool acceptedInPass;
-    };
-    Unjoined unjoined[kMaxConnections];
-    unsigned total = 0;
-    unsigned own = 0;
-    for (std::size_t at = 0; at < m_connectionById.size() && total < kMaxConnections; ++at) {
+    // The acknowledgement came a round trip after the accept; the answer to
+    // the challenge comes about a round trip after the acknowledgement.
+    const uint32_t roundTrip = c.getStepTime() - c.getAcceptTime();
+    if (roundTrip >= kMaxFirstStepGrace / 2)
+        return kMaxFirstStepGrace;
+    const uint32_t grace = kFirstStepGrace + 2 * roundTrip;
+    return grace < kMaxFirstStepGrace ? grace : kMaxFirstStepGrace;
+}
+
+const std::vector<NetServer::Unjoined>& NetServer::unjoinedConnections()
+{
+    std::vector<Unjoined>& unjoined = m_unjoined;
+    unjoined.clear();
+    for (std::size_t at = 0; at < m_connectionById.size(); ++at) {
         const SWConnection* c = m_connectionById[at];
         const int id = static_cast<int>(at);
         if (!c || !isUnjoined(id, *c))
@@ -122,47 +131,67 @@ int NetServer::joinPlaceFor(uint32_t address) const
         for (const int accepted : m_acceptedInPass)
             acceptedInPass = acceptedInPass || accepted == id;
         const bool waiting = c->getState() == ConnectionState::Accepting;
-        const int stage = waiting ? 0 : c->getJoinStepsLeft() < m_joinSteps ? 2 : 1;
-        unjoined[total++] = Unjoined{ipv4Key(c->getPeerAddress()), waiting ? c->getAcceptTime() : c->getStepTime(),
-                                     id, stage, acceptedInPass};
-        if (unjoined[total - 1].address == address)
-            ++own;
+        Unjoined u;
+        u.address = ipv4Key(c->getPeerAddress());
+        u.id = id;
+        u.stage = waiting ? kWaitingStage : c->getJoinStepsLeft() < m_joinSteps ? kSteppedStage : kSteplessStage;
+        u.since = waiting ? c->getAcceptTime() : c->getStepTime();
+        u.grace = u.stage == kSteplessStage ? firstStepGrace(*c) : 0;
+        u.acceptedInPass = acceptedInPass;
+        unjoined.push_back(u);
     }
-    if (total < joinBound())
+    for (Unjoined& u : unjoined)
+        for (const Unjoined& other : unjoined)
+            u.held += other.address == u.address ? 1 : 0;
+    return unjoined;
+}
+
+int NetServer::joinPlaceFor(uint32_t address)
+{
+    const std::vector<Unjoined>& unjoined = unjoinedConnections();
+    unsigned own = 0;
+    for (const Unjoined& u : unjoined)
+        own += u.address == address ? 1 : 0;
+    if (unjoined.size() < joinBound())
         return kJoinPlaceFree;
     if (own >= joinBound())
         return kNoJoinPlace;
-    // All taken: the address holding the most gives way when it holds more
-    // than the newcomer's, its oldest first. A waiting connection gives way
-    // before a connected one; a connected one that has taken no step only
-    // once its acknowledgement is older than kFirstStepGrace.
+    // All taken: a connection of an address holding more than the
+    // newcomer's (its debt counted in) gives way, by stage: one waiting for
+    // its acknowledgement, else one that took no step within its grace,
+    // else one that took a step and stalls (at once when its address holds
+    // more than one or owes a debt, else once half its step's time is
+    // gone). Within a stage the address holding the most goes first, its
+    // oldest first.
     const uint32_t time = now();
-    int givesWay = kNoJoinPlace;
-    for (const int stage : {0, 1}) {
-        unsigned mostHeld = own + joinDebt(address, time);
+    const unsigned newcomer = own + joinDebt(address, time);
+    for (const int stage : {kWaitingStage, kSteplessStage, kSteppedStage}) {
+        int givesWay = kNoJoinPlace;
+        unsigned mostHeld = newcomer;
         uint32_t oldest = 0;
-        for (unsigned i = 0; i < total; ++i) {
-            const Unjoined& u = unjoined[i];
-            if (u.stage != stage || (stage == 1 && timeIsBefore(time, u.since + kFirstStepGrace)))
+        for (const Unjoined& u : unjoined) {
+            if (u.stage != stage || u.held <= newcomer)
                 continue;
-            unsigned held = 0;
-            for (unsigned j = 0; j < total; ++j)
-                held += unjoined[j].address == u.address ? 1 : 0;
+            if (stage == kSteplessStage && timeIsBefore(time, u.since + u.grace))
+                continue;
+            if (stage == kSteppedStage && u.held < 2 && joinDebt(u.address, time) == 0 &&
+                timeIsBefore(time, u.since + kLoneStepGrace))
+                continue;
             // One accepted in this pass stays, unless its address holds half
             // the places or more: a flood that fills every place early in a
             // long pass would leave a player's request in it unanswered.
-            if (u.acceptedInPass && 2 * held < joinBound())
+            if (u.acceptedInPass && 2 * u.held < joinBound())
                 continue;
-            if (held > mostHeld || (held == mostHeld && givesWay >= 0 && timeIsBefore(u.since, oldest))) {
+            if (u.held > mostHeld || (u.held == mostHeld && givesWay >= 0 && timeIsBefore(u.since, oldest))) {
                 givesWay = u.id;
-                mostHeld = held;
+                mostHeld = u.held;
                 oldest = u.since;
             }
         }
         if (givesWay >= 0)
-            break;
+            return givesWay;
     }
-    return givesWay;
+    return kNoJoinPlace;
 }
 
 void NetServer::endUnjoined(int id)
@@ -179,34 +208,23 @@ void NetServer::endUnjoined(int id)
     addJoinDebt(ipv4Key(c->getPeerAddress()), now());
 }
 
-unsigned NetServer::joinDebt(uint32_t address, uint32_t time) const
+unsigned NetServer::joinDebt(uint32_t address, uint32_t time)
 {
-    for (const JoinDebt& debt : m_joinDebts)
-        if (debt.count > 0 && debt.address == address)
-            return time - debt.last < kJoinDebtTime ? debt.count : 0;
-    return 0;
+    return m_joinDebts.count(address, time);
 }
 
 void NetServer::addJoinDebt(uint32_t address, uint32_t time)
 {
-    JoinDebt* slot = &m_joinDebts[0];
-    for (JoinDebt& debt : m_joinDebts) {
-        if (debt.count > 0 && debt.address == address) {
-            slot = &debt;
-            break;
-        }
-        // Else the slot of the address ended longest ago (or never).
-        if (debt.count == 0 || (slot->count > 0 && timeIsBefore(debt.last, slot->last)))
-            slot = &debt;
-    }
-    if (slot->count == 0 || slot->address != address || time - slot->last >= kJoinDebtTime)
-        *slot = JoinDebt{address, 0, time};
-    ++slot->count;
-    slot->last = time;
+    m_joinDebts.add(address, time);
 }
 
 void NetServer::noteJoinBound(uint32_t time, JoinNote what)
 {
+    // The address that held the most of these places since the last line,
+    // for the operator to look at.
+    for (const Unjoined& u : unjoinedConnections())
+        if (u.held > m_joinNoteHolder.held)
+            m_joinNoteHolder = JoinNoteHolder{u.address, u.held};
     if (m_joinNote.count(time, what))
         writeJoinNote(time);
 }
@@ -220,8 +238,13 @@ void NetServer::writeJoinNote(uint32_t time)
             " s for each join step; connect requests left unanswered: " + std::to_string(counts[kJoinRefused]) +
             ", connections closed for newer ones: " + std::to_string(counts[kJoinGaveWay]) +
             ", ended for a join step not taken in time: " + std::to_string(counts[kJoinTimedOut]) +
+            (m_joinNoteHolder.held > 0 ? "; the address holding the most of them: " +
+                                             dottedAddress(m_joinNoteHolder.address) + " (" +
+                                             std::to_string(m_joinNoteHolder.held) + ")"
+                                       : std::string()) +
             "; counted again in " + std::to_string(kNoteInterval / 1000) + " s");
     m_joinNote.written(time);
+    m_joinNoteHolder = JoinNoteHolder{};
 }
 
 PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size)

@@ -232,7 +232,7 @@ TEST_F(ServerTest, ConnectionsThatTakeNoJoinStepAreBoundedAndEndAfterAFewSeconds
     // answering nothing of the game.
     std::vector<int> flood;
     for (unsigned short port = 1; port <= 40; ++port) {
-        g_ms += 10;
+        g_ms += 1;
         const int id = join(client(20, port));
         if (id >= 0)
             flood.push_back(id);
@@ -308,7 +308,7 @@ TEST_F(ServerTest, AddressesWhoseClientsNeverJoinTakeNoPlaceOfOthers)
     EXPECT_GE(player[0], kAccept);
 }
 
-TEST_F(ServerTest, AConnectionThatTookAJoinStepKeepsItsPlace)
+TEST_F(ServerTest, AConnectionThatTookAJoinStepKeepsItsPlaceFromForgedRequests)
 {
     start(16); // four may be unjoined
     server->setJoinSteps(2);
@@ -322,7 +322,8 @@ TEST_F(ServerTest, AConnectionThatTookAJoinStepKeepsItsPlace)
     ASSERT_EQ(answer(connectRequest(), client(13)), kAccept + 3);
     drain();
     // All four taken, each address holding one: a waiting one gives way
-    // first, then one that took no step, never one that took a step.
+    // first, then one that took no step; one that took a step not while
+    // its step is young.
     g_ms += 10;
     deliver(connectRequest(), client(30));
     EXPECT_EQ(disconnectsTo(*socket, client(13)).size(), 3u);
@@ -346,6 +347,172 @@ TEST_F(ServerTest, AConnectionThatTookAJoinStepKeepsItsPlace)
         EXPECT_TRUE(id != a && id != b) << id << " " << r;
     EXPECT_TRUE(disconnectsTo(*socket, client(10)).empty());
     EXPECT_TRUE(disconnectsTo(*socket, client(11)).empty());
+}
+
+// The connections the game was told had timed out, and those it heard of
+// as new; the ended ones are closed, as the game does.
+struct Heard {
+    std::vector<int> ended;
+    std::vector<int> joined;
+};
+
+Heard heardAndClosed(NetServer& server, const std::vector<std::pair<int, PResult>>& events)
+{
+    Heard heard;
+    for (const auto& [id, r] : events) {
+        if (r == PRTimeOut) {
+            heard.ended.push_back(id);
+            server.closeConnection(id, PRTimeOut, "");
+        } else if (r == PRNewConnection) {
+            heard.joined.push_back(id);
+        }
+    }
+    return heard;
+}
+
+TEST_F(ServerTest, WaitingThenSteplessThenStalledConnectionsGiveWay)
+{
+    start(16); // four may be unjoined
+    server->setJoinSteps(2);
+    // Each of an address of its own, the later stages the older: one that
+    // took its first step and stalls, one that took none, one waiting for
+    // its acknowledgement, and one whose step is young.
+    const int stalled = join(client(10));
+    server->noteJoinStep(stalled);
+    g_ms += NetServer::kLoneStepGrace + 1;
+    const int stepless = join(client(11));
+    g_ms += NetServer::kMaxFirstStepGrace + 1;
+    ASSERT_EQ(answer(connectRequest(), client(12)), kAccept + 2);
+    const int young = join(client(13));
+    server->noteJoinStep(young);
+    drain();
+    // Newcomers acknowledge at once, and are within their grace.
+    g_ms += 1;
+    deliver(connectRequest(), client(20));
+    EXPECT_EQ(disconnectsTo(*socket, client(12)).size(), 3u) << "the waiting one first, though the youngest but one";
+    std::vector<int> accepted = answersTo(*socket, client(20));
+    ASSERT_EQ(accepted.size(), 1u);
+    ASSERT_GE(accepted[0], kAccept);
+    deliver(acceptAck(static_cast<uint8_t>(accepted[0] - kAccept)), client(20));
+    Heard heard = heardAndClosed(*server, drain());
+    EXPECT_TRUE(heard.ended.empty());
+
+    g_ms += 1;
+    const int second = join(client(21));
+    ASSERT_GE(second, 0);
+    heard = heardAndClosed(*server, drain());
+    EXPECT_EQ(heard.ended, std::vector<int>{stepless}) << "then the one that took no step";
+
+    g_ms += 1;
+    const int third = join(client(22));
+    ASSERT_GE(third, 0);
+    heard = heardAndClosed(*server, drain());
+    EXPECT_EQ(heard.ended, std::vector<int>{stalled}) << "then the stalled one";
+
+    g_ms += 1;
+    EXPECT_EQ(answer(connectRequest(), client(23)), -2) << "the rest are within their grace";
+    EXPECT_EQ(server->getConnectionState(young), ConnectionState::Connected);
+}
+
+TEST_F(ServerTest, ClientsOfOneAddressThatStallAfterAStepGiveWayAtOnce)
+{
+    start(16); // four may be unjoined
+    server->setJoinSteps(2);
+    // Four clients of one address answer the challenge and never ask for
+    // a player.
+    std::vector<int> stalled;
+    for (unsigned short port = 1; port <= 4; ++port) {
+        g_ms += 1;
+        const int id = join(client(30, port));
+        ASSERT_GE(id, 0);
+        server->noteJoinStep(id);
+        stalled.push_back(id);
+    }
+    drain();
+    g_ms += 1;
+    const int player = join(client(1));
+    ASSERT_GE(player, 0) << "their address holds more than one";
+    EXPECT_EQ(heardAndClosed(*server, drain()).ended, std::vector<int>{stalled[0]}) << "the oldest";
+    g_ms += 1;
+    socket->sent.clear();
+    EXPECT_EQ(answer(connectRequest(), client(30, 1)), -2) << "asking again, it takes no place of the player's";
+    server->noteJoinStep(player);
+    server->noteJoinStep(player);
+    EXPECT_EQ(server->getUnjoinedConnections(), 3u);
+}
+
+TEST_F(ServerTest, LoneStalledClientsGiveWayAfterHalfTheirStepAndAtOnceOnceTheyOwe)
+{
+    start(16); // four may be unjoined
+    server->setJoinSteps(2);
+    // One client from each of four addresses answers the challenge and
+    // never asks for a player; each asks again at once when closed.
+    auto stallFrom = [&](unsigned short port) {
+        std::vector<int> ids;
+        for (unsigned char host = 40; host < 44; ++host) {
+            g_ms += 1;
+            const int id = join(client(host, port));
+            EXPECT_GE(id, 0) << int(host);
+            server->noteJoinStep(id);
+            ids.push_back(id);
+        }
+        drain();
+        return ids;
+    };
+    std::vector<int> stalled = stallFrom(1);
+    g_ms += 1;
+    EXPECT_EQ(answer(connectRequest(), client(1)), -2) << "a client may take a while to ask for its player";
+    g_ms += NetServer::kLoneStepGrace;
+    const int first = join(client(1));
+    ASSERT_GE(first, 0) << "half the step's time is gone";
+    EXPECT_EQ(heardAndClosed(*server, drain()).ended, std::vector<int>{stalled[0]});
+    g_ms += 1;
+    socket->sent.clear();
+    EXPECT_EQ(answer(connectRequest(), client(40, 2)), -2) << "owing one, it takes no place of others";
+    server->noteJoinStep(first);
+    server->noteJoinStep(first);
+
+    // The rest reach their step's time-out, come back and stall again:
+    // owing a debt, they give way at once.
+    g_ms += NetServer::kJoinStepTimeOut;
+    pass();
+    EXPECT_EQ(heardAndClosed(*server, drain()).ended.size(), 3u);
+    stalled = stallFrom(3);
+    g_ms += 1;
+    EXPECT_GE(join(client(2)), 0);
+    EXPECT_EQ(heardAndClosed(*server, drain()).ended, std::vector<int>{stalled[0]});
+}
+
+TEST_F(ServerTest, ConnectionsFromManyAddressesInTurnThatTakeNoStepLeavePlacesToPlayers)
+{
+    start(32); // eight may be unjoined
+    server->setJoinSteps(2);
+    // 200 addresses in turn, 20 a second, each acknowledging its accept and
+    // taking no step; a player comes in the middle of them.
+    int player = -1;
+    std::vector<int> ended;
+    for (unsigned char host = 20; host < 220; ++host) {
+        g_ms += 50;
+        EXPECT_GE(join(client(host)), 0) << "the flood's newest take its oldest's places";
+        for (const int id : heardAndClosed(*server, drain()).ended)
+            ended.push_back(id);
+        if (host == 120) {
+            player = join(client(1));
+            ASSERT_GE(player, 0) << "the player at his first request";
+            g_ms += 20;
+            server->noteJoinStep(player); // his answer to the challenge
+            drain();
+        }
+    }
+    EXPECT_EQ(ended.size(), 200u - 7u) << "all but the newest seven";
+    EXPECT_EQ(server->getConnectionState(player), ConnectionState::Connected) << "the player kept his place";
+    // They ask again, within a moment: all owe a debt, however many
+    // addresses came after them, and take no place of others.
+    for (unsigned char host = 20; host < 220; ++host) {
+        g_ms += 1;
+        EXPECT_EQ(answer(connectRequest(), client(host, 40001)), -2) << int(host);
+    }
+    EXPECT_GE(join(client(2)), 0) << "a second player";
 }
 
 TEST_F(ServerTest, AFloodOfWaitingConnectionsLeavesTheOtherPlacesToPlayers)
@@ -584,7 +751,8 @@ TEST_F(ServerTest, TheBoundsRefusalsAreCountedInOneLineAMinute)
     ASSERT_EQ(g_warnings.size(), 2u);
     EXPECT_EQ(g_warnings[0], "connections that have not finished joining are held to 16 places, 8 s for each join "
                              "step; connect requests left unanswered: 1, connections closed for newer ones: 0, ended "
-                             "for a join step not taken in time: 0; counted again in 60 s");
+                             "for a join step not taken in time: 0; the address holding the most of them: "
+                             "127.0.0.2 (16); counted again in 60 s");
     EXPECT_NE(g_warnings[1].find("unanswered: 184, connections closed for newer ones: 0, ended for a join step not "
                                  "taken in time: 16;"),
               std::string::npos)

@@ -31,6 +31,18 @@ bool nearSlots(uint32_t a, uint32_t b)
            d > static_cast<int>(SourceTable::kSlots - SourceTable::kProbes);
 }
 
+TEST(SourceLimits, EachTableDrawsAKeyOfItsOwn)
+{
+    // A key anyone can know lets one choose addresses that share a victim's
+    // slots. Four draws of 64 random bits: equal ones mean a fixed key.
+    uint64_t keys[4];
+    for (uint64_t& key : keys)
+        key = SourceTable::randomKey();
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            EXPECT_NE(keys[i], keys[j]) << i << " " << j;
+}
+
 TEST(SourceLimits, ConstantTimeEqualsComparesLengthAndBytes)
 {
     EXPECT_TRUE(constantTimeEquals("", ""));

@@ -1,9 +1,11 @@
 // A transport server on loopback for the black-box client: it prints the
 // port it listens on, hands every payload back to its sender and runs until
 // its standard input closes. With "join" a client owes one join step after
-// its acknowledgement, which its first payload takes.
+// its acknowledgement, which its first payload takes; with "join2" it owes
+// two: its first payload takes the first, a payload that begins with
+// "player" the second.
 //
-//   transport_host <name> <password> <banned address> <time-out ms> [join]
+//   transport_host <name> <password> <banned address> <time-out ms> [join|join2]
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -12,7 +14,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <set>
+#include <cstring>
+#include <map>
 #include <string>
 
 #include "net/transport/NetServer.h"
@@ -23,9 +26,11 @@ using namespace vorn::mox2::io;
 
 int main(int argc, char** argv)
 {
-    const bool joinStep = argc == 6 && std::string(argv[5]) == "join";
-    if (argc != 5 && !joinStep) {
-        std::fprintf(stderr, "usage: %s name password banned-address time-out-ms [join]\n", argv[0]);
+    unsigned steps = 0;
+    if (argc == 6)
+        steps = std::string(argv[5]) == "join" ? 1 : std::string(argv[5]) == "join2" ? 2 : 0;
+    if (argc != 5 && steps == 0) {
+        std::fprintf(stderr, "usage: %s name password banned-address time-out-ms [join|join2]\n", argv[0]);
         return 2;
     }
     vorn::network::SocketManager sockets;
@@ -35,8 +40,8 @@ int main(int argc, char** argv)
     server->setVersion(1210);
     server->setPassword(argv[2]);
     server->setConnectionTimeOut(static_cast<unsigned>(std::atoi(argv[4])));
-    server->setJoinSteps(joinStep ? 1 : 0);
-    std::set<int> joined;
+    server->setJoinSteps(steps);
+    std::map<int, unsigned> taken; // join steps taken, by connection
     const unsigned port = vorn::network::freeLoopbackPort();
     if (port == 0 || server->init("127.0.0.1", port, true) != PROk) {
         std::fprintf(stderr, "cannot listen\n");
@@ -65,11 +70,14 @@ int main(int argc, char** argv)
         PResult r;
         while ((r = server->receive(&id, buffer, &length)) != PRNoPacket) {
             if (r == PROk && length > 0) {
-                if (joinStep && joined.insert(id).second)
+                unsigned& n = taken[id];
+                if (n < steps && (n == 0 || (length >= 6 && std::memcmp(buffer, "player", 6) == 0))) {
                     server->noteJoinStep(id);
+                    ++n;
+                }
                 server->bufferPacket(id, buffer, length, 0);
             } else if (r == PRNewConnection) {
-                joined.erase(id);
+                taken.erase(id);
             } else if (r == PRDisconnect || r == PRTimeOut) {
                 server->closeConnection(id, PRDisconnect, "");
             }
