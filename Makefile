@@ -70,7 +70,7 @@ test-thread-sanitize: deps $(TSAN_DIR)/build.ninja
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target transport_tests transport_host
 	cd $(TSAN_DIR) && export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  GAMEHOST_SOURCE_DIR=$(CURDIR) && net/transport/transport_tests && \
-	  ctest --output-on-failure -R '^transport_(blackbox|flood)$$'
+	  ctest --output-on-failure -R '^transport_(blackbox|flood|stall)$$'
 
 $(BENCH_DIR)/build.ninja:
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAMEHOST_BUILD_BENCH=ON -DGAMEHOST_BUILD_TESTS=OFF $(CMAKE_FLAGS)
