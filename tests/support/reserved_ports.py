@@ -121,13 +121,15 @@ def held():
 
 def draw(offsets=(0,), candidates=None):
     """A port p of `candidates` (the pool by default), reserved with p + o
-    for every o of `offsets`, for a server that opens those beside it."""
+    for every o of `offsets`, for a server that opens those beside it; with
+    the pool, every p + o lies in it too."""
+    within = range(1, 65536) if candidates is not None else pool()
     candidates = list(candidates) if candidates is not None else pool()
     pick = random.SystemRandom()
     for _ in range(TRIES):
         port = pick.choice(candidates)
         wanted = [port + o for o in offsets]
-        if any(p in DEFAULTS or not 0 < p < 65536 for p in wanted):
+        if any(p in DEFAULTS or p not in within for p in wanted):
             continue
         if any(p in _held for p in wanted):
             continue
