@@ -20,6 +20,8 @@
 #include <system_error>
 #include <vector>
 
+#include "tests/support/ReservedPorts.h"
+
 extern char** environ;
 
 namespace bench {
@@ -71,30 +73,14 @@ inline bool runProgram(const std::vector<std::string>& words)
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// `count` UDP ports free on 127.0.0.1 now, each a different one: every
-// socket stays bound until all are, so no two answers can be the same.
+// `count` UDP ports free on 127.0.0.1 now, each a different one, reserved
+// for the rest of the run as the tests reserve theirs, so that no test's
+// server run beside the benchmark takes one before its server binds it.
 inline std::vector<int> freeUdpPorts(std::size_t count)
 {
-    std::vector<int> sockets;
     std::vector<int> ports;
-    for (std::size_t i = 0; i < count; ++i) {
-        const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        if (s < 0)
-            break;
-        sockets.push_back(s);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-            break;
-        ports.push_back(ntohs(address.sin_port));
-    }
-    for (const int s : sockets)
-        ::close(s);
-    if (ports.size() != count)
-        throw std::runtime_error("no free UDP port on 127.0.0.1");
+    for (std::size_t i = 0; i < count; ++i)
+        ports.push_back(static_cast<int>(vorn::testports::reservedPort()));
     return ports;
 }
 

@@ -27,7 +27,6 @@ import os
 import re
 import selectors
 import signal
-import socket
 import statistics
 import subprocess
 import sys
@@ -35,20 +34,16 @@ import tempfile
 import time
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(REPO, "tests", "support"))
+import reserved_ports  # noqa: E402
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 
 def free_udp_ports(count):
-    """`count` different UDP ports free on 127.0.0.1 now (each probe stays
-    bound until all are)."""
-    probes = [socket.socket(socket.AF_INET, socket.SOCK_DGRAM) for _ in range(count)]
-    try:
-        for probe in probes:
-            probe.bind(("127.0.0.1", 0))
-        return [probe.getsockname()[1] for probe in probes]
-    finally:
-        for probe in probes:
-            probe.close()
+    """`count` different UDP ports free on 127.0.0.1 now, reserved for this
+    process as the tests reserve theirs (tests/support/reserved_ports.py),
+    so that no test's server takes one before this one binds it."""
+    return reserved_ports.draw_many(count)
 
 
 def lay_out(gamehost, maps, folder):

@@ -19,6 +19,12 @@ import tempfile
 
 import make_archives
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
+try:
+    import reserved_ports
+except ImportError:
+    reserved_ports = None
+
 LEVEL = os.path.join("content", "QzTarvish", "Levels", "training_grounds")
 MAPS = "Pathfinding"
 STAMP = "MapsStamp.txt"
@@ -53,7 +59,16 @@ PORT_SETTINGS = ("serverPort", "gameSpyLANPort", "gameSpyPort", "ASEPort")
 
 
 def free_ports(count):
-    """UDP ports free on 127.0.0.1 now, all different."""
+    """UDP ports free on 127.0.0.1 now, all different: reserved as the tests
+    reserve the ports of their servers (tests/support/reserved_ports.py)
+    until this process ends, so that a test's server run beside this one
+    never takes one before the map program's server binds it. Without that
+    module or its folder, ports the system picks for port 0."""
+    if reserved_ports is not None:
+        try:
+            return reserved_ports.draw_many(count)
+        except OSError:
+            pass
     probes = []
     try:
         for _ in range(count):

@@ -18,13 +18,15 @@ A stand-in map program builds no maps (the server warns and runs without).
 import os
 import shutil
 import signal
-import socket
 import stat
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tests', 'support'))
+import reserved_ports  # noqa: E402
 
 WAIT = 120.0
 
@@ -36,9 +38,8 @@ def check(ok, what):
 
 
 def free_port():
-    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
-        probe.bind(('127.0.0.1', 0))
-        return probe.getsockname()[1]
+    """A port free now and reserved for this test until it ends."""
+    return reserved_ports.draw()
 
 
 def write(path, text, mode=0o644):

@@ -1,6 +1,6 @@
 #pragma once
 // A browser's side of the query sockets for tests: a UDP client on
-// 127.0.0.1 and a free port chosen at run time.
+// 127.0.0.1 and a free port chosen at run time, reserved for the test.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -13,19 +13,14 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/ReservedPorts.h"
+
 namespace vorn::matchmaking::test {
 
+// A port free on 127.0.0.1, reserved for the test until its process ends.
 inline unsigned freeUdpPort()
 {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-    ::close(fd);
-    return ntohs(a.sin_port);
+    return testports::reservedPort();
 }
 
 class QueryClient {

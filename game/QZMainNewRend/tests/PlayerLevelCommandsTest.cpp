@@ -37,6 +37,7 @@
 #include "net/connection/ClientConnection.h"
 #include "net/transport/INetServer.h"
 #include "net/transport/UDPSocket.h"
+#include "tests/support/ReservedPorts.h"
 
 using namespace vorn;
 
@@ -87,24 +88,6 @@ public:
         ObjectManager::initGrid(min, max, depth, sizes);
     }
 };
-
-// A UDP port on loopback that nothing uses at the moment.
-int freeUdpPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (fd >= 0)
-            ::close(fd);
-        return 0;
-    }
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 class PlayerLevelCommands : public drivertest::SettingsScriptTest {
 protected:
@@ -408,8 +391,8 @@ TEST_F(PlayerLevelCommands, ServerStartDefaultsAndASecondStart)
     if (!hadSockets) {
         ASSERT_NE(mox2::io::setSocketManager(), nullptr);
     }
-    const int port = freeUdpPort();
-    ASSERT_NE(port, 0);
+    const testports::ReservedPort reserved = testports::reservePort();
+    const int port = static_cast<int>(reserved.port());
     EXPECT_EQ(game("startServer", {"127.0.0.1", std::to_string(port)}), "1");
     mox2::io::INetServer* running = server.m_netServer;
     ASSERT_NE(running, nullptr);

@@ -26,6 +26,7 @@
 #include "DriverTestSupport.h"
 #include "core/strings/StringUtils.h"
 #include "core/system/SystemCalls.h"
+#include "tests/support/ReservedPorts.h"
 
 namespace fs = std::filesystem;
 
@@ -126,26 +127,20 @@ protected:
         const std::string pack = "python3 '" + (fs::path(source) / "mods" / "make_archives.py").string() + "' mods mods";
         ASSERT_EQ(std::system(pack.c_str()), 0);
         ASSERT_TRUE(fs::exists("mods/demo/archives/objects.mxa"));
-        // Servers of tests run at once: each on loopback, on ports free now.
+        // Servers of tests run at once: each on loopback, on ports free now
+        // and its own until the test ends.
         m_loopbackSettings = "game.serverIP 127.0.0.1\n";
         for (const char* port : {"serverPort", "gameSpyLANPort", "gameSpyPort", "ASEPort"})
             m_loopbackSettings += std::string("game.") + port + " " + std::to_string(freeUdpPort()) + "\n";
         std::ofstream(kSettings, std::ios::app) << m_loopbackSettings;
     }
-    static unsigned freeUdpPort()
+    // Held until the test ends, after its servers have stopped.
+    unsigned freeUdpPort()
     {
-        const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof local;
-        const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
-                           ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        EXPECT_TRUE(bound);
-        return ntohs(local.sin_port);
+        m_ports.push_back(vorn::testports::reservePort());
+        return m_ports.back().port();
     }
+    std::vector<vorn::testports::ReservedPort> m_ports;
     static constexpr const char* kSettings = "mods/demo/settings/serversettings.con";
     std::string m_loopbackSettings;
     static std::vector<std::string> demoArguments() { return {"+overlayPath", "mods/demo/"}; }

@@ -21,7 +21,7 @@
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/faces/IPlayerManager.h"
 #include "engine/world/module/WorldIds.h"
-#include "net/transport/tests/LoopbackEndpoint.h"
+#include "tests/support/ReservedPorts.h"
 
 using namespace vorn;
 
@@ -42,7 +42,7 @@ int main()
     {
         gametest::TestGameServer server;
         server.init();
-        const int port = static_cast<int>(vorn::network::freeLoopbackPort());
+        const int port = static_cast<int>(vorn::testports::reservedPort());
         if (port == 0 || !server.startServer("127.0.0.1", port, "", 0)) {
             std::fprintf(stderr, "cannot listen\n");
             return 1;

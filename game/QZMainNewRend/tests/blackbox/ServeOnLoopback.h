@@ -1,7 +1,8 @@
 // The pump of the black-box game hosts: the game server on a free loopback
-// port, which it prints ("PORT n"), then receiving, event dispatch, upkeep
-// and sending every 10 ms until standard input closes; the players are
-// destroyed and the clients disconnected before it returns.
+// port reserved for the host's run, which it prints ("PORT n"), then
+// receiving, event dispatch, upkeep and sending every 10 ms until standard
+// input closes; the players are destroyed and the clients disconnected
+// before it returns.
 #pragma once
 
 #include <poll.h>
@@ -12,14 +13,14 @@
 
 #include "GameServerDoubles.h"
 #include "engine/world/faces/IPlayerManager.h"
-#include "net/transport/tests/LoopbackEndpoint.h"
+#include "tests/support/ReservedPorts.h"
 
 namespace hosttest {
 
 // False when the server cannot listen.
 inline bool serveOnLoopback(gametest::TestGameServer& server)
 {
-    const int port = static_cast<int>(vorn::network::freeLoopbackPort());
+    const int port = static_cast<int>(vorn::testports::reservedPort());
     if (port == 0 || !server.startServer("127.0.0.1", port, "", 0)) {
         std::fprintf(stderr, "cannot listen\n");
         return false;

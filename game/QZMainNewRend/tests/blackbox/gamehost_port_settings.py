@@ -29,7 +29,6 @@ Key-value query: FE FD 00, a 4-byte id, FF 00 00; the answer starts with 00
 and the id (see gamehost_query.py).
 """
 import os
-import random
 import shutil
 import socket
 import sys
@@ -37,7 +36,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gamehost_query import ask, server_keys  # noqa: E402
-from gamehost_run import HIGH_PORTS, REPO, Server, both_free, free_udp_port  # noqa: E402
+from gamehost_run import HIGH_PORTS, REPO, Server, free_udp_port, reserved_ports  # noqa: E402
 from join_client import check, join  # noqa: E402
 
 START = 120.0
@@ -63,14 +62,10 @@ def demo_copy(folder, settings_lines=(), admin=None, autoexec=None):
 
 
 def free_high_port():
-    """A UDP port in 65413..65535, free now on 127.0.0.1 with its TCP twin:
-    the game port whose status query (123 above it) lies past 65535."""
-    ports = list(range(HIGH_PORTS, 65536))
-    random.SystemRandom().shuffle(ports)
-    for port in ports:
-        if both_free(port):
-            return port
-    raise RuntimeError('no free port above 65412')
+    """A UDP port in 65413..65535, free now on 127.0.0.1 with its TCP twin
+    and reserved for the test: the game port whose status query (123 above
+    it) lies past 65535."""
+    return reserved_ports.draw(candidates=range(HIGH_PORTS, 65536))
 
 
 def main():

@@ -2,13 +2,11 @@
 operator would: the mod's folder is copied to <folder>/mods/<mod>/, its
 content packed into archives with mods/make_archives.py, the server
 settings script rewritten to listen on 127.0.0.1 at ports chosen free now
-(game port and LAN query port), and the program started there with
-"+overlayPath mods/<mod>/". Its output is collected in the background."""
+and reserved for the test (game port and LAN query port), and the program
+started there with "+overlayPath mods/<mod>/". Its output is collected in the background."""
 import os
-import random
 import re
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
@@ -17,71 +15,32 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.normpath(os.path.join(HERE, '..', '..', '..', '..'))
-
-
-def ephemeral_ports():
-    """The range the system hands out for sockets bound to port 0."""
-    try:
-        with open('/proc/sys/net/ipv4/ip_local_port_range') as f:
-            low, high = (int(v) for v in f.read().split())
-        return low, high
-    except (OSError, ValueError):
-        return 32768, 60999
+sys.path.insert(0, os.path.join(REPO, 'tests', 'support'))
+import reserved_ports  # noqa: E402
 
 
 def both_free(port):
     """Whether the UDP port and its TCP twin are free on 127.0.0.1 now."""
-    u = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-    t = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    try:
-        u.bind(('127.0.0.1', port))
-        t.bind(('127.0.0.1', port))
-        return True
-    except OSError:
-        return False
-    finally:
-        t.close()
-        u.close()
+    return reserved_ports.is_free(port)
 
 
 def free_udp_port():
-    """A UDP port free on 127.0.0.1 right now, whose TCP twin is free too.
-    The server binds it seconds later; a port the system hands out for port
-    0 could be given meanwhile to a client socket of another test, so the
-    port is drawn from below that range."""
-    low, _ = ephemeral_ports()
-    draw = random.SystemRandom()
-    for _ in range(200):
-        if low > 11024:
-            port = draw.randrange(10000, low - 1)
-        else:
-            with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
-                probe.bind(('127.0.0.1', 0))
-                port = probe.getsockname()[1]
-        if both_free(port):
-            return port
-    raise RuntimeError('no free port')
+    """A UDP port free on 127.0.0.1, whose TCP twin is free too, reserved
+    for this test until its process ends (tests/support/reserved_ports.py):
+    the server binds it seconds later, and no other test draws it
+    meanwhile."""
+    return reserved_ports.draw()
 
 
 # The top of the port range, kept for the checks of a status query that
 # would lie past 65535.
-HIGH_PORTS = 65413
+HIGH_PORTS = reserved_ports.HIGHEST + 1
 
 
 def free_port_and_offset(offset):
-    """A UDP port free on 127.0.0.1 now, with its TCP twin and the port
-    `offset` above it, for a server that opens the second by itself. Both
-    are drawn above the range the system hands out and below HIGH_PORTS,
-    where free_udp_port() never draws, so no other test takes the second in
-    the meantime."""
-    _, high = ephemeral_ports()
-    first, last = high + 1, HIGH_PORTS - 1 - offset
-    draw = random.SystemRandom()
-    for _ in range(200):
-        port = draw.randrange(first, last + 1) if last > first else free_udp_port()
-        if both_free(port) and both_free(port + offset):
-            return port
-    raise RuntimeError('no free port %d below another' % offset)
+    """A UDP port free on 127.0.0.1 with its TCP twin, reserved with the
+    port `offset` above it, for a server that opens the second by itself."""
+    return reserved_ports.draw((0, offset))
 
 
 def set_settings(path, values):

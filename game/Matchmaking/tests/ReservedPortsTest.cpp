@@ -1,0 +1,75 @@
+// The query tests' ports are reserved with the same locks the Python tests
+// take (tests/support/reserved_ports.py): a port held on either side is
+// refused to the other until its holder lets it go.
+#include "QueryClient.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+using namespace vorn;
+
+namespace {
+
+// Runs Python with the reservation module importable; its first line of output.
+struct PythonDraw {
+    explicit PythonDraw(const std::string& code)
+    {
+        const char* source = std::getenv("GAMEHOST_SOURCE_DIR");
+        const std::string command = "python3 -c \"import sys; sys.path.insert(0, '" + std::string(source) +
+                                    "/tests/support'); import reserved_ports; " + code + "\"";
+        pipe = ::popen(command.c_str(), "r");
+    }
+    ~PythonDraw() { finish(); }
+    std::string line()
+    {
+        char buffer[64] = {};
+        if (!pipe || !std::fgets(buffer, sizeof buffer, pipe))
+            return {};
+        std::string text(buffer);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        return text;
+    }
+    int finish()
+    {
+        const int status = pipe ? ::pclose(pipe) : -1;
+        pipe = nullptr;
+        return status;
+    }
+    FILE* pipe = nullptr;
+};
+
+} // namespace
+
+TEST(ReservedPorts, HeldByOneSideAreRefusedToTheOther)
+{
+    ASSERT_NE(std::getenv("GAMEHOST_SOURCE_DIR"), nullptr);
+    {
+        const testports::ReservedPort held = testports::reservePort();
+        ASSERT_TRUE(held);
+        PythonDraw python("print(reserved_ports.take(" + std::to_string(held.port()) + "))");
+        EXPECT_EQ(python.line(), "False") << "port " << held.port();
+        EXPECT_EQ(python.finish(), 0);
+    }
+
+    // Python draws one and holds it until the file "reserved_ports_done"
+    // appears (60 s at most); the test takes no port Python holds, and gets
+    // it once Python is gone.
+    std::remove("reserved_ports_done");
+    PythonDraw python("import os, time; print(reserved_ports.draw(), flush=True); "
+                      "end = time.monotonic() + 60\n"
+                      "while not os.path.exists('reserved_ports_done') and time.monotonic() < end: time.sleep(0.01)");
+    const std::string drawn = python.line();
+    ASSERT_FALSE(drawn.empty());
+    const unsigned port = static_cast<unsigned>(std::stoul(drawn));
+    EXPECT_FALSE(testports::ReservedPort::take(port)) << "port " << port;
+    std::FILE* done = std::fopen("reserved_ports_done", "w");
+    ASSERT_NE(done, nullptr);
+    std::fclose(done);
+    EXPECT_EQ(python.finish(), 0);
+    std::remove("reserved_ports_done");
+    EXPECT_TRUE(testports::ReservedPort::take(port)) << "port " << port;
+}
