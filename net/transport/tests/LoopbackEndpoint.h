@@ -75,21 +75,6 @@ private:
     int m_fd = -1;
 };
 
-// A UDP port free on 127.0.0.1 at the moment of asking; 0 when none is.
-inline unsigned freeLoopbackPort()
-{
-    const int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    const bool bound = probe >= 0 && ::bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-                       ::getsockname(probe, reinterpret_cast<sockaddr*>(&a), &length) == 0;
-    if (probe >= 0)
-        ::close(probe);
-    return bound ? ntohs(a.sin_port) : 0u;
-}
-
 // Loopback clients of their own hosts, 127.0.1.1 upward.
 inline std::vector<LoopbackEndpoint> loopbackClients(int count)
 {

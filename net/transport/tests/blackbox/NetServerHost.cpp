@@ -20,7 +20,7 @@
 
 #include "net/transport/NetServer.h"
 #include "net/transport/UDPSocket.h"
-#include "net/transport/tests/LoopbackEndpoint.h"
+#include "tests/support/ReservedPorts.h"
 
 using namespace vorn::mox2::io;
 
@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     server->setConnectionTimeOut(static_cast<unsigned>(std::atoi(argv[4])));
     server->setJoinSteps(steps);
     std::map<int, unsigned> taken; // join steps taken, by connection
-    const unsigned port = vorn::network::freeLoopbackPort();
+    const unsigned port = vorn::testports::reservedPort();
     if (port == 0 || server->init("127.0.0.1", port, true) != PROk) {
         std::fprintf(stderr, "cannot listen\n");
         server->release();
