@@ -7,6 +7,7 @@
 
 #include "core/classes/KeptCast.h"
 #include "game/ai/AIBase/CodeCheckpoints.h"
+#include "game/ai/AIBase/InformationType.h"
 #include "game/ai/AIBase/interfaces/IAIDebugRenderer.h"
 #include "game/ai/AIBase/interfaces/IAITimer.h"
 #include "game/ai/AIBot/BotSenses.h"
@@ -130,7 +131,13 @@ std::vector<MatePoint> matesNear(Bot* bot, Information* own, const Vec3& centre,
         auto* physical = static_cast<IPIPhysical*>(mate->getPlugIn(IPTPhysical));
         if (physical && !(physical->getHealth() > 0.0f))
             continue;
-        const float size = std::max(kMateClearance, physical ? physical->getRadius() : 0.0f);
+        // A soldier's bounding radius is mostly his height, which his three
+        // body points already span: beside each of them he takes no more
+        // than the clearance (his radius made a mate 1.3 m off the line at
+        // the shooter's elbow, 60 degrees off it, hold the trigger). Any
+        // other body reaches as far as its radius about its points.
+        const bool soldier = hasType(mate->m_types, ITSoldier);
+        const float size = std::max(kMateClearance, physical && !soldier ? physical->getRadius() : 0.0f);
         const Vec3 position = mate->getPosition();
         for (float height : kBodyHeights)
             out.push_back({position + Vec3(0.0f, height, 0.0f), size});

@@ -682,6 +682,52 @@ TEST_F(Conditions, TeamMatesNearTheLineHoldTheTrigger)
     IAIEnvironment::instance = &world.environment;
 }
 
+// A soldier's bounding radius is mostly his height, which his three body
+// points already span: a mate at the shooter's elbow, 1.2 m beside the line
+// a metre on, is clear of the shot whatever his radius, and the clearance
+// still holds one 0.9 m beside it or 1.3 m beside it 4 m on. Any other body
+// is as wide as its radius: a hull 2.5 m round 2 m beside the line holds
+// the trigger, 3.5 m beside it does not.
+TEST_F(Conditions, ASoldiersHeightDoesNotWidenHimBesideTheLine)
+{
+    class Body : public test::PhysicalViewStub {
+    public:
+        explicit Body(float radius) : m_radius(radius) {}
+        float getRadius() override { return m_radius; }
+
+    private:
+        float m_radius;
+    };
+    MatesEnvironment environment;
+    IAIEnvironment::instance = &environment;
+    bottest::Vehicle mate(world.pool, 1u << ITSoldier, 0, 1), hull(world.pool, 0, 0, 1);
+    ASSERT_TRUE(mate.record.addPlugIn(new Body(1.22f))); // the demo soldier's
+    ASSERT_TRUE(hull.record.addPlugIn(new Body(2.5f)));
+    soldier.ai.position = Vec3(0, 0, 0); // the player's camera and the barrel at the origin
+    soldier.ai.transformation.setPosition(soldier.ai.position);
+    enemy.ai.position = Vec3(8, 0, 0);
+    pointGun(0);
+    struct Case {
+        const char* name;
+        bottest::Vehicle* body;
+        Vec3 at;
+        bool fires;
+    };
+    const Case cases[] = {
+        {"a soldier at the elbow, 1.2 m beside", &mate, {1, 0, 1.2f}, true},
+        {"a soldier at the elbow, 0.9 m beside", &mate, {1, 0, 0.9f}, false},
+        {"a soldier 4 m on, 1.3 m beside", &mate, {4, 0, 1.3f}, false},
+        {"a hull 2 m beside", &hull, {5, 0, 2}, false},
+        {"a hull 3.5 m beside", &hull, {5, 0, 3.5f}, true},
+    };
+    for (const Case& c : cases) {
+        environment.units = {{c.body->handle, &c.body->record}, {enemy.handle, &enemy.record}};
+        c.body->ai.position = c.at;
+        EXPECT_EQ(BAPConLineOfFire(enemy.handle, enemy.ai.position, false).evaluate(bot.get()), c.fires) << c.name;
+    }
+    IAIEnvironment::instance = &world.environment;
+}
+
 // A gunner's shell bursts where it lands: a team mate riding in his own
 // vehicle, out of the side's grid while he sits, is within its burst when
 // the target is near, and holds the trigger; his own seat does not, nor a
