@@ -34,8 +34,8 @@ figures first, met or not), each with the fault it exists for:
   changes to another kind of vehicle does not re-enter). Fault: a crew
   that leaves a vehicle under fire and boards it again at once, over and
   over;
-- on the ground: every place the watchers are told of a vehicle they saw a
-  bot in lies on the level's ground, the terrain's square (its
+- on the ground: every place the watchers are told of a vehicle while a
+  bot sits in it lies on the level's ground, the terrain's square (its
   "GeometryTemplate.worldSize" in the level's scripts). Fault: a level
   whose edge a vehicle drives over (a car left through x = -0.9, where
   the ground ends and nothing holds it);
@@ -305,18 +305,25 @@ def run(server, mod):
 
     def follow_vehicles():
         for c in watchers:
+            driven_now = set()  # the vehicles a bot sits in now
             for p in known_bots:
                 vehicle = c.vehicles.get(p)
-                if vehicle is None or vehicle == c.soldiers.get(p) or (c, vehicle) in tracked:
+                if vehicle is None or vehicle == c.soldiers.get(p):
                     continue
-                tracked.add((c, vehicle))
-                c.track(vehicle, simple_object_position)
+                driven_now.add(vehicle)
+                if (c, vehicle) not in tracked:
+                    tracked.add((c, vehicle))
+                    c.track(vehicle, simple_object_position)
             for key in [k for k in tracked if k[0] is c]:
                 at = c.positions.get(key[1])
                 if at is None:
                     continue
                 vehicle_first.setdefault(key, at)
                 vehicle_farthest[key] = max(vehicle_farthest.get(key, 0.0), flat(at, vehicle_first[key]))
+                # Only while a bot sits in it: the server hands a removed
+                # vehicle's id to later objects, a shell among them.
+                if key[1] not in driven_now or key[1] in c.removed:
+                    continue
                 extent[:] = [min(extent[0], at[0]), max(extent[1], at[0]), min(extent[2], at[-1]),
                              max(extent[3], at[-1])]
                 if off_ground(at, side):
