@@ -11,7 +11,8 @@ north-east corner falls to the sea floor, below the 1 m water level. Each
 camp lies behind a bank 4 m high, one height sample wide, so steep that no
 soldier's or car's path crosses it and nobody on the plateau sees over it:
 in front of the camp and along its two ends, open only at the back, where
-the camp's soldiers and cars go out round the ends. The second camp's bank
+the camp's soldiers and cars go out round the ends through the 20 m
+between each end and a bank along the camp's back. The second camp's bank
 is the first's turned half round the Crossroads at 160, 160, as the level
 is; the hill lies beyond the play area, so the plateau is the same seen
 from either camp (at 380, 120 it rose behind the second camp alone).
@@ -32,10 +33,13 @@ CENTRE = 160.0
 # The first camp's bank as lines of height samples: (x0, z0, x1, z1), in m.
 # The camp's spawn points lie at x 30 to 38, z 148 to 178; the bank's
 # slopes take 4 m either side of its line, and the way out at the back is
-# the 16 m between the ends and the level's edge.
-# The last line lies beyond the level's edge; its twin closes the second
-# camp's back as the edge closes the first's.
-CAMP_BANK = ((52, 120, 52, 208), (20, 120, 52, 120), (20, 208, 52, 208), (-4, 0, -4, 320))
+# the 20 m between the ends and the bank along the level's edge. A car
+# turns on 8 m: through the 16 m the ends left it ran into the corner
+# between the edge and an end, rocked there for up to 50 s, and one drove
+# off the ground's edge.
+# The last line runs along the level's west edge, so that nothing leaves
+# the ground there; its twin closes the second camp's back likewise.
+CAMP_BANK = ((52, 120, 52, 208), (28, 120, 52, 120), (28, 208, 52, 208), (0, 0, 0, 512))
 
 
 def on_bank(x, z):

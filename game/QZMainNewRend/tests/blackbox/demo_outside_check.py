@@ -34,6 +34,11 @@ figures first, met or not), each with the fault it exists for:
   changes to another kind of vehicle does not re-enter). Fault: a crew
   that leaves a vehicle under fire and boards it again at once, over and
   over;
+- on the ground: every place the watchers are told of a vehicle while a
+  bot sits in it lies on the level's ground, the terrain's square (its
+  "GeometryTemplate.worldSize" in the level's scripts). Fault: a level
+  whose edge a vehicle drives over (a car left through x = -0.9, where
+  the ground ends and nothing holds it);
 - spawn points: no point (the place a "spawnEvent" logs) takes two soldiers
   within 1 s. Fault: a spawn draw that hands one point to two soldiers;
 - friendly fire: no bot kills a team mate (a "TK", or a "Kill" of a player
@@ -56,7 +61,7 @@ from bot_join import play_on_ai_host  # noqa: E402
 # The free camera a round's end puts every player in; a vehicle's guns or the
 # vehicle itself.
 from demo_vehicles_play import FREE_CAMERA, VEHICLE_WEAPONS  # noqa: E402
-from gamehost_play import join  # noqa: E402
+from gamehost_play import LEVEL, join  # noqa: E402
 from gamehost_run import event_log  # noqa: E402
 from join_client import check  # noqa: E402
 from play_client import (FIRE, THROTTLE, pump_all, simple_object_position, spawn_request, told_bots,  # noqa: E402
@@ -89,6 +94,24 @@ LOG_READ = 1.0  # s between two reads of the event log
 
 def flat(p, q):
     return math.hypot(p[0] - q[0], p[-1] - q[-1])
+
+
+def ground_side(mod):
+    """The side in m of the level's square terrain, from its scripts."""
+    for root, _, files in os.walk(os.path.join(mod, LEVEL)):
+        for f in sorted(files):
+            if not f.lower().endswith('.con'):
+                continue
+            for line in open(os.path.join(root, f), encoding='latin-1'):
+                words = line.split()
+                if len(words) >= 2 and words[0].lower() == 'geometrytemplate.worldsize':
+                    return float(words[1])
+    return None
+
+
+def off_ground(at, side):
+    """Whether a place (x, y, z) lies beyond the ground's square."""
+    return side is None or not (0.0 <= at[0] <= side and 0.0 <= at[-1] <= side)
 
 
 def place(params):
@@ -276,21 +299,35 @@ def run(server, mod):
     # Each watcher follows every vehicle it sees a bot in: where it first saw
     # it so, and the farthest it has seen it from there.
     tracked, vehicle_first, vehicle_farthest = set(), {}, {}
+    side = ground_side(mod)
+    off = {}  # vehicle -> the places seen of it beyond the ground
+    extent = [math.inf, -math.inf, math.inf, -math.inf]  # the vehicles' least and greatest x, then z
 
     def follow_vehicles():
         for c in watchers:
+            driven_now = set()  # the vehicles a bot sits in now
             for p in known_bots:
                 vehicle = c.vehicles.get(p)
-                if vehicle is None or vehicle == c.soldiers.get(p) or (c, vehicle) in tracked:
+                if vehicle is None or vehicle == c.soldiers.get(p):
                     continue
-                tracked.add((c, vehicle))
-                c.track(vehicle, simple_object_position)
+                driven_now.add(vehicle)
+                if (c, vehicle) not in tracked:
+                    tracked.add((c, vehicle))
+                    c.track(vehicle, simple_object_position)
             for key in [k for k in tracked if k[0] is c]:
                 at = c.positions.get(key[1])
                 if at is None:
                     continue
                 vehicle_first.setdefault(key, at)
                 vehicle_farthest[key] = max(vehicle_farthest.get(key, 0.0), flat(at, vehicle_first[key]))
+                # Only while a bot sits in it: the server hands a removed
+                # vehicle's id to later objects, a shell among them.
+                if key[1] not in driven_now or key[1] in c.removed:
+                    continue
+                extent[:] = [min(extent[0], at[0]), max(extent[1], at[0]), min(extent[2], at[-1]),
+                             max(extent[3], at[-1])]
+                if off_ground(at, side):
+                    off.setdefault(key[1], set()).add(tuple(round(v, 1) for v in at))
 
     asked = [0.0]
     start = time.monotonic()
@@ -359,6 +396,9 @@ def run(server, mod):
     reentries = measure_reentries(log, bot_ids)
     criterion('re-entries', not reentries, '%d of %d entries within %g s of an exit %s'
               % (len(reentries), len(entries), REENTRY, reentries[:6]))
+    criterion('on the ground', not off,
+              'vehicles followed %d, seen at x %.1f to %.1f, z %.1f to %.1f; %d beyond the ground\'s %s m square %s'
+              % (len({v for _, v in tracked}), *extent, len(off), side, {v: sorted(at)[:4] for v, at in off.items()}))
     doubles = measure_spawn_points(log)
     criterion('spawn points', not doubles,
               '%d spawns, %d pairs at one point within %g s %s'

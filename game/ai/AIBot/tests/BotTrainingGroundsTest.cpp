@@ -79,6 +79,10 @@ TEST_F(BotTrainingGroundsTest, ASoldierWalksFromTheCrossroadsSpawnPointsToThePoi
 // The same walk by a soldier of the game with its own AI object and views.
 TEST_F(BotTrainingGroundsTest, ASoldierOfTheGameWalksFromTeamOnesSpawnToTheQuarry)
 {
+    // A slower budget than the others': what an earlier walk left of the
+    // engines' work let the search fit in one frame's budget, so whether it
+    // paused hung on the order of the tests.
+    world.timer.step = 1e-5;
     SoldierBot walker(world, Vec3(30.0f, 0.0f, 148.0f));
     BotMain& bot = *walker.bot;
     EXPECT_FALSE(bot.initPathfinding(Vec3(500.0f, 0.0f, 500.0f), 0, 2.0f)); // the sea

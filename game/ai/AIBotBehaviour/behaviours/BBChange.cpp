@@ -553,7 +553,11 @@ public:
             radioFactor *= b.getRadioStrength(e, bot);
             best = radioFactor * u;
         } else {
+            // An overturned vehicle is worth nothing to its driver either,
+            // as it is to its passengers: weighed against its value upright,
+            // his feet hardly ever won and he sat in it for minutes.
             best = 0.0f;
+            current = 0.0f;
         }
         bestHandle = eHandle;
         bestInfo = e;

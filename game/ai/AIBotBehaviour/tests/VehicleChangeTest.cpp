@@ -411,6 +411,25 @@ TEST_F(Behaviours, BailOutOrderIsObeyedOnceAndDoubled)
     EXPECT_EQ(change.targets[0], static_cast<std::int32_t>(soldier.handle));
 }
 
+// A driver who may get out (the car is reached without a path) stays in
+// his car while it is worth more than his feet, and gets out of it at the
+// greatest urgency once it lies on its roof.
+TEST_F(Behaviours, ADriverGetsOutOfAnOverturnedCarAtOnce)
+{
+    Record& car = world.add(typeBit(ITGround), Vec3(), 10.0f);
+    car.strengths({3, 4});
+    auto* unit = new AITemplateUnit();
+    unit->m_useNoPathfindingToGetToObject = true;
+    car.aiTemplate.addPlugIn(unit);
+    world.bot.equipment = car.handle;
+    BBPChange pattern(2);
+    BBChange change(2, 0, &pattern, nullptr, weights);
+    EXPECT_EQ(full(change), 0.0f);
+    car.ai.transformation.setRow(1, Vec3(0, -1, 0));
+    EXPECT_FLOAT_EQ(full(change), 8.0f);
+    EXPECT_EQ(change.targets[0], static_cast<std::int32_t>(soldier.handle));
+}
+
 TEST_F(Behaviours, FreshlyChangedBotRampsUpOverTenSeconds)
 {
     carBeside();
