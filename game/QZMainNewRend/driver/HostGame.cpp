@@ -107,6 +107,7 @@ bool Setup::startHostGame(const std::string&, int maxPlayers, int scoreLimit, in
         return true;
 
     if (IGameServer* server = gameServerOf(game)) {
+        m_hostedSettings = m_serverSettings;
         const GameRules rules{maxPlayers, scoreLimit,     gameTime,    gameStartDelay, soldierFFRatio,
                               vehicleFFRatio, ticketRatio, numberOfRounds, spawnTime,   freeCamera};
         setGameRules(*server, rules);
