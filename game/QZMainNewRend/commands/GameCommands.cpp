@@ -5,6 +5,7 @@
 // Every "game" command here acts on the driver and is active while it exists.
 
 #include <algorithm>
+#include <climits>
 #include <list>
 #include <string>
 
@@ -213,23 +214,40 @@ ConsoleProperty<GamePlayMode, [](const Setup& s) { return s.m_serverSettings.m_g
                 },
                 consolePointee<setup>>
     cmdServerGamePlayMode{myList(), Dynamic, "serverGamePlayMode"};
-SERVER_SETTING(int, m_gameTime, serverGameTime);
+// Settings the game would take as another value: refused, or held where
+// the game holds them itself, each with a warning.
+#define BOUNDED_SETTING(field, name, lowest, highest)                                                                \
+    ConsoleProperty<int, &ServerSettings::field,                                                                     \
+                    [](ServerSettings& s, int value) {                                                               \
+                        setBoundedSetting(s.field, "game." #name, value, lowest, highest);                           \
+                    },                                                                                               \
+                    serverSettingsRecord>                                                                            \
+        cmd_##name { myList(), Dynamic, #name }
+#define HELD_SETTING(field, name, lowest, highest)                                                                   \
+    ConsoleProperty<int, &ServerSettings::field,                                                                     \
+                    [](ServerSettings& s, int value) { setHeldSetting(s.field, "game." #name, value, lowest, highest); }, \
+                    serverSettingsRecord>                                                                            \
+        cmd_##name { myList(), Dynamic, #name }
+BOUNDED_SETTING(m_gameTime, serverGameTime, 0, kMostRoundMinutes);
 ConsoleProperty<int, &ServerSettings::m_maxPlayers, setPlayerLimit, serverSettingsRecord>
     cmdServerMaxPlayers{myList(), Dynamic, "serverMaxPlayers"};
-SERVER_SETTING(int, m_scoreLimit, serverScoreLimit);
+BOUNDED_SETTING(m_scoreLimit, serverScoreLimit, 0, INT_MAX);
 SERVER_SETTING(bool, m_internet, serverInternet);
-SERVER_SETTING(int, m_numberOfRounds, serverNumberOfRounds);
+ConsoleProperty<int, &ServerSettings::m_numberOfRounds, setNumberOfRounds, serverSettingsRecord>
+    cmdServerNumberOfRounds{myList(), Dynamic, "serverNumberOfRounds"};
 SERVER_SETTING(int, m_spawnTime, serverSpawnTime);
 SERVER_SETTING(int, m_spawnDelay, serverSpawnDelay);
 SERVER_SETTING(int, m_gameStartDelay, serverGameStartDelay);
 SERVER_SETTING(int, m_gameRoundStartDelay, serverGameRoundStartDelay);
-SERVER_SETTING(int, m_soldierFriendlyFire, serverSoldierFriendlyFire);
-SERVER_SETTING(int, m_vehicleFriendlyFire, serverVehicleFriendlyFire);
-SERVER_SETTING(int, m_ticketRatio, serverTicketRatio);
+HELD_SETTING(m_soldierFriendlyFire, serverSoldierFriendlyFire, 0, 100);
+HELD_SETTING(m_vehicleFriendlyFire, serverVehicleFriendlyFire, 0, 100);
+// A negative ratio leaves both teams without tickets.
+BOUNDED_SETTING(m_ticketRatio, serverTicketRatio, 0, INT_MAX);
 
 // Teams, access and spectators.
-SERVER_SETTING(int, m_alliedTeamRatio, serverAlliedTeamRatio);
-SERVER_SETTING(int, m_axisTeamRatio, serverAxisTeamRatio);
+// A negative size ratio leaves a team without tickets.
+BOUNDED_SETTING(m_alliedTeamRatio, serverAlliedTeamRatio, 0, INT_MAX);
+BOUNDED_SETTING(m_axisTeamRatio, serverAxisTeamRatio, 0, INT_MAX);
 SERVER_SETTING(int, m_coopAiSkill, serverCoopAiSkill);
 SERVER_SETTING(int, m_coopCpu, serverCoopCpu);
 ConsoleProperty<Text, &ServerSettings::m_password, setJoinPassword, serverSettingsRecord> cmdServerPassword{
@@ -280,8 +298,8 @@ SERVER_SETTING(bool, m_freeCamera, serverFreeCamera);
 SERVER_SETTING(bool, m_externalViews, serverExternalViews);
 SERVER_SETTING(float, m_kickBack, serverKickBack);
 SERVER_SETTING(float, m_kickBackOnSplash, serverKickBackOnSplash);
-SERVER_SETTING(int, m_soldierFriendlyFireOnSplash, serverSoldierFriendlyFireOnSplash);
-SERVER_SETTING(int, m_vehicleFriendlyFireOnSplash, serverVehicleFriendlyFireOnSplash);
+HELD_SETTING(m_soldierFriendlyFireOnSplash, serverSoldierFriendlyFireOnSplash, 0, 100);
+HELD_SETTING(m_vehicleFriendlyFireOnSplash, serverVehicleFriendlyFireOnSplash, 0, 100);
 ConsoleProperty<Text, &ServerSettings::m_serverIP, setServerAddress, serverSettingsRecord> cmdServerIP{
     myList(), Dynamic, "serverIP"};
 
@@ -312,6 +330,8 @@ PORT_SETTING(m_gameSpyLANPort, gameSpyLANPort, 0);
 PORT_SETTING(m_gameSpyPort, gameSpyPort, 0);
 PORT_SETTING(m_asePort, ASEPort, 0);
 #undef PORT_SETTING
+#undef HELD_SETTING
+#undef BOUNDED_SETTING
 #undef SERVER_SETTING
 
 // Players, teams and kits; the level, objects, the server start and driver
@@ -558,7 +578,30 @@ ConsoleProperty<bool, &Game::m_enableConFileCache> cmdEnableConFileCache{myList(
 // Round flow and rules: the same operations in this group and, for remote
 // administrators, in the "admin" group below, each declared in both.
 using TogglePause = ConsoleMethod<void(), [](Setup& s) { s.toggleGamePause(true); }, consolePointee<setup>>;
-using TicketRatio = ConsoleMethod<void(float), &IGameServer::setTicketRatio, gameServerTarget>;
+// A limit typed negative reaches its command as some four billion: refused,
+// named as typed.
+template <mox2::ConsoleTypeName Command>
+bool limitInRange(unsigned int value)
+{
+    return mox2::consoleValueInRange(Command.text, static_cast<int>(value), 0, INT_MAX);
+}
+// A time or ratio below 0 (or not a number) would end what it times at once
+// or leave the teams without tickets: refused.
+template <mox2::ConsoleTypeName Command>
+bool notNegative(float value)
+{
+    if (value >= 0.0f)
+        return true;
+    mox2::consoleWarning(mox2::formatString("%s %g refused: it is 0 or more", Command.text, static_cast<double>(value)));
+    return false;
+}
+template <mox2::ConsoleTypeName Command>
+using TicketRatio = ConsoleMethod<void(float),
+                                  [](IGameServer& g, float ratio) {
+                                      if (notNegative<Command>(ratio))
+                                          g.setTicketRatio(ratio);
+                                  },
+                                  gameServerTarget>;
 using AutoBalanceTeam =
     ConsoleProperty<bool, &IGameServer::getAutoBalanceTeam, &IGameServer::setAutoBalanceTeam, gameServerTarget>;
 // Written: the running countdown and the round delay; read: the countdown.
@@ -578,8 +621,20 @@ using KickBack = ConsoleProperty<float, &IGameServer::getKickBack, &IGameServer:
 using KickBackOnSplash =
     ConsoleProperty<float, &IGameServer::getKickBackOnSplash, &IGameServer::setKickBackOnSplash, gameServerTarget>;
 // Through the game interface: the setter also tells every client the rules.
-using TimeLimit = ConsoleProperty<U32, &IGame::getTimeLimit, &IGame::setTimeLimit, gameTarget>;
-using ScoreLimit = ConsoleProperty<U32, &IGameServer::getScoreLimit, &IGameServer::setScoreLimit, gameServerTarget>;
+template <mox2::ConsoleTypeName Command>
+using TimeLimit = ConsoleProperty<U32, &IGame::getTimeLimit,
+                                  [](IGame& g, unsigned int seconds) {
+                                      if (limitInRange<Command>(seconds))
+                                          g.setTimeLimit(seconds);
+                                  },
+                                  gameTarget>;
+template <mox2::ConsoleTypeName Command>
+using ScoreLimit = ConsoleProperty<U32, &IGameServer::getScoreLimit,
+                                   [](IGameServer& g, unsigned int score) {
+                                       if (limitInRange<Command>(score))
+                                           g.setScoreLimit(score);
+                                   },
+                                   gameServerTarget>;
 using RestartMap = ConsoleMethod<void(), &IGameServer::restartMap, gameServerTarget>;
 template <mox2::ConsoleTypeName Command>
 using RunNextLevel =
@@ -605,7 +660,7 @@ using SpawnWaveTime =
     ConsoleProperty<float, &IGameServer::getSpawnWaveTime, &IGameServer::setSpawnWaveTime, gameServerTarget>;
 
 TogglePause cmdToggleGamePause{myList(), Dynamic, "toggleGamePause"};
-TicketRatio cmdSetTicketRatio{myList(), Dynamic, "setTicketRatio"};
+TicketRatio<"game.setTicketRatio"> cmdSetTicketRatio{myList(), Dynamic, "setTicketRatio"};
 AutoBalanceTeam cmdAutoBalanceTeam{myList(), Dynamic, "autoBalanceTeam"};
 DelayBeforeStartingGame cmdDelayBeforeStartingGame{myList(), Dynamic, "delayBeforeStartingGame"};
 RoundDelayBeforeStartingGame cmdRoundDelayBeforeStartingGame{myList(), Dynamic, "roundDelayBeforeStartingGame"};
@@ -617,8 +672,8 @@ KickBack cmdKickBack{myList(), Dynamic, "kickBack"};
 // Declared twice; the first always answers.
 KickBackOnSplash cmdKickBackOnSplash{myList(), Dynamic, "kickBackOnSplash"};
 KickBackOnSplash cmdKickBackOnSplashAgain{myList(), Dynamic, "kickBackOnSplash"};
-TimeLimit cmdTimeLimit{myList(), Dynamic, "timeLimit"};
-ScoreLimit cmdScoreLimit{myList(), Dynamic, "scoreLimit"};
+TimeLimit<"game.timeLimit"> cmdTimeLimit{myList(), Dynamic, "timeLimit"};
+ScoreLimit<"game.scoreLimit"> cmdScoreLimit{myList(), Dynamic, "scoreLimit"};
 RestartMap cmdRestartMap{myList(), Dynamic, "restartMap"};
 RunNextLevel<"game.runNextLevel"> cmdRunNextLevel{myList(), Dynamic, "runNextLevel"};
 SetNextLevel cmdSetNextLevel{myList(), Dynamic, "setNextLevel"};
@@ -681,8 +736,13 @@ ConsoleProperty<bool, &IGameServer::getEnableKickPlayerVote, &IGameServer::setEn
 ConsoleProperty<bool, &IGameServer::getEnableKickTeamPlayerVote, &IGameServer::setEnableKickTeamPlayerVote,
                 gameServerTarget>
     cmdEnableKickTeamPlayerVote{myList(), Dynamic, "enableKickTeamPlayerVote"};
-ConsoleProperty<float, &IGameServer::getVotingTime, &IGameServer::setVotingTime, gameServerTarget> cmdVotingTime{
-    myList(), Dynamic, "votingTime"};
+ConsoleProperty<float, &IGameServer::getVotingTime,
+                [](IGameServer& g, float seconds) {
+                    if (notNegative<"admin.votingTime">(seconds))
+                        g.setVotingTime(seconds);
+                },
+                gameServerTarget>
+    cmdVotingTime{myList(), Dynamic, "votingTime"};
 ConsoleMethod<void(int), [](IGameServer& g, int player) { g.kickPlayer(player, false); }, gameServerTarget>
     cmdKickPlayer{myList(), Dynamic, "kickPlayer"};
 ConsoleMethod<void(Text), &IGameServer::kickPlayerByName, gameServerTarget> cmdKickPlayerByName{myList(), Dynamic,
@@ -738,7 +798,7 @@ ConsoleProperty<bool, &IGameServer::getCrossHairCenterPoint, &IGameServer::setCr
 
 // The round flow, as in the "game" group, and the server's own messages.
 TogglePause cmdAdminToggleGamePause{myList(), Dynamic, "toggleGamePause"};
-TicketRatio cmdAdminSetTicketRatio{myList(), Dynamic, "setTicketRatio"};
+TicketRatio<"admin.setTicketRatio"> cmdAdminSetTicketRatio{myList(), Dynamic, "setTicketRatio"};
 AutoBalanceTeam cmdAdminAutoBalanceTeam{myList(), Dynamic, "autoBalanceTeam"};
 DelayBeforeStartingGame cmdAdminDelayBeforeStartingGame{myList(), Dynamic, "delayBeforeStartingGame"};
 RoundDelayBeforeStartingGame cmdAdminRoundDelayBeforeStartingGame{myList(), Dynamic, "roundDelayBeforeStartingGame"};
@@ -751,8 +811,8 @@ VehicleFFRatioOnSplash cmdAdminVehicleFFRatioOnSplash{myList(), Dynamic, "vehicl
 KickBack cmdAdminKickBack{myList(), Dynamic, "kickBack"};
 KickBackOnSplash cmdAdminKickBackOnSplash{myList(), Dynamic, "kickBackOnSplash"};
 KickBackOnSplash cmdAdminKickBackOnSplashAgain{myList(), Dynamic, "kickBackOnSplash"};
-TimeLimit cmdAdminTimeLimit{myList(), Dynamic, "timeLimit"};
-ScoreLimit cmdAdminScoreLimit{myList(), Dynamic, "scoreLimit"};
+TimeLimit<"admin.timeLimit"> cmdAdminTimeLimit{myList(), Dynamic, "timeLimit"};
+ScoreLimit<"admin.scoreLimit"> cmdAdminScoreLimit{myList(), Dynamic, "scoreLimit"};
 RestartMap cmdAdminRestartMap{myList(), Dynamic, "restartMap"};
 RunNextLevel<"admin.runNextLevel"> cmdAdminRunNextLevel{myList(), Dynamic, "runNextLevel"};
 SetNextLevel cmdAdminSetNextLevel{myList(), Dynamic, "setNextLevel"};

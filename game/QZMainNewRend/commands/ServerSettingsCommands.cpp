@@ -1,6 +1,7 @@
 #include "game/QZMainNewRend/commands/ServerSettingsCommands.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "core/console/ConsoleObjects.h"
 #include "core/diagnostics/Debug.h"
@@ -49,6 +50,32 @@ void setPlayerLimit(ServerSettings& settings, int players)
             "game.serverMaxPlayers %d counts from the next map: this map took its player limit when it started; "
             "set it in settings/serversettings.con to have it from the start",
             settings.m_maxPlayers));
+}
+
+void setBoundedSetting(int& field, const char* setting, int value, int lowest, int highest)
+{
+    if (mox2::consoleValueInRange(setting, value, lowest, highest))
+        field = value;
+}
+
+void setHeldSetting(int& field, const char* setting, int value, int lowest, int highest)
+{
+    const int held = std::clamp(value, lowest, highest);
+    if (held != value)
+        mox2::consoleWarning(
+            mox2::formatString("%s %d is stored as %d: it lies in %d to %d", setting, value, held, lowest, highest));
+    field = held;
+}
+
+void setNumberOfRounds(ServerSettings& settings, int rounds)
+{
+    // The map plays one round at 0 as at 1; a negative count would reach the
+    // game as some four billion rounds.
+    if (rounds < 0) {
+        mox2::consoleValueInRange("game.serverNumberOfRounds", rounds, 1, INT_MAX);
+        return;
+    }
+    setHeldSetting(settings.m_numberOfRounds, "game.serverNumberOfRounds", rounds, 1, INT_MAX);
 }
 
 void setServerAddress(ServerSettings& settings, const std::string& address)

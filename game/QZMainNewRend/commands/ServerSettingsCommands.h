@@ -31,6 +31,25 @@ constexpr int kMostPlayers = 64;
 // says so.
 void setPlayerLimit(ServerSettings& settings, int players);
 
+// The longest round time limit in minutes: the game counts the limit in
+// seconds, in 32 bits unsigned.
+constexpr int kMostRoundMinutes = 71582788;
+
+// Stores `value` in `field` when it lies in lowest..highest; otherwise
+// keeps the field and warns "<setting> <value> refused: it lies in <lowest>
+// to <highest>". For settings that a value outside would turn into a wrong
+// one (a negative time read as four billion seconds).
+void setBoundedSetting(int& field, const char* setting, int value, int lowest, int highest);
+
+// Stores `value` held in lowest..highest, which is what the game takes of
+// it; a value held warns "<setting> <value> is stored as <held>: it lies in
+// <lowest> to <highest>".
+void setHeldSetting(int& field, const char* setting, int value, int lowest, int highest);
+
+// Stores the rounds per map: 0 is stored as 1 (the map plays one round
+// either way), a negative count is refused, each with a warning.
+void setNumberOfRounds(ServerSettings& settings, int rounds);
+
 // Stores the game's address when the script can write it back unquoted
 // (see isSettingsAddressText); otherwise keeps it and warns.
 void setServerAddress(ServerSettings& settings, const std::string& address);

@@ -109,6 +109,9 @@ bool Setup::startHostGame(const std::string&, int maxPlayers, int scoreLimit, in
     if (IGameServer* server = gameServerOf(game)) {
         const GameRules rules{maxPlayers, scoreLimit,     gameTime,    gameStartDelay, soldierFFRatio,
                               vehicleFFRatio, ticketRatio, numberOfRounds, spawnTime,   freeCamera};
+        m_hostedSettings = m_serverSettings;
+        m_hostedSettings.m_numberOfRounds = numberOfRounds;
+        m_hostedSettings.m_freeCamera = freeCamera;
         setGameRules(*server, rules);
         setGameType(*server);
         const ServerSettings& s = m_serverSettings;
@@ -239,6 +242,7 @@ void Setup::takeJoinPasswords(IGameServer& server)
     // next map, and its command says so.
     server.setPassword(s.m_password);
     m_joinPasswordTaken = true;
+    m_hostedSettings.m_numReservedSlots = s.m_numReservedSlots;
     if (s.m_numReservedSlots > 0)
         server.setReservedPassword(s.m_reservedPassword, s.m_numReservedSlots);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "core/diagnostics/Debug.h"
 #include "core/math/FloatToInt.h"
@@ -100,6 +101,12 @@ std::string mapName()
 }
 
 } // namespace
+
+unsigned minutesOfLimit(unsigned seconds)
+{
+    // Whole minutes, rounded up: a limit of a few seconds is still a limit.
+    return seconds / 60u + (seconds % 60u != 0u);
+}
 
 std::string frameRateClass(float fps)
 {
@@ -221,8 +228,8 @@ void qzInfoCallback(void* user, void*)
     info("gamever", std::string(getVersionNumber()));
     info("game_id", setup->getCurrentCustomGame().id);
     info("map_id", setup->getMapId());
-    info("reservedslots", number(settings.m_numReservedSlots));
-    info("spectatorsallowed", settings.m_allowSpectators ? "1" : "0");
+    info("reservedslots", number(setup->m_hostedSettings.m_numReservedSlots));
+    info("spectatorsallowed", server->getAllowSpectators() ? "1" : "0");
 }
 
 void qzPlayersCallback(void* user, void*)
@@ -265,42 +272,48 @@ void qzRulesCallback(void* user, void*)
     IGameServer* server = gameServer();
     if (!game || !store || !server || !setup)
         return;
-    const ServerSettings& s = setup->m_serverSettings;
-    const int mode = static_cast<int>(s.m_gamePlayMode);
+    // Browsers are told the rules in force: what the game server holds
+    // (the map took it at its start, an administrator may have changed it
+    // since), else what the map took from the settings. A setting changed
+    // during the map counts from the next one.
+    const ServerSettings& s = setup->m_hostedSettings;
+    const int mode = static_cast<int>(game->getGamePlayMode());
     const auto rule = [store](const char* key, const std::string& value) { put(*store, matchmaking::rules, key, value); };
-    const auto limit = [](int value) { return value == 0 ? std::string("unlimited") : number(value); };
+    const auto limit = [](long value) { return value == 0 ? std::string("unlimited") : number(value); };
+    const auto whole = [](float value) { return mox2::clampedInt<long>(std::round(value)); };
+    const auto ratio = [whole](float value) { return percent(whole(value * 100.0f)); };
     rule("gamever", std::string(getVersionNumber()));
     rule("game_id_name", setup->getCustomGameName());
-    rule("timelimit", limit(s.m_gameTime));
+    rule("timelimit", limit(static_cast<long>(minutesOfLimit(game->getTimeLimit()))));
     if (mode == 1 || mode == 3)
-        rule("fraglimit", limit(s.m_scoreLimit));
+        rule("fraglimit", limit(static_cast<long>(server->getScoreLimit())));
     rule("password", server->getPassword().empty() ? "0" : "1");
     rule("dedicated", "linux");
     rule("number_of_rounds", number(s.m_numberOfRounds));
-    rule("spawn_wave_time", seconds(s.m_spawnTime));
+    rule("spawn_wave_time", seconds(whole(server->getTimeToNextWave())));
     rule("spawn_delay", seconds(mox2::clampedInt<long>(server->getSpawnDelay())));
-    rule("soldier_friendly_fire", percent(s.m_soldierFriendlyFire));
-    rule("vehicle_friendly_fire", percent(s.m_vehicleFriendlyFire));
-    rule("game_start_delay", seconds(s.m_gameStartDelay));
+    rule("soldier_friendly_fire", ratio(server->getSoldierFFRatio()));
+    rule("vehicle_friendly_fire", ratio(server->getVehicleFFRatio()));
+    rule("game_start_delay", seconds(whole(server->getRoundDelayBeforeStartingGame())));
     if (mode == 2 || mode == 4 || mode == 5 || mode == 6)
-        rule("ticket_ratio", percent(s.m_ticketRatio));
-    rule("allow_nose_cam", s.m_allowNoseCam ? "yes" : "no");
-    rule("external_view", onOff(s.m_externalViews));
+        rule("ticket_ratio", ratio(server->getTicketRatio()));
+    rule("allow_nose_cam", server->getAllowNoseCam() ? "yes" : "no");
+    rule("external_view", onOff(server->getExternalViews()));
     rule("us_team_ratio", number(s.m_alliedTeamRatio));
     rule("zuv_team_ratio", number(s.m_axisTeamRatio));
-    rule("bandwidth_choke_limit", number(s.m_bandwidthChokeLimit));
+    rule("bandwidth_choke_limit", number(server->getBandwidthChokeLimit()));
     rule("free_camera", onOff(s.m_freeCamera));
-    rule("auto_balance_teams", onOff(s.m_autoBalanceTeams));
-    rule("name_tag_distance", number(s.m_nameTagDistance));
-    rule("name_tag_distance_scope", number(s.m_nameTagDistanceScope));
-    rule("kickback", percent(mox2::clampedInt<long>(s.m_kickBack * 100.0f)));
-    rule("kickback_on_splash", percent(mox2::clampedInt<long>(s.m_kickBackOnSplash * 100.0f)));
-    rule("soldier_friendly_fire_on_splash", percent(s.m_soldierFriendlyFireOnSplash));
-    rule("vehicle_friendly_fire_on_splash", percent(s.m_vehicleFriendlyFireOnSplash));
+    rule("auto_balance_teams", onOff(server->getAutoBalanceTeam()));
+    rule("name_tag_distance", number(whole(game->getMaxNameTagDistance())));
+    rule("name_tag_distance_scope", number(whole(game->getMaxNameTagDistanceScoop())));
+    rule("kickback", percent(mox2::clampedInt<long>(server->getKickBack() * 100.0f)));
+    rule("kickback_on_splash", percent(mox2::clampedInt<long>(server->getKickBackOnSplash() * 100.0f)));
+    rule("soldier_friendly_fire_on_splash", ratio(server->getSoldierFFRatioOnSplash()));
+    rule("vehicle_friendly_fire_on_splash", ratio(server->getVehicleFFRatioOnSplash()));
     rule("reservedslots", number(s.m_numReservedSlots));
-    rule("spectatorsallowed", s.m_allowSpectators ? "1" : "0");
-    rule("spectatorvoting", s.m_allowSpectatorVoting ? "1" : "0");
-    rule("spectatorswitchtime", seconds(mox2::clampedInt<long>(s.m_spectatorAllowSwitchTime)));
+    rule("spectatorsallowed", server->getAllowSpectators() ? "1" : "0");
+    rule("spectatorvoting", server->getAllowSpectatorVoting() ? "1" : "0");
+    rule("spectatorswitchtime", seconds(mox2::clampedInt<long>(server->getAllowSpectatorSwitchTime())));
     mox2::io::System::getInfo();
     rule("cpu", number(static_cast<long>(mox2::io::System::m_CPU_MHZ)));
     if (mode == 4)

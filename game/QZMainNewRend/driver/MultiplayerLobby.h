@@ -56,6 +56,8 @@ private:
 
 extern QzMultiplayerLobby* multiplayerLobby;
 
+// A round time limit in seconds as the browsers' whole minutes.
+unsigned minutesOfLimit(unsigned seconds);
 // The browser's load class of an average frame rate, "1" to "4"; a rate of
 // exactly 15, 30 or 50 counts in the lower class.
 std::string frameRateClass(float fps);

@@ -444,6 +444,8 @@ public:
     mox2::io::ConsoleMessageServer m_consoleMessageServer{mox2::io::remoteConsole, "ConsoleMessage"};
     mox2::io::ConsoleInfoServer m_consoleInfoServer{mox2::io::remoteConsole, "ConsoleInfo"};
     ServerSettings m_serverSettings;
+    // The settings as the hosted map took them at its start.
+    ServerSettings m_hostedSettings;
     std::string m_serverSettingsFile = "ServerSettings.con";
     std::list<campaign_desc_t> m_mapList;
     campaign_desc_t m_nextLevel;

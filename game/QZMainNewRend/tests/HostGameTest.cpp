@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -49,8 +50,12 @@ public:
     {
         startAddress = address;
         startPort = port;
+        if (duringStart)
+            duringStart();
         return portOpens;
     }
+    // What the server start-up script does while the server starts.
+    static inline std::function<void()> duringStart;
     bool setGameStartup(const std::string& name) override
     {
         startup = name;
@@ -224,11 +229,19 @@ TEST_F(HostGame, SettingsReachTheServerGame)
     setup.m_serverSettings.m_soldierFriendlyFireOnSplash = 50;
     setup.m_serverSettings.m_kickBack = 0.25f;
     setup.m_serverSettings.m_spawnDelay = 7;
+    setup.m_serverSettings.m_numReservedSlots = 0;
+    setup.m_serverSettings.m_alliedTeamRatio = 4;
+    RecordingServer::duringStart = [this] {
+        setup.m_serverSettings.m_numberOfRounds = 9;
+        setup.m_serverSettings.m_alliedTeamRatio = 5;
+        setup.m_serverSettings.m_numReservedSlots = 2;
+    };
     setup.m_multiplayerLobby = new qz::QzMultiplayerLobby(nullptr);
     qz::EventLogger log(false);
     setup.m_eventLogger = &log;
     mox2::world::Emitter::mDebugNoParticles = false;
     ASSERT_TRUE(start(qz::GPM_CQ));
+    RecordingServer::duringStart = nullptr;
     setup.m_eventLogger = nullptr;
     RecordingServer& server = *RecordingServer::last;
     // The game logs to the driver's event log; the driver's ban list, settings
@@ -245,6 +258,12 @@ TEST_F(HostGame, SettingsReachTheServerGame)
     EXPECT_FLOAT_EQ(server.getVehicleFFRatio(), 0.5f);
     EXPECT_EQ(server.getNrOfRounds(), 3u);
     EXPECT_FALSE(mox2::world::FreeCamera::m_enableFreeCamera);
+    // What the browsers are told the map took: the rounds before the
+    // start-up script, the reserved places after it, as the game took them.
+    EXPECT_EQ(setup.m_hostedSettings.m_numberOfRounds, 3);
+    EXPECT_EQ(setup.m_hostedSettings.m_numReservedSlots, 2);
+    EXPECT_EQ(setup.m_hostedSettings.m_alliedTeamRatio, 4);
+    EXPECT_EQ(setup.m_serverSettings.m_numberOfRounds, 9);
     // Particle work stays off on the host.
     EXPECT_TRUE(mox2::world::Emitter::mDebugNoParticles);
     mox2::world::Emitter::mDebugNoParticles = false;

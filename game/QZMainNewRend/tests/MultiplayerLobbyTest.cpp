@@ -207,7 +207,9 @@ TEST_F(Lobby, BrowsersAreToldTheLimitTheMapAdmitsBy)
 TEST_F(Lobby, InfoValues)
 {
     setup.m_currentLevel = "gulf_of_oman";
-    setup.m_serverSettings.m_numReservedSlots = 2;
+    setup.m_hostedSettings.m_numReservedSlots = 2;
+    setup.m_serverSettings.m_numReservedSlots = 7; // counts from the next map
+    server.setAllowSpectators(true);
     server.setGamePlayMode(qz::GPM_TDM);
     server.setGameStatus(static_cast<qz::GameStatus>(3));
     ServerData& store = hostAndFill(qz::qzInfoCallback);
@@ -256,8 +258,15 @@ TEST_F(Lobby, FrameRateClassesPutTheBoundariesLow)
 
 TEST_F(Lobby, RulesByGameModeAndValueForms)
 {
-    setup.m_serverSettings.m_kickBack = 0.25f;
-    setup.m_serverSettings.m_scoreLimit = 0;
+    server.setKickBack(0.25f);
+    server.setKickBackOnSplash(0.0f);
+    server.setScoreLimit(0);
+    server.setTimeToNextWave(20.0f);
+    server.setSoldierFFRatio(1.0f);
+    server.setAllowSpectatorSwitchTime(120.0f);
+    server.setAllowNoseCam(true);
+    server.setExternalViews(true);
+    setup.m_hostedSettings.m_freeCamera = false;
     struct Case {
         qz::GamePlayMode mode;
         bool fraglimit, ticketRatio, botSkill;
@@ -268,7 +277,7 @@ TEST_F(Lobby, RulesByGameModeAndValueForms)
     };
     for (const Case& c : table) {
         qz::QzMultiplayerLobby fresh(nullptr);
-        setup.m_serverSettings.m_gamePlayMode = c.mode;
+        server.setGamePlayMode(c.mode);
         fresh.host("127.0.0.1");
         qz::qzRulesCallback(&fresh, nullptr);
         const ServerData::DataMap& rules = fresh.getMatchmaking()->data().getMapFromKey(matchmaking::rules);
@@ -294,19 +303,72 @@ TEST_F(Lobby, RulesByGameModeAndValueForms)
 
 TEST_F(Lobby, RulesOfSettingsBeyondTheLongRangeShowItsEnds)
 {
-    // Script floats that no long holds: the rules name the range's end
+    // Floats that no long holds: the rules name the range's end
     // instead of overflowing.
     const std::string most = std::to_string(std::numeric_limits<long>::max());
     const std::string least = std::to_string(std::numeric_limits<long>::min());
-    setup.m_serverSettings.m_kickBack = 1e30f;
-    setup.m_serverSettings.m_kickBackOnSplash = -3.4e38f;
-    setup.m_serverSettings.m_spectatorAllowSwitchTime = 1e30f;
+    server.setKickBack(1e30f);
+    server.setKickBackOnSplash(-3.4e38f);
+    server.setAllowSpectatorSwitchTime(1e30f);
     server.setSpawnDelay(-1e30f);
     ServerData& store = hostAndFill(qz::qzRulesCallback);
     EXPECT_EQ(store.getStringData(matchmaking::rules, "kickback"), most + "%");
     EXPECT_EQ(store.getStringData(matchmaking::rules, "kickback_on_splash"), least + "%");
     EXPECT_EQ(store.getStringData(matchmaking::rules, "spectatorswitchtime"), most + "s");
     EXPECT_EQ(store.getStringData(matchmaking::rules, "spawn_delay"), least + "s");
+}
+
+// What the map took and what an administrator changed since, not what the
+// settings record says for the next map.
+TEST_F(Lobby, BrowsersAreToldTheRulesInForce)
+{
+    qz::ServerSettings& next = setup.m_serverSettings;
+    next.m_gameTime = 5;
+    next.m_scoreLimit = 10;
+    next.m_numberOfRounds = 5;
+    next.m_soldierFriendlyFire = 500;
+    next.m_vehicleFriendlyFire = 10;
+    next.m_ticketRatio = 50;
+    next.m_gameStartDelay = 99;
+    next.m_spawnTime = 99;
+    next.m_allowNoseCam = false;
+    next.m_alliedTeamRatio = 9;
+    setup.m_hostedSettings.m_numberOfRounds = 3;
+    setup.m_hostedSettings.m_alliedTeamRatio = 2;
+    server.setGameInfo(720, 20, 2, 32);
+    server.setSoldierFFRatio(1.0f);
+    server.setVehicleFFRatio(0.29f);
+    server.setTicketRatio(2.0f);
+    server.setRoundDelayBeforeStartingGame(15.0f);
+    server.setTimeToNextWave(12.0f);
+    server.setAllowNoseCam(true);
+    server.setAutoBalanceTeam(true);
+    server.setBandwidthChokeLimit(1000);
+    server.setGamePlayMode(qz::GPM_TDM);
+    ServerData& store = hostAndFill(qz::qzRulesCallback);
+    const std::vector<std::pair<const char*, const char*>> expected = {
+        {"timelimit", "12"}, {"fraglimit", "20"}, {"number_of_rounds", "3"}, {"soldier_friendly_fire", "100%"},
+        {"vehicle_friendly_fire", "29%"}, {"game_start_delay", "15s"}, {"spawn_wave_time", "12s"},
+        {"allow_nose_cam", "yes"}, {"auto_balance_teams", "on"}, {"bandwidth_choke_limit", "1000"},
+        {"us_team_ratio", "2"},
+    };
+    for (const auto& [key, value] : expected)
+        EXPECT_EQ(store.getStringData(matchmaking::rules, key), value) << key;
+    EXPECT_EQ(store.getMapFromKey(matchmaking::rules).count({0, "ticket_ratio"}), 0u);
+
+    // An administrator's change reaches the browsers at once; the mode is
+    // the one the map plays.
+    const std::vector<std::pair<unsigned, const char*>> limits = {
+        {300, "5"}, {90, "2"}, {59, "1"}, {0, "unlimited"}, {4294967295u, "71582789"}};
+    for (const auto& [seconds, minutes] : limits) {
+        server.setTimeLimit(seconds);
+        qz::qzRulesCallback(&lobby, nullptr);
+        EXPECT_EQ(store.getStringData(matchmaking::rules, "timelimit"), minutes) << seconds;
+    }
+    server.setGamePlayMode(qz::GPM_CQ);
+    server.setTicketRatio(0.5f);
+    qz::qzRulesCallback(&lobby, nullptr);
+    EXPECT_EQ(store.getStringData(matchmaking::rules, "ticket_ratio"), "50%");
 }
 
 TEST_F(Lobby, TeamsCarryTheTickets)

@@ -135,6 +135,60 @@ protected:
 
 } // namespace
 
+// A limit typed negative would reach the game as some four billion, a
+// negative ratio or voting time would leave no tickets or end every vote at
+// once: refused with a line naming the value as typed, the value in force kept.
+TEST_F(RoundFlowCommands, NegativeLimitsRatiosAndVotingTimesAreRefusedWithALine)
+{
+    const struct {
+        const char* group;
+        const char* command;
+        const char* kept;
+        const char* refused;
+        const char* line;
+    } rows[] = {
+        {"admin", "timeLimit", "300", "-5", "admin.timeLimit -5 refused: it lies in 0 to 2147483647\n"},
+        {"game", "timeLimit", "300", "-1", "game.timeLimit -1 refused: it lies in 0 to 2147483647\n"},
+        {"admin", "timeLimit", "300", "4294967236", "admin.timeLimit -60 refused: it lies in 0 to 2147483647\n"},
+        {"admin", "scoreLimit", "40", "-1", "admin.scoreLimit -1 refused: it lies in 0 to 2147483647\n"},
+        {"game", "scoreLimit", "40", "-2147483648",
+         "game.scoreLimit -2147483648 refused: it lies in 0 to 2147483647\n"},
+        {"admin", "votingTime", "45", "-5", "admin.votingTime -5 refused: it is 0 or more\n"},
+        {"admin", "votingTime", "45", "-0.5", "admin.votingTime -0.5 refused: it is 0 or more\n"},
+    };
+    setStatus(1);
+    for (const auto& row : rows) {
+        const auto call = [this, &row](std::vector<std::string> args) {
+            return std::string(row.group) == "admin" ? admin(row.command, args) : game(row.command, args);
+        };
+        ASSERT_EQ(call({row.kept}), "") << row.command;
+        drivertest::WarningCapture warnings;
+        EXPECT_EQ(call({row.refused}), "") << row.command << " " << row.refused;
+        EXPECT_EQ(call({}), row.kept) << row.command << " " << row.refused;
+        EXPECT_EQ(drivertest::WarningCapture::text(), row.line);
+    }
+    // The ratio has no reading of its own: the game server's.
+    for (const char* group : {"game", "admin"}) {
+        server.setTicketRatio(0.75f);
+        drivertest::WarningCapture warnings;
+        const auto call = [this, group](std::vector<std::string> args) {
+            return std::string(group) == "admin" ? admin("setTicketRatio", args) : game("setTicketRatio", args);
+        };
+        EXPECT_EQ(call({"-0.5"}), "");
+        EXPECT_EQ(server.getTicketRatio(), 0.75f) << group;
+        EXPECT_EQ(drivertest::WarningCapture::text(), std::string(group) + ".setTicketRatio -0.5 refused: it is 0 or more\n");
+        EXPECT_EQ(call({"0"}), "");
+        EXPECT_EQ(server.getTicketRatio(), 0.0f) << group;
+    }
+    // 0 and the top of the range stay as given, without a word.
+    drivertest::WarningCapture warnings;
+    EXPECT_EQ(admin("timeLimit", {"0"}), "");
+    EXPECT_EQ(admin("scoreLimit", {"2147483647"}), "");
+    EXPECT_EQ(admin("votingTime", {"0"}), "");
+    EXPECT_EQ(admin("timeLimit"), "0");
+    EXPECT_EQ(drivertest::WarningCapture::text(), "");
+}
+
 TEST_F(RoundFlowCommands, EachAdministratorsTwinDoesWhatItsGameFormDoes)
 {
     levelArchive("bridge", {"conquest.con"});
@@ -163,7 +217,7 @@ TEST_F(RoundFlowCommands, EachAdministratorsTwinDoesWhatItsGameFormDoes)
         {"kickBack", {"2"}, "2", {"0.5"}, "0.5", nullptr},
         {"kickBackOnSplash", {"-1"}, "-1", {"3"}, "3", nullptr},
         {"timeLimit", {"600"}, "600", {"0"}, "0", nullptr},
-        {"scoreLimit", {"50"}, "50", {"4294967295"}, "4294967295", nullptr},
+        {"scoreLimit", {"50"}, "50", {"2147483647"}, "2147483647", nullptr},
         {"restartMap", {}, "3", {}, "3", [this] { return std::to_string(status()); }, [this] { setStatus(1); }},
         {"runNextLevel", {}, "2", {}, "2", [this] { return std::to_string(status()); }, [this] { setStatus(1); }},
         {"setNextLevel", {"bridge", "cq", "demo"}, "bridge", {"hill", "ctf", "demo"}, "hill",

@@ -143,9 +143,9 @@ TEST_F(ServerSettingsCommands, SetsStoreTheirValueOrItsOneTransform)
         {"serverKickBack", "0.25", "0.25"},
         {"serverCoopAiSkill", "250", "250"},
         {"serverCoopCpu", "-1", "-1"},
-        {"serverSoldierFriendlyFire", "150", "150"},
+        {"serverSoldierFriendlyFire", "40", "40"},
         {"serverTicketRatio", "0", "0"},
-        {"serverSoldierFriendlyFireOnSplash", "250", "250"},
+        {"serverSoldierFriendlyFireOnSplash", "25", "25"},
         {"serverNameTagDistance", "-5", "-5"},
         {"serverDeathCameraType", "7", "7"},
         {"gameSpyPort", "29900", "29900"},
@@ -200,6 +200,62 @@ TEST_F(ServerSettingsCommands, PortsHoldToThePortRangeAndARefusedOneKeepsTheOldV
                                                   port.lowest + " to 65535\n");
         }
     }
+}
+
+// A value the game would take as another (a negative time read as four
+// billion seconds, a friendly fire the game holds to 100 %) is refused or
+// stored as the game takes it, with one line; what lies in range is stored
+// without a word.
+TEST_F(ServerSettingsCommands, ValuesTheGameWouldTakeAsOthersAreRefusedOrHeldWithALine)
+{
+    const std::string refusedTo = " refused: it lies in 0 to 2147483647\n";
+    const struct {
+        const char* command;
+        const char* before;
+        const char* value;
+        const char* stored;
+        std::string line; // after "game.<command> <value>"
+    } rows[] = {
+        {"serverGameTime", "12", "-1", "12", " refused: it lies in 0 to 71582788\n"},
+        {"serverGameTime", "12", "71582789", "12", " refused: it lies in 0 to 71582788\n"},
+        {"serverGameTime", "12", "71582788", "71582788", ""},
+        {"serverGameTime", "12", "0", "0", ""},
+        {"serverScoreLimit", "30", "-5", "30", refusedTo},
+        {"serverScoreLimit", "30", "0", "0", ""},
+        {"serverNumberOfRounds", "2", "0", "1", " is stored as 1: it lies in 1 to 2147483647\n"},
+        {"serverNumberOfRounds", "2", "-1", "2", " refused: it lies in 1 to 2147483647\n"},
+        {"serverNumberOfRounds", "2", "1", "1", ""},
+        {"serverTicketRatio", "100", "-50", "100", refusedTo},
+        {"serverTicketRatio", "100", "0", "0", ""},
+        {"serverTicketRatio", "100", "500", "500", ""},
+        {"serverAlliedTeamRatio", "1", "-1", "1", refusedTo},
+        {"serverAxisTeamRatio", "1", "-2", "1", refusedTo},
+        {"serverAxisTeamRatio", "1", "0", "0", ""},
+        {"serverSoldierFriendlyFire", "100", "500", "100", " is stored as 100: it lies in 0 to 100\n"},
+        {"serverSoldierFriendlyFire", "100", "-5", "0", " is stored as 0: it lies in 0 to 100\n"},
+        {"serverSoldierFriendlyFire", "100", "30", "30", ""},
+        {"serverVehicleFriendlyFire", "100", "150", "100", " is stored as 100: it lies in 0 to 100\n"},
+        {"serverSoldierFriendlyFireOnSplash", "100", "250", "100", " is stored as 100: it lies in 0 to 100\n"},
+        {"serverVehicleFriendlyFireOnSplash", "100", "-1", "0", " is stored as 0: it lies in 0 to 100\n"},
+    };
+    for (const auto& row : rows) {
+        ASSERT_EQ(set(row.command, row.before), "") << row.command;
+        WarningCapture warnings;
+        EXPECT_EQ(set(row.command, row.value), "") << row.command << " " << row.value;
+        EXPECT_EQ(get(row.command), row.stored) << row.command << " " << row.value;
+        EXPECT_EQ(WarningCapture::text(), row.line.empty() ? std::string()
+                                                           : "game." + std::string(row.command) + " " + row.value +
+                                                                 row.line)
+            << row.command << " " << row.value;
+    }
+    // The settings script goes through the same commands.
+    TempDir::put(kScript, "game.serverGameTime -1\ngame.serverSoldierFriendlyFire 500\n");
+    WarningCapture warnings;
+    setup.loadServerSettings();
+    EXPECT_EQ(get("serverGameTime"), "0"); // the default the load starts from
+    EXPECT_EQ(get("serverSoldierFriendlyFire"), "100");
+    EXPECT_EQ(warnings.text(), "game.serverGameTime -1 refused: it lies in 0 to 71582788\n"
+                               "game.serverSoldierFriendlyFire 500 is stored as 100: it lies in 0 to 100\n");
 }
 
 TEST_F(ServerSettingsCommands, ANegativePlayerLimitIsRefusedWithOneWarning)

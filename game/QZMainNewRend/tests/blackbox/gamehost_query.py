@@ -17,7 +17,11 @@ the settings script is refused with one warning: browsers are told the
 default limit, 32. A limit set by the server start-up script, after the
 map took its own, counts from the next map with one warning, and browsers
 are told the limit the map admits by; one above 64 is stored as 64 with a
-warning naming both.
+warning naming both. The rules (in the key-value answer and after the
+status fields) are the ones in force: a round time limit or friendly fire
+set by the start-up script counts from the next map, an administrator's
+change on the running game at once; a negative time is refused and a
+friendly fire above 100 stored as 100, each with one warning.
 """
 import os
 import re
@@ -26,11 +30,14 @@ import socket
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gamehost_run import REPO, Server, free_port_and_offset, free_udp_port  # noqa: E402
+from remote_console_client import RemoteConsole, accepts, wait_until  # noqa: E402
 
 SERVER_NAME = 'Query_Check'
+USER, CONSOLE_PASSWORD = 'operator', 'Op.pass_1'
 
 
 def ask(port, request, timeout=2.0, tries=10):
@@ -61,14 +68,50 @@ def server_keys(answer, ident):
 
 
 def status_fields(answer, count=9):
+    return status_answer(answer, count)[0]
+
+
+def status_answer(answer, count=9):
+    """The status fields and the rules (name/value pairs up to the field of
+    length byte 1) of a status answer."""
     if not answer or answer[:4] != b'EYE1':
         raise AssertionError('status answer does not start with EYE1: %r' % answer[:8])
-    at, out = 4, []
-    for _ in range(count):
+    at = 4
+
+    def field():
+        nonlocal at
+        if at >= len(answer) or answer[at] < 1 or at + answer[at] > len(answer):
+            raise AssertionError('status answer cut short at byte %d' % at)
         n = answer[at] - 1
-        out.append(answer[at + 1:at + 1 + n].decode('latin-1'))
+        text = answer[at + 1:at + 1 + n].decode('latin-1')
         at += 1 + n
-    return out
+        return text
+
+    fields = [field() for _ in range(count)]
+    rules = {}
+    while at < len(answer) and answer[at] != 1:
+        name = field()
+        rules.setdefault(name, field())
+    return fields, rules
+
+
+def rules_told(key_port, status_port):
+    """The time limit and soldier friendly fire of both answers."""
+    ident = b'\x09\x0a\x0b\x0c'
+    keys = server_keys(ask(key_port, b'\xfe\xfd\x00' + ident + b'\xff\x00\x00'), ident)
+    rules = status_answer(ask(status_port, b's'))[1]
+    return ((keys.get('timelimit'), rules.get('timelimit')),
+            (keys.get('soldier_friendly_fire'), rules.get('soldier_friendly_fire')))
+
+
+def wait_told(key_port, status_port, wanted, seconds=30.0):
+    """What both answers tell, once it is `wanted` or `seconds` have passed."""
+    deadline = time.monotonic() + seconds
+    while True:
+        told = rules_told(key_port, status_port)
+        if told == wanted or time.monotonic() > deadline:
+            return told
+        time.sleep(0.2)
 
 
 def write(path, text):
@@ -117,14 +160,19 @@ def game_type_played(exe, level):
 
 def main():
     exe = sys.argv[1]
-    key_port, status_port = free_udp_port(), free_udp_port()
+    key_port, status_port, console_port = free_udp_port(), free_udp_port(), free_udp_port()
     source = tempfile.mkdtemp(prefix='query-mod-')
     demo = os.path.join(source, 'demo')
     shutil.copytree(os.path.join(REPO, 'mods', 'demo'), demo)
-    write(os.path.join(demo, 'settings', 'serverautoexec.con'), 'game.serverMaxPlayers 100\n')
+    write(os.path.join(demo, 'settings', 'serverautoexec.con'),
+          'game.serverMaxPlayers 100\ngame.serverGameTime -1\ngame.serverGameTime 5\n'
+          'game.serverSoldierFriendlyFire 500\n')
+    write(os.path.join(demo, 'settings', 'adminsettings.con'),
+          'admin.enableRemoteConsole %s %s %d\n' % (USER, CONSOLE_PASSWORD, console_port))
     server = Server(exe, demo, 'demo',
                     {'serverName': '"%s"' % SERVER_NAME, 'serverInternet': 1, 'gameSpyPort': key_port,
-                     'ASEPort': status_port, 'serverMaxPlayers': -3})
+                     'ASEPort': status_port, 'serverMaxPlayers': -3, 'serverGameTime': 12,
+                     'serverSoldierFriendlyFire': 40})
     shutil.rmtree(source, ignore_errors=True)
     failures = []
     try:
@@ -158,6 +206,35 @@ def main():
         if (fields[0] != 'qztarvish' or fields[1] != str(server.port) or fields[2] != SERVER_NAME.replace('_', ' ')
                 or fields[8] != '32'):
             failures.append('status fields %r' % fields)
+        # The map runs 12 minutes at 40 % friendly fire, whatever the start-up
+        # script set for the next map; an administrator's change counts at once.
+        told = rules_told(key_port, status_port)
+        if told != (('12', '12'), ('40%', '40%')):
+            failures.append('the rules told are %r, not the map\'s 12 minutes and 40 %%' % (told,))
+        for line in ('game.serverGameTime -1 refused: it lies in 0 to 71582788',
+                     'game.serverSoldierFriendlyFire 500 is stored as 100: it lies in 0 to 100'):
+            if server.output.count(line) != 1:
+                failures.append('no one warning %r' % line)
+        if not wait_until(lambda: accepts(console_port)):
+            raise AssertionError('the remote console did not open')
+        admin = RemoteConsole(console_port)
+        if admin.login(USER, CONSOLE_PASSWORD) != 1:
+            raise AssertionError('the remote console refused the login')
+        admin.run('admin.timeLimit 300')
+        admin.run('admin.soldierFFRatio 0.5')
+        told = wait_told(key_port, status_port, (('5', '5'), ('50%', '50%')))
+        if told != (('5', '5'), ('50%', '50%')):
+            failures.append('after admin.timeLimit 300 and admin.soldierFFRatio 0.5 the rules told are %r' % (told,))
+        admin.run('admin.timeLimit -5')
+        admin.run('admin.votingTime -5')
+        admin.close()
+        for line in ('admin.timeLimit -5 refused: it lies in 0 to 2147483647',
+                     'admin.votingTime -5 refused: it is 0 or more'):
+            if server.wait_for_output(line, 30.0) < 0:
+                failures.append('no warning %r' % line)
+        told = rules_told(key_port, status_port)
+        if told[0] != ('5', '5'):
+            failures.append('the refused admin.timeLimit -5 changed the time limit told: %r' % (told,))
         if shutil.which('quakestat'):
             out = subprocess.run(['quakestat', '-raw', ',', '-gs2', '127.0.0.1:%d' % key_port],
                                  capture_output=True, text=True, timeout=30).stdout
