@@ -362,6 +362,8 @@ public:
     void storeBanList();
     void initAdminSettings();
     void loadAdminSettings();
+    // One warning when the script holding the passwords is readable by others.
+    void warnWhenReadableByOthers(const std::string& script);
     void saveAdminSettings();
     void enableRemoteConsole(const std::string& user, const std::string& password, int port);
     bool disableRemoteConsole();
