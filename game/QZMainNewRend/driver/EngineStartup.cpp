@@ -317,8 +317,10 @@ void Setup::keepPreviousEngineLog(int folder)
     // crash is not pushed out by the maps after it.
     const std::string name = diskPath(m_logFileName);
     struct stat status;
+    // Only a log of the server's own: a link or a second name of another
+    // file stays where it is, and the opening refuses it with its warning.
     if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_size == 0)
+        status.st_nlink != 1 || status.st_size == 0)
         return;
     const std::string previous = previousEngineLogName(name);
     if (::renameat(folder, name.c_str(), folder, previous.c_str()) != 0)
