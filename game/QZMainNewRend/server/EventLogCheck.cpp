@@ -57,38 +57,40 @@ bool deflatedIsWhole(uint64_t size, const EventLogReader& read)
     std::vector<unsigned char> in(16384), out(16384);
     std::string tail;
     uint64_t offset = 0, inflated = 0;
-    int result = Z_OK;
-    bool told = false, whole = false;
-    while (!told) {
-        if (stream.avail_in == 0) {
+    // A call that filled the output may hold more of it: it is called again
+    // before more input is read.
+    bool wantsInput = true;
+    bool whole = false;
+    for (;;) {
+        if (stream.avail_in == 0 && wantsInput) {
             const long got = offset < size ? read(offset, in.data(), in.size()) : 0;
-            if (got <= 0 || static_cast<size_t>(got) > in.size()) {
-                told = true; // the stream stops short of its end
-                break;
-            }
+            if (got <= 0 || static_cast<size_t>(got) > in.size())
+                break; // the stream stops short of its end
             offset += static_cast<uint64_t>(got);
             stream.next_in = in.data();
             stream.avail_in = static_cast<uInt>(got);
         }
         stream.next_out = out.data();
         stream.avail_out = static_cast<uInt>(out.size());
-        result = inflate(&stream, Z_NO_FLUSH);
+        const int result = inflate(&stream, Z_NO_FLUSH);
         const size_t produced = out.size() - stream.avail_out;
         inflated += produced;
         tail.append(reinterpret_cast<const char*>(out.data()), produced);
         if (tail.size() > kTailSize)
             tail.erase(0, tail.size() - kTailSize);
         if (result == Z_STREAM_END) {
-            told = true;
             whole = endsWithEndTag(tail);
-        } else if (result != Z_OK && result != Z_BUF_ERROR) {
-            told = true; // damaged: not what a closed writer leaves
-        } else if (inflated > kLargestInflated) {
-            told = true;
-            whole = true;
-        } else if (result == Z_BUF_ERROR && stream.avail_in != 0) {
-            told = true;
+            break;
         }
+        if (result != Z_OK && result != Z_BUF_ERROR)
+            break; // damaged: not what a closed writer leaves
+        if (result == Z_BUF_ERROR && stream.avail_in != 0)
+            break; // no progress with input and room left
+        if (inflated > kLargestInflated) {
+            whole = true;
+            break;
+        }
+        wantsInput = stream.avail_out != 0;
     }
     inflateEnd(&stream);
     return whole;

@@ -78,6 +78,8 @@ TEST(EventLogCheck, TellsWholeLogsFromOnesCutShort)
         {"plain, empty", "", false, false},
         {"deflated, whole", deflated(kWhole), true, true},
         {"deflated, a long log", deflated(long_events + "</qz:round>\n</qz:log>\n"), true, true},
+        // The last bytes of the stream give far more text than one buffer.
+        {"deflated, a long run at the end", deflated(kHead + std::string(200000, ' ') + "</qz:log>\n"), true, true},
         {"deflated, stream cut short", deflated(kWhole).substr(0, deflated(kWhole).size() - 6), true, false},
         {"deflated, stream ended on an unterminated text", deflated(kHead), true, false},
         {"deflated, damaged", damaged, true, false},
