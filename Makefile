@@ -130,24 +130,31 @@ run-folder: run-programs
 # Removes the build folders, but never the run folder $(RUN_DIR): its
 # settings (join password, map list, ban list), logs and process id file
 # are the operator's. A build folder that holds it loses everything else.
-# While a server runs in $(RUN_DIR) (it holds the lock on its process id
-# file, as make run checks) nothing is removed: its restart between maps
-# starts the program file again.
+# A server in $(RUN_DIR) runs on: its restart between maps starts the
+# running program again, not the file. While a server runs in a folder
+# make clean would remove (another run folder inside a build folder: it
+# holds the lock on its process id file, as make run checks), nothing is
+# removed.
 clean:
-	@pid_file="$(RUN_DIR)/mods/demo/qztarvish.pid"; \
-	if [ -f "$$pid_file" ] && [ ! -L "$$pid_file" ]; then \
-	  flock -n -E 75 "$$pid_file" true 2>/dev/null; status=$$?; \
-	  if [ $$status = 75 ]; then \
-	    first=$$(head -n 1 "$$pid_file" 2>/dev/null || true); \
-	    case $$first in '' | *[!0-9]*) who="a server" ;; *) who="a server (process $$first)" ;; esac; \
-	    echo "make clean: $$who runs in $(RUN_DIR) and starts the program again at its next map: $$pid_file is locked; stop it first, nothing was removed" >&2; \
-	    exit 1; \
-	  elif [ $$status != 0 ]; then \
-	    echo "make clean: cannot tell whether a server runs in $(RUN_DIR): $$pid_file cannot be opened; nothing was removed" >&2; \
-	    exit 1; \
-	  fi; \
-	fi; \
-	run="$(abspath $(RUN_DIR))"; \
+	@run="$(abspath $(RUN_DIR))"; \
+	for folder in $(abspath $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(BENCH_DIR) $(FUZZ_DIR)); do \
+	  [ -d "$$folder" ] && [ ! -L "$$folder" ] || continue; \
+	  RUN="$$run" find "$$folder" -name qztarvish.pid -type f -exec sh -c ' \
+	    for pid_file; do \
+	      case "$$pid_file" in "$$RUN"/*) continue ;; esac; \
+	      flock -n -E 75 "$$pid_file" true 2>/dev/null; status=$$?; \
+	      where=$$(dirname "$$pid_file"); \
+	      if [ $$status = 75 ]; then \
+	        first=$$(head -n 1 "$$pid_file" 2>/dev/null || true); \
+	        case $$first in "" | *[!0-9]*) who="a server" ;; *) who="a server (process $$first)" ;; esac; \
+	        echo "make clean: $$who runs in $$where, which make clean would remove: $$pid_file is locked; stop it first, nothing was removed" >&2; \
+	        exit 1; \
+	      elif [ $$status != 0 ]; then \
+	        echo "make clean: cannot tell whether a server runs in $$where: $$pid_file cannot be opened; nothing was removed" >&2; \
+	        exit 1; \
+	      fi; \
+	    done' sh {} + || exit 1; \
+	done; \
 	for folder in $(abspath $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(BENCH_DIR) $(FUZZ_DIR)); do \
 	  [ -e "$$folder" ] || [ -L "$$folder" ] || continue; \
 	  case "$$run/" in \

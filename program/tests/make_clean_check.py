@@ -12,11 +12,12 @@ checkout is touched), with the run folder where make run puts it
 folder. Each time the run folder keeps every file and its bytes; everything
 else of the build folders is gone, and nothing beside them.
 
-While a process holds the lock on the run folder's process id file, as a
-running server does (here a stand-in that only holds it), make clean fails
-with one line naming that process and removes nothing: the server's restart
-between maps starts the program file again. Once the lock is let go, it
-cleans as ever.
+While a process holds the lock on the process id file of another run
+folder inside a build folder, as a running server does (here a stand-in
+that only holds it), make clean fails with one line naming that process and
+removes nothing; once the lock is let go, it cleans as ever. A server of
+the run folder itself does not stop it: the folder stays, and the server's
+restart between maps starts the running program, not its file.
 """
 import os
 import shutil
@@ -98,14 +99,19 @@ def make_clean(checkout, run, builds):
     return subprocess.run(arguments, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
 
-def refused_while_a_server_runs(checkout, work):
+def while_a_server_runs(checkout, work, held_below, said):
+    """A stand-in holds the lock of the process id file below `held_below`:
+    make clean refuses with one line, or, with `said` None (the run folder,
+    which stays), cleans while it holds it."""
     builds = {key: os.path.join(work, name) for key, name in
               (('BUILD_DIR', 'build'), ('SANITIZE_DIR', 'build-sanitize'), ('TSAN_DIR', 'build-tsan'),
                ('BENCH_DIR', 'build-bench'), ('FUZZ_DIR', 'build-fuzz'))}
     run = os.path.join(work, 'build', 'run')
+    held = os.path.join(work, held_below)
     for folder in builds.values():
         write(os.path.join(folder, 'program', 'gamehost'), 'program')
-    pid_file = os.path.join(run, 'mods', 'demo', 'qztarvish.pid')
+    write(os.path.join(run, 'mods', 'demo', 'qztarvish.pid'), '-1')
+    pid_file = os.path.join(held, 'mods', 'demo', 'qztarvish.pid')
     write(pid_file, '')
     holder = subprocess.Popen([sys.executable, '-c', HOLDER, pid_file], stdin=subprocess.PIPE,
                               stdout=subprocess.PIPE, text=True)
@@ -113,10 +119,18 @@ def refused_while_a_server_runs(checkout, work):
         check(holder.stdout.readline().strip() == 'locked', 'the stand-in holds the process id file\'s lock')
         before = files_below(work)
         done = make_clean(checkout, run, builds)
+        if said is None:
+            kept = files_below(run)
+            check(done.returncode == 0, '%s: make clean succeeds while the run folder\'s server runs: %s' %
+                  (held_below, done.stderr))
+            check(not os.path.exists(os.path.join(work, 'build', 'program')), 'it removes the program')
+            check(files_below(run) == kept and holder.poll() is None,
+                  'and keeps the run folder; its server runs on (its restart starts the running program)')
+            return
         check(done.returncode != 0, 'make clean fails while the lock is held (status %d)' % done.returncode)
         own = [line for line in done.stderr.splitlines() if line.startswith('make clean:')]
-        check(len(own) == 1 and 'a server (process %d) runs in %s' % (holder.pid, run) in own[0] and
-              'nothing was removed' in own[0], 'one line names the process: %r' % done.stderr)
+        check(len(own) == 1 and ('a server (process %d) runs in ' % holder.pid) + said % held in own[0] and
+              'nothing was removed' in own[0], '%s: one line names the process: %r' % (held_below, done.stderr))
         check(done.stdout == '', 'and nothing else is said: %r' % done.stdout)
         check(files_below(work) == before, 'every file of the build and run folders stays')
     finally:
@@ -125,7 +139,7 @@ def refused_while_a_server_runs(checkout, work):
     done = make_clean(checkout, run, builds)
     check(done.returncode == 0, 'with the lock let go make clean succeeds: %s' % done.stderr)
     check(not os.path.exists(os.path.join(work, 'build', 'program')), 'and removes the program')
-    check(os.path.isfile(pid_file), 'and keeps the run folder')
+    check(os.path.isfile(os.path.join(run, 'mods', 'demo', 'qztarvish.pid')), 'and keeps the run folder')
 
 
 def main():
@@ -136,11 +150,16 @@ def main():
             cleans_around(checkout, work, run_below)
         finally:
             shutil.rmtree(work, ignore_errors=True)
-    work = tempfile.mkdtemp(prefix='make-clean-')
-    try:
-        refused_while_a_server_runs(checkout, work)
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
+    # The run folder, and another one that make clean would remove with its
+    # build folder (a server started with RUN_DIR=build/run2).
+    for held_below, said in (('build/run', None),
+                             ('build/run2', '%s/mods/demo, which make clean would remove'),
+                             ('build-bench/srv/run', '%s/mods/demo, which make clean would remove')):
+        work = tempfile.mkdtemp(prefix='make-clean-')
+        try:
+            while_a_server_runs(checkout, work, held_below, said)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
     print('1 passed, 0 failed')
     return 0
 

@@ -2,11 +2,19 @@
 // remote administration password, vote settings) and the switch of the
 // remote console.
 
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdio>
+
 #include "console/Console.h"
+#include "core/diagnostics/Debug.h"
+#include "core/strings/StringUtils.h"
 #include "core/console/ConsoleObjects.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZMainNewRend/server/SettingsScripts.h"
 #include "game/objects/services/IGame.h"
+#include "io/files/UnixFileSystem.h"
 
 namespace vorn::qz {
 
@@ -19,9 +27,26 @@ void Setup::initAdminSettings()
 void Setup::loadAdminSettings()
 {
     initAdminSettings();
+    const std::string script = getValidLoadSettingsDir("Settings/AdminSettings.con");
+    warnWhenReadableByOthers(script);
     if (mox2::io::mainConsole)
-        mox2::io::mainConsole->run(getValidLoadSettingsDir("Settings/AdminSettings.con"), true, "", "", "", "", "",
-                                   "", "", "", mox2::io::Console::result_string);
+        mox2::io::mainConsole->run(script, true, "", "", "", "", "", "", "", "", mox2::io::Console::result_string);
+}
+
+void Setup::warnWhenReadableByOthers(const std::string& script)
+{
+    // The start-up makes the settings files it owns private; one it cannot
+    // (another user's, root's) is only told, never changed.
+    const std::string path = mox2::io::UnixFileSystem::fixFileName(script);
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || (status.st_mode & (S_IRGRP | S_IROTH)) == 0)
+        return;
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned int>(status.st_mode & 07777));
+    const std::string shown = mox2::printableText(path, PATH_MAX);
+    mox2::Debug(mox2::DT_Warning, "gamehost", __LINE__, "")
+        << shown << " holds the remote administration passwords and is readable by other users (mode " << mode
+        << "): make it private, chmod 600 " << shown;
 }
 
 namespace {

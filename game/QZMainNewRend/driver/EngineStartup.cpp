@@ -32,6 +32,7 @@
 #include "game/Matchmaking/Matchmaking.h"
 #include "game/QZMainNewRend/driver/MultiplayerLobby.h"
 #include "game/QZMainNewRend/driver/Setup.h"
+#include "game/QZMainNewRend/server/EventLogCheck.h"
 #include "game/QZMainNewRend/server/EventLogger.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "game/QZSpawnSystem/QZSpawnPointManager.h"
@@ -300,12 +301,41 @@ bool Setup::initTime()
     return true;
 }
 
+static std::string previousEngineLogName(const std::string& name)
+{
+    const std::string extension = ".log";
+    if (name.size() >= extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+        return name.substr(0, name.size() - extension.size()) + "-previous" + extension;
+    return name + "-previous";
+}
+
+void Setup::keepPreviousEngineLog(int folder)
+{
+    // A start that is no restart between maps follows a server that was
+    // stopped, killed or crashed: its last map's log is kept, one generation.
+    // A restart between maps empties the log as ever, so that the log of a
+    // crash is not pushed out by the maps after it.
+    const std::string name = diskPath(m_logFileName);
+    struct stat status;
+    // Only a log of the server's own: a link or a second name of another
+    // file stays where it is, and the opening refuses it with its warning.
+    if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_nlink != 1 || status.st_size == 0)
+        return;
+    const std::string previous = previousEngineLogName(name);
+    if (::renameat(folder, name.c_str(), folder, previous.c_str()) != 0)
+        warnLine("The previous engine log " + m_engineLogPath + " cannot be kept as " + previous + ": " +
+                 std::strerror(errno));
+}
+
 void Setup::openEngineLog()
 {
     m_engineLogPath = diskPath(getCurrentModPath() + "Logs/" + m_logFileName);
     std::string reason;
     const int folder =
         openFolderBelow(diskPath(getCurrentModPath()), diskPath("Logs"), CreateFolders::All, reason, &m_createdFolders);
+    if (folder >= 0 && !m_restartFlag)
+        keepPreviousEngineLog(folder);
     const int fd = folder < 0 ? -1 : openRegularFileAt(folder, diskPath(m_logFileName), m_engineLogPath, 0644, reason);
     if (folder >= 0)
         ::close(folder);
@@ -433,6 +463,14 @@ bool Setup::initWorld()
                 storeMaplist(next);
         }
         const ServerSettings& s = m_serverSettings;
+        if (s.m_eventLogging && !m_eventLogger) {
+            // Before this process's own log is the newest.
+            const std::string left = unterminatedEventLog(
+                m_overlayPath.empty() ? m_currentModPath : m_overlayPath, s.m_serverPort);
+            if (!left.empty())
+                warnLine("The event log " + mox2::printableText(left, PATH_MAX) +
+                         " is unterminated: the server that wrote it ended without closing it (killed or crashed)");
+        }
         if (s.m_eventLogging && !m_eventLogger)
             m_eventLogger = openEventLog(m_overlayPath.empty() ? m_currentModPath : m_overlayPath, s.m_serverPort,
                                          s.m_eventLogCompression, std::time(nullptr));

@@ -281,6 +281,10 @@ void Setup::restartExe(std::string extraArguments, std::string modName, bool)
     list.push_back(nullptr);
     // The new program starts with an empty queue of its own.
     flushStandardError();
+    // The running program itself, even when its file was since removed or
+    // replaced (a rebuild, make clean); argv[0] keeps the path it was started
+    // by. Without /proc, the path.
+    execFunction("/proc/self/exe", list.data());
     execFunction(executable.c_str(), list.data());
     const int error = errno;
 

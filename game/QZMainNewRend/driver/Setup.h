@@ -136,6 +136,7 @@ public:
     // Opens the engine log below the current mod path, created or emptied;
     // a log that cannot be opened gives one warning.
     void openEngineLog();
+    void keepPreviousEngineLog(int folder);
     // After a failed start-up: removes the process id file this process
     // holds and the folders it created, with the log inside them.
     void discardStartupFiles();
@@ -362,6 +363,8 @@ public:
     void storeBanList();
     void initAdminSettings();
     void loadAdminSettings();
+    // One warning when the script holding the passwords is readable by others.
+    void warnWhenReadableByOthers(const std::string& script);
     void saveAdminSettings();
     void enableRemoteConsole(const std::string& user, const std::string& password, int port);
     bool disableRemoteConsole();

@@ -2,6 +2,9 @@
 // lines, what is left out because it cannot be written safely, the reading
 // back through the `admin` commands, and the remote console switch.
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <filesystem>
 
 #include "SettingsScriptSupport.h"
@@ -167,4 +170,35 @@ TEST_F(AdminScripts, AdministrationSettingsReadBack)
     setup.loadAdminSettings();
     EXPECT_FALSE(setup.m_remoteAdminEnabled);
     EXPECT_FALSE(setup.m_remoteConsoleEnabled);
+}
+
+TEST_F(AdminScripts, APasswordScriptReadableByOthersIsToldAtEveryLoad)
+{
+    standin::GameServer server;
+    const struct {
+        unsigned mode;
+        bool told;
+    } cases[] = {{0600, false}, {0400, false}, {0700, false}, {0640, true}, {0604, true}, {0644, true}, {0660, true}};
+    for (const auto& c : cases) {
+        TempDir::put(kAdmin, "admin.enableRemoteAdmin Gate_42\n");
+        ASSERT_EQ(::chmod(kAdmin, c.mode), 0);
+        WarningCapture warnings;
+        setup.loadAdminSettings();
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", c.mode);
+        const std::string line = std::string(kAdmin) +
+                                 " holds the remote administration passwords and is readable by other users (mode " +
+                                 mode + "): make it private, chmod 600 " + kAdmin + "\n";
+        EXPECT_EQ(warnings.text(), c.told ? line : "") << mode;
+        // Told, never changed: the file may be another user's.
+        struct stat status;
+        ASSERT_EQ(::stat(kAdmin, &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, c.mode);
+        EXPECT_TRUE(setup.m_remoteAdminEnabled) << mode << ": the script still runs";
+    }
+    // A missing script is nothing to tell.
+    std::filesystem::remove(kAdmin);
+    WarningCapture warnings;
+    setup.loadAdminSettings();
+    EXPECT_EQ(warnings.text(), "");
 }

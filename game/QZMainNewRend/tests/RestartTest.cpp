@@ -64,6 +64,16 @@ int failingExec(const char*, char* const[])
     return -1;
 }
 
+// A system without /proc: only the program's path can be started.
+int execWithoutProc(const char* path, char* const arguments[])
+{
+    if (std::string(path).rfind("/proc/", 0) == 0) {
+        errno = ENOENT;
+        return -1;
+    }
+    return recordExec(path, arguments);
+}
+
 class Restart : public drivertest::SettingsScriptTest {
 protected:
     void SetUp() override
@@ -118,7 +128,8 @@ TEST_F(Restart, ReplacesTheProcessWithTheTableOfArgumentsAndNoInheritedFiles)
         file.getStream()->addRef(); // still open at the restart
     });
     ASSERT_EQ(status, 0) << TempDir::get("stderr.txt");
-    EXPECT_EQ(recordLines("path"), (std::vector<std::string>{"/opt/gamehost/bin/gamehost"}));
+    // The running program itself, whatever became of its file since.
+    EXPECT_EQ(recordLines("path"), (std::vector<std::string>{"/proc/self/exe"}));
     EXPECT_EQ(recordLines("arg"),
               (std::vector<std::string>{"/opt/gamehost/bin/gamehost", "+game", "demo", "+restart 1", "+dedicated 1",
                                         "+config", "Mine.con", "+statusMonitor", "0", "+overlayPath", "---",
@@ -196,6 +207,15 @@ TEST_F(Restart, AStopAskedBeforeTheReplacementEndsTheProcessInOrderInstead)
         EXPECT_EQ(TempDir::get("s/settings/adminsettings.con"), drivertest::golden("adminsettings-plain.con"))
             << c.what << ": the settings are saved";
     }
+}
+
+TEST_F(Restart, WithoutProcTheProgramIsStartedByItsPath)
+{
+    ASSERT_EQ(restartInChild("", execWithoutProc), 0) << TempDir::get("stderr.txt");
+    EXPECT_EQ(recordLines("path"), (std::vector<std::string>{"/opt/gamehost/bin/gamehost"}));
+    const std::vector<std::string> arguments = recordLines("arg");
+    ASSERT_FALSE(arguments.empty());
+    EXPECT_EQ(arguments[0], "/opt/gamehost/bin/gamehost");
 }
 
 TEST_F(Restart, AFailedReplacementSaysWhyAndEndsWithOne)
