@@ -513,7 +513,10 @@ void NetServer::_updateConnections(int* id)
             storeConnectionEvent(cid, PRTimeOut);
         }
         const uint32_t timeOut = state == ConnectionState::Accepting ? waitingTimeOut() : m_connectionTimeOut;
-        if (isAcceptingOrConnected(state) && timeIsBefore(c->getLastReceiveTime() + timeOut, time)) {
+        // A client that pings but has acknowledged none of its data for as
+        // long is as dead as a silent one.
+        const bool deaf = state == ConnectionState::Connected && c->unacknowledgedFor() > m_connectionTimeOut;
+        if (isAcceptingOrConnected(state) && (deaf || timeIsBefore(c->getLastReceiveTime() + timeOut, time))) {
             *id = cid;
             if (state == ConnectionState::Accepting)
                 _closeConnection(cid, PRTimeOut, "");

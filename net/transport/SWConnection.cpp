@@ -127,11 +127,13 @@ unsigned SWConnection::stageSend(ISocket::Outgoing* out)
 
 PResult SWConnection::finishSend(const ISocket::Outgoing* staged, unsigned count)
 {
+    const uint32_t sentAt = count > 0 ? connectionTime() : 0;
     for (unsigned i = 0; i < count; ++i) {
         if (!staged[i].sent)
             return PRSocketFailed;
         Packet* p = m_sendRing.getFront();
         m_lastSent = static_cast<int32_t>(p->sequence);
+        m_sendTimes[p->sequence & kSequenceMask] = sentAt;
         ++m_packetsSent;
         m_bytesSent += p->size;
         m_sendRing.popFront();
@@ -187,6 +189,15 @@ bool SWConnection::confirmPacket(unsigned acknowledged, uint32_t receivedMask)
         ++m_packetsNotified;
     }
     return m_packetsNotified <= m_packetsSent;
+}
+
+uint32_t SWConnection::unacknowledgedFor() const
+{
+    if (m_packetsSent <= m_packetsNotified)
+        return 0;
+    // Notices come in sequence order, so the oldest one owed follows the
+    // last acknowledged.
+    return connectionTime() - m_sendTimes[(m_lastAcknowledged + 1) & kSequenceMask];
 }
 
 bool SWConnection::getPacketDeliveryStatus(bool& delivered)

@@ -105,6 +105,10 @@ public:
     // Acknowledgements and delivery notices.
     bool confirmPacket(unsigned acknowledged, uint32_t receivedMask);
     bool getPacketDeliveryStatus(bool& delivered);
+    // Milliseconds since the oldest data packet the peer has neither
+    // acknowledged nor reported lost left; 0 when none waits. A peer that
+    // answers pings but takes nothing in keeps this growing.
+    uint32_t unacknowledgedFor() const;
 
     // Receiving. A data datagram from the peer (time: server milliseconds);
     // a malformed one is dropped unread (PRIgnored).
@@ -211,6 +215,9 @@ private:
     vorn::network::ISocket::Address m_peerAddress;
     uint32_t m_clockBase = 0;
     uint32_t m_receivedMask = 0;
+    // When each sequence number last left, by the connection clock: the
+    // window keeps at most 30 of them unacknowledged.
+    uint32_t m_sendTimes[kSequenceMask + 1] = {};
     std::deque<bool> m_deliveryNotices;
     bool m_overflowReported = false;
     bool m_overflowNotice = false;

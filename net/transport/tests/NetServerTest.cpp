@@ -226,6 +226,57 @@ TEST_F(ServerTest, SilentConnectionsTimeOut)
     EXPECT_EQ(server->getNumberOfConnections(), 1u) << "the unacknowledged one is deleted";
 }
 
+// A client that keeps pinging but acknowledges none of its data times out
+// as a silent one does, once its oldest packet owed is the time-out old; one
+// that acknowledges and then idles owes nothing and stays.
+TEST_F(ServerTest, AClientThatAcknowledgesNothingTimesOutAsASilentOneDoes)
+{
+    start();
+    const auto deaf = client(2);
+    const auto idle = client(3);
+    ASSERT_EQ(join(deaf), 0);
+    ASSERT_EQ(join(idle), 1);
+    drain();
+    const auto ping = [this](uint8_t id, unsigned acknowledged, const ISocket::Address& from) {
+        PingRequestPacket p;
+        p.setConnectionId(id);
+        Bytes d = bytesOf(p);
+        stampAcknowledgement(d.data(), acknowledged, acknowledged ? 1u : 0u);
+        deliver(d, from);
+    };
+    unsigned char payload[] = {5, 6};
+    ASSERT_EQ(server->bufferPacket(0, payload, 2, 0), PROk);
+    ASSERT_EQ(server->bufferPacket(1, payload, 2, 0), PROk);
+    ASSERT_EQ(server->send(), PROk);
+    const uint32_t sentAt = g_ms;
+    g_ms += 1000;
+    ping(1, 1, idle);
+    // Pings every 2 s keep both from going silent.
+    while (g_ms + 2000 <= sentAt + 30000) {
+        g_ms += 2000;
+        ping(0, 0, deaf);
+        ping(1, 1, idle);
+        EXPECT_TRUE(drain().empty()) << "at " << g_ms - sentAt << " ms";
+    }
+    g_ms = sentAt + 30000;
+    pass();
+    EXPECT_TRUE(drain().empty()) << "owed for exactly the time-out";
+    g_ms = sentAt + 30001;
+    ping(0, 0, deaf);
+    EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{0, PRTimeOut}}));
+    pass();
+    EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{0, PRTimeOut}})) << "again at every pass";
+    EXPECT_EQ(server->closeConnection(0, 10, ""), PROk);
+
+    // The idle client stays as long as it is heard.
+    for (int i = 0; i < 30; ++i) {
+        g_ms += 2000;
+        ping(1, 1, idle);
+    }
+    EXPECT_TRUE(drain().empty());
+    EXPECT_EQ(server->getConnectionState(1), ConnectionState::Connected);
+}
+
 TEST_F(ServerTest, AClientsDisconnectReasonIsPassedOnOnlyWhenItIsNotTheTransportsOwn)
 {
     struct Case {

@@ -144,6 +144,53 @@ TEST(SWConnection, AcknowledgementsBecomeOrderedNotices)
     EXPECT_FALSE(c.confirmPacket(6, 1)) << "the peer acknowledges a packet never sent";
 }
 
+// The age of what the peer owes is that of the oldest packet neither
+// acknowledged nor reported lost: an acknowledgement of a later one does not
+// make an older one young, and a notice, delivered or lost, settles it.
+TEST(SWConnection, UnacknowledgedDataAgesFromTheOldestPacketOwed)
+{
+    g_now = 0xFFFFF000u; // the clock wraps while packets are owed
+    Connection c;
+    FakeSocket socket;
+    const auto p = payload(3);
+    EXPECT_EQ(c.unacknowledgedFor(), 0u) << "nothing sent";
+    for (int i = 0; i < 3; ++i)
+        c.addPacketToSendBuffer(p.data(), 3);
+    c.send(&socket); // 1-3
+    g_now += 1000;
+    EXPECT_EQ(c.unacknowledgedFor(), 1000u);
+    for (int i = 0; i < 2; ++i)
+        c.addPacketToSendBuffer(p.data(), 3);
+    c.send(&socket); // 4-5
+    g_now += 5000;
+    EXPECT_TRUE(c.confirmPacket(2, 0b11));
+    EXPECT_EQ(c.unacknowledgedFor(), 6000u) << "3 left with 1 and 2";
+    c.confirmPacket(2, 0b11);
+    EXPECT_EQ(c.unacknowledgedFor(), 6000u) << "the same acknowledgement again";
+    c.confirmPacket(3, 0b1);
+    EXPECT_EQ(c.unacknowledgedFor(), 5000u) << "4 left with 5";
+    c.confirmPacket(5, 0b00);
+    EXPECT_EQ(c.unacknowledgedFor(), 0u) << "reported lost: owed no more";
+    g_now += 40000;
+    EXPECT_EQ(c.unacknowledgedFor(), 0u) << "idle with nothing owed";
+
+    // Around the sequence wrap, each packet acknowledged as it goes.
+    for (unsigned s = 6; s < 70; ++s) {
+        c.addPacketToSendBuffer(p.data(), 3);
+        c.send(&socket);
+        g_now += 10;
+        c.confirmPacket(s & kSequenceMask, 1);
+    }
+    EXPECT_EQ(c.unacknowledgedFor(), 0u);
+    c.addPacketToSendBuffer(p.data(), 3);
+    c.send(&socket); // 70, numbered 6 again
+    g_now += 700;
+    EXPECT_EQ(c.unacknowledgedFor(), 700u);
+    EXPECT_FALSE(c.confirmPacket(8, 0b111)) << "two never sent";
+    EXPECT_EQ(c.unacknowledgedFor(), 0u) << "nothing is owed beyond what was sent";
+    g_now = 0;
+}
+
 TEST(SWConnection, ReceivedSequencesAndTheMask)
 {
     Connection c;
