@@ -64,8 +64,7 @@ void StrategicObject::randomizePos(int side, float scale, mox2::Vec2& out)
         return;
     const mox2::Pos2& p = m_position[side - 1];
     // x is drawn before y. A scale below 1 narrows the draw from the low
-    // corner only, so the points lean that way; the level places each
-    // side's areas with that in mind.
+    // corner only, so the points lean that way, alike for both sides.
     const float x = getXExtent(side);
     const float r1 = mox2::uniformFromRaw(mox2::Rand.getRaw());
     out.x = p.x + x * r1 * scale - x * 0.5f;
