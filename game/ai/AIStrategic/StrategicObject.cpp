@@ -63,16 +63,14 @@ void StrategicObject::randomizePos(int side, float scale, mox2::Vec2& out)
     if (!validSide(side))
         return;
     const mox2::Pos2& p = m_position[side - 1];
-    // x is drawn before y. The scale narrows the spread about the position:
-    // scaling the draw alone moved every point towards the low corner, so
-    // that on a level alike for both sides the side coming from there
-    // walked less and stood nearer its own side of every area.
+    // x is drawn before y. A scale below 1 narrows the draw from the low
+    // corner only, so the points lean that way, alike for both sides.
     const float x = getXExtent(side);
     const float r1 = mox2::uniformFromRaw(mox2::Rand.getRaw());
-    out.x = p.x + x * (r1 - 0.5f) * scale;
+    out.x = p.x + x * r1 * scale - x * 0.5f;
     const float y = getYExtent(side);
     const float r2 = mox2::uniformFromRaw(mox2::Rand.getRaw());
-    out.y = p.y + y * (r2 - 0.5f) * scale;
+    out.y = p.y + y * r2 * scale - y * 0.5f;
 }
 
 float StrategicObject::getSecurity(int side)

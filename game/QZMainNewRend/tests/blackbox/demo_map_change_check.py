@@ -255,7 +255,8 @@ def main():
         return 2
     tdm_minutes = int(sys.argv[4]) if len(sys.argv) >= 5 else TDM_MINUTES
     walkers = int(sys.argv[5]) if len(sys.argv) == 6 else 0
-    settings = dict(settings_for('conquest'), serverGameTime=tdm_minutes, serverTicketRatio=HALF_TICKETS)
+    settings = dict(settings_for('conquest'), serverGameTime=tdm_minutes, serverTicketRatio=HALF_TICKETS,
+                    serverNumberOfRounds=1)
     return play_on_ai_host(sys.argv[1], sys.argv[2], run_check(sys.argv[3], tdm_minutes, walkers), settings,
                            keep_ai_level=True)
 

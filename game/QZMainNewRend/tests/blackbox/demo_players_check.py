@@ -8,8 +8,10 @@ A server with players must play as one without them.
 
   demo_players_check.py <gamehost> <demo_path_maps> conquest|tdm|long
 
-conquest: the copy plays one conquest round of at most 5 minutes on its
-full tickets, which the bleed of a held Crossroads ends in some four. tdm:
+conquest: the copy plays two conquest rounds of at most 5 minutes each on
+its full tickets, which the bleed of a held Crossroads ends in some four;
+the kills are counted over both, as one round holds too few of them for a
+bound (5 to 12, and a sound run now and then under it). tdm:
 the copy's map list starts with team deathmatch, and the map's first round,
 of at most 4 minutes, is watched (a map change replaces the server's
 process and sends every client away, so the first round of a map is
@@ -27,9 +29,11 @@ sets lies well outside what sound builds do under CI's load.
   ends (the game status machine, the round clock).
 - kills (conquest, long): kills of a bot by a bot of the other team a
   minute of round time, at least 0.5 (sound builds: 1.12 to 2.83 in 49
-  long runs, 1.95 over all of them; 1.19 to 2.8 in 20 single rounds under
-  CI's load). Fault: bots that do not fight (a fire plan or trigger that
-  never fires has none).
+  long runs, 1.95 over all of them; in 32 single rounds under CI's load,
+  16 checks at once on the sanitizer build, 0.95 to 3.14, 1.90 at the
+  median, 4 to 15 kills a round, and 0.40 once in 32 before: so the
+  conquest mode counts two rounds). Fault: bots that do not fight (a fire
+  plan or trigger that never fires has none).
 - friendly fire: no bot kills a team mate; every team kill is printed with
   its event (weapon, places). Fault: the line-of-fire test that spares
   mates (a bot fires through or bursts a shell on his own side).
@@ -40,7 +44,8 @@ sets lies well outside what sound builds do under CI's load.
   180 s; his spawn, his death, a vehicle or the round's end end a stay.
   Sound builds stood so at most 40.6 s, and 10 s at the median of their
   longest, in 40 single rounds under CI's load (20 a mode, 16 checks at
-  once on the sanitizer build), and at most 38.7 s in 5 long runs; a bot
+  once on the sanitizer build), at most 29.0 s (9.8 s at the median) in
+  64 more (32 a mode), and at most 38.7 s in 5 long runs; a bot
   whose path is not followed stands the whole round (239-300 s). A bot who stays on one
   spot while he fires, or while an enemy is within his reach, fights; one
   who stood all along (from 15 s into his stay, as a point takes 11 s to
@@ -53,7 +58,8 @@ sets lies well outside what sound builds do under CI's load.
 - kill gaps (tdm): the first round has a kill. Fault: a deathmatch in
   which bots do not fight (none when the trigger is never pressed). The
   longest time without a kill, from the round's start to its end, is a
-  figure: sound builds went up to 119 s in 20 rounds under CI's load.
+  figure: sound builds went up to 119 s in 20 rounds under CI's load, and
+  54 to 120 s (67.5 s at the median, 3 to 16 kills a round) in 32 more.
 - the stander (long): bots kill the player standing at his camp in at most
   one life in ten (at least one allowed); a single round prints the
   figure only. Fault: a camp within a bot's reach.
@@ -85,7 +91,7 @@ MODES = {
     # kills: the least kills of bots by bots of the other team a minute.
     # still: the longest a bot on foot may stand, in s; stander: whether
     # the standing player's deaths at his camp fail the run.
-    'conquest': {'rounds': 1, 'time': 5, 'ratio': 100, 'kills': 0.5, 'still': 180.0, 'stander': False},
+    'conquest': {'rounds': 2, 'time': 5, 'ratio': 100, 'kills': 0.5, 'still': 180.0, 'stander': False},
     'tdm': {'rounds': 1, 'time': 4, 'ratio': 100, 'kills': None, 'still': 180.0, 'stander': False},
     'long': {'rounds': 3, 'time': 5, 'ratio': 100, 'kills': 0.5, 'still': 180.0, 'stander': True},
 }

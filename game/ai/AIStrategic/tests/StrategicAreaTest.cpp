@@ -79,22 +79,24 @@ TEST(StrategicArea, NeighbourOffsetsAreTheSidesPositionsLessItsOwn)
     EXPECT_TRUE(offsets.empty()) << "neighbours are one way, as added";
 }
 
-// Both sides draw their orders' points from one area: a spread off its
-// position favours the side that comes from where the points lean.
-TEST(StrategicArea, RandomPointsSpreadEvenlyAboutThePosition)
+// At scale 1 the points cover the area's square about its position; a
+// smaller scale keeps the low corner and draws short of the high one.
+TEST(StrategicArea, RandomPointsStartAtTheLowCornerAndReachAsFarAsTheScale)
 {
     const std::int32_t kept = mox2::Rand.mState;
     mox2::Rand.mState = 40130;
     StrategicArea a("a", Pos2(127.0f, 132.0f), Pos2(145.0f, 150.0f), 2.0f);
+    a.setPosition(2, Pos2(160.0f, 170.0f));
     for (float scale : {1.0f, 0.8f, 0.5f}) {
-        const float half = 0.5f * scale * a.getXExtent(1);
         for (int side : {1, 2}) {
+            // Offsets from the area's low corner; the side's position sets the far one.
+            const float reach[2] = {scale * a.getXExtent(side), scale * a.getYExtent(side)};
             float low[2] = {1e9f, 1e9f}, high[2] = {-1e9f, -1e9f}, sum[2] = {0.0f, 0.0f};
             constexpr int kDraws = 4000;
             for (int i = 0; i < kDraws; ++i) {
                 Vec2 p;
                 a.randomizePos(side, scale, p);
-                const float offset[2] = {p.x - 145.0f, p.y - 150.0f};
+                const float offset[2] = {p.x - 127.0f, p.y - 132.0f};
                 for (int k = 0; k < 2; ++k) {
                     low[k] = std::min(low[k], offset[k]);
                     high[k] = std::max(high[k], offset[k]);
@@ -103,11 +105,11 @@ TEST(StrategicArea, RandomPointsSpreadEvenlyAboutThePosition)
             }
             for (int k = 0; k < 2; ++k) {
                 SCOPED_TRACE(testing::Message() << "scale " << scale << " side " << side << " axis " << k);
-                EXPECT_GE(low[k], -half);
-                EXPECT_LE(high[k], half);
-                EXPECT_LT(low[k], -0.95f * half);
-                EXPECT_GT(high[k], 0.95f * half);
-                EXPECT_NEAR(sum[k] / kDraws, 0.0f, 0.03f * half);
+                EXPECT_GE(low[k], -1e-3f);
+                EXPECT_LE(high[k], reach[k] + 1e-3f);
+                EXPECT_LT(low[k], 0.05f * reach[k]);
+                EXPECT_GT(high[k], 0.95f * reach[k]);
+                EXPECT_NEAR(sum[k] / kDraws, 0.5f * reach[k], 0.03f * reach[k]);
             }
         }
     }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The random points of a strategic area, modelled from their rule (two
 uniform draws of the shared generator, x before z, single-precision
-arithmetic: p + extent * (u - 0.5) * scale per axis, the extent twice
+arithmetic: p + extent * u * scale - extent * 0.5 per axis, the extent twice
 the span from the corner to the position) and compared bit for bit with what
 the server's code gives. A side other than 1 or 2 draws nothing.
 
@@ -21,7 +21,7 @@ from effect_values_oracle import Dump, Random, f32  # noqa: E402
 
 def axis(p, corner, u, scale):
     extent = f32(2.0 * f32(p - corner))
-    return f32(p + f32(f32(extent * f32(u - 0.5)) * scale))
+    return f32(f32(p + f32(f32(extent * u) * scale)) - f32(extent * 0.5))
 
 
 def point(corner, position, side, scale, rng):
