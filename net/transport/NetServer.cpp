@@ -936,6 +936,40 @@ bool NetServer::getHoldsReservedPlace(int id, bool& holds)
     return true;
 }
 
+void NetServer::saveLockouts(std::vector<uint8_t>& out)
+{
+    Lock lock(*this);
+    const uint32_t time = now();
+    for (PasswordLockout* table : {&m_lockout, &m_reconnectLockout}) {
+        std::vector<uint8_t> bytes;
+        table->save(bytes, time);
+        ByteWriter(out).u32(static_cast<uint32_t>(bytes.size()));
+        out.insert(out.end(), bytes.begin(), bytes.end());
+    }
+}
+
+bool NetServer::loadLockouts(const uint8_t* data, std::size_t size, uint32_t elapsedMs)
+{
+    Lock lock(*this);
+    const uint32_t time = now();
+    ByteReader in(data, size);
+    const uint32_t passwordSize = in.u32();
+    const uint8_t* passwords = in.bytes(passwordSize);
+    const uint32_t reconnectSize = in.u32();
+    const uint8_t* reconnects = in.bytes(reconnectSize);
+    if (!in.finished())
+        return false;
+    // Both or neither.
+    PasswordLockout password{kPasswordFailures, kPasswordWindow, kPasswordLockOut};
+    PasswordLockout reconnect{kReconnectFailures, kReconnectLockOut, kReconnectLockOut};
+    if (!password.load(passwords, passwordSize, time, elapsedMs) ||
+        !reconnect.load(reconnects, reconnectSize, time, elapsedMs))
+        return false;
+    m_lockout.load(passwords, passwordSize, time, elapsedMs);
+    m_reconnectLockout.load(reconnects, reconnectSize, time, elapsedMs);
+    return true;
+}
+
 bool NetServer::getPing(int id, int* ms)
 {
     Lock lock(*this);
