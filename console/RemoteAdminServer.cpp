@@ -851,6 +851,14 @@ void Server::saveLockouts(std::vector<unsigned char>& out) const
                        now());
 }
 
+bool Server::validLockouts(const unsigned char* data, std::size_t size, const RemoteAdminSettings& settings)
+{
+    std::vector<LockoutRecord> tracked;
+    LockoutRecord untracked;
+    return loadLockoutRecords(data, size, settings.maxTrackedAddresses, settings.lockOutTime, 0.0, 0, tracked,
+                              untracked);
+}
+
 bool Server::loadLockouts(const unsigned char* data, std::size_t size, std::uint32_t elapsedMs)
 {
     std::vector<LockoutRecord> tracked;

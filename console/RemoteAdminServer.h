@@ -286,6 +286,9 @@ public:
     // bytes that are not such a state.
     void saveLockouts(std::vector<unsigned char>& out) const;
     bool loadLockouts(const unsigned char* data, std::size_t size, std::uint32_t elapsedMs);
+    // Whether the bytes are lock-outs as saveLockouts writes them.
+    static bool validLockouts(const unsigned char* data, std::size_t size,
+                              const RemoteAdminSettings& settings = RemoteAdminSettings());
     // A connection closed because no secure random bytes came for its challenge.
     void noteNoChallenge();
     // Counts a connection of the address closed because it held a place

@@ -948,10 +948,12 @@ void NetServer::saveLockouts(std::vector<uint8_t>& out)
     }
 }
 
-bool NetServer::loadLockouts(const uint8_t* data, std::size_t size, uint32_t elapsedMs)
+namespace {
+
+// The two tables' parts, both or neither loaded.
+bool loadBoth(PasswordLockout& password, PasswordLockout& reconnect, const uint8_t* data, std::size_t size,
+              uint32_t time, uint32_t elapsedMs)
 {
-    Lock lock(*this);
-    const uint32_t time = now();
     ByteReader in(data, size);
     const uint32_t passwordSize = in.u32();
     const uint8_t* passwords = in.bytes(passwordSize);
@@ -959,15 +961,31 @@ bool NetServer::loadLockouts(const uint8_t* data, std::size_t size, uint32_t ela
     const uint8_t* reconnects = in.bytes(reconnectSize);
     if (!in.finished())
         return false;
-    // Both or neither.
+    PasswordLockout passwordCheck{NetServer::kPasswordFailures, NetServer::kPasswordWindow,
+                                  NetServer::kPasswordLockOut};
+    PasswordLockout reconnectCheck{NetServer::kReconnectFailures, NetServer::kReconnectLockOut,
+                                   NetServer::kReconnectLockOut};
+    if (!passwordCheck.load(passwords, passwordSize, time, elapsedMs) ||
+        !reconnectCheck.load(reconnects, reconnectSize, time, elapsedMs))
+        return false;
+    password = std::move(passwordCheck);
+    reconnect = std::move(reconnectCheck);
+    return true;
+}
+
+} // namespace
+
+bool NetServer::loadLockouts(const uint8_t* data, std::size_t size, uint32_t elapsedMs)
+{
+    Lock lock(*this);
+    return loadBoth(m_lockout, m_reconnectLockout, data, size, now(), elapsedMs);
+}
+
+bool NetServer::validLockouts(const uint8_t* data, std::size_t size)
+{
     PasswordLockout password{kPasswordFailures, kPasswordWindow, kPasswordLockOut};
     PasswordLockout reconnect{kReconnectFailures, kReconnectLockOut, kReconnectLockOut};
-    if (!password.load(passwords, passwordSize, time, elapsedMs) ||
-        !reconnect.load(reconnects, reconnectSize, time, elapsedMs))
-        return false;
-    m_lockout.load(passwords, passwordSize, time, elapsedMs);
-    m_reconnectLockout.load(reconnects, reconnectSize, time, elapsedMs);
-    return true;
+    return loadBoth(password, reconnect, data, size, 0, 0);
 }
 
 bool NetServer::getPing(int id, int* ms)

@@ -170,6 +170,8 @@ public:
     bool getHoldsReservedPlace(int id, bool& holds) override;
     void saveLockouts(std::vector<uint8_t>& out) override;
     bool loadLockouts(const uint8_t* data, std::size_t size, uint32_t elapsedMs) override;
+    // Whether the bytes are lock-outs as saveLockouts writes them.
+    static bool validLockouts(const uint8_t* data, std::size_t size);
     void closeAdmission() override;
     void setJoinSteps(unsigned steps) override;
     void noteJoinStep(int id) override;
