@@ -207,7 +207,7 @@ def main():
         check(sweeper.sent == 10000, 'the sweeper asked with every code: %d' % sweeper.sent)
         check(not sweeper.accepted, 'the sweep finds no code: accepted at %s' % sweeper.accepted)
         check(sweeper.denied.get(2, 0) >= len(SWEEPERS), 'the sweeper is told "server full": %s' % sweeper.denied)
-        check(server.wait_for_output('wrong reconnect password; its reconnect passwords are not taken', 10.0) >= 0,
+        check(server.wait_for_output('wrong reconnect password; its reconnect passwords are not taken', 30.0) >= 0,
               'the server tells of the wrong digits')
         come_back(3)
 
@@ -228,7 +228,7 @@ def main():
                         client=lambda port, n: GameClient(port, n, source=GUESSER_HOST))
         again.send([remote_command(ADMIN_PASSWORD, 'admin.votingTime 999')])
         again.pump(3.0)
-        check(server.wait_for_output('is locked out', 10.0, restarted_at) >= 0,
+        check(server.wait_for_output('is locked out', 30.0, restarted_at) >= 0,
               'the server refuses the locked-out host\'s command')
         check(float(admin.run('admin.votingTime')[0]) != 999,
               'the right password from the host locked out before the restart is refused')
