@@ -14,6 +14,7 @@
 
 #include "core/diagnostics/AuditLine.h"
 #include "core/diagnostics/Debug.h"
+#include "core/strings/LockoutRecords.h"
 #include "core/system/PreciseClock.h"
 #include "core/system/SystemCalls.h"
 #include "core/system/TrueRandom.h"
@@ -839,6 +840,37 @@ void Server::recordLoginSuccess(const std::string& address)
 {
     mFailures.erase(address);
     mSilent.erase(address);
+}
+
+void Server::saveLockouts(std::vector<unsigned char>& out) const
+{
+    std::vector<LockoutRecord> tracked;
+    for (const auto& [address, record] : mFailures)
+        tracked.push_back({address, record.failures, record.lastFailure, record.lockedUntil});
+    saveLockoutRecords(out, tracked, {"", mUntracked.failures, mUntracked.lastFailure, mUntracked.lockedUntil},
+                       now());
+}
+
+bool Server::validLockouts(const unsigned char* data, std::size_t size, const RemoteAdminSettings& settings)
+{
+    std::vector<LockoutRecord> tracked;
+    LockoutRecord untracked;
+    return loadLockoutRecords(data, size, settings.maxTrackedAddresses, settings.lockOutTime, 0.0, 0, tracked,
+                              untracked);
+}
+
+bool Server::loadLockouts(const unsigned char* data, std::size_t size, std::uint32_t elapsedMs)
+{
+    std::vector<LockoutRecord> tracked;
+    LockoutRecord untracked;
+    if (!loadLockoutRecords(data, size, mSettings.maxTrackedAddresses, mSettings.lockOutTime, now(), elapsedMs,
+                            tracked, untracked))
+        return false;
+    mFailures.clear();
+    for (const LockoutRecord& r : tracked)
+        mFailures[r.address] = FailureRecord{r.failures, r.lastFailure, r.lockedUntil};
+    mUntracked = FailureRecord{untracked.failures, untracked.lastFailure, untracked.lockedUntil};
+    return true;
 }
 
 } // namespace vorn::mox2::io

@@ -277,6 +277,18 @@ public:
     bool isLockedOut(const std::string& address);
     void recordLoginFailure(const std::string& address, const char* why);
     void recordLoginSuccess(const std::string& address);
+    // The addresses that count failed logins or are locked out, and the
+    // count of those without a place, with the seconds since their last
+    // failure and left of their lock-out (in milliseconds): a state the
+    // server's next process takes over. loadLockouts takes one `elapsedMs`
+    // after it was saved, drops what has run out meanwhile and holds a
+    // lock-out to this server's length; false, and nothing changed, for
+    // bytes that are not such a state.
+    void saveLockouts(std::vector<unsigned char>& out) const;
+    bool loadLockouts(const unsigned char* data, std::size_t size, std::uint32_t elapsedMs);
+    // Whether the bytes are lock-outs as saveLockouts writes them.
+    static bool validLockouts(const unsigned char* data, std::size_t size,
+                              const RemoteAdminSettings& settings = RemoteAdminSettings());
     // A connection closed because no secure random bytes came for its challenge.
     void noteNoChallenge();
     // Counts a connection of the address closed because it held a place

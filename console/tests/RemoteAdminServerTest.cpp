@@ -484,6 +484,126 @@ TEST_F(RemoteAdminTest, ALockedOutAddressStaysLockedOutHoweverManyOthersFail)
     }
 }
 
+TEST_F(RemoteAdminTest, AnAddressThatFindsAPlaceTakesOnTheSharedLockOut)
+{
+    settings.maxFailedLogins = 3;
+    settings.lockOutTime = 60.0;
+    settings.maxTrackedAddresses = 2;
+    start();
+    const char* kWrong = "wrong user name or password";
+    for (const char* address : {"10.0.0.1", "10.0.0.2"})
+        for (int i = 0; i < 3; ++i)
+            server->recordLoginFailure(address, kWrong);
+    // Every place locked: the others share one count and are locked at 150.
+    fakeTime = 150.0;
+    for (int i = 0; i < 3; ++i)
+        server->recordLoginFailure("10.0.1." + std::to_string(i), kWrong);
+    ASSERT_TRUE(server->isLockedOut("127.0.5.1"));
+    // The first two run out; one of the others, whose connection was open
+    // when the shared lock began, fails once more and finds a place.
+    fakeTime = 161.0;
+    server->recordLoginFailure("127.0.5.1", kWrong);
+    EXPECT_TRUE(server->isLockedOut("127.0.5.1")) << "still under the shared lock-out";
+    fakeTime = 209.0;
+    EXPECT_TRUE(server->isLockedOut("127.0.5.1"));
+    fakeTime = 211.0;
+    EXPECT_FALSE(server->isLockedOut("127.0.5.1"));
+}
+
+TEST_F(RemoteAdminTest, LockOutsCarryOverToTheNextServer)
+{
+    const char* kWrong = "wrong user name or password";
+    settings.maxFailedLogins = 3;
+    settings.lockOutTime = 60.0;
+    struct Case {
+        const char* what;
+        std::size_t tracked;
+        std::uint32_t elapsedMs;
+        bool lockHolds, countsOn, sharedLocked;
+    };
+    const Case cases[] = {
+        {"5 s outside", 8, 5000, true, true, false},
+        {"46 s outside", 8, 46000, true, true, false},
+        {"a minute outside", 8, 60000, false, false, false},
+        {"every place locked, the others share a lock-out", 2, 5000, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fakeTime = 100.0;
+        settings.maxTrackedAddresses = c.tracked;
+        start();
+        for (int i = 0; i < 3; ++i)
+            server->recordLoginFailure("127.0.3.1", kWrong);
+        for (int i = 0; i < (c.sharedLocked ? 3 : 2); ++i)
+            server->recordLoginFailure("127.0.3.2", kWrong);
+        for (int i = 0; c.sharedLocked && i < 3; ++i)
+            server->recordLoginFailure("10.0.0." + std::to_string(i), kWrong);
+        // 50 s of the lock-outs left, the last failures 10 s ago.
+        fakeTime = 110.0;
+        std::vector<unsigned char> saved;
+        server->saveLockouts(saved);
+
+        // The next process: another clock, `elapsedMs` later.
+        fakeTime = 1000.0;
+        start();
+        ASSERT_TRUE(server->loadLockouts(saved.data(), saved.size(), c.elapsedMs));
+        if (!c.sharedLocked) {
+            server->recordLoginFailure("127.0.3.2", kWrong);
+            EXPECT_EQ(server->isLockedOut("127.0.3.2"), c.countsOn) << "its two earlier failures counted";
+        }
+        fakeTime = 1000.0 + 49.9 - c.elapsedMs / 1000.0;
+        EXPECT_EQ(server->isLockedOut("127.0.3.1"), c.lockHolds);
+        EXPECT_EQ(server->isLockedOut("127.0.9.9"), c.sharedLocked) << "an address without a place";
+        fakeTime += 0.2;
+        EXPECT_FALSE(server->isLockedOut("127.0.3.1"));
+        EXPECT_FALSE(server->isLockedOut("127.0.9.9"));
+        server.reset();
+    }
+}
+
+TEST_F(RemoteAdminTest, LockOutsThatAreNoStateAreRefusedAndTheTableKept)
+{
+    settings.maxFailedLogins = 3;
+    settings.maxTrackedAddresses = 8;
+    start();
+    for (int i = 0; i < 3; ++i)
+        server->recordLoginFailure("127.0.3.1", "wrong user name or password");
+    std::vector<unsigned char> good;
+    server->saveLockouts(good);
+    // One record: its address's length, "127.0.3.1", three counts; then the shared one.
+    ASSERT_EQ(good.size(), 4u + 1 + 9 + 12 + 12);
+    auto with = [&](std::size_t at, std::vector<unsigned char> bytes) {
+        std::vector<unsigned char> b = good;
+        std::copy(bytes.begin(), bytes.end(), b.begin() + static_cast<long>(at));
+        return b;
+    };
+    std::vector<std::pair<std::string, std::vector<unsigned char>>> bad = {
+        {"one byte more", [&] {
+             std::vector<unsigned char> b = good;
+             b.push_back(0);
+             return b;
+         }()},
+        {"more records than the table holds", with(0, {9, 0, 0, 0})},
+        {"two records said", with(0, {2, 0, 0, 0})},
+        {"an empty address", with(4, {0})},
+        {"an address longer than the rest", with(4, {200})},
+        {"an address of other characters", with(5, {'x'})},
+        {"a count beyond reason", with(14, {0xFF, 0xFF, 0xFF, 0x7F})},
+    };
+    for (std::size_t cut = 0; cut < good.size(); ++cut)
+        bad.emplace_back("cut short", std::vector<unsigned char>(good.begin(), good.begin() + static_cast<long>(cut)));
+    fakeTime = 1000.0;
+    start();
+    for (int i = 0; i < 3; ++i)
+        server->recordLoginFailure("127.0.4.1", "wrong user name or password");
+    for (const auto& [what, bytes] : bad) {
+        SCOPED_TRACE(what + " at " + std::to_string(bytes.size()));
+        EXPECT_FALSE(server->loadLockouts(bytes.data(), bytes.size(), 0));
+        EXPECT_TRUE(server->isLockedOut("127.0.4.1")) << "its own table kept";
+        EXPECT_FALSE(server->isLockedOut("127.0.3.1"));
+    }
+}
+
 TEST_F(RemoteAdminTest, ConnectionsOpenWhenTheLockStartsAreRefusedToo)
 {
     settings.maxFailedLogins = 2;

@@ -4,8 +4,11 @@
 // through `receive`, payloads queued with `bufferPacket` and sent with
 // `send`, the ban lists, and the settings of the admission.
 
+#include <cstddef>
+#include <cstdint>
 #include <list>
 #include <string>
+#include <vector>
 
 #include "core/classes/IBase.h"
 #include "net/transport/Datagrams.h"
@@ -79,6 +82,16 @@ public:
     virtual void setJoinSteps(unsigned steps) { (void)steps; }
     // The client of the connection took its next join step.
     virtual void noteJoinStep(int id) { (void)id; }
+    // The lock-outs of the admission (wrong passwords, wrong reconnect
+    // passwords), for the server's next process: saveLockouts appends them;
+    // loadLockouts takes them `elapsedMs` after they were saved, and is
+    // false, changing nothing, for bytes that are not such a state.
+    virtual void saveLockouts(std::vector<std::uint8_t>& out) { (void)out; }
+    virtual bool loadLockouts(const std::uint8_t* data, std::size_t size, std::uint32_t elapsedMs)
+    {
+        (void)data, (void)size, (void)elapsedMs;
+        return false;
+    }
 };
 
 } // namespace vorn::mox2::io

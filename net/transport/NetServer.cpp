@@ -939,6 +939,58 @@ bool NetServer::getHoldsReservedPlace(int id, bool& holds)
     return true;
 }
 
+void NetServer::saveLockouts(std::vector<uint8_t>& out)
+{
+    Lock lock(*this);
+    const uint32_t time = now();
+    for (PasswordLockout* table : {&m_lockout, &m_reconnectLockout}) {
+        std::vector<uint8_t> bytes;
+        table->save(bytes, time);
+        ByteWriter(out).u32(static_cast<uint32_t>(bytes.size()));
+        out.insert(out.end(), bytes.begin(), bytes.end());
+    }
+}
+
+namespace {
+
+// The two tables' parts, both or neither loaded.
+bool loadBoth(PasswordLockout& password, PasswordLockout& reconnect, const uint8_t* data, std::size_t size,
+              uint32_t time, uint32_t elapsedMs)
+{
+    ByteReader in(data, size);
+    const uint32_t passwordSize = in.u32();
+    const uint8_t* passwords = in.bytes(passwordSize);
+    const uint32_t reconnectSize = in.u32();
+    const uint8_t* reconnects = in.bytes(reconnectSize);
+    if (!in.finished())
+        return false;
+    PasswordLockout passwordCheck{NetServer::kPasswordFailures, NetServer::kPasswordWindow,
+                                  NetServer::kPasswordLockOut};
+    PasswordLockout reconnectCheck{NetServer::kReconnectFailures, NetServer::kReconnectLockOut,
+                                   NetServer::kReconnectLockOut};
+    if (!passwordCheck.load(passwords, passwordSize, time, elapsedMs) ||
+        !reconnectCheck.load(reconnects, reconnectSize, time, elapsedMs))
+        return false;
+    password = std::move(passwordCheck);
+    reconnect = std::move(reconnectCheck);
+    return true;
+}
+
+} // namespace
+
+bool NetServer::loadLockouts(const uint8_t* data, std::size_t size, uint32_t elapsedMs)
+{
+    Lock lock(*this);
+    return loadBoth(m_lockout, m_reconnectLockout, data, size, now(), elapsedMs);
+}
+
+bool NetServer::validLockouts(const uint8_t* data, std::size_t size)
+{
+    PasswordLockout password{kPasswordFailures, kPasswordWindow, kPasswordLockOut};
+    PasswordLockout reconnect{kReconnectFailures, kReconnectLockOut, kReconnectLockOut};
+    return loadBoth(password, reconnect, data, size, 0, 0);
+}
+
 bool NetServer::getPing(int id, int* ms)
 {
     Lock lock(*this);

@@ -68,6 +68,13 @@ public:
     static constexpr uint32_t kPasswordFailures = 5;
     static constexpr uint32_t kPasswordWindow = 60000;
     static constexpr uint32_t kPasswordLockOut = 60000;
+    // A reconnect password given and wrong while reconnect places are kept:
+    // no returning client sends one, and two codes in 10,000 open a place,
+    // so the first locks the address's reconnect passwords out for an hour
+    // (a sweep from A addresses tries A codes an hour). Its other requests
+    // are answered as for one without a reconnect password.
+    static constexpr uint32_t kReconnectFailures = 1;
+    static constexpr uint32_t kReconnectLockOut = 3600000;
     // Connections that have not finished joining: those waiting for the
     // acknowledgement of their accept, then those owing the game a join step
     // (setJoinSteps). They hold at most a quarter of the places in all
@@ -161,6 +168,10 @@ public:
     void updateBanList(float) override;
     bool isKeyBanned(const std::string& key) override;
     bool getHoldsReservedPlace(int id, bool& holds) override;
+    void saveLockouts(std::vector<uint8_t>& out) override;
+    bool loadLockouts(const uint8_t* data, std::size_t size, uint32_t elapsedMs) override;
+    // Whether the bytes are lock-outs as saveLockouts writes them.
+    static bool validLockouts(const uint8_t* data, std::size_t size);
     void closeAdmission() override;
     void setJoinSteps(unsigned steps) override;
     void noteJoinStep(int id) override;
@@ -223,6 +234,7 @@ private:
     bool checkReconnectPassword(const std::string& text) const;
     int checkVersion(uint32_t protocol, uint32_t game) const;
     void recordPasswordFailure(int reason);
+    void recordReconnectFailure();
     // A connection that holds one of the places of those not yet joined.
     bool isUnjoined(int id, const SWConnection& c) const;
     // Those connections, with their stage and how many their address holds.
@@ -351,6 +363,7 @@ private:
     SendRateLimiter m_infoReplies{kReplyBurst, kReplyInterval};
     SendRateLimiter m_accepts{kReplyBurst, kReplyInterval};
     PasswordLockout m_lockout{kPasswordFailures, kPasswordWindow, kPasswordLockOut};
+    PasswordLockout m_reconnectLockout{kReconnectFailures, kReconnectLockOut, kReconnectLockOut};
     LineBudget<3> m_joinNote{kNoteInterval};
     // The address that held the most unjoined places since the last line.
     struct JoinNoteHolder {

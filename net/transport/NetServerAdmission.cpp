@@ -94,6 +94,22 @@ void NetServer::recordPasswordFailure(int reason)
                             addressText(sender) + again);
 }
 
+void NetServer::recordReconnectFailure()
+{
+    const ISocket::Address& sender = m_socket->getPeerAddress();
+    const PasswordLockout::Failure failure = m_reconnectLockout.recordFailure(ipv4Key(sender), now());
+    const std::string lockOut = " for " + std::to_string(kReconnectLockOut / 1000) + " s";
+    if (failure.lockLine == 1)
+        log(DT_Warning, "connect request from " + addressText(sender) +
+                            ": wrong reconnect password; its reconnect passwords are not taken" + lockOut);
+    else if (failure.lockLine > 1)
+        log(DT_Warning, std::to_string(failure.lockLine) +
+                            " addresses gave a wrong reconnect password since the last such line, their reconnect "
+                            "passwords not taken" +
+                            lockOut + ", the last " + addressText(sender) + "; counted again in " +
+                            std::to_string(PasswordLockout::kLineInterval / 1000) + " s");
+}
+
 uint32_t NetServer::waitingTimeOut() const
 {
     return m_connectionTimeOut < kWaitingTimeOut ? m_connectionTimeOut : kWaitingTimeOut;
@@ -271,7 +287,17 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
     const bool serverPassword = checkPassword(password);
     bool reservedPassword = checkReservedPassword(password);
     const std::string reconnectText = request.reconnectPassword();
-    const bool reconnectHolder = m_reconnectPlaces > 0 && constantTimeEquals(reconnectText, m_reconnectPassword);
+    // A reconnect password given while places are kept for it is checked,
+    // and a wrong one counted, before anything else could answer it: the
+    // answers to a right and a wrong one differ, so an address that gave a
+    // wrong one has its reconnect passwords taken as none for a while.
+    const bool reconnectGiven = m_reconnectPlaces > 0 && !m_reconnectPassword.empty() && !reconnectText.empty();
+    const bool reconnectLocked = reconnectGiven && m_reconnectLockout.isLocked(ipv4Key(sender), time);
+    const bool reconnectRight = !reconnectLocked && checkReconnectPassword(reconnectText);
+    if (reconnectGiven && !reconnectLocked && !reconnectRight)
+        recordReconnectFailure();
+    const bool reconnectHolder = m_reconnectPlaces > 0 && !reconnectLocked &&
+                                 constantTimeEquals(reconnectText, m_reconnectPassword);
 
     // Those closed in this pass hold no place: a burst of requests closes
     // waiting ones for newer ones faster than the pass ends. Nor do those
@@ -329,7 +355,7 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
     }
     bool takesReconnect = false;
     if (places > 0) {
-        if (checkReconnectPassword(reconnectText))
+        if (reconnectRight)
             takesReconnect = true;
         else if (places + n + f >= m)
             return sendConnectDenied(PRServerIsFull);

@@ -172,6 +172,59 @@ uint32_t FailureSketch::count(uint32_t address, uint32_t now)
     return least;
 }
 
+void FailureSketch::save(std::vector<uint8_t>& out, uint32_t now)
+{
+    age(now);
+    ByteWriter w(out);
+    w.u64(m_key);
+    w.u32(ageOf(m_start, now));
+    w.u8(static_cast<uint8_t>(m_current));
+    const std::size_t countAt = w.size();
+    w.u32(0);
+    uint32_t counted = 0;
+    for (uint32_t at = 0; at < 2 * kRows * kWidth; ++at)
+        if (m_cells[at] != 0) {
+            w.u32(at);
+            w.u8(m_cells[at]);
+            ++counted;
+        }
+    w.patchU32(countAt, counted);
+}
+
+bool FailureSketch::load(ByteReader& in, uint32_t now, uint32_t elapsedMs)
+{
+    constexpr uint32_t kCells = 2 * kRows * kWidth;
+    const uint64_t key = in.u64();
+    const uint32_t generationAge = in.u32();
+    const uint8_t current = in.u8();
+    const uint32_t counted = in.u32();
+    if (in.failed() || current > 1 || generationAge >= m_span || counted > kCells)
+        return false;
+    std::unique_ptr<uint8_t[]> cells(new uint8_t[kCells]());
+    for (uint32_t i = 0, previous = 0; i < counted; ++i) {
+        const uint32_t at = in.u32();
+        const uint8_t value = in.u8();
+        // Each cell once, in order, and only those that count.
+        if (in.failed() || at >= kCells || value == 0 || (i > 0 && at <= previous))
+            return false;
+        cells[at] = value;
+        previous = at;
+    }
+    m_key = key;
+    m_cells = std::move(cells);
+    m_current = current;
+    m_started = true;
+    const uint64_t sinceStart = static_cast<uint64_t>(generationAge) + elapsedMs;
+    if (sinceStart >= 2ull * m_span) {
+        std::memset(m_cells.get(), 0, kCells);
+        m_start = now;
+    } else {
+        m_start = now - static_cast<uint32_t>(sinceStart);
+        age(now);
+    }
+    return true;
+}
+
 PasswordLockout::PasswordLockout(uint32_t limit, uint32_t windowMs, uint32_t lockMs, uint64_t key)
     : m_table(key), m_overflow(key, windowMs > lockMs ? windowMs : lockMs), m_limit(limit), m_window(windowMs),
       m_lock(lockMs)
@@ -225,6 +278,75 @@ bool PasswordLockout::lockFor(uint32_t address, uint32_t now)
         return false;
     e->locked = true;
     e->until = now + m_lock;
+    return true;
+}
+
+void PasswordLockout::save(std::vector<uint8_t>& out, uint32_t now)
+{
+    ByteWriter w(out);
+    const std::size_t countAt = w.size();
+    w.u32(0);
+    uint32_t saved = 0;
+    m_table.forEach([&](const SourceTable::Entry& e) {
+        if (!countsOrLocks(e, now))
+            return;
+        w.u32(e.address);
+        w.u32(e.count);
+        w.u32(ageOf(e.last, now));
+        w.u32(e.locked ? e.until - now : 0);
+        ++saved;
+    });
+    w.patchU32(countAt, saved);
+    m_overflow.save(out, now);
+}
+
+bool PasswordLockout::load(const uint8_t* data, std::size_t size, uint32_t now, uint32_t elapsedMs)
+{
+    struct Saved {
+        uint32_t address, count, sinceLast, lockLeft;
+    };
+    ByteReader in(data, size);
+    const uint32_t saved = in.u32();
+    if (in.failed() || saved > SourceTable::kSlots)
+        return false;
+    std::vector<Saved> entries(saved);
+    for (Saved& s : entries) {
+        s.address = in.u32();
+        s.count = in.u32();
+        s.sinceLast = in.u32();
+        s.lockLeft = in.u32();
+    }
+    FailureSketch overflow(0, m_window > m_lock ? m_window : m_lock);
+    if (in.failed() || !overflow.load(in, now, elapsedMs) || !in.finished())
+        return false;
+
+    SourceTable table(SourceTable::randomKey());
+    for (const Saved& s : entries) {
+        const uint64_t sinceLast = static_cast<uint64_t>(s.sinceLast) + elapsedMs;
+        uint32_t left = s.lockLeft > elapsedMs ? s.lockLeft - elapsedMs : 0;
+        left = left < m_lock ? left : m_lock;
+        // A lock-out that ran out meanwhile starts the address afresh, as
+        // one that runs out here does.
+        if (left == 0 && (s.lockLeft > 0 || sinceLast > m_window || s.count == 0))
+            continue;
+        bool fresh = false;
+        SourceTable::Entry* e = table.take(
+            s.address, [](const SourceTable::Entry&) { return SourceTable::kNever; }, fresh);
+        if (!e) {
+            // Its slots went to others under the new key: it is counted
+            // with the addresses that find no place.
+            const uint32_t failures = left > 0 ? m_limit : s.count;
+            for (uint32_t i = 0; i < failures && i < UINT8_MAX; ++i)
+                overflow.add(s.address, now);
+            continue;
+        }
+        e->count = left > 0 && s.count < m_limit ? m_limit : s.count;
+        e->last = now - static_cast<uint32_t>(sinceLast < m_window ? sinceLast : m_window);
+        e->locked = left > 0;
+        e->until = now + left;
+    }
+    m_table = std::move(table);
+    m_overflow = std::move(overflow);
     return true;
 }
 

@@ -13,8 +13,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/diagnostics/LineBudget.h"
+#include "core/strings/LittleEndian.h"
 
 namespace vorn::mox2::io {
 
@@ -46,6 +48,14 @@ public:
     // lowest; null when every one is busy and ranked kNever.
     template <typename Rank>
     Entry* take(uint32_t address, Rank rank, bool& fresh);
+    // Every entry in use, in slot order.
+    template <typename Visit>
+    void forEach(Visit visit) const
+    {
+        for (unsigned at = 0; at < kSlots; ++at)
+            if (m_entries[at].used)
+                visit(m_entries[at]);
+    }
 
 private:
     std::unique_ptr<Entry[]> m_entries;
@@ -83,6 +93,11 @@ public:
     void add(uint32_t address, uint32_t now);
     // At least the failures added for the address within the last span.
     uint32_t count(uint32_t address, uint32_t now);
+    // Its key, its generations' age and the cells that count, as of `now`;
+    // load reads them back (`elapsedMs` more having passed) and changes
+    // nothing when they are not such a state.
+    void save(std::vector<uint8_t>& out, uint32_t now);
+    bool load(ByteReader& in, uint32_t now, uint32_t elapsedMs);
 
 private:
     static constexpr unsigned kRows = 4;
@@ -119,6 +134,16 @@ public:
     bool isLocked(uint32_t address, uint32_t now);
     // Counts one failure, and says which lines about it are due.
     Failure recordFailure(uint32_t address, uint32_t now);
+
+    // The addresses that count or are locked out, with their counts and
+    // times as the milliseconds since their last failure and left of their
+    // lock-out at `now`, and the count of those without a place: a state
+    // the next process of the server takes over. load takes one at `now`,
+    // `elapsedMs` after it was saved: what has run out meanwhile is
+    // dropped, a lock-out is held to this table's length. False, and the
+    // table unchanged, when the bytes are not such a state.
+    void save(std::vector<uint8_t>& out, uint32_t now);
+    bool load(const uint8_t* data, std::size_t size, uint32_t now, uint32_t elapsedMs);
 
 private:
     bool countsOrLocks(const SourceTable::Entry& e, uint32_t now) const;

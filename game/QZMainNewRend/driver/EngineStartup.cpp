@@ -176,6 +176,7 @@ bool Setup::initEngine()
     // Before the log is opened: a second server must not empty the first's.
     if (!lockPidFile())
         return false;
+    readCarriedLockouts();
     if (!initModules())
         return false;
     mox2::io::mainConsole->setUseRelativePaths(true);

@@ -23,6 +23,11 @@ bool Setup::initServices(const std::string& user, const std::string& password, c
         delete server;
         return false;
     }
+    // The lock-outs of the map before, once.
+    std::vector<std::uint8_t> carried;
+    std::uint32_t elapsedMs = 0;
+    if (takeCarriedLockouts(LockoutKind::RemoteConsole, carried, elapsedMs))
+        server->loadLockouts(carried.data(), carried.size(), elapsedMs);
     m_remoteAdminServer = server;
     m_remoteConsoleRunning = true;
     return true;

@@ -232,6 +232,8 @@ void Setup::restartExe(std::string extraArguments, std::string modName, bool)
     holdStopSignals();
     storePidToFile(true);
     saveAdminSettings();
+    // While the tables still live: the world and the services go next.
+    writeCarriedLockouts();
     // The query ports close before the next process opens them again.
     if (m_multiplayerLobby && m_multiplayerLobby->getMatchmaking()) {
         for (const char* host : {"gamespy", "lan", "ase"})

@@ -178,6 +178,13 @@ public:
     {
         return setup && setup->setNextLevel(level, gpmWord, mod);
     }
+    bool takeCarriedLockouts(CarriedLockouts kind, std::vector<std::uint8_t>& bytes,
+                             std::uint32_t& elapsedMs) override
+    {
+        return setup && setup->takeCarriedLockouts(kind == CarriedLockouts::Transport ? LockoutKind::Transport
+                                                                                      : LockoutKind::RemoteCommand,
+                                                   bytes, elapsedMs);
+    }
     void runNextLevel() override
     {
         if (setup)

@@ -20,6 +20,7 @@
 #include "core/math/Vec.h"
 #include "core/system/SimulationRate.h"
 #include "console/RemoteConsoleServices.h"
+#include "game/QZMainNewRend/driver/CarriedLockouts.h"
 #include "game/QZMainNewRend/driver/CustomGame.h"
 #include "game/QZMainNewRend/driver/DriverFiles.h"
 #include "game/QZMainNewRend/driver/LogService.h"
@@ -133,6 +134,16 @@ public:
     // false (start-up ends) when another server holds it. A file that
     // cannot be opened gives one warning and the start-up goes on.
     bool lockPidFile();
+    // The lock-outs carried over the restart between maps (CarriedLockouts.h),
+    // in the file beside the process id file. A start with "+restart" reads
+    // and removes it, refusing a bad file whole with one warning; an
+    // operator's fresh start only removes it, so that stopping and starting
+    // the server ends every lock-out. The restart writes it (mode 0600).
+    std::string carriedLockoutsPath() const;
+    void readCarriedLockouts();
+    void writeCarriedLockouts();
+    // The part of that kind, once, with the milliseconds since it was written.
+    bool takeCarriedLockouts(LockoutKind kind, std::vector<std::uint8_t>& bytes, std::uint32_t& elapsedMs);
     // Opens the engine log below the current mod path, created or emptied;
     // a log that cannot be opened gives one warning.
     void openEngineLog();
@@ -514,6 +525,7 @@ public:
     // the folders the start-up created (removed again if it fails).
     OwnedFile m_pidFile;
     std::string m_pidFilePath, m_engineLogPath;
+    CarriedLockoutFile m_carriedLockouts;
     std::vector<std::string> m_createdFolders;
     bool m_engineLogWarned = false;
     // Set once the hosted game took the join password: a change counts

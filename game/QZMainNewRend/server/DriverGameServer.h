@@ -3,8 +3,10 @@
 // ban list, the administration settings and the level cycle call, and the
 // ways the driver reaches the game it made.
 
+#include <cstdint>
 #include <list>
 #include <string>
+#include <vector>
 
 #include "game/objects/services/IGame.h"
 
@@ -32,6 +34,12 @@ public:
     // The object template every player is made from when the content lacks
     // it (no client can join, no bot play), else null.
     virtual const char* missingPlayerTemplate() const = 0;
+    // The lock-outs that are to outlast the process (the transport's and
+    // the remote command's, each in its owner's form), for the next one.
+    virtual void saveLockouts(std::vector<std::uint8_t>& transport, std::vector<std::uint8_t>& remoteCommand)
+    {
+        (void)transport, (void)remoteCommand;
+    }
 };
 
 // The driver side of a current game that has not registered itself yet:

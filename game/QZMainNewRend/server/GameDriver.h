@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <vector>
 
 #include "core/math/Vec.h"
 #include "game/QZMainNewRend/server/MapList.h"
@@ -86,6 +87,12 @@ public:
     virtual bool runLevel(const campaign_desc_t&) { return false; }
     virtual bool setNextLevel(const std::string&, const std::string&, const std::string&) { return false; }
     virtual void runNextLevel() {}
+    // The lock-outs the process before this one left for the server game,
+    // by kind, in the form their owner saved (IDriverGameServer::
+    // saveLockouts), with the milliseconds they spent outside a process;
+    // each is handed out once. False when there is none.
+    enum class CarriedLockouts { Transport, RemoteCommand };
+    virtual bool takeCarriedLockouts(CarriedLockouts, std::vector<std::uint8_t>&, std::uint32_t&) { return false; }
 
 protected:
     ~IGameDriver() = default;

@@ -314,6 +314,18 @@ bool GameServerDriverLink::isGamePortOpen() const
     return m_server.isGamePortOpen();
 }
 
+void GameServerDriverLink::saveLockouts(std::vector<std::uint8_t>& transport, std::vector<std::uint8_t>& remoteCommand)
+{
+    m_server.saveLockouts(transport, remoteCommand);
+}
+
+void GameServer::saveLockouts(std::vector<std::uint8_t>& transport, std::vector<std::uint8_t>& remoteCommand)
+{
+    if (m_netServer)
+        m_netServer->saveLockouts(transport);
+    saveRemoteCommandLockouts(remoteCommand);
+}
+
 const char* GameServerDriverLink::missingPlayerTemplate() const
 {
     return m_server.missingPlayerTemplate();

@@ -93,6 +93,7 @@ public:
     void restartServer() override;
     bool isGamePortOpen() const override;
     const char* missingPlayerTemplate() const override;
+    void saveLockouts(std::vector<std::uint8_t>& transport, std::vector<std::uint8_t>& remoteCommand) override;
 
 private:
     GameServer& m_server;
@@ -232,6 +233,10 @@ public:
     // True while the game port is bound: from the start until a disconnect
     // (getPort keeps the port after that).
     bool isGamePortOpen() const { return m_netServer != nullptr; }
+    // See IDriverGameServer::saveLockouts.
+    void saveLockouts(std::vector<std::uint8_t>& transport, std::vector<std::uint8_t>& remoteCommand);
+    // Whether the bytes are the remote command's lock-outs as saved.
+    static bool validRemoteCommandLockouts(const std::uint8_t* data, std::size_t size);
     // See IDriverGameServer::missingPlayerTemplate.
     const char* missingPlayerTemplate() const;
     void setAssultTeam(std::uint8_t team) override;
@@ -851,6 +856,11 @@ protected:
     std::map<std::string, RemoteCommandGuesses> m_remoteCommandGuesses;
     RemoteCommandGuesses m_remoteCommandUntracked;
     bool remoteCommandLockedOut(const std::string& host, double now) const;
+    // The remote command's lock-outs as the next process takes them over
+    // (mox2::saveLockoutRecords); load is false, changing nothing, for
+    // bytes that are not such records.
+    void saveRemoteCommandLockouts(std::vector<std::uint8_t>& out) const;
+    bool loadRemoteCommandLockouts(const std::uint8_t* data, std::size_t size, std::uint32_t elapsedMs);
     // Counts a wrong password of the host: its failures so far, and whether
     // this one locks it out.
     int countRemoteCommandFailure(const std::string& host, double now, bool& locks);

@@ -17,6 +17,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/math/FloatToInt.h"
 #include "core/math/Random.h"
+#include "core/strings/LockoutRecords.h"
 #include "io/archives/ArchiveChecksum.h"
 #include "core/system/PreciseClock.h"
 #include "core/math/RenderView.h"
@@ -302,6 +303,16 @@ bool GameServer::startServer(const std::string& address, int port, const std::st
     // for its player: until then it holds one of the few places of clients
     // that have not joined, and each step has a few seconds.
     server->setJoinSteps(2);
+    // Lock-outs of the process before, before the port opens; the driver
+    // checked them as it read them.
+    if (IGameDriver* driver = gameDriver()) {
+        std::vector<std::uint8_t> carried;
+        std::uint32_t elapsedMs = 0;
+        if (driver->takeCarriedLockouts(IGameDriver::CarriedLockouts::Transport, carried, elapsedMs))
+            server->loadLockouts(carried.data(), carried.size(), elapsedMs);
+        if (driver->takeCarriedLockouts(IGameDriver::CarriedLockouts::RemoteCommand, carried, elapsedMs))
+            loadRemoteCommandLockouts(carried.data(), carried.size(), elapsedMs);
+    }
     try {
         m_packetBuffer.assign(server->getMaxPacketSize(), 0);
     } catch (const std::bad_alloc&) {
@@ -1111,6 +1122,38 @@ int GameServer::countRemoteCommandFailure(const std::string& host, double now, b
         guesses->lockedUntil = now + kRemoteCommandLockSeconds;
     }
     return failures;
+}
+
+void GameServer::saveRemoteCommandLockouts(std::vector<std::uint8_t>& out) const
+{
+    std::vector<mox2::LockoutRecord> tracked;
+    for (const auto& [host, guesses] : m_remoteCommandGuesses)
+        tracked.push_back({host, guesses.failures, guesses.lastFailure, guesses.lockedUntil});
+    const RemoteCommandGuesses& shared = m_remoteCommandUntracked;
+    mox2::saveLockoutRecords(out, tracked, {"", shared.failures, shared.lastFailure, shared.lockedUntil},
+                             m_closeClock());
+}
+
+bool GameServer::loadRemoteCommandLockouts(const std::uint8_t* data, std::size_t size, std::uint32_t elapsedMs)
+{
+    std::vector<mox2::LockoutRecord> tracked;
+    mox2::LockoutRecord shared;
+    if (!mox2::loadLockoutRecords(data, size, kRemoteCommandHosts, kRemoteCommandLockSeconds, m_closeClock(),
+                                  elapsedMs, tracked, shared))
+        return false;
+    m_remoteCommandGuesses.clear();
+    for (const mox2::LockoutRecord& r : tracked)
+        m_remoteCommandGuesses[r.address] = RemoteCommandGuesses{r.failures, r.lastFailure, r.lockedUntil};
+    m_remoteCommandUntracked = RemoteCommandGuesses{shared.failures, shared.lastFailure, shared.lockedUntil};
+    return true;
+}
+
+bool GameServer::validRemoteCommandLockouts(const std::uint8_t* data, std::size_t size)
+{
+    std::vector<mox2::LockoutRecord> tracked;
+    mox2::LockoutRecord shared;
+    return mox2::loadLockoutRecords(data, size, kRemoteCommandHosts, kRemoteCommandLockSeconds, 0.0, 0, tracked,
+                                    shared);
 }
 
 void GameServer::noteRemoteRefusal(RemoteRefusal kind, const std::string& line)

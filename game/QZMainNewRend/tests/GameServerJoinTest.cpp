@@ -56,6 +56,9 @@ public:
     using GameServer::m_closeClock;
     using GameServer::m_closingConnections;
     using GameServer::countRemoteCommandFailure;
+    using GameServer::loadRemoteCommandLockouts;
+    using GameServer::remoteCommandLockedOut;
+    using GameServer::saveRemoteCommandLockouts;
     using GameServer::kRemoteCommandHosts;
     using GameServer::m_humanPlayerCount;
     using GameServer::m_kickVote;
@@ -1107,6 +1110,55 @@ TEST_F(RemoteCommandGuesser, AFullTableOfGuessingHostsUnlocksNone)
     const qz::RemoteCommandEvent inTime = command("secret", "var " + late + " = ran");
     session(1, "10.0.2.1:5002", {&inTime});
     EXPECT_TRUE(ran(late));
+}
+
+TEST_F(RemoteCommandGuesser, AHostThatFindsAPlaceTakesOnTheSharedLockOut)
+{
+    bool locks = false;
+    // Every place locked at 1000, then the hosts without one at 1100.
+    for (std::size_t host = 0; host < JoinServer::kRemoteCommandHosts; ++host)
+        for (int i = 0; i < 3; ++i)
+            server->countRemoteCommandFailure("10.1." + std::to_string(host / 256) + "." + std::to_string(host % 256),
+                                              1000.0, locks);
+    for (int i = 0; i < 3; ++i)
+        server->countRemoteCommandFailure("10.2.0." + std::to_string(i), 1100.0, locks);
+    ASSERT_TRUE(locks);
+    ASSERT_TRUE(server->remoteCommandLockedOut("10.3.0.1", 1101.0));
+    // The first run out; a host of the others finds a place and stays locked.
+    server->countRemoteCommandFailure("10.3.0.1", 1601.0, locks);
+    EXPECT_FALSE(locks);
+    EXPECT_TRUE(server->remoteCommandLockedOut("10.3.0.1", 1602.0));
+    EXPECT_TRUE(server->remoteCommandLockedOut("10.3.0.1", 1699.9));
+    EXPECT_FALSE(server->remoteCommandLockedOut("10.3.0.1", 1700.1));
+}
+
+TEST_F(RemoteCommandGuesser, TheLockOutsCarryOverToTheNextProcess)
+{
+    now = 1000.0;
+    server->m_closeClock = [] { return now; };
+    ASSERT_TRUE(server->enableRemoteAdmin("secret"));
+    const qz::RemoteCommandEvent wrong = command("guess", "game.serverName");
+    session(1, "10.0.2.1:5000", {&wrong, &wrong, &wrong});
+    session(2, "10.0.2.2:5000", {&wrong, &wrong});
+    now = 1100.0;
+    std::vector<std::uint8_t> saved;
+    server->saveRemoteCommandLockouts(saved);
+
+    // The next process: another clock, 10 s later.
+    now = 50.0;
+    std::vector<std::uint8_t> cut(saved.begin(), saved.end() - 1);
+    EXPECT_FALSE(server->loadRemoteCommandLockouts(cut.data(), cut.size(), 10000));
+    EXPECT_TRUE(server->remoteCommandLockedOut("10.0.2.1", now)) << "its own table kept";
+    ASSERT_TRUE(server->loadRemoteCommandLockouts(saved.data(), saved.size(), 10000));
+    const std::string early = "v_carriedEarly";
+    const qz::RemoteCommandEvent tooEarly = command("secret", "var " + early + " = ran");
+    session(3, "10.0.2.1:5001", {&tooEarly});
+    EXPECT_FALSE(ran(early));
+    EXPECT_TRUE(server->remoteCommandLockedOut("10.0.2.1", 50.0 + 489.9));
+    EXPECT_FALSE(server->remoteCommandLockedOut("10.0.2.1", 50.0 + 490.1)) << "600 s from 1000, 10 s outside";
+    bool locks = false;
+    EXPECT_EQ(server->countRemoteCommandFailure("10.0.2.2", now, locks), 3) << "its two earlier ones counted";
+    EXPECT_TRUE(locks);
 }
 
 TEST_F(GameServerJoin, AfterDisconnectNothingReachesTheTransport)

@@ -10,12 +10,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
 #include "SettingsScriptSupport.h"
 #include "core/tests/FakeConsoleCaller.h"
+#include "console/RemoteAdminServer.h"
+#include "game/QZMainNewRend/driver/CarriedLockouts.h"
 #include "game/QZMainNewRend/driver/Restart.h"
 #include "io/files/File.h"
 #include "io/files/UnixFileSystem.h"
@@ -170,6 +173,84 @@ TEST_F(Restart, TheStatusScreenSwitchSetAtTheConsoleIsPassedOn)
     ASSERT_EQ(arguments.size(), 11u);
     EXPECT_EQ(arguments[7], "+statusMonitor");
     EXPECT_EQ(arguments[8], "0");
+}
+
+TEST_F(Restart, TheLockOutsGoToTheNextProcessInAFileOnlyTheServerReads)
+{
+    standin::GameServer server;
+    setup.lockPidFile();
+    ASSERT_TRUE(setup.initServices("admin", "pw", "127.0.0.1", 0));
+    const int status = restartInChild("", recordExec, [this] {
+        for (int i = 0; i < 3; ++i)
+            setup.m_remoteAdminServer->recordLoginFailure("127.0.3.1", "wrong user name or password");
+    });
+    ASSERT_EQ(status, 0) << TempDir::get("stderr.txt");
+    setup.endServices();
+    EXPECT_EQ(drivertest::fileMode("lockouts.bin"), 0600u);
+    EXPECT_FALSE(std::filesystem::exists("lockouts.bin.tmp"));
+
+    // The next process, started with "+restart", takes the console's part once.
+    setup.m_restartFlag = true;
+    setup.readCarriedLockouts();
+    EXPECT_FALSE(std::filesystem::exists("lockouts.bin")) << "read once";
+    ASSERT_TRUE(setup.initServices("admin", "pw", "127.0.0.1", 0));
+    EXPECT_TRUE(setup.m_remoteAdminServer->isLockedOut("127.0.3.1"));
+    EXPECT_FALSE(setup.m_remoteAdminServer->isLockedOut("127.0.3.2"));
+    std::vector<std::uint8_t> again;
+    std::uint32_t elapsed = 0;
+    EXPECT_FALSE(setup.takeCarriedLockouts(qz::LockoutKind::RemoteConsole, again, elapsed));
+    setup.endServices();
+}
+
+TEST_F(Restart, OnlyARestartTakesTheLockOutFileAndABadOneIsRefusedWithALine)
+{
+    qz::CarriedLockoutFile file;
+    file.writtenMs = qz::wallClockMs();
+    mox2::io::Server console("127.0.0.1", 0, "admin", "pw");
+    for (int i = 0; i < 3; ++i)
+        console.recordLoginFailure("127.0.3.1", "wrong user name or password");
+    console.saveLockouts(file.parts[qz::LockoutKind::RemoteConsole]);
+    const std::vector<std::uint8_t> good = qz::formatCarriedLockouts(file);
+    setup.lockPidFile();
+    const struct {
+        const char* what;
+        bool restart;
+        std::function<void()> put;
+        bool taken;
+        bool warned;
+    } cases[] = {
+        {"a restart", true, [&] { TempDir::put("lockouts.bin", std::string(good.begin(), good.end())); }, true, false},
+        {"an operator's start", false, [&] { TempDir::put("lockouts.bin", std::string(good.begin(), good.end())); },
+         false, false},
+        {"a restart without a file", true, [] {}, false, false},
+        {"a file cut short", true,
+         [&] { TempDir::put("lockouts.bin", std::string(good.begin(), good.end() - 1)); }, false, true},
+        {"a link", true,
+         [&] {
+             TempDir::put("elsewhere.bin", std::string(good.begin(), good.end()));
+             std::filesystem::create_symlink("elsewhere.bin", "lockouts.bin");
+         },
+         false, true},
+        {"a folder", true, [] { std::filesystem::create_directory("lockouts.bin"); }, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.put();
+        drivertest::WarningCapture warnings;
+        setup.m_restartFlag = c.restart;
+        setup.readCarriedLockouts();
+        std::vector<std::uint8_t> part;
+        std::uint32_t elapsed = 0;
+        EXPECT_EQ(setup.takeCarriedLockouts(qz::LockoutKind::RemoteConsole, part, elapsed), c.taken);
+        EXPECT_LT(elapsed, 60000u);
+        const std::string lines = drivertest::WarningCapture::text();
+        EXPECT_EQ(lines.find("The lock-outs of the map before are not taken") != std::string::npos, c.warned)
+            << lines;
+        EXPECT_LE(std::count(lines.begin(), lines.end(), '\n'), 1);
+        std::filesystem::remove("lockouts.bin");
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("lockouts.bin")));
+    }
+    EXPECT_TRUE(std::filesystem::exists("elsewhere.bin")) << "a link is removed, not what it names";
 }
 
 TEST_F(Restart, ExitAtRestartEndsWithoutReplacement)

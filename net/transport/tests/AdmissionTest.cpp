@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -811,6 +812,97 @@ TEST_F(ServerTest, ClientsReturningAfterARestartAreHeldByTheirReconnectPlacesAlo
     EXPECT_EQ(disconnectsTo(*socket, client(10)).size(), 3u) << "a newcomer takes the oldest other one's place";
     for (unsigned char host = 20; host < 24; ++host)
         EXPECT_TRUE(disconnectsTo(*socket, client(host)).empty()) << "never a returning client's";
+}
+
+TEST_F(ServerTest, AWrongReconnectPasswordLocksTheAddresssReconnectPasswordsOut)
+{
+    // Four of eight places taken, four kept for returning clients: a
+    // request without a right reconnect password is refused "server full".
+    start(8);
+    for (unsigned char host = 10; host < 14; ++host)
+        ASSERT_GE(join(client(host)), 0);
+    ASSERT_TRUE(server->setReconnectPassword("4821", 4));
+    auto asking = [&](const char* text, unsigned char host, unsigned short port = 40000) {
+        return answer(connectRequest("", 4098, 1210, text), client(host, port));
+    };
+    EXPECT_EQ(asking("", 2), PRServerIsFull) << "none given: not counted";
+    EXPECT_EQ(asking("4821", 2, 40001), kAccept + 4);
+    EXPECT_EQ(asking("1111", 3), PRServerIsFull);
+    EXPECT_EQ(asking("4821", 3, 40001), PRServerIsFull) << "its right one is not taken after a wrong one";
+    EXPECT_EQ(asking("3821", 3, 40002), PRServerIsFull);
+    EXPECT_EQ(asking("3821", 5), kAccept + 5) << "another address is not locked out";
+    EXPECT_EQ(server->getReconnectPlaces(), 2);
+
+    // The window closes; a restart keeps places again, the lock-out holds on.
+    g_ms += NetServer::kReconnectWindow + 1;
+    pass();
+    EXPECT_GE(asking("9999", 6), kAccept) << "no places kept: nothing to count";
+    server->closeConnection(6, PRDisconnect, "");
+    g_ms += NetServer::kReconnectLockOut - NetServer::kReconnectWindow - 2;
+    pass();
+    ASSERT_TRUE(server->setReconnectPassword("4821", 2));
+    // The silent ones have timed out meanwhile: others fill what is not kept.
+    for (unsigned char host = 20; host < 28 && join(client(host)) >= 0; ++host) {
+    }
+    EXPECT_EQ(asking("", 30), PRServerIsFull);
+    EXPECT_EQ(asking("4821", 3, 40003), PRServerIsFull) << "an hour after its wrong one less a millisecond";
+    g_ms += 1;
+    EXPECT_GE(asking("4821", 3, 40004), kAccept);
+    EXPECT_GE(asking("4821", 6, 40001), kAccept) << "its wrong one came while no places were kept";
+}
+
+TEST_F(ServerTest, ASweepOfReconnectPasswordsFromManyAddressesFindsNone)
+{
+    start(8);
+    for (unsigned char host = 10; host < 14; ++host)
+        ASSERT_GE(join(client(host)), 0);
+    // 7351 and 6351 open a place; the sweeper tries every code in order,
+    // each of its 40 addresses in turn.
+    ASSERT_TRUE(server->setReconnectPassword("7351", 4));
+    int found = 0;
+    for (unsigned code = 0; code < 10000; ++code) {
+        char text[5];
+        std::snprintf(text, sizeof text, "%04u", code);
+        g_ms += 1;
+        const int a = answer(connectRequest("", 4098, 1210, text),
+                             makeAddress(10, 9, 0, static_cast<unsigned char>(code % 40), 40000 + code / 40));
+        found += a >= kAccept ? 1 : 0;
+        EXPECT_TRUE(a == PRServerIsFull || a >= kAccept) << a;
+    }
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(server->getReconnectPlaces(), 4);
+    for (unsigned char host = 30; host < 34; ++host)
+        EXPECT_GE(answer(connectRequest("", 4098, 1210, host % 2 ? "7351" : "6351"), client(host)), kAccept)
+            << "the returning clients come back at once";
+}
+
+TEST_F(ServerTest, BothLockOutsCarryOverToTheNextServer)
+{
+    start(8);
+    ASSERT_TRUE(server->setPassword("secret"));
+    ASSERT_TRUE(server->setReconnectPassword("4821", 2));
+    for (unsigned i = 0; i < NetServer::kPasswordFailures; ++i)
+        answer(connectRequest("guess"), client(2, 40000 + i));
+    answer(connectRequest("secret", 4098, 1210, "1111"), client(3));
+    std::vector<uint8_t> saved;
+    server->saveLockouts(saved);
+
+    // The next process, 10 s later on another clock.
+    TearDown();
+    SetUp();
+    g_ms = 5;
+    start(8);
+    ASSERT_TRUE(server->setPassword("secret"));
+    ASSERT_TRUE(server->setReconnectPassword("4821", 2));
+    std::vector<uint8_t> bad = saved;
+    bad.pop_back();
+    EXPECT_FALSE(server->loadLockouts(bad.data(), bad.size(), 10000));
+    EXPECT_TRUE(server->loadLockouts(saved.data(), saved.size(), 10000));
+    EXPECT_EQ(answer(connectRequest("secret"), client(2)), PRInvalidPassword);
+    EXPECT_EQ(answer(connectRequest("secret", 4098, 1210, "4821"), client(3, 40001)), kAccept);
+    EXPECT_EQ(server->getReconnectPlaces(), 2) << "its reconnect password is not taken";
+    g_ms += NetServer::kPasswordLockOut - 10000;
+    EXPECT_GE(answer(connectRequest("secret"), client(2, 40001)), kAccept);
 }
 
 } // namespace

@@ -245,3 +245,116 @@ TEST(SourceLimits, FailureLinesAreTheFirstThenASumAMinute)
 }
 
 } // namespace
+
+namespace {
+
+// A table with an address locked out, one counting and, after a flood of
+// others, an address locked out among those that found no place.
+struct SavedLockouts {
+    std::vector<uint8_t> bytes;
+    uint32_t floodLocked = 0; // locked out while it had no place
+};
+
+SavedLockouts savedLockouts(uint32_t now)
+{
+    PasswordLockout lockout(5, 60000, 60000, kKey);
+    for (int i = 0; i < 5; ++i)
+        lockout.recordFailure(1, now - 10000); // locked, 50 s left
+    for (int i = 0; i < 3; ++i)
+        lockout.recordFailure(2, now - 10000); // three counted, 10 s ago
+    for (int i = 0; i < 5; ++i)
+        lockout.recordFailure(3, now - 70000); // lock-out over
+    // Eight locked addresses in 42's slots leave it none.
+    for (const uint32_t a : sharingSlots(42, 8))
+        for (int i = 0; i < 5; ++i)
+            lockout.recordFailure(a, now - 1000);
+    for (int i = 0; i < 5; ++i)
+        lockout.recordFailure(42, now - 1000);
+    SavedLockouts saved;
+    saved.floodLocked = 42;
+    EXPECT_TRUE(lockout.isLocked(42, now));
+    lockout.save(saved.bytes, now);
+    return saved;
+}
+
+TEST(SourceLimits, ALockOutTableTakesItsStateOverAfterTheTimeOutside)
+{
+    const SavedLockouts saved = savedLockouts(0xFFFFF000);
+    // The next process: another key, another clock, 5 s later.
+    const uint32_t now = 1000;
+    PasswordLockout lockout(5, 60000, 60000, kKey ^ 0x5555);
+    ASSERT_TRUE(lockout.load(saved.bytes.data(), saved.bytes.size(), now, 5000));
+    EXPECT_TRUE(lockout.isLocked(1, now + 44999));
+    EXPECT_FALSE(lockout.isLocked(1, now + 45000)) << "50 s left when saved, 5 s of them outside";
+    EXPECT_FALSE(lockout.isLocked(3, now)) << "a lock-out over is not taken";
+    EXPECT_TRUE(lockout.isLocked(saved.floodLocked, now + 53999)) << "locked while it found no place";
+    EXPECT_FALSE(lockout.isLocked(2, now));
+    EXPECT_FALSE(lockout.recordFailure(2, now).locks);
+    EXPECT_TRUE(lockout.recordFailure(2, now).locks) << "its three earlier failures counted";
+
+    struct Late {
+        uint32_t elapsed;
+        bool firstLocked, secondCounts;
+    };
+    for (const Late& late : {Late{44999, true, true}, Late{50000, false, true}, Late{50001, false, false},
+                             Late{0xFFFFFFFF, false, false}}) {
+        SCOPED_TRACE(late.elapsed);
+        PasswordLockout later(5, 60000, 60000, kKey);
+        ASSERT_TRUE(later.load(saved.bytes.data(), saved.bytes.size(), now, late.elapsed));
+        EXPECT_EQ(later.isLocked(1, now), late.firstLocked);
+        later.recordFailure(2, now);
+        EXPECT_EQ(later.recordFailure(2, now).locks, late.secondCounts);
+    }
+}
+
+TEST(SourceLimits, ALockOutTableRefusesBytesThatAreNoStateAndKeepsItsOwn)
+{
+    const SavedLockouts saved = savedLockouts(0xFFFFF000);
+    const std::vector<uint8_t>& good = saved.bytes;
+    const std::size_t entries = good[0] | good[1] << 8;
+    const std::size_t sketch = 4 + 16 * entries; // key, age, generation, cells
+    const std::size_t cells = sketch + 17;
+    auto with = [&](std::size_t at, std::vector<uint8_t> bytes) {
+        std::vector<uint8_t> b = good;
+        std::copy(bytes.begin(), bytes.end(), b.begin() + static_cast<long>(at));
+        return b;
+    };
+    auto u32 = [](uint32_t v) {
+        return std::vector<uint8_t>{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                                    static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
+    };
+    ASSERT_GE(good.size(), cells + 10) << "cells of the flood in the sketch";
+    struct Bad {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Bad> bad = {
+        {"empty", {}},
+        {"one byte more", [&] {
+             std::vector<uint8_t> b = good;
+             b.push_back(0);
+             return b;
+         }()},
+        {"more entries than the table holds", with(0, u32(SourceTable::kSlots + 1))},
+        {"an entry fewer than said", with(0, u32(static_cast<uint32_t>(entries + 1)))},
+        {"a third generation", with(sketch + 12, {2})},
+        {"a generation older than its span", with(sketch + 8, u32(60000))},
+        {"more cells than the sketch holds", with(sketch + 13, u32(2 * 4 * 65536 + 1))},
+        {"a cell beyond the sketch", with(cells, u32(2 * 4 * 65536))},
+        {"a cell of no count", with(cells + 4, {0})},
+        {"cells out of order", with(cells + 5, u32(0))},
+    };
+    for (std::size_t cut = 0; cut < good.size(); cut += (cut < 64 ? 1 : 97))
+        bad.push_back({"cut short", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(cut))});
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.name + (" at " + std::to_string(b.bytes.size())));
+        PasswordLockout lockout(5, 60000, 60000, kKey);
+        for (int i = 0; i < 5; ++i)
+            lockout.recordFailure(9, 0);
+        EXPECT_FALSE(lockout.load(b.bytes.data(), b.bytes.size(), 1, 0));
+        EXPECT_TRUE(lockout.isLocked(9, 1)) << "its own state kept";
+        EXPECT_FALSE(lockout.isLocked(1, 1));
+    }
+}
+
+} // namespace
