@@ -2,6 +2,7 @@
 // passwords, the server, reserved and reconnect passwords, the versions,
 // reserved and reconnect places and the connection limit, then a new
 // connection and its accept.
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -118,18 +119,16 @@ uint32_t NetServer::firstStepGrace(const SWConnection& c) const
     return grace < kMaxFirstStepGrace ? grace : kMaxFirstStepGrace;
 }
 
-const std::vector<NetServer::Unjoined>& NetServer::unjoinedConnections()
+void NetServer::collectUnjoined()
 {
     std::vector<Unjoined>& unjoined = m_unjoined;
     unjoined.clear();
+    m_unjoinedAcknowledged = 0;
     for (std::size_t at = 0; at < m_connectionById.size(); ++at) {
         const SWConnection* c = m_connectionById[at];
         const int id = static_cast<int>(at);
         if (!c || !isUnjoined(id, *c))
             continue;
-        bool acceptedInPass = false;
-        for (const int accepted : m_acceptedInPass)
-            acceptedInPass = acceptedInPass || accepted == id;
         const bool waiting = c->getState() == ConnectionState::Accepting;
         Unjoined u;
         u.address = ipv4Key(c->getPeerAddress());
@@ -137,39 +136,60 @@ const std::vector<NetServer::Unjoined>& NetServer::unjoinedConnections()
         u.stage = waiting ? kWaitingStage : c->getJoinStepsLeft() < m_joinSteps ? kSteppedStage : kSteplessStage;
         u.since = waiting ? c->getAcceptTime() : c->getStepTime();
         u.grace = u.stage == kSteplessStage ? firstStepGrace(*c) : 0;
-        u.acceptedInPass = acceptedInPass;
+        u.acceptedInPass = m_acceptedInPass.contains(id);
+        u.plain = waiting && !c->holdsReservedPlace();
+        m_unjoinedAcknowledged += waiting ? 0 : 1;
         unjoined.push_back(u);
     }
-    for (Unjoined& u : unjoined)
-        for (const Unjoined& other : unjoined)
-            u.held += other.address == u.address ? 1 : 0;
-    return unjoined;
+    // How many each address holds, by sorting: the waiting ones may be as
+    // many as the ids.
+    std::vector<std::pair<uint32_t, unsigned>>& held = m_heldScratch;
+    held.clear();
+    for (unsigned at = 0; at < unjoined.size(); ++at)
+        held.emplace_back(unjoined[at].address, at);
+    std::sort(held.begin(), held.end());
+    for (std::size_t first = 0; first < held.size();) {
+        std::size_t end = first;
+        while (end < held.size() && held[end].first == held[first].first)
+            ++end;
+        for (std::size_t at = first; at < end; ++at)
+            unjoined[held[at].second].held = static_cast<unsigned>(end - first);
+        first = end;
+    }
+}
+
+unsigned NetServer::heldBy(uint32_t address) const
+{
+    unsigned own = 0;
+    for (const Unjoined& u : m_unjoined)
+        own += u.address == address ? 1 : 0;
+    return own;
 }
 
 int NetServer::joinPlaceFor(uint32_t address)
 {
-    const std::vector<Unjoined>& unjoined = unjoinedConnections();
-    unsigned own = 0;
-    for (const Unjoined& u : unjoined)
-        own += u.address == address ? 1 : 0;
-    if (unjoined.size() < joinBound())
+    if (m_unjoinedAcknowledged < joinBound())
         return kJoinPlaceFree;
-    if (own >= joinBound())
+    if (heldBy(address) >= joinBound())
         return kNoJoinPlace;
-    // All taken: a connection of an address holding more than the
-    // newcomer's (its debt counted in) gives way, by stage: one waiting for
-    // its acknowledgement, else one that took no step within its grace,
-    // else one that took a step and stalls (at once when its address holds
-    // more than one or owes a debt, else once half its step's time is
-    // gone). Within a stage the address holding the most goes first, its
-    // oldest first.
+    return acknowledgedGiver(address);
+}
+
+int NetServer::acknowledgedGiver(uint32_t address)
+{
+    // A connection of an address holding more than the newcomer's (its
+    // debt counted in) gives way, by stage: one that took no step within
+    // its grace, else one that took a step and stalls (at once when its
+    // address holds more than one or owes a debt, else once half its
+    // step's time is gone). Within a stage the address holding the most
+    // goes first, its oldest first.
     const uint32_t time = now();
-    const unsigned newcomer = own + joinDebt(address, time);
-    for (const int stage : {kWaitingStage, kSteplessStage, kSteppedStage}) {
+    const unsigned newcomer = heldBy(address) + joinDebt(address, time);
+    for (const int stage : {kSteplessStage, kSteppedStage}) {
         int givesWay = kNoJoinPlace;
         unsigned mostHeld = newcomer;
         uint32_t oldest = 0;
-        for (const Unjoined& u : unjoined) {
+        for (const Unjoined& u : m_unjoined) {
             if (u.stage != stage || u.held <= newcomer)
                 continue;
             if (stage == kSteplessStage && timeIsBefore(time, u.since + u.grace))
@@ -192,6 +212,44 @@ int NetServer::joinPlaceFor(uint32_t address)
             return givesWay;
     }
     return kNoJoinPlace;
+}
+
+int NetServer::waitingGiver(uint32_t address)
+{
+    // The oldest waiting one of the address holding the most, when that is
+    // more than the newcomer's; one accepted in this pass as above.
+    const unsigned newcomer = heldBy(address);
+    int givesWay = kNoJoinPlace;
+    unsigned mostHeld = newcomer;
+    uint32_t oldest = 0;
+    for (const Unjoined& u : m_unjoined) {
+        if (u.stage != kWaitingStage || u.held <= newcomer)
+            continue;
+        if (u.acceptedInPass && 2 * u.held < joinBound())
+            continue;
+        if (u.held > mostHeld || (u.held == mostHeld && givesWay >= 0 && timeIsBefore(u.since, oldest))) {
+            givesWay = u.id;
+            mostHeld = u.held;
+            oldest = u.since;
+        }
+    }
+    return givesWay;
+}
+
+bool NetServer::acknowledgementFindsPlace(int id)
+{
+    int64_t n = 0;
+    for (std::size_t at = 0; at < m_connectionById.size(); ++at) {
+        const SWConnection* c = m_connectionById[at];
+        const int other = static_cast<int>(at);
+        if (!c || other == id || isClosing(other) || c->isLeaving())
+            continue;
+        n += c->getState() != ConnectionState::Accepting || c->holdsReservedPlace() || c->holdsReconnectPlace() ? 1
+                                                                                                               : 0;
+    }
+    const int64_t m = m_maxConnections;
+    const int64_t kept = static_cast<int64_t>(m_reconnectPlaces) + (m_reservedPlaces > 0 ? m_freeReservedPlaces : 0);
+    return n + kept < m;
 }
 
 void NetServer::endUnjoined(int id)
@@ -222,7 +280,7 @@ void NetServer::noteJoinBound(uint32_t time, JoinNote what)
 {
     // The address that held the most of these places since the last line,
     // for the operator to look at.
-    for (const Unjoined& u : unjoinedConnections())
+    for (const Unjoined& u : m_unjoined)
         if (u.held > m_joinNoteHolder.held)
             m_joinNoteHolder = JoinNoteHolder{u.address, u.held};
     if (m_joinNote.count(time, what))
@@ -275,13 +333,24 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
 
     // Those closed in this pass hold no place: a burst of requests closes
     // waiting ones for newer ones faster than the pass ends. Nor do those
-    // the transport ended before they joined, which the game is closing.
+    // the transport ended before they joined, which the game is closing,
+    // nor waiting ones without a reserved or reconnect place, which give
+    // way to any newcomer (the ids bound them).
     int64_t leaving = 0;
+    int64_t waitingPlain = 0;
     for (std::size_t at = 0; at < m_connectionById.size(); ++at) {
         const SWConnection* c = m_connectionById[at];
-        leaving += c && c->isLeaving() && !isClosing(static_cast<int>(at)) ? 1 : 0;
+        if (!c || isClosing(static_cast<int>(at)))
+            continue;
+        leaving += c->isLeaving() ? 1 : 0;
+        waitingPlain += c->getState() == ConnectionState::Accepting && !c->holdsReservedPlace() &&
+                                !c->holdsReconnectPlace()
+                            ? 1
+                            : 0;
     }
-    const int64_t n = static_cast<int64_t>(m_connections.size() - m_closeList.size()) - leaving;
+    // Those in the table that hold a place, the waiting ones with them.
+    const int64_t held = static_cast<int64_t>(m_connections.size() - m_closeList.size()) - leaving;
+    int64_t n = held - waitingPlain;
     const int64_t m = m_maxConnections;
     const int64_t r = m_reservedPlaces;
     const int64_t f = m_freeReservedPlaces;
@@ -319,6 +388,24 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
         return sendConnectAccept(knownId);
     }
 
+    // While the server is full, an acknowledged connection past the bound
+    // (a burst acknowledges faster than newcomers ask) gives way as one
+    // past the bound would, rather than the newcomer be denied.
+    const uint32_t address = ipv4Key(sender);
+    const bool reconnectMatches = places > 0 && checkReconnectPassword(reconnectText);
+    const bool full = (r > 0 && !holder && places + n + f >= m) ||
+                      (places > 0 && !reconnectMatches && places + n + f >= m) || n >= m;
+    bool collected = false;
+    int surplus = kNoJoinPlace;
+    if (full && !reconnectMatches) {
+        collectUnjoined();
+        collected = true;
+        if (m_unjoinedAcknowledged > joinBound()) {
+            surplus = acknowledgedGiver(address);
+            n -= surplus >= 0 ? 1 : 0;
+        }
+    }
+
     // Places are only counted here; they are taken once the request is accepted.
     bool takesReserved = false;
     if (r > 0) {
@@ -329,7 +416,7 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
     }
     bool takesReconnect = false;
     if (places > 0) {
-        if (checkReconnectPassword(reconnectText))
+        if (reconnectMatches)
             takesReconnect = true;
         else if (places + n + f >= m)
             return sendConnectDenied(PRServerIsFull);
@@ -339,13 +426,23 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
 
     if (m_freeIds.empty())
         removeClosedConnections();
-    if (m_freeIds.empty())
-        return PRAllocFailed;
+    if (!collected)
+        collectUnjoined();
+    // An id, the table within the limit and those not joined within half
+    // the places: else a waiting one gives way.
+    int waitingGivesWay = kJoinPlaceFree;
+    const bool unjoinedFull = !takesReconnect && m_unjoined.size() - (surplus >= 0 ? 1 : 0) >= unjoinedCap();
+    if (m_freeIds.empty() || held - (surplus >= 0 ? 1 : 0) >= m || unjoinedFull) {
+        waitingGivesWay = waitingGiver(address);
+        if (waitingGivesWay == kNoJoinPlace) {
+            noteJoinBound(time, kJoinRefused);
+            return m_freeIds.empty() ? PRAllocFailed : PRIgnored;
+        }
+    }
     // Unanswered, so that a client turned away here asks again. Returning
     // clients are held by their reconnect places alone: they all come back
     // at once after a restart, and no flood may push them out.
-    const uint32_t address = ipv4Key(sender);
-    const int givesWay = takesReconnect ? kJoinPlaceFree : joinPlaceFor(address);
+    const int givesWay = takesReconnect || surplus >= 0 ? kJoinPlaceFree : joinPlaceFor(address);
     if (givesWay == kNoJoinPlace) {
         noteJoinBound(time, kJoinRefused);
         return PRIgnored;
@@ -356,9 +453,16 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
     SWConnection* created = new (std::nothrow) SWConnection(m_clock);
     if (!created)
         return PRAllocFailed;
-    if (givesWay >= 0) {
-        endUnjoined(givesWay);
-        noteJoinBound(time, kJoinGaveWay);
+    for (const int id : {surplus, givesWay, waitingGivesWay})
+        if (id >= 0) {
+            endUnjoined(id);
+            noteJoinBound(time, kJoinGaveWay);
+        }
+    if (m_freeIds.empty())
+        removeClosedConnections();
+    if (m_freeIds.empty()) {
+        delete created;
+        return PRAllocFailed;
     }
     const int id = m_freeIds.back();
     m_freeIds.pop_back();

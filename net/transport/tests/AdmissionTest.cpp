@@ -92,7 +92,7 @@ TEST_F(ServerTest, AReservedPlaceIsTakenOnlyByAnAcceptedRequest)
     ASSERT_TRUE(server->setPassword("main"));
     ASSERT_TRUE(server->setReservedPassword("vip", 2));
     EXPECT_EQ(answer(connectRequest("nothing"), client(4)), PRInvalidMainOrReservedPassword);
-    ASSERT_EQ(answer(connectRequest("main"), client(2)), kAccept);
+    ASSERT_EQ(join(client(2), "main"), 0);
     EXPECT_EQ(answer(connectRequest("vip"), client(3)), -2) << "no id left: dropped";
     EXPECT_EQ(server->getFreeReservedPlaces(), 2) << "the dropped request keeps no place";
 }
@@ -207,21 +207,21 @@ std::vector<int> acceptedIds(FakeSocket& socket)
 TEST_F(ServerTest, ClientsBehindOneAddressJoinTogether)
 {
     start(32); // eight may be unjoined
+    server->setJoinSteps(2);
     // Sixteen clients of one address ask at once and acknowledge at once:
-    // the bound's eight in the first pass, the others when they ask again.
+    // waiting takes no join place, and all acknowledge past the bound.
     for (unsigned short port = 1; port <= 16; ++port)
         socket->queue(connectRequest(), client(2, port));
     pass();
     std::vector<int> first = acceptedIds(*socket);
-    EXPECT_EQ(first.size(), 8u);
+    EXPECT_EQ(first.size(), 16u);
     for (const int id : first)
         socket->queue(acceptAck(static_cast<uint8_t>(id)), client(2, static_cast<unsigned short>(id + 1)));
-    for (unsigned short port = 1; port <= 16; ++port)
-        socket->queue(connectRequest(), client(2, port));
     pass();
-    EXPECT_EQ(acceptedIds(*socket).size(), 16u) << "eight new ones, and the eight asking again";
-    EXPECT_EQ(server->getWaitingConnections(), 8u);
-    EXPECT_EQ(server->getNumberOfConnections(), 16u);
+    EXPECT_EQ(server->getWaitingConnections(), 0u);
+    EXPECT_EQ(server->getUnjoinedConnections(), 16u);
+    EXPECT_EQ(drain().size(), 16u) << "the game hears of each";
+    EXPECT_EQ(answer(connectRequest(), client(2, 17)), -2) << "past the bound, none asks anew";
 }
 
 TEST_F(ServerTest, ConnectionsThatTakeNoJoinStepAreBoundedAndEndAfterAFewSeconds)
@@ -326,7 +326,7 @@ TEST_F(ServerTest, AConnectionThatTookAJoinStepKeepsItsPlaceFromForgedRequests)
     // its step is young.
     g_ms += 10;
     deliver(connectRequest(), client(30));
-    EXPECT_EQ(disconnectsTo(*socket, client(13)).size(), 3u);
+    EXPECT_TRUE(disconnectsTo(*socket, client(13)).empty()) << "waiting, it holds no join place";
     const std::vector<int> newcomer = answersTo(*socket, client(30));
     ASSERT_EQ(newcomer.size(), 1u);
     ASSERT_GE(newcomer[0], kAccept);
@@ -389,7 +389,7 @@ TEST_F(ServerTest, WaitingThenSteplessThenStalledConnectionsGiveWay)
     // Newcomers acknowledge at once, and are within their grace.
     g_ms += 1;
     deliver(connectRequest(), client(20));
-    EXPECT_EQ(disconnectsTo(*socket, client(12)).size(), 3u) << "the waiting one first, though the youngest but one";
+    EXPECT_TRUE(disconnectsTo(*socket, client(12)).empty()) << "the waiting one holds no join place";
     std::vector<int> accepted = answersTo(*socket, client(20));
     ASSERT_EQ(accepted.size(), 1u);
     ASSERT_GE(accepted[0], kAccept);
@@ -545,7 +545,7 @@ TEST_F(ServerTest, AFloodOfWaitingConnectionsLeavesTheOtherPlacesToPlayers)
 
 TEST_F(ServerTest, TheOldestWaitingConnectionOfTheAddressHoldingMostGivesWay)
 {
-    start(16); // four may wait
+    start(8); // four may wait
     ASSERT_EQ(answer(connectRequest(), client(10)), kAccept);
     g_ms += 100;
     ASSERT_EQ(answer(connectRequest(), client(11, 1)), kAccept + 1);
@@ -598,16 +598,16 @@ TEST_F(ServerTest, WaitingConnectionsClosedInAPassHoldNoPlaceNorId)
         g_ms += 10;
         ASSERT_GE(answer(connectRequest(), client(host)), kAccept);
     }
-    // Eleven play, four wait, one place and one id are free. Three requests
-    // read in one pass each close a waiting one: the closed ones leave only
-    // when the pass is over.
+    // Eleven play, four wait, one id is free. Of three requests read in
+    // one pass the second and third each close a waiting one: the closed
+    // ones leave only when the pass is over, their ids at once.
     g_ms += 100;
     socket->queue(connectRequest(), client(110));
     socket->queue(connectRequest(), client(111));
     socket->queue(connectRequest(), client(30));
     pass();
-    for (unsigned char host = 100; host < 103; ++host)
-        EXPECT_EQ(disconnectsTo(*socket, client(host)).size(), 3u) << int(host);
+    for (unsigned char host = 100; host < 104; ++host)
+        EXPECT_EQ(disconnectsTo(*socket, client(host)).size(), host < 102 ? 3u : 0u) << int(host);
     const std::vector<int> player = answersTo(*socket, client(30));
     ASSERT_EQ(player.size(), 1u);
     EXPECT_GE(player[0], kAccept) << "not refused as full";
@@ -616,9 +616,10 @@ TEST_F(ServerTest, WaitingConnectionsClosedInAPassHoldNoPlaceNorId)
     socket->sent.clear();
     deliver(acceptAck(static_cast<uint8_t>(player[0] - kAccept)), client(30));
     EXPECT_EQ(server->getConnectionState(player[0] - kAccept), ConnectionState::Connected);
-    EXPECT_EQ(server->getNumberOfConnections(), 15u) << "twelve play, three wait";
-    EXPECT_GE(answer(connectRequest(), client(31)), kAccept) << "the last place";
-    EXPECT_EQ(answer(connectRequest(), client(32)), PRServerIsFull);
+    EXPECT_EQ(server->getNumberOfConnections(), 16u) << "twelve play, four wait";
+    for (unsigned char host = 31; host < 35; ++host)
+        EXPECT_GE(join(client(host)), 0) << "a waiting one gives way to each";
+    EXPECT_EQ(answer(connectRequest(), client(35)), PRServerIsFull) << "sixteen play";
 }
 
 TEST_F(ServerTest, AConnectionAcceptedInAPassGivesWayToNoneReadInIt)
@@ -639,9 +640,12 @@ TEST_F(ServerTest, AConnectionAcceptedInAPassGivesWayToNoneReadInIt)
     ASSERT_EQ(player.size(), 1u);
     ASSERT_GE(player[0], kAccept);
     EXPECT_TRUE(disconnectsTo(*socket, client(30)).empty()) << "the player's place is not given away";
-    for (unsigned char host = 110; host < 113; ++host)
-        EXPECT_GE(answersTo(*socket, client(host)).at(0), kAccept) << "the older ones give way";
-    for (unsigned char host = 113; host < 150; ++host)
+    // Half the places may wait: three more, then the four older ones give way.
+    for (unsigned char host = 110; host < 117; ++host)
+        EXPECT_GE(answersTo(*socket, client(host)).at(0), kAccept) << int(host);
+    for (unsigned char host = 100; host < 104; ++host)
+        EXPECT_EQ(disconnectsTo(*socket, client(host)).size(), 3u) << int(host);
+    for (unsigned char host = 117; host < 150; ++host)
         EXPECT_TRUE(answersTo(*socket, client(host)).empty()) << "left unanswered, to ask again";
     socket->sent.clear();
     g_ms += 10;
@@ -649,12 +653,12 @@ TEST_F(ServerTest, AConnectionAcceptedInAPassGivesWayToNoneReadInIt)
     EXPECT_EQ(server->getConnectionState(player[0] - kAccept), ConnectionState::Connected);
     EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{player[0] - kAccept, PRNewConnection}}));
     g_ms += 10;
-    EXPECT_GE(answer(connectRequest(), client(113)), kAccept) << "the player's waiting place";
+    EXPECT_GE(answer(connectRequest(), client(117)), kAccept) << "the player's waiting place";
     g_ms += 10;
-    deliver(connectRequest(), client(114));
-    EXPECT_GE(answersTo(*socket, client(114)).at(0), kAccept);
+    deliver(connectRequest(), client(118));
+    EXPECT_GE(answersTo(*socket, client(118)).at(0), kAccept);
     std::size_t closed = 0;
-    for (unsigned char host = 110; host < 113; ++host)
+    for (unsigned char host = 110; host < 117; ++host)
         closed += disconnectsTo(*socket, client(host)).size();
     EXPECT_EQ(closed, 3u) << "in a later pass one accepted before gives way";
 }
@@ -733,7 +737,7 @@ TEST_F(ServerTest, TheBoundsRefusalsAreCountedInOneLineAMinute)
     vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &keepWarning);
     start();
     server->setJoinSteps(1);
-    // 200 ports of one address at once: sixteen are accepted.
+    // 200 ports of one address at once: half the places wait.
     for (unsigned short port = 1; port <= 200; ++port)
         deliver(connectRequest(), client(2, port));
     EXPECT_EQ(g_warnings.size(), 1u) << "the first refusal is told at once";
@@ -752,8 +756,8 @@ TEST_F(ServerTest, TheBoundsRefusalsAreCountedInOneLineAMinute)
     EXPECT_EQ(g_warnings[0], "connections that have not finished joining are held to 16 places, 8 s for each join "
                              "step; connect requests left unanswered: 1, connections closed for newer ones: 0, ended "
                              "for a join step not taken in time: 0; the address holding the most of them: "
-                             "127.0.0.2 (16); counted again in 60 s");
-    EXPECT_NE(g_warnings[1].find("unanswered: 184, connections closed for newer ones: 0, ended for a join step not "
+                             "127.0.0.2 (32); counted again in 60 s");
+    EXPECT_NE(g_warnings[1].find("unanswered: 168, connections closed for newer ones: 0, ended for a join step not "
                                  "taken in time: 16;"),
               std::string::npos)
         << g_warnings[1];
@@ -795,7 +799,7 @@ TEST_F(ServerTest, LinesAPeerCausesOnceAConnectionAreCountedInOneLineAMinute)
 
 TEST_F(ServerTest, ClientsReturningAfterARestartAreHeldByTheirReconnectPlacesAlone)
 {
-    start(16); // four may wait
+    start(8); // eight ids
     for (unsigned char host = 10; host < 14; ++host) {
         g_ms += 10;
         ASSERT_GE(answer(connectRequest(), client(host)), kAccept);
