@@ -192,8 +192,8 @@ public:
     unsigned getWaitingConnections();
     unsigned getUnjoinedConnections();
     unsigned getJoinBound();
-    // The key of the join debts' sketch, which no one outside may know.
-    uint64_t getJoinDebtKey() const { return m_joinDebtKey; }
+    // The seed of the join debts' sketch, which no one outside may know.
+    uint64_t getJoinDebtSeed() const { return m_joinDebts.seed(); }
     // The longest time, in microseconds of the precise clock, that one
     // receive pass of the thread held the server mutex.
     double getLongestPassHold() const { return m_longestPassHold.load(); }
@@ -288,8 +288,7 @@ private:
     // at least kJoinDebtTime after each: a sketch that may read too high for
     // an address that shares all its cells with others, never too low, so
     // that no number of addresses makes it forget one.
-    uint64_t m_joinDebtKey = SourceTable::randomKey();
-    FailureSketch m_joinDebts{m_joinDebtKey, kJoinDebtTime};
+    FailureSketch m_joinDebts{SourceTable::randomKey(), kJoinDebtTime};
     unsigned joinDebt(uint32_t address, uint32_t time);
     void addJoinDebt(uint32_t address, uint32_t time);
     // The bound's line: requests left unanswered, connections closed for

@@ -83,6 +83,8 @@ public:
     void add(uint32_t address, uint32_t now);
     // At least the failures added for the address within the last span.
     uint32_t count(uint32_t address, uint32_t now);
+    // What the cells of an address follow from (the key, mixed).
+    uint64_t seed() const { return m_key; }
 
 private:
     static constexpr unsigned kRows = 4;

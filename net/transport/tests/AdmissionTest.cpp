@@ -817,4 +817,127 @@ TEST_F(ServerTest, ClientsReturningAfterARestartAreHeldByTheirReconnectPlacesAlo
         EXPECT_TRUE(disconnectsTo(*socket, client(host)).empty()) << "never a returning client's";
 }
 
+TEST_F(ServerTest, ReturningClientsOweNoJoinStep)
+{
+    start(16);
+    server->setJoinSteps(2);
+    ASSERT_TRUE(server->setReconnectPassword("4821", 2));
+    const int back = answer(connectRequest("", 4098, 1210, "4821"), client(20)) - kAccept;
+    ASSERT_GE(back, 0);
+    deliver(acceptAck(static_cast<uint8_t>(back)), client(20));
+    EXPECT_EQ(server->getUnjoinedConnections(), 0u);
+    drain();
+    g_ms += NetServer::kJoinStepTimeOut + 1;
+    pass();
+    EXPECT_TRUE(drain().empty()) << "no join step is owed, none ends it";
+    EXPECT_EQ(server->getConnectionState(back), ConnectionState::Connected);
+}
+
+TEST_F(ServerTest, TheJoinDebtsOfEachServerFollowAKeyOfItsOwn)
+{
+    NetServer* other = new NetServer();
+    const FailureSketch known(0, NetServer::kJoinDebtTime);
+    EXPECT_NE(server->getJoinDebtSeed(), other->getJoinDebtSeed());
+    EXPECT_NE(server->getJoinDebtSeed(), known.seed()) << "a key anyone can compute";
+    other->release();
+}
+
+TEST_F(ServerTest, TheBoundsLineNamesTheAddressHoldingTheMost)
+{
+    g_warnings.clear();
+    vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &keepWarning);
+    start(32); // eight may be unjoined
+    server->setJoinSteps(2);
+    for (unsigned short port = 1; port <= 3; ++port)
+        ASSERT_GE(join(client(21, port)), 0);
+    for (unsigned short port = 1; port <= 5; ++port)
+        ASSERT_GE(join(client(20, port)), 0);
+    EXPECT_EQ(answer(connectRequest(), client(22)), -2) << "all within their grace";
+    vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &vorn::mox2::defaultCallback);
+    ASSERT_EQ(g_warnings.size(), 1u);
+    EXPECT_NE(g_warnings[0].find("the address holding the most of them: 127.0.0.20 (5)"), std::string::npos)
+        << g_warnings[0];
+}
+
+TEST_F(ServerTest, AnAddressHoldingTwoStalledConnectionsGivesWayAtOnce)
+{
+    start(16); // four may be unjoined
+    server->setJoinSteps(2);
+    const ISocket::Address stallers[] = {client(30, 1), client(30, 2), client(31), client(32)};
+    std::vector<int> ids;
+    for (const auto& from : stallers) {
+        g_ms += 1;
+        const int id = join(from);
+        ASSERT_GE(id, 0);
+        server->noteJoinStep(id);
+        ids.push_back(id);
+    }
+    drain();
+    g_ms += 1;
+    ASSERT_GE(join(client(1)), 0) << "long before half a step's time";
+    EXPECT_EQ(heardAndClosed(*server, drain()).ended, std::vector<int>{ids[0]}) << "the older of the two";
+    g_ms += 1;
+    ASSERT_GE(join(client(2)), 0);
+    EXPECT_EQ(heardAndClosed(*server, drain()).ended, std::vector<int>{ids[1]}) << "its address owes one now";
+    g_ms += 1;
+    EXPECT_EQ(answer(connectRequest(), client(3)), -2) << "the lone ones keep their places";
+}
+
+TEST_F(ServerTest, AClientOnASlowLinkKeepsItsWaitingPlaceBesideAFlood)
+{
+    // Requests never acknowledged from ever new addresses; a client whose
+    // acknowledgement comes a round trip after its accept.
+    const struct {
+        uint32_t gap;       // ms between two of the flood's requests
+        uint32_t roundTrip; // ms
+    } cases[] = {{10, 100}, {33, 300}, {2, 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(1000 / c.gap) + " a second, " + std::to_string(c.roundTrip) + " ms");
+        TearDown();
+        SetUp();
+        start(32);
+        server->setJoinSteps(2);
+        int player = -1;
+        uint32_t acknowledgeAt = 0;
+        for (unsigned at = 0; at < 600; ++at) {
+            g_ms += c.gap;
+            deliver(connectRequest(), makeAddress(10, 1, static_cast<unsigned char>(at / 250),
+                                                  static_cast<unsigned char>(at % 250 + 1), 4000));
+            if (at == 100) {
+                player = answer(connectRequest(), client(1)) - kAccept;
+                ASSERT_GE(player, 0);
+                acknowledgeAt = g_ms + c.roundTrip;
+            }
+            if (player >= 0 && acknowledgeAt != 0 && !timeIsBefore(g_ms, acknowledgeAt)) {
+                deliver(acceptAck(static_cast<uint8_t>(player)), client(1));
+                acknowledgeAt = 0;
+            }
+        }
+        EXPECT_TRUE(disconnectsTo(*socket, client(1)).empty());
+        EXPECT_EQ(server->getConnectionState(player), ConnectionState::Connected);
+    }
+}
+
+TEST_F(ServerTest, AnAcknowledgementPastTheLimitClosesItsConnection)
+{
+    start(4);
+    ASSERT_TRUE(server->setReconnectPassword("4821", 1));
+    ASSERT_GE(join(client(10)), 0);
+    ASSERT_GE(join(client(11)), 0);
+    // One place left for others, one kept for a returning client; waiting
+    // ones hold no place of the limit, the first acknowledgement takes it.
+    const int first = answer(connectRequest(), client(12)) - kAccept;
+    const int second = answer(connectRequest(), client(13)) - kAccept;
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    deliver(acceptAck(static_cast<uint8_t>(first)), client(12));
+    socket->sent.clear();
+    deliver(acceptAck(static_cast<uint8_t>(second)), client(13));
+    EXPECT_EQ(disconnectsTo(*socket, client(13)),
+              (std::vector<int32_t>{PRServerIsFull, PRServerIsFull, PRServerIsFull}));
+    pass();
+    EXPECT_EQ(drain().size(), 3u) << "the game heard of the three players only";
+    EXPECT_GE(answer(connectRequest("", 4098, 1210, "4821"), client(20)), kAccept) << "the kept place";
+}
+
 } // namespace
