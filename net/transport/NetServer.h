@@ -73,7 +73,7 @@ public:
     // acknowledgement of their accept, then those owing the game a join step
     // (setJoinSteps). A waiting one takes no join place: it holds an id,
     // and when none is free, the table is at the limit or those not joined
-    // hold half the places (unjoinedCap), a newcomer takes the place of the
+    // hold three quarters of the places (unjoinedCap), a newcomer takes the place of the
     // oldest waiting one of the address holding the most, if that is more
     // than the newcomer's own. So a flood at R requests a second over W
     // such places leaves each waiting client W/R seconds for its
@@ -81,9 +81,10 @@ public:
     // ones without a reserved or reconnect place are not counted against
     // the limit: they give way to any newcomer; an acknowledgement that
     // finds the limit reached closes its connection (server full).
-    // The acknowledged ones owing a step hold at most a quarter of the
-    // places (joinBound) at the time a newcomer asks, so that clients that
-    // never finish leave the other places to players; a burst faster than
+    // The acknowledged ones owing a step hold, at the time a newcomer asks,
+    // at most unjoinedCap while fewer than a quarter hold players, else
+    // a quarter (joinBound), so that clients that never finish leave the
+    // other places to players; a burst faster than
     // one round trip may acknowledge past the bound, and while the server is
     // full such surplus gives way as below instead of a newcomer's denial.
     // One address may hold all of them: clients behind one address who do
@@ -269,16 +270,19 @@ private:
     // waitingGiver: a waiting one, for an id.
     static constexpr int kJoinPlaceFree = -1;
     static constexpr int kNoJoinPlace = -2;
-    int joinPlaceFor(uint32_t address);
+    int joinPlaceFor(uint32_t address, unsigned bound);
     int acknowledgedGiver(uint32_t address);
     int waitingGiver(uint32_t address);
     // An acknowledgement of a connection without a reserved or reconnect
     // place: false when the limit is reached without it.
     bool acknowledgementFindsPlace(int id);
     unsigned joinBound() const { return m_maxConnections / 4 > 0 ? m_maxConnections / 4 : 1; }
-    // Those not joined, the waiting ones with them, hold at most half the
-    // places: beyond it a newcomer takes a waiting one's place.
-    unsigned unjoinedCap() const { return m_maxConnections / 2 > joinBound() ? m_maxConnections / 2 : joinBound(); }
+    // Those not joined, the waiting ones with them, hold at most three
+    // quarters of the places: beyond it a newcomer takes a waiting one's place.
+    unsigned unjoinedCap() const
+    {
+        return m_maxConnections * 3 / 4 > joinBound() ? m_maxConnections * 3 / 4 : joinBound();
+    }
     uint32_t waitingTimeOut() const;
     // Ends a connection that has not joined: one still waiting is closed,
     // the game never heard of it; a connected one is left to the game with a

@@ -166,11 +166,11 @@ unsigned NetServer::heldBy(uint32_t address) const
     return own;
 }
 
-int NetServer::joinPlaceFor(uint32_t address)
+int NetServer::joinPlaceFor(uint32_t address, unsigned bound)
 {
-    if (m_unjoinedAcknowledged < joinBound())
+    if (m_unjoinedAcknowledged < bound)
         return kJoinPlaceFree;
-    if (heldBy(address) >= joinBound())
+    if (heldBy(address) >= bound)
         return kNoJoinPlace;
     return acknowledgedGiver(address);
 }
@@ -291,7 +291,7 @@ void NetServer::writeJoinNote(uint32_t time)
 {
     const auto& counts = m_joinNote.counts();
     log(DT_Warning,
-        "connections that have not finished joining are held to " + std::to_string(joinBound()) + " places, " +
+        "connections that have not finished joining are held to " + std::to_string(unjoinedCap()) + " places, " +
             std::to_string(kJoinStepTimeOut / 1000) +
             " s for each join step; connect requests left unanswered: " + std::to_string(counts[kJoinRefused]) +
             ", connections closed for newer ones: " + std::to_string(counts[kJoinGaveWay]) +
@@ -428,21 +428,37 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
         removeClosedConnections();
     if (!collected)
         collectUnjoined();
-    // An id, the table within the limit and those not joined within half
-    // the places: else a waiting one gives way.
+    // An id, the table within the limit and those not joined within their
+    // cap: else a waiting one gives way, or, when the cap is full of
+    // acknowledged ones, one of those as below.
+    const int64_t gone = surplus >= 0 ? 1 : 0;
+    const bool needsId = m_freeIds.empty() || held - gone >= m;
+    const bool capFull = !takesReconnect && static_cast<int64_t>(m_unjoined.size()) - gone >= unjoinedCap();
     int waitingGivesWay = kJoinPlaceFree;
-    const bool unjoinedFull = !takesReconnect && m_unjoined.size() - (surplus >= 0 ? 1 : 0) >= unjoinedCap();
-    if (m_freeIds.empty() || held - (surplus >= 0 ? 1 : 0) >= m || unjoinedFull) {
+    int givesWay = kJoinPlaceFree;
+    if (needsId || capFull) {
         waitingGivesWay = waitingGiver(address);
-        if (waitingGivesWay == kNoJoinPlace) {
+        if (waitingGivesWay == kNoJoinPlace && !needsId && surplus < 0)
+            givesWay = acknowledgedGiver(address);
+        if (waitingGivesWay == kNoJoinPlace && givesWay == kJoinPlaceFree) {
             noteJoinBound(time, kJoinRefused);
             return m_freeIds.empty() ? PRAllocFailed : PRIgnored;
+        }
+        if (givesWay == kNoJoinPlace) {
+            noteJoinBound(time, kJoinRefused);
+            return PRIgnored;
         }
     }
     // Unanswered, so that a client turned away here asks again. Returning
     // clients are held by their reconnect places alone: they all come back
     // at once after a restart, and no flood may push them out.
-    const int givesWay = takesReconnect || surplus >= 0 ? kJoinPlaceFree : joinPlaceFor(address);
+    // While fewer than a quarter of the places hold players, three quarters
+    // may be joining at once: a burst of players into an empty server joins
+    // in one or two rounds of requests.
+    const int64_t players = n - static_cast<int64_t>(m_unjoinedAcknowledged);
+    const unsigned bound = players < static_cast<int64_t>(joinBound()) ? unjoinedCap() : joinBound();
+    if (givesWay == kJoinPlaceFree && !takesReconnect && surplus < 0)
+        givesWay = joinPlaceFor(address, bound);
     if (givesWay == kNoJoinPlace) {
         noteJoinBound(time, kJoinRefused);
         return PRIgnored;

@@ -154,6 +154,10 @@ TEST_F(ServerTest, TheLimitRefusesWithServerFull)
 }
 
 std::vector<std::string> g_warnings;
+// A quarter of the places taken by players: the bound of those joining is
+// a quarter from then on (three quarters while fewer play).
+void playersIn(NetServer& server, FakeSocket& socket, unsigned count);
+
 void keepWarning(vorn::mox2::DebugType, const std::string&, const std::string&, int, const std::string&,
                  const std::string& message, const std::string&)
 {
@@ -221,12 +225,15 @@ TEST_F(ServerTest, ClientsBehindOneAddressJoinTogether)
     EXPECT_EQ(server->getWaitingConnections(), 0u);
     EXPECT_EQ(server->getUnjoinedConnections(), 16u);
     EXPECT_EQ(drain().size(), 16u) << "the game hears of each";
-    EXPECT_EQ(answer(connectRequest(), client(2, 17)), -2) << "past the bound, none asks anew";
+    for (unsigned short port = 17; port <= 24; ++port)
+        EXPECT_GE(answer(connectRequest(), client(2, port)), kAccept) << "three quarters may be joining";
+    EXPECT_EQ(answer(connectRequest(), client(2, 25)), -2) << "and no more";
 }
 
 TEST_F(ServerTest, ConnectionsThatTakeNoJoinStepAreBoundedAndEndAfterAFewSeconds)
 {
     start(32); // eight may be unjoined
+    playersIn(*server, *socket, 8);
     server->setJoinSteps(2);
     // One address, 40 ports, each acknowledging its accept at once and
     // answering nothing of the game.
@@ -283,6 +290,7 @@ std::vector<int> answersTo(const FakeSocket& socket, const ISocket::Address& to)
 TEST_F(ServerTest, AddressesWhoseClientsNeverJoinTakeNoPlaceOfOthers)
 {
     start(16); // four may be unjoined
+    playersIn(*server, *socket, 4);
     server->setJoinSteps(2);
     // Four addresses whose clients take no step are ended after their few
     // seconds, and four others take the places.
@@ -311,6 +319,7 @@ TEST_F(ServerTest, AddressesWhoseClientsNeverJoinTakeNoPlaceOfOthers)
 TEST_F(ServerTest, AConnectionThatTookAJoinStepKeepsItsPlaceFromForgedRequests)
 {
     start(16); // four may be unjoined
+    playersIn(*server, *socket, 4);
     server->setJoinSteps(2);
     const int a = join(client(10));
     const int b = join(client(11));
@@ -319,7 +328,7 @@ TEST_F(ServerTest, AConnectionThatTookAJoinStepKeepsItsPlaceFromForgedRequests)
     g_ms += 10;
     const int c = join(client(12));
     g_ms += 10;
-    ASSERT_EQ(answer(connectRequest(), client(13)), kAccept + 3);
+    ASSERT_EQ(answer(connectRequest(), client(13)), kAccept + 7);
     drain();
     // All four taken, each address holding one: a waiting one gives way
     // first, then one that took no step; one that took a step not while
@@ -373,6 +382,7 @@ Heard heardAndClosed(NetServer& server, const std::vector<std::pair<int, PResult
 TEST_F(ServerTest, WaitingThenSteplessThenStalledConnectionsGiveWay)
 {
     start(16); // four may be unjoined
+    playersIn(*server, *socket, 4);
     server->setJoinSteps(2);
     // Each of an address of its own, the later stages the older: one that
     // took its first step and stalls, one that took none, one waiting for
@@ -382,7 +392,7 @@ TEST_F(ServerTest, WaitingThenSteplessThenStalledConnectionsGiveWay)
     g_ms += NetServer::kLoneStepGrace + 1;
     const int stepless = join(client(11));
     g_ms += NetServer::kMaxFirstStepGrace + 1;
-    ASSERT_EQ(answer(connectRequest(), client(12)), kAccept + 2);
+    ASSERT_EQ(answer(connectRequest(), client(12)), kAccept + 6);
     const int young = join(client(13));
     server->noteJoinStep(young);
     drain();
@@ -417,6 +427,7 @@ TEST_F(ServerTest, WaitingThenSteplessThenStalledConnectionsGiveWay)
 TEST_F(ServerTest, ClientsOfOneAddressThatStallAfterAStepGiveWayAtOnce)
 {
     start(16); // four may be unjoined
+    playersIn(*server, *socket, 4);
     server->setJoinSteps(2);
     // Four clients of one address answer the challenge and never ask for
     // a player.
@@ -444,6 +455,7 @@ TEST_F(ServerTest, ClientsOfOneAddressThatStallAfterAStepGiveWayAtOnce)
 TEST_F(ServerTest, LoneStalledClientsGiveWayAfterHalfTheirStepAndAtOnceOnceTheyOwe)
 {
     start(16); // four may be unjoined
+    playersIn(*server, *socket, 4);
     server->setJoinSteps(2);
     // One client from each of four addresses answers the challenge and
     // never asks for a player; each asks again at once when closed.
@@ -486,6 +498,7 @@ TEST_F(ServerTest, LoneStalledClientsGiveWayAfterHalfTheirStepAndAtOnceOnceTheyO
 TEST_F(ServerTest, ConnectionsFromManyAddressesInTurnThatTakeNoStepLeavePlacesToPlayers)
 {
     start(32); // eight may be unjoined
+    playersIn(*server, *socket, 8);
     server->setJoinSteps(2);
     // 200 addresses in turn, 20 a second, each acknowledging its accept and
     // taking no step; a player comes in the middle of them.
@@ -545,7 +558,7 @@ TEST_F(ServerTest, AFloodOfWaitingConnectionsLeavesTheOtherPlacesToPlayers)
 
 TEST_F(ServerTest, TheOldestWaitingConnectionOfTheAddressHoldingMostGivesWay)
 {
-    start(8); // four may wait
+    start(8); // six may wait
     ASSERT_EQ(answer(connectRequest(), client(10)), kAccept);
     g_ms += 100;
     ASSERT_EQ(answer(connectRequest(), client(11, 1)), kAccept + 1);
@@ -553,6 +566,9 @@ TEST_F(ServerTest, TheOldestWaitingConnectionOfTheAddressHoldingMostGivesWay)
     ASSERT_EQ(answer(connectRequest(), client(11, 2)), kAccept + 2);
     g_ms += 100;
     ASSERT_EQ(answer(connectRequest(), client(12)), kAccept + 3);
+    g_ms += 100;
+    ASSERT_EQ(answer(connectRequest(), client(13)), kAccept + 4);
+    ASSERT_EQ(answer(connectRequest(), client(14)), kAccept + 5);
 
     g_ms += 100;
     deliver(connectRequest(), client(20));
@@ -640,12 +656,13 @@ TEST_F(ServerTest, AConnectionAcceptedInAPassGivesWayToNoneReadInIt)
     ASSERT_EQ(player.size(), 1u);
     ASSERT_GE(player[0], kAccept);
     EXPECT_TRUE(disconnectsTo(*socket, client(30)).empty()) << "the player's place is not given away";
-    // Half the places may wait: three more, then the four older ones give way.
-    for (unsigned char host = 110; host < 117; ++host)
+    // Three quarters of the places may wait: seven more, then the four
+    // older ones give way.
+    for (unsigned char host = 110; host < 121; ++host)
         EXPECT_GE(answersTo(*socket, client(host)).at(0), kAccept) << int(host);
     for (unsigned char host = 100; host < 104; ++host)
         EXPECT_EQ(disconnectsTo(*socket, client(host)).size(), 3u) << int(host);
-    for (unsigned char host = 117; host < 150; ++host)
+    for (unsigned char host = 121; host < 150; ++host)
         EXPECT_TRUE(answersTo(*socket, client(host)).empty()) << "left unanswered, to ask again";
     socket->sent.clear();
     g_ms += 10;
@@ -653,12 +670,12 @@ TEST_F(ServerTest, AConnectionAcceptedInAPassGivesWayToNoneReadInIt)
     EXPECT_EQ(server->getConnectionState(player[0] - kAccept), ConnectionState::Connected);
     EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{player[0] - kAccept, PRNewConnection}}));
     g_ms += 10;
-    EXPECT_GE(answer(connectRequest(), client(117)), kAccept) << "the player's waiting place";
+    EXPECT_GE(answer(connectRequest(), client(121)), kAccept) << "the player's waiting place";
     g_ms += 10;
-    deliver(connectRequest(), client(118));
-    EXPECT_GE(answersTo(*socket, client(118)).at(0), kAccept);
+    deliver(connectRequest(), client(122));
+    EXPECT_GE(answersTo(*socket, client(122)).at(0), kAccept);
     std::size_t closed = 0;
-    for (unsigned char host = 110; host < 117; ++host)
+    for (unsigned char host = 110; host < 121; ++host)
         closed += disconnectsTo(*socket, client(host)).size();
     EXPECT_EQ(closed, 3u) << "in a later pass one accepted before gives way";
 }
@@ -736,13 +753,14 @@ TEST_F(ServerTest, TheBoundsRefusalsAreCountedInOneLineAMinute)
     g_warnings.clear();
     vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &keepWarning);
     start();
+    playersIn(*server, *socket, 16);
     server->setJoinSteps(1);
-    // 200 ports of one address at once: half the places wait.
+    // 200 ports of one address at once: three quarters of the places wait.
     for (unsigned short port = 1; port <= 200; ++port)
         deliver(connectRequest(), client(2, port));
     EXPECT_EQ(g_warnings.size(), 1u) << "the first refusal is told at once";
-    for (uint8_t id = 0; id < 16; ++id)
-        deliver(acceptAck(id), client(2, static_cast<unsigned short>(id + 1)));
+    for (uint8_t id = 16; id < 32; ++id)
+        deliver(acceptAck(id), client(2, static_cast<unsigned short>(id - 15)));
     deliver(connectRequest(), client(3));
     g_ms += NetServer::kNoteInterval - 1;
     pass();
@@ -753,11 +771,11 @@ TEST_F(ServerTest, TheBoundsRefusalsAreCountedInOneLineAMinute)
     pass();
     vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &vorn::mox2::defaultCallback);
     ASSERT_EQ(g_warnings.size(), 2u);
-    EXPECT_EQ(g_warnings[0], "connections that have not finished joining are held to 16 places, 8 s for each join "
+    EXPECT_EQ(g_warnings[0], "connections that have not finished joining are held to 48 places, 8 s for each join "
                              "step; connect requests left unanswered: 1, connections closed for newer ones: 0, ended "
                              "for a join step not taken in time: 0; the address holding the most of them: "
-                             "127.0.0.2 (32); counted again in 60 s");
-    EXPECT_NE(g_warnings[1].find("unanswered: 168, connections closed for newer ones: 0, ended for a join step not "
+                             "127.0.0.2 (48); counted again in 60 s");
+    EXPECT_NE(g_warnings[1].find("unanswered: 152, connections closed for newer ones: 0, ended for a join step not "
                                  "taken in time: 16;"),
               std::string::npos)
         << g_warnings[1];
@@ -847,6 +865,7 @@ TEST_F(ServerTest, TheBoundsLineNamesTheAddressHoldingTheMost)
     g_warnings.clear();
     vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &keepWarning);
     start(32); // eight may be unjoined
+    playersIn(*server, *socket, 8);
     server->setJoinSteps(2);
     for (unsigned short port = 1; port <= 3; ++port)
         ASSERT_GE(join(client(21, port)), 0);
@@ -862,6 +881,7 @@ TEST_F(ServerTest, TheBoundsLineNamesTheAddressHoldingTheMost)
 TEST_F(ServerTest, AnAddressHoldingTwoStalledConnectionsGivesWayAtOnce)
 {
     start(16); // four may be unjoined
+    playersIn(*server, *socket, 4);
     server->setJoinSteps(2);
     const ISocket::Address stallers[] = {client(30, 1), client(30, 2), client(31), client(32)};
     std::vector<int> ids;
@@ -938,6 +958,67 @@ TEST_F(ServerTest, AnAcknowledgementPastTheLimitClosesItsConnection)
     pass();
     EXPECT_EQ(drain().size(), 3u) << "the game heard of the three players only";
     EXPECT_GE(answer(connectRequest("", 4098, 1210, "4821"), client(20)), kAccept) << "the kept place";
+}
+
+TEST_F(ServerTest, WhileFewPlayThreeQuartersOfThePlacesMayBeJoining)
+{
+    start(32);
+    server->setJoinSteps(2);
+    // Clients of one address, one after the other, each acknowledging at once.
+    auto round = [&](unsigned short first, unsigned short last) {
+        std::vector<int> ids;
+        for (unsigned short port = first; port <= last; ++port) {
+            g_ms += 1;
+            const int id = join(client(2, port));
+            if (id >= 0)
+                ids.push_back(id);
+        }
+        return ids;
+    };
+    const std::vector<int> first = round(1, 32);
+    EXPECT_EQ(first.size(), 24u) << "nobody plays yet";
+    for (const int id : first) {
+        server->noteJoinStep(id);
+        server->noteJoinStep(id);
+    }
+    EXPECT_EQ(round(33, 48).size(), 8u) << "three quarters play: a quarter may be joining";
+}
+
+TEST_F(ServerTest, WhenThoseJoiningFillTheirCapOneThatTookNoStepGivesWay)
+{
+    start(16); // twelve may be joining while few play
+    server->setJoinSteps(2);
+    std::vector<int> ids;
+    for (unsigned char host = 20; host < 32; ++host) {
+        g_ms += 1;
+        ids.push_back(join(client(host)));
+        ASSERT_GE(ids.back(), 0);
+    }
+    drain();
+    g_ms += 1;
+    EXPECT_EQ(answer(connectRequest(), client(1)), -2) << "all within their grace";
+    g_ms += NetServer::kMaxFirstStepGrace;
+    EXPECT_GE(join(client(1)), 0);
+    EXPECT_EQ(heardAndClosed(*server, drain()).ended, std::vector<int>{ids[0]}) << "the oldest";
+}
+
+void playersIn(NetServer& server, FakeSocket& socket, unsigned count)
+{
+    for (unsigned n = 0; n < count; ++n) {
+        socket.queue(connectRequest(), makeAddress(127, 0, 1, static_cast<unsigned char>(n + 1), 40000));
+        int id = -1;
+        server.update(&id);
+        ASSERT_FALSE(socket.sent.empty());
+        const Bytes accept = socket.sent.back().bytes;
+        socket.sent.clear();
+        socket.queue(acceptAck(accept[8]), makeAddress(127, 0, 1, static_cast<unsigned char>(n + 1), 40000));
+        server.update(&id);
+    }
+    unsigned char buffer[kMaxPacketSize];
+    int id = -1;
+    unsigned length = 0;
+    while (server.receive(&id, buffer, &length) != PRNoPacket) {
+    }
 }
 
 } // namespace

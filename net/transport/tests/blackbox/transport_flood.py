@@ -155,7 +155,9 @@ def run_joinless(port):
 
         joins, most = joins_beside(flood, FLOOD_SECONDS, one)
         check(len(joins) >= 3, '%s: %d players joined one after the other' % (what, len(joins)))
-        check(most <= PLACES // 2, '%s: the flood held at most %d of the %d places' % (what, most, PLACES))
+        # Three quarters may be joining while few play: a burst of players
+        # into an empty server joins at once.
+        check(most <= PLACES * 3 // 4, '%s: the flood held at most %d of the %d places' % (what, most, PLACES))
         check(flood.closed > 0, '%s: %d of the flood\'s %d clients were closed' % (what, flood.closed, flood.accepted))
 
 
