@@ -87,8 +87,8 @@ public:
     // other places to players; a burst faster than
     // one round trip may acknowledge past the bound, and while the server is
     // full such surplus gives way as below instead of a newcomer's denial.
-    // One address may hold all of them: clients behind one address who do
-    // finish join as fast as from many. When all are taken, a request from
+    // One address may hold half the places: clients behind one address who
+    // do finish join almost as fast as from many. When all are taken, a request from
     // an address holding fewer takes the place of one of an address holding
     // more, by stage: one that has taken no join step within its grace
     // (kFirstStepGrace and twice the round trip its acknowledgement took, at
@@ -261,6 +261,7 @@ private:
     std::vector<Unjoined> m_unjoined; // reused, as requests come in floods
     std::vector<std::pair<uint32_t, unsigned>> m_heldScratch;
     unsigned m_unjoinedAcknowledged = 0;
+    unsigned m_unjoinedLagging = 0; // acknowledged ones that would give way to anyone
     unsigned heldBy(uint32_t address) const;
     uint32_t firstStepGrace(const SWConnection& c) const;
     // For a new connection from the address: kJoinPlaceFree, the id of the

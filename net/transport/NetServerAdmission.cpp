@@ -156,6 +156,16 @@ void NetServer::collectUnjoined()
             unjoined[held[at].second].held = static_cast<unsigned>(end - first);
         first = end;
     }
+    // Those that would give way to anyone: no step within their grace, or
+    // stalled after one beside another of their address or for half a step.
+    const uint32_t time = now();
+    m_unjoinedLagging = 0;
+    for (const Unjoined& u : unjoined)
+        m_unjoinedLagging += (u.stage == kSteplessStage && !timeIsBefore(time, u.since + u.grace)) ||
+                                     (u.stage == kSteppedStage &&
+                                      (u.held >= 2 || !timeIsBefore(time, u.since + kLoneStepGrace)))
+                                 ? 1
+                                 : 0;
 }
 
 unsigned NetServer::heldBy(uint32_t address) const
@@ -168,6 +178,10 @@ unsigned NetServer::heldBy(uint32_t address) const
 
 int NetServer::joinPlaceFor(uint32_t address, unsigned bound)
 {
+    // One address holds at most half the places while joining.
+    const unsigned half = m_maxConnections / 2 > joinBound() ? m_maxConnections / 2 : joinBound();
+    if (heldBy(address) >= half)
+        return kNoJoinPlace;
     if (m_unjoinedAcknowledged < bound)
         return kJoinPlaceFree;
     if (heldBy(address) >= bound)
@@ -452,13 +466,22 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
     // Unanswered, so that a client turned away here asks again. Returning
     // clients are held by their reconnect places alone: they all come back
     // at once after a restart, and no flood may push them out.
-    // While fewer than a quarter of the places hold players, three quarters
-    // may be joining at once: a burst of players into an empty server joins
-    // in one or two rounds of requests.
+    // While fewer than a quarter of the places hold players and all those
+    // joining keep step, three quarters may be joining at once: a burst of
+    // players into an empty server joins in one or two rounds of requests.
+    // Else a quarter; past it, one that gives way makes room for none, so
+    // that a flood that came in a burst shrinks back to the quarter, and
+    // turns over no faster than that quarter's grace allows.
     const int64_t players = n - static_cast<int64_t>(m_unjoinedAcknowledged);
-    const unsigned bound = players < static_cast<int64_t>(joinBound()) ? unjoinedCap() : joinBound();
+    const unsigned bound =
+        players < static_cast<int64_t>(joinBound()) && m_unjoinedLagging == 0 ? unjoinedCap() : joinBound();
     if (givesWay == kJoinPlaceFree && !takesReconnect && surplus < 0)
         givesWay = joinPlaceFor(address, bound);
+    if (givesWay >= 0 && m_unjoinedAcknowledged > bound) {
+        endUnjoined(givesWay);
+        noteJoinBound(time, kJoinGaveWay);
+        givesWay = kNoJoinPlace;
+    }
     if (givesWay == kNoJoinPlace) {
         noteJoinBound(time, kJoinRefused);
         return PRIgnored;

@@ -225,9 +225,8 @@ TEST_F(ServerTest, ClientsBehindOneAddressJoinTogether)
     EXPECT_EQ(server->getWaitingConnections(), 0u);
     EXPECT_EQ(server->getUnjoinedConnections(), 16u);
     EXPECT_EQ(drain().size(), 16u) << "the game hears of each";
-    for (unsigned short port = 17; port <= 24; ++port)
-        EXPECT_GE(answer(connectRequest(), client(2, port)), kAccept) << "three quarters may be joining";
-    EXPECT_EQ(answer(connectRequest(), client(2, 25)), -2) << "and no more";
+    EXPECT_EQ(answer(connectRequest(), client(2, 17)), -2) << "one address holds half the places";
+    EXPECT_GE(answer(connectRequest(), client(3)), kAccept) << "others may join beside";
 }
 
 TEST_F(ServerTest, ConnectionsThatTakeNoJoinStepAreBoundedAndEndAfterAFewSeconds)
@@ -755,7 +754,7 @@ TEST_F(ServerTest, TheBoundsRefusalsAreCountedInOneLineAMinute)
     start();
     playersIn(*server, *socket, 16);
     server->setJoinSteps(1);
-    // 200 ports of one address at once: three quarters of the places wait.
+    // 200 ports of one address at once: half the places wait.
     for (unsigned short port = 1; port <= 200; ++port)
         deliver(connectRequest(), client(2, port));
     EXPECT_EQ(g_warnings.size(), 1u) << "the first refusal is told at once";
@@ -774,8 +773,8 @@ TEST_F(ServerTest, TheBoundsRefusalsAreCountedInOneLineAMinute)
     EXPECT_EQ(g_warnings[0], "connections that have not finished joining are held to 48 places, 8 s for each join "
                              "step; connect requests left unanswered: 1, connections closed for newer ones: 0, ended "
                              "for a join step not taken in time: 0; the address holding the most of them: "
-                             "127.0.0.2 (48); counted again in 60 s");
-    EXPECT_NE(g_warnings[1].find("unanswered: 152, connections closed for newer ones: 0, ended for a join step not "
+                             "127.0.0.2 (32); counted again in 60 s");
+    EXPECT_NE(g_warnings[1].find("unanswered: 168, connections closed for newer ones: 0, ended for a join step not "
                                  "taken in time: 16;"),
               std::string::npos)
         << g_warnings[1];
@@ -964,12 +963,13 @@ TEST_F(ServerTest, WhileFewPlayThreeQuartersOfThePlacesMayBeJoining)
 {
     start(32);
     server->setJoinSteps(2);
-    // Clients of one address, one after the other, each acknowledging at once.
-    auto round = [&](unsigned short first, unsigned short last) {
+    // Clients of addresses of their own, one after the other, each
+    // acknowledging at once.
+    auto round = [&](unsigned char first, unsigned char last) {
         std::vector<int> ids;
-        for (unsigned short port = first; port <= last; ++port) {
+        for (unsigned char host = first; host <= last; ++host) {
             g_ms += 1;
-            const int id = join(client(2, port));
+            const int id = join(client(host));
             if (id >= 0)
                 ids.push_back(id);
         }
@@ -984,9 +984,9 @@ TEST_F(ServerTest, WhileFewPlayThreeQuartersOfThePlacesMayBeJoining)
     EXPECT_EQ(round(33, 48).size(), 8u) << "three quarters play: a quarter may be joining";
 }
 
-TEST_F(ServerTest, WhenThoseJoiningFillTheirCapOneThatTookNoStepGivesWay)
+TEST_F(ServerTest, ABurstThatTakesNoStepShrinksBackToAQuarter)
 {
-    start(16); // twelve may be joining while few play
+    start(16); // twelve may be joining while few play and all keep step
     server->setJoinSteps(2);
     std::vector<int> ids;
     for (unsigned char host = 20; host < 32; ++host) {
@@ -997,9 +997,15 @@ TEST_F(ServerTest, WhenThoseJoiningFillTheirCapOneThatTookNoStepGivesWay)
     drain();
     g_ms += 1;
     EXPECT_EQ(answer(connectRequest(), client(1)), -2) << "all within their grace";
+    EXPECT_TRUE(drain().empty());
+    // Past their grace a quarter may be joining: each request makes the
+    // oldest give way and finds no place, until four are left.
     g_ms += NetServer::kMaxFirstStepGrace;
-    EXPECT_GE(join(client(1)), 0);
-    EXPECT_EQ(heardAndClosed(*server, drain()).ended, std::vector<int>{ids[0]}) << "the oldest";
+    for (unsigned short port = 1; port <= 8; ++port)
+        EXPECT_EQ(answer(connectRequest(), client(1, port)), -2) << port;
+    EXPECT_EQ(heardAndClosed(*server, drain()).ended, std::vector<int>(ids.begin(), ids.begin() + 8));
+    EXPECT_GE(join(client(1, 9)), 0) << "then one gives way to each";
+    EXPECT_EQ(heardAndClosed(*server, drain()).ended, std::vector<int>{ids[8]});
 }
 
 void playersIn(NetServer& server, FakeSocket& socket, unsigned count)
