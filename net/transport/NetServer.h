@@ -262,6 +262,7 @@ private:
     std::vector<std::pair<uint32_t, unsigned>> m_heldScratch;
     unsigned m_unjoinedAcknowledged = 0;
     unsigned m_unjoinedLagging = 0; // acknowledged ones that would give way to anyone
+    unsigned m_waitingInPass = 0;   // waiting ones accepted in this pass
     unsigned heldBy(uint32_t address) const;
     uint32_t firstStepGrace(const SWConnection& c) const;
     // For a new connection from the address: kJoinPlaceFree, the id of the

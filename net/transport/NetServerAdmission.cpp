@@ -124,6 +124,7 @@ void NetServer::collectUnjoined()
     std::vector<Unjoined>& unjoined = m_unjoined;
     unjoined.clear();
     m_unjoinedAcknowledged = 0;
+    m_waitingInPass = 0;
     for (std::size_t at = 0; at < m_connectionById.size(); ++at) {
         const SWConnection* c = m_connectionById[at];
         const int id = static_cast<int>(at);
@@ -139,6 +140,7 @@ void NetServer::collectUnjoined()
         u.acceptedInPass = m_acceptedInPass.contains(id);
         u.plain = waiting && !c->holdsReservedPlace();
         m_unjoinedAcknowledged += waiting ? 0 : 1;
+        m_waitingInPass += waiting && u.acceptedInPass ? 1 : 0;
         unjoined.push_back(u);
     }
     // How many each address holds, by sorting: the waiting ones may be as
@@ -182,7 +184,9 @@ int NetServer::joinPlaceFor(uint32_t address, unsigned bound)
     const unsigned half = m_maxConnections / 2 > joinBound() ? m_maxConnections / 2 : joinBound();
     if (heldBy(address) >= half)
         return kNoJoinPlace;
-    if (m_unjoinedAcknowledged < bound)
+    // Those accepted in this pass cannot have acknowledged yet: they count,
+    // so that a pass full of requests takes no more than the bound.
+    if (m_unjoinedAcknowledged + m_waitingInPass < bound)
         return kJoinPlaceFree;
     if (heldBy(address) >= bound)
         return kNoJoinPlace;

@@ -99,8 +99,22 @@ def main():
                 m = re.match(r'(summary|totals): (\d+)', row)
                 if m:
                     total = max(total, int(m.group(2)))
-    print('%s at %.0f a second: %d instructions in the receive passes, %d datagrams, %.0f a datagram' %
-          (kind, rate, total, sent, total / max(sent, 1)))
+    # The admission's own work: the connect requests' handling without the
+    # building of the connections it accepts.
+    inclusive = {}
+    for name in glob.glob(os.path.join(out, 'cg.*.out')):
+        text = subprocess.run(['callgrind_annotate', '--inclusive=yes', '--threshold=100', name],
+                              capture_output=True, text=True).stdout
+        for row in text.splitlines():
+            m = re.match(r'\s*([\d,]+) \(\s*[\d.]+%\)\s+\S*?:(.*?) \[', row)
+            if m:
+                key = m.group(2)
+                inclusive[key] = max(inclusive.get(key, 0), int(m.group(1).replace(',', '')))
+    requests = inclusive.get('vorn::mox2::io::NetServer::handleConnectRequest(unsigned char const*, unsigned int)', 0)
+    building = inclusive.get('vorn::mox2::io::SWConnection::SWConnection(unsigned int (*)())', 0)
+    print('%s at %.0f a second: %d instructions in the receive passes, %d datagrams, %.0f a datagram; '
+          'the admission without building connections %.0f a datagram; connections built %.0f' %
+          (kind, rate, total, sent, total / max(sent, 1), (requests - building) / max(sent, 1), building))
     return 0
 
 
