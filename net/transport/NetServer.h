@@ -71,34 +71,35 @@ public:
     static constexpr uint32_t kPasswordLockOut = 60000;
     // Connections that have not finished joining: those waiting for the
     // acknowledgement of their accept, then those owing the game a join step
-    // (setJoinSteps). A waiting one takes no join place: it holds an id,
-    // and when none is free, the table is at the limit or those not joined
-    // hold three quarters of the places (unjoinedCap), a newcomer takes the place of the
-    // oldest waiting one of the address holding the most, if that is more
-    // than the newcomer's own. So a flood at R requests a second over W
-    // such places leaves each waiting client W/R seconds for its
-    // acknowledgement, longer than a slow link's round trip. Waiting
-    // ones without a reserved or reconnect place are not counted against
-    // the limit: they give way to any newcomer; an acknowledgement that
-    // finds the limit reached closes its connection (server full).
-    // The acknowledged ones owing a step hold, at the time a newcomer asks,
-    // at most unjoinedCap while fewer than a quarter hold players, else
-    // a quarter (joinBound), so that clients that never finish leave the
-    // other places to players; a burst faster than
-    // one round trip may acknowledge past the bound, and while the server is
-    // full such surplus gives way as below instead of a newcomer's denial.
-    // One address may hold half the places: clients behind one address who
-    // do finish join almost as fast as from many. When all are taken, a request from
-    // an address holding fewer takes the place of one of an address holding
+    // (setJoinSteps). All of them hold at most three quarters of the places
+    // (unjoinedCap), one address half. A waiting one takes no join place
+    // and no place of the limit: it holds an id, and when none is free, the
+    // table is at the limit or the cap is reached, a newcomer takes the
+    // place of the oldest waiting one of the address holding the most, if
+    // that is more than the newcomer's own. So a flood at R requests a
+    // second over W such places leaves each waiting client W/R seconds for
+    // its acknowledgement, longer than a slow link's round trip; an
+    // acknowledgement that finds the limit reached closes its connection
+    // (server full). The acknowledged ones owing a step (those accepted in
+    // this pass counted with them) hold, when a newcomer asks, at most the
+    // cap while fewer than a quarter of the places hold players and none of
+    // them lags, else a quarter (joinBound), so that clients that never
+    // finish leave the other places to players and a burst of players into
+    // an empty server joins at once. When all are taken, a request from an
+    // address holding fewer takes the place of one of an address holding
     // more, by stage: one that has taken no join step within its grace
     // (kFirstStepGrace and twice the round trip its acknowledgement took, at
     // most kMaxFirstStepGrace: a client answers the challenge a round trip
     // after its acknowledgement); else one that took a step and has not
     // taken the next, at once when its address holds more than one or owes
-    // a debt, else once kLoneStepGrace has passed since its step. Within a
-    // stage the address holding the most gives way, its oldest first; never
-    // one accepted in the same pass (m_acceptedInPass) unless its address
-    // holds half the bound or more. An address whose
+    // a debt, else once kLoneStepGrace has passed since its step (those
+    // lag). Within a stage the address holding the most gives way, its
+    // oldest first; never one accepted in the same pass (m_acceptedInPass)
+    // unless its address holds half the bound or more. Past the bound all
+    // that would give way go at once, so that a flood that came in a burst
+    // turns over no faster than the quarter's grace allows; while the
+    // server is full one past the bound gives way rather than the newcomer
+    // be denied. An address whose
     // connected clients were ended before they joined counts, for one to two
     // minutes after each, as holding that many more (m_joinDebts): its
     // clients take free places, but no place of others, so that a flood of
@@ -245,6 +246,7 @@ private:
     static constexpr int kWaitingStage = 0;  // waiting for its acknowledgement
     static constexpr int kSteplessStage = 1; // connected, no join step taken
     static constexpr int kSteppedStage = 2;  // took a step, owes another
+    static constexpr int kGoneStage = 3;     // chosen to give way in this request
     struct Unjoined {
         uint32_t address = 0;
         int id = 0;
@@ -253,7 +255,6 @@ private:
         uint32_t grace = 0; // of one that took no step
         unsigned held = 0;  // unjoined connections of its address
         bool acceptedInPass = false;
-        bool plain = false; // waiting, without a reserved or reconnect place
     };
     // Built once for each request that needs it, and read by the steps
     // after it (m_unjoinedAcknowledged: those past the waiting stage).

@@ -138,7 +138,6 @@ void NetServer::collectUnjoined()
         u.since = waiting ? c->getAcceptTime() : c->getStepTime();
         u.grace = u.stage == kSteplessStage ? firstStepGrace(*c) : 0;
         u.acceptedInPass = m_acceptedInPass.contains(id);
-        u.plain = waiting && !c->holdsReservedPlace();
         m_unjoinedAcknowledged += waiting ? 0 : 1;
         m_waitingInPass += waiting && u.acceptedInPass ? 1 : 0;
         unjoined.push_back(u);
@@ -212,8 +211,8 @@ int NetServer::acknowledgedGiver(uint32_t address)
                 continue;
             if (stage == kSteplessStage && timeIsBefore(time, u.since + u.grace))
                 continue;
-            if (stage == kSteppedStage && u.held < 2 && joinDebt(u.address, time) == 0 &&
-                timeIsBefore(time, u.since + kLoneStepGrace))
+            if (stage == kSteppedStage && u.held < 2 && timeIsBefore(time, u.since + kLoneStepGrace) &&
+                joinDebt(u.address, time) == 0)
                 continue;
             // One accepted in this pass stays, unless its address holds half
             // the places or more: a flood that fills every place early in a
@@ -473,18 +472,24 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
     // While fewer than a quarter of the places hold players and all those
     // joining keep step, three quarters may be joining at once: a burst of
     // players into an empty server joins in one or two rounds of requests.
-    // Else a quarter; past it, one that gives way makes room for none, so
-    // that a flood that came in a burst shrinks back to the quarter, and
-    // turns over no faster than that quarter's grace allows.
+    // Else a quarter; past it, all that would give way go at once, so that
+    // a flood that came in a burst shrinks back to the quarter and turns
+    // over no faster than that quarter's grace allows.
     const int64_t players = n - static_cast<int64_t>(m_unjoinedAcknowledged);
     const unsigned bound =
         players < static_cast<int64_t>(joinBound()) && m_unjoinedLagging == 0 ? unjoinedCap() : joinBound();
     if (givesWay == kJoinPlaceFree && !takesReconnect && surplus < 0)
         givesWay = joinPlaceFor(address, bound);
-    if (givesWay >= 0 && m_unjoinedAcknowledged > bound) {
+    for (unsigned over = m_unjoinedAcknowledged; givesWay >= 0 && over > bound; --over) {
+        for (Unjoined& u : m_unjoined)
+            if (u.id == givesWay)
+                u.stage = kGoneStage;
+        const int next = acknowledgedGiver(address);
+        if (next < 0)
+            break;
         endUnjoined(givesWay);
         noteJoinBound(time, kJoinGaveWay);
-        givesWay = kNoJoinPlace;
+        givesWay = next;
     }
     if (givesWay == kNoJoinPlace) {
         noteJoinBound(time, kJoinRefused);

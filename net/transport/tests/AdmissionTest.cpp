@@ -998,14 +998,14 @@ TEST_F(ServerTest, ABurstThatTakesNoStepShrinksBackToAQuarter)
     g_ms += 1;
     EXPECT_EQ(answer(connectRequest(), client(1)), -2) << "all within their grace";
     EXPECT_TRUE(drain().empty());
-    // Past their grace a quarter may be joining: each request makes the
-    // oldest give way and finds no place, until four are left.
+    // Past their grace a quarter may be joining: the first request makes
+    // all but three give way at once and takes the fourth place.
     g_ms += NetServer::kMaxFirstStepGrace;
-    for (unsigned short port = 1; port <= 8; ++port)
-        EXPECT_EQ(answer(connectRequest(), client(1, port)), -2) << port;
-    EXPECT_EQ(heardAndClosed(*server, drain()).ended, std::vector<int>(ids.begin(), ids.begin() + 8));
-    EXPECT_GE(join(client(1, 9)), 0) << "then one gives way to each";
-    EXPECT_EQ(heardAndClosed(*server, drain()).ended, std::vector<int>{ids[8]});
+    EXPECT_GE(join(client(1)), 0);
+    EXPECT_EQ(heardAndClosed(*server, drain()).ended, std::vector<int>(ids.begin(), ids.begin() + 9));
+    g_ms += 1;
+    EXPECT_GE(join(client(2)), 0) << "then one gives way to each";
+    EXPECT_EQ(heardAndClosed(*server, drain()).ended, std::vector<int>{ids[9]});
 }
 
 void playersIn(NetServer& server, FakeSocket& socket, unsigned count)
