@@ -119,6 +119,9 @@ public:
     static constexpr uint32_t kFirstStepGrace = 250;
     static constexpr uint32_t kMaxFirstStepGrace = 2000;
     static constexpr uint32_t kLoneStepGrace = kJoinStepTimeOut / 2;
+    // While ids are free, a waiting one gives way to a newcomer only after
+    // this long.
+    static constexpr uint32_t kWaitingGiveWayAfter = 25;
     static constexpr uint32_t kJoinDebtTime = 60000;
     // The first line of what the bound turned away or ended goes out at
     // once, then at most one a minute with the counts; so does the line of
@@ -275,7 +278,7 @@ private:
     static constexpr int kNoJoinPlace = -2;
     int joinPlaceFor(uint32_t address, unsigned bound);
     int acknowledgedGiver(uint32_t address);
-    int waitingGiver(uint32_t address);
+    int waitingGiver(uint32_t address, uint32_t minimumWait);
     // An acknowledgement of a connection without a reserved or reconnect
     // place: false when the limit is reached without it.
     bool acknowledgementFindsPlace(int id);

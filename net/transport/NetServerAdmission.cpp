@@ -231,16 +231,18 @@ int NetServer::acknowledgedGiver(uint32_t address)
     return kNoJoinPlace;
 }
 
-int NetServer::waitingGiver(uint32_t address)
+int NetServer::waitingGiver(uint32_t address, uint32_t minimumWait)
 {
     // The oldest waiting one of the address holding the most, when that is
-    // more than the newcomer's; one accepted in this pass as above.
+    // more than the newcomer's; one accepted in this pass as above, and none
+    // that has waited less than `minimumWait`.
+    const uint32_t time = now();
     const unsigned newcomer = heldBy(address);
     int givesWay = kNoJoinPlace;
     unsigned mostHeld = newcomer;
     uint32_t oldest = 0;
     for (const Unjoined& u : m_unjoined) {
-        if (u.stage != kWaitingStage || u.held <= newcomer)
+        if (u.stage != kWaitingStage || u.held <= newcomer || timeIsBefore(time, u.since + minimumWait))
             continue;
         if (u.acceptedInPass && 2 * u.held < joinBound())
             continue;
@@ -454,7 +456,9 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
     int waitingGivesWay = kJoinPlaceFree;
     int givesWay = kJoinPlaceFree;
     if (needsId || capFull) {
-        waitingGivesWay = waitingGiver(address);
+        // With ids to spare, one that has only just been accepted stays: a
+        // burst of players faster than a round trip would put out its own.
+        waitingGivesWay = waitingGiver(address, needsId ? 0 : kWaitingGiveWayAfter);
         if (waitingGivesWay == kNoJoinPlace && !needsId && surplus < 0)
             givesWay = acknowledgedGiver(address);
         if (waitingGivesWay == kNoJoinPlace && givesWay == kJoinPlaceFree) {

@@ -1008,6 +1008,22 @@ TEST_F(ServerTest, ABurstThatTakesNoStepShrinksBackToAQuarter)
     EXPECT_EQ(heardAndClosed(*server, drain()).ended, std::vector<int>{ids[9]});
 }
 
+TEST_F(ServerTest, WithIdsToSpareOnlyJustAcceptedWaitingOnesStay)
+{
+    start(16); // twelve may be joining, waiting ones with them
+    for (unsigned char host = 20; host < 32; ++host) {
+        g_ms += 1;
+        ASSERT_GE(answer(connectRequest(), client(host)), kAccept);
+    }
+    g_ms += 1;
+    EXPECT_EQ(answer(connectRequest(), client(1)), -2) << "a burst faster than a round trip keeps its own";
+    EXPECT_TRUE(disconnectsTo(*socket, client(20)).empty());
+    g_ms += NetServer::kWaitingGiveWayAfter;
+    deliver(connectRequest(), client(1, 2));
+    EXPECT_GE(answersTo(*socket, client(1, 2)).at(0), kAccept);
+    EXPECT_EQ(disconnectsTo(*socket, client(20)).size(), 3u) << "then the oldest gives way";
+}
+
 void playersIn(NetServer& server, FakeSocket& socket, unsigned count)
 {
     for (unsigned n = 0; n < count; ++n) {
