@@ -388,6 +388,11 @@ void NetServer::handleConnectAcceptAck(int id, SWConnection& c)
 {
     if (c.getState() != ConnectionState::Accepting)
         return;
+    // A waiting one held no place of the limit until now.
+    if (!c.holdsReservedPlace() && !c.holdsReconnectPlace() && !acknowledgementFindsPlace(id)) {
+        _closeConnection(id, PRServerIsFull, "");
+        return;
+    }
     c.setState(ConnectionState::Connected);
     c.setConnectionId(id);
     c.setLastReceiveTime(now());
@@ -479,10 +484,7 @@ SWConnection* NetServer::findOpenConnection(int id)
 
 bool NetServer::isClosing(int id) const
 {
-    for (const int closed : m_closeList)
-        if (closed == id)
-            return true;
-    return false;
+    return id >= 0 && static_cast<unsigned>(id) < kMaxConnections && m_closing.contains(id);
 }
 
 void NetServer::_updateConnections(int* id)
@@ -506,6 +508,7 @@ void NetServer::_updateConnections(int* id)
             timeIsBefore(c->getStepTime() + kJoinStepTimeOut, time)) {
             *id = cid;
             endUnjoined(cid);
+            collectUnjoined();
             noteJoinBound(time, kJoinTimedOut);
         } else if (c->isLeaving() && c->getReceiveQueueCount() == 0) {
             // Told again once the game has read all there was: a full queue
@@ -551,6 +554,7 @@ void NetServer::removeClosedConnections()
         m_freeIds.push_back(closed);
     }
     m_closeList.clear();
+    m_closing.clear();
 }
 
 PResult NetServer::_closeConnection(int id, unsigned reason, const std::string& text)
@@ -581,6 +585,7 @@ void NetServer::releaseConnection(int id)
             ++m_freeReservedPlaces;
     }
     m_closeList.push_back(id);
+    m_closing.push_back(id);
 }
 
 PResult NetServer::closeConnection(int id, unsigned reason, const std::string& text)

@@ -18,6 +18,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/diagnostics/Debug.h"
@@ -77,21 +78,35 @@ public:
     static constexpr uint32_t kReconnectLockOut = 3600000;
     // Connections that have not finished joining: those waiting for the
     // acknowledgement of their accept, then those owing the game a join step
-    // (setJoinSteps). They hold at most a quarter of the places in all
-    // (joinBound), so that clients that never finish leave the other places
-    // to players. One address may hold all of them: clients behind one
-    // address who do finish join as fast as from many. When all are taken,
-    // a request from an address holding fewer takes the place of one of an
-    // address holding more, by stage: first one still waiting for its
-    // acknowledgement; else one that has taken no join step within its
-    // grace (kFirstStepGrace and twice the round trip its acknowledgement
-    // took, at most kMaxFirstStepGrace: a client answers the challenge a
-    // round trip after its acknowledgement); else one that took a step and
-    // has not taken the next, at once when its address holds more than one
-    // or owes a debt, else once kLoneStepGrace has passed since its step.
-    // Within a stage the address holding the most gives way, its oldest
-    // first; never one accepted in the same pass (m_acceptedInPass) unless
-    // its address holds half of these places or more. An address whose
+    // (setJoinSteps). All of them hold at most three quarters of the places
+    // (unjoinedCap), one address half. A waiting one takes no join place
+    // and no place of the limit: it holds an id, and when none is free, the
+    // table is at the limit or the cap is reached, a newcomer takes the
+    // place of the oldest waiting one of the address holding the most, if
+    // that is more than the newcomer's own. So a flood at R requests a
+    // second over W such places leaves each waiting client W/R seconds for
+    // its acknowledgement, longer than a slow link's round trip; an
+    // acknowledgement that finds the limit reached closes its connection
+    // (server full). The acknowledged ones owing a step (those accepted in
+    // this pass counted with them) hold, when a newcomer asks, at most the
+    // cap while fewer than a quarter of the places hold players and none of
+    // them lags, else a quarter (joinBound), so that clients that never
+    // finish leave the other places to players and a burst of players into
+    // an empty server joins at once. When all are taken, a request from an
+    // address holding fewer takes the place of one of an address holding
+    // more, by stage: one that has taken no join step within its grace
+    // (kFirstStepGrace and twice the round trip its acknowledgement took, at
+    // most kMaxFirstStepGrace: a client answers the challenge a round trip
+    // after its acknowledgement); else one that took a step and has not
+    // taken the next, at once when its address holds more than one or owes
+    // a debt, else once kLoneStepGrace has passed since its step (those
+    // lag). Within a stage the address holding the most gives way, its
+    // oldest first; never one accepted in the same pass (m_acceptedInPass)
+    // unless its address holds half the bound or more. Past the bound all
+    // that would give way go at once, so that a flood that came in a burst
+    // turns over no faster than the quarter's grace allows; while the
+    // server is full one past the bound gives way rather than the newcomer
+    // be denied. An address whose
     // connected clients were ended before they joined counts, for one to two
     // minutes after each, as holding that many more (m_joinDebts): its
     // clients take free places, but no place of others, so that a flood of
@@ -111,6 +126,9 @@ public:
     static constexpr uint32_t kFirstStepGrace = 250;
     static constexpr uint32_t kMaxFirstStepGrace = 2000;
     static constexpr uint32_t kLoneStepGrace = kJoinStepTimeOut / 2;
+    // While ids are free, a waiting one gives way to a newcomer only after
+    // this long.
+    static constexpr uint32_t kWaitingGiveWayAfter = 25;
     static constexpr uint32_t kJoinDebtTime = 60000;
     // The first line of what the bound turned away or ended goes out at
     // once, then at most one a minute with the counts; so does the line of
@@ -190,6 +208,8 @@ public:
     unsigned getWaitingConnections();
     unsigned getUnjoinedConnections();
     unsigned getJoinBound();
+    // The seed of the join debts' sketch, which no one outside may know.
+    uint64_t getJoinDebtSeed() const { return m_joinDebts.seed(); }
     // The longest time, in microseconds of the precise clock, that one
     // receive pass of the thread held the server mutex.
     double getLongestPassHold() const { return m_longestPassHold.load(); }
@@ -241,6 +261,7 @@ private:
     static constexpr int kWaitingStage = 0;  // waiting for its acknowledgement
     static constexpr int kSteplessStage = 1; // connected, no join step taken
     static constexpr int kSteppedStage = 2;  // took a step, owes another
+    static constexpr int kGoneStage = 3;     // chosen to give way in this request
     struct Unjoined {
         uint32_t address = 0;
         int id = 0;
@@ -250,15 +271,36 @@ private:
         unsigned held = 0;  // unjoined connections of its address
         bool acceptedInPass = false;
     };
-    const std::vector<Unjoined>& unjoinedConnections();
+    // Built once for each request that needs it, and read by the steps
+    // after it (m_unjoinedAcknowledged: those past the waiting stage).
+    void collectUnjoined();
     std::vector<Unjoined> m_unjoined; // reused, as requests come in floods
+    std::vector<std::pair<uint32_t, unsigned>> m_heldScratch;
+    unsigned m_unjoinedAcknowledged = 0;
+    unsigned m_unjoinedLagging = 0; // acknowledged ones that would give way to anyone
+    unsigned m_waitingInPass = 0;   // waiting ones accepted in this pass
+    unsigned heldBy(uint32_t address) const;
     uint32_t firstStepGrace(const SWConnection& c) const;
     // For a new connection from the address: kJoinPlaceFree, the id of the
-    // connection that gives way to it, or kNoJoinPlace.
+    // connection that gives way to it, or kNoJoinPlace. joinPlaceFor: a
+    // place among the acknowledged ones (free below the bound);
+    // acknowledgedGiver: one that gives way whatever the bound;
+    // waitingGiver: a waiting one, for an id.
     static constexpr int kJoinPlaceFree = -1;
     static constexpr int kNoJoinPlace = -2;
-    int joinPlaceFor(uint32_t address);
+    int joinPlaceFor(uint32_t address, unsigned bound);
+    int acknowledgedGiver(uint32_t address);
+    int waitingGiver(uint32_t address, uint32_t minimumWait);
+    // An acknowledgement of a connection without a reserved or reconnect
+    // place: false when the limit is reached without it.
+    bool acknowledgementFindsPlace(int id);
     unsigned joinBound() const { return m_maxConnections / 4 > 0 ? m_maxConnections / 4 : 1; }
+    // Those not joined, the waiting ones with them, hold at most three
+    // quarters of the places: beyond it a newcomer takes a waiting one's place.
+    unsigned unjoinedCap() const
+    {
+        return m_maxConnections * 3 / 4 > joinBound() ? m_maxConnections * 3 / 4 : joinBound();
+    }
     uint32_t waitingTimeOut() const;
     // Ends a connection that has not joined: one still waiting is closed,
     // the game never heard of it; a connected one is left to the game with a
@@ -272,7 +314,8 @@ private:
     unsigned joinDebt(uint32_t address, uint32_t time);
     void addJoinDebt(uint32_t address, uint32_t time);
     // The bound's line: requests left unanswered, connections closed for
-    // newer ones, connections whose join step did not come in time.
+    // newer ones, connections whose join step did not come in time. Reads
+    // the connections as collectUnjoined last found them.
     enum JoinNote : std::size_t { kJoinRefused, kJoinGaveWay, kJoinTimedOut };
     void noteJoinBound(uint32_t time, JoinNote what);
     void writeJoinNote(uint32_t time);
@@ -321,12 +364,19 @@ private:
     void noteReceivePending(int id);
     // Closed connections leave at the next pass; until then they hold no
     // place, and their ids are taken back at once when a request needs one.
+    struct IdSet {
+        std::array<uint64_t, kMaxConnections / 64> bits{};
+        void clear() { bits.fill(0); }
+        void push_back(int id) { bits[static_cast<unsigned>(id) / 64] |= uint64_t{1} << (id % 64); }
+        bool contains(int id) const { return bits[static_cast<unsigned>(id) / 64] >> (id % 64) & 1; }
+    };
     std::vector<int> m_closeList;
+    IdSet m_closing; // the same ids, for a look-up at every datagram
     std::deque<int> m_freeIds;
     void removeClosedConnections();
     // The connections accepted in this pass: their clients cannot have
     // answered the requests read behind theirs, so they give way to none.
-    std::vector<int> m_acceptedInPass;
+    IdSet m_acceptedInPass;
     unsigned m_maxConnections = kDefaultMaxConnections;
     unsigned m_joinSteps = 0;
     Packet m_receivePacket;

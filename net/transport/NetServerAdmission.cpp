@@ -2,6 +2,7 @@
 // passwords, the server, reserved and reconnect passwords, the versions,
 // reserved and reconnect places and the connection limit, then a new
 // connection and its accept.
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -134,18 +135,17 @@ uint32_t NetServer::firstStepGrace(const SWConnection& c) const
     return grace < kMaxFirstStepGrace ? grace : kMaxFirstStepGrace;
 }
 
-const std::vector<NetServer::Unjoined>& NetServer::unjoinedConnections()
+void NetServer::collectUnjoined()
 {
     std::vector<Unjoined>& unjoined = m_unjoined;
     unjoined.clear();
+    m_unjoinedAcknowledged = 0;
+    m_waitingInPass = 0;
     for (std::size_t at = 0; at < m_connectionById.size(); ++at) {
         const SWConnection* c = m_connectionById[at];
         const int id = static_cast<int>(at);
         if (!c || !isUnjoined(id, *c))
             continue;
-        bool acceptedInPass = false;
-        for (const int accepted : m_acceptedInPass)
-            acceptedInPass = acceptedInPass || accepted == id;
         const bool waiting = c->getState() == ConnectionState::Accepting;
         Unjoined u;
         u.address = ipv4Key(c->getPeerAddress());
@@ -153,45 +153,82 @@ const std::vector<NetServer::Unjoined>& NetServer::unjoinedConnections()
         u.stage = waiting ? kWaitingStage : c->getJoinStepsLeft() < m_joinSteps ? kSteppedStage : kSteplessStage;
         u.since = waiting ? c->getAcceptTime() : c->getStepTime();
         u.grace = u.stage == kSteplessStage ? firstStepGrace(*c) : 0;
-        u.acceptedInPass = acceptedInPass;
+        u.acceptedInPass = m_acceptedInPass.contains(id);
+        m_unjoinedAcknowledged += waiting ? 0 : 1;
+        m_waitingInPass += waiting && u.acceptedInPass ? 1 : 0;
         unjoined.push_back(u);
     }
-    for (Unjoined& u : unjoined)
-        for (const Unjoined& other : unjoined)
-            u.held += other.address == u.address ? 1 : 0;
-    return unjoined;
+    // How many each address holds, by sorting: the waiting ones may be as
+    // many as the ids.
+    std::vector<std::pair<uint32_t, unsigned>>& held = m_heldScratch;
+    held.clear();
+    for (unsigned at = 0; at < unjoined.size(); ++at)
+        held.emplace_back(unjoined[at].address, at);
+    std::sort(held.begin(), held.end());
+    for (std::size_t first = 0; first < held.size();) {
+        std::size_t end = first;
+        while (end < held.size() && held[end].first == held[first].first)
+            ++end;
+        for (std::size_t at = first; at < end; ++at)
+            unjoined[held[at].second].held = static_cast<unsigned>(end - first);
+        first = end;
+    }
+    // Those that would give way to anyone: no step within their grace, or
+    // stalled after one beside another of their address or for half a step.
+    const uint32_t time = now();
+    m_unjoinedLagging = 0;
+    for (const Unjoined& u : unjoined)
+        m_unjoinedLagging += (u.stage == kSteplessStage && !timeIsBefore(time, u.since + u.grace)) ||
+                                     (u.stage == kSteppedStage &&
+                                      (u.held >= 2 || !timeIsBefore(time, u.since + kLoneStepGrace)))
+                                 ? 1
+                                 : 0;
 }
 
-int NetServer::joinPlaceFor(uint32_t address)
+unsigned NetServer::heldBy(uint32_t address) const
 {
-    const std::vector<Unjoined>& unjoined = unjoinedConnections();
     unsigned own = 0;
-    for (const Unjoined& u : unjoined)
+    for (const Unjoined& u : m_unjoined)
         own += u.address == address ? 1 : 0;
-    if (unjoined.size() < joinBound())
-        return kJoinPlaceFree;
-    if (own >= joinBound())
+    return own;
+}
+
+int NetServer::joinPlaceFor(uint32_t address, unsigned bound)
+{
+    // One address holds at most half the places while joining.
+    const unsigned half = m_maxConnections / 2 > joinBound() ? m_maxConnections / 2 : joinBound();
+    if (heldBy(address) >= half)
         return kNoJoinPlace;
-    // All taken: a connection of an address holding more than the
-    // newcomer's (its debt counted in) gives way, by stage: one waiting for
-    // its acknowledgement, else one that took no step within its grace,
-    // else one that took a step and stalls (at once when its address holds
-    // more than one or owes a debt, else once half its step's time is
-    // gone). Within a stage the address holding the most goes first, its
-    // oldest first.
+    // Those accepted in this pass cannot have acknowledged yet: they count,
+    // so that a pass full of requests takes no more than the bound.
+    if (m_unjoinedAcknowledged + m_waitingInPass < bound)
+        return kJoinPlaceFree;
+    if (heldBy(address) >= bound)
+        return kNoJoinPlace;
+    return acknowledgedGiver(address);
+}
+
+int NetServer::acknowledgedGiver(uint32_t address)
+{
+    // A connection of an address holding more than the newcomer's (its
+    // debt counted in) gives way, by stage: one that took no step within
+    // its grace, else one that took a step and stalls (at once when its
+    // address holds more than one or owes a debt, else once half its
+    // step's time is gone). Within a stage the address holding the most
+    // goes first, its oldest first.
     const uint32_t time = now();
-    const unsigned newcomer = own + joinDebt(address, time);
-    for (const int stage : {kWaitingStage, kSteplessStage, kSteppedStage}) {
+    const unsigned newcomer = heldBy(address) + joinDebt(address, time);
+    for (const int stage : {kSteplessStage, kSteppedStage}) {
         int givesWay = kNoJoinPlace;
         unsigned mostHeld = newcomer;
         uint32_t oldest = 0;
-        for (const Unjoined& u : unjoined) {
+        for (const Unjoined& u : m_unjoined) {
             if (u.stage != stage || u.held <= newcomer)
                 continue;
             if (stage == kSteplessStage && timeIsBefore(time, u.since + u.grace))
                 continue;
-            if (stage == kSteppedStage && u.held < 2 && joinDebt(u.address, time) == 0 &&
-                timeIsBefore(time, u.since + kLoneStepGrace))
+            if (stage == kSteppedStage && u.held < 2 && timeIsBefore(time, u.since + kLoneStepGrace) &&
+                joinDebt(u.address, time) == 0)
                 continue;
             // One accepted in this pass stays, unless its address holds half
             // the places or more: a flood that fills every place early in a
@@ -208,6 +245,46 @@ int NetServer::joinPlaceFor(uint32_t address)
             return givesWay;
     }
     return kNoJoinPlace;
+}
+
+int NetServer::waitingGiver(uint32_t address, uint32_t minimumWait)
+{
+    // The oldest waiting one of the address holding the most, when that is
+    // more than the newcomer's; one accepted in this pass as above, and none
+    // that has waited less than `minimumWait`.
+    const uint32_t time = now();
+    const unsigned newcomer = heldBy(address);
+    int givesWay = kNoJoinPlace;
+    unsigned mostHeld = newcomer;
+    uint32_t oldest = 0;
+    for (const Unjoined& u : m_unjoined) {
+        if (u.stage != kWaitingStage || u.held <= newcomer || timeIsBefore(time, u.since + minimumWait))
+            continue;
+        if (u.acceptedInPass && 2 * u.held < joinBound())
+            continue;
+        if (u.held > mostHeld || (u.held == mostHeld && givesWay >= 0 && timeIsBefore(u.since, oldest))) {
+            givesWay = u.id;
+            mostHeld = u.held;
+            oldest = u.since;
+        }
+    }
+    return givesWay;
+}
+
+bool NetServer::acknowledgementFindsPlace(int id)
+{
+    int64_t n = 0;
+    for (std::size_t at = 0; at < m_connectionById.size(); ++at) {
+        const SWConnection* c = m_connectionById[at];
+        const int other = static_cast<int>(at);
+        if (!c || other == id || isClosing(other) || c->isLeaving())
+            continue;
+        n += c->getState() != ConnectionState::Accepting || c->holdsReservedPlace() || c->holdsReconnectPlace() ? 1
+                                                                                                               : 0;
+    }
+    const int64_t m = m_maxConnections;
+    const int64_t kept = static_cast<int64_t>(m_reconnectPlaces) + (m_reservedPlaces > 0 ? m_freeReservedPlaces : 0);
+    return n + kept < m;
 }
 
 void NetServer::endUnjoined(int id)
@@ -238,7 +315,7 @@ void NetServer::noteJoinBound(uint32_t time, JoinNote what)
 {
     // The address that held the most of these places since the last line,
     // for the operator to look at.
-    for (const Unjoined& u : unjoinedConnections())
+    for (const Unjoined& u : m_unjoined)
         if (u.held > m_joinNoteHolder.held)
             m_joinNoteHolder = JoinNoteHolder{u.address, u.held};
     if (m_joinNote.count(time, what))
@@ -249,7 +326,7 @@ void NetServer::writeJoinNote(uint32_t time)
 {
     const auto& counts = m_joinNote.counts();
     log(DT_Warning,
-        "connections that have not finished joining are held to " + std::to_string(joinBound()) + " places, " +
+        "connections that have not finished joining are held to " + std::to_string(unjoinedCap()) + " places, " +
             std::to_string(kJoinStepTimeOut / 1000) +
             " s for each join step; connect requests left unanswered: " + std::to_string(counts[kJoinRefused]) +
             ", connections closed for newer ones: " + std::to_string(counts[kJoinGaveWay]) +
@@ -301,13 +378,24 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
 
     // Those closed in this pass hold no place: a burst of requests closes
     // waiting ones for newer ones faster than the pass ends. Nor do those
-    // the transport ended before they joined, which the game is closing.
+    // the transport ended before they joined, which the game is closing,
+    // nor waiting ones without a reserved or reconnect place, which give
+    // way to any newcomer (the ids bound them).
     int64_t leaving = 0;
+    int64_t waitingPlain = 0;
     for (std::size_t at = 0; at < m_connectionById.size(); ++at) {
         const SWConnection* c = m_connectionById[at];
-        leaving += c && c->isLeaving() && !isClosing(static_cast<int>(at)) ? 1 : 0;
+        if (!c || isClosing(static_cast<int>(at)))
+            continue;
+        leaving += c->isLeaving() ? 1 : 0;
+        waitingPlain += c->getState() == ConnectionState::Accepting && !c->holdsReservedPlace() &&
+                                !c->holdsReconnectPlace()
+                            ? 1
+                            : 0;
     }
-    const int64_t n = static_cast<int64_t>(m_connections.size() - m_closeList.size()) - leaving;
+    // Those in the table that hold a place, the waiting ones with them.
+    const int64_t held = static_cast<int64_t>(m_connections.size() - m_closeList.size()) - leaving;
+    int64_t n = held - waitingPlain;
     const int64_t m = m_maxConnections;
     const int64_t r = m_reservedPlaces;
     const int64_t f = m_freeReservedPlaces;
@@ -345,6 +433,24 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
         return sendConnectAccept(knownId);
     }
 
+    // While the server is full, an acknowledged connection past the bound
+    // (a burst acknowledges faster than newcomers ask) gives way as one
+    // past the bound would, rather than the newcomer be denied.
+    const uint32_t address = ipv4Key(sender);
+    const bool reconnectMatches = places > 0 && reconnectRight;
+    const bool full = (r > 0 && !holder && places + n + f >= m) ||
+                      (places > 0 && !reconnectMatches && places + n + f >= m) || n >= m;
+    bool collected = false;
+    int surplus = kNoJoinPlace;
+    if (full && !reconnectMatches) {
+        collectUnjoined();
+        collected = true;
+        if (m_unjoinedAcknowledged > joinBound()) {
+            surplus = acknowledgedGiver(address);
+            n -= surplus >= 0 ? 1 : 0;
+        }
+    }
+
     // Places are only counted here; they are taken once the request is accepted.
     bool takesReserved = false;
     if (r > 0) {
@@ -355,7 +461,7 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
     }
     bool takesReconnect = false;
     if (places > 0) {
-        if (reconnectRight)
+        if (reconnectMatches)
             takesReconnect = true;
         else if (places + n + f >= m)
             return sendConnectDenied(PRServerIsFull);
@@ -365,13 +471,56 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
 
     if (m_freeIds.empty())
         removeClosedConnections();
-    if (m_freeIds.empty())
-        return PRAllocFailed;
+    if (!collected)
+        collectUnjoined();
+    // An id, the table within the limit and those not joined within their
+    // cap: else a waiting one gives way, or, when the cap is full of
+    // acknowledged ones, one of those as below.
+    const int64_t gone = surplus >= 0 ? 1 : 0;
+    const bool needsId = m_freeIds.empty() || held - gone >= m;
+    const bool capFull = !takesReconnect && static_cast<int64_t>(m_unjoined.size()) - gone >= unjoinedCap();
+    int waitingGivesWay = kJoinPlaceFree;
+    int givesWay = kJoinPlaceFree;
+    if (needsId || capFull) {
+        // With ids to spare, one that has only just been accepted stays: a
+        // burst of players faster than a round trip would put out its own.
+        waitingGivesWay = waitingGiver(address, needsId ? 0 : kWaitingGiveWayAfter);
+        if (waitingGivesWay == kNoJoinPlace && !needsId && surplus < 0)
+            givesWay = acknowledgedGiver(address);
+        if (waitingGivesWay == kNoJoinPlace && givesWay == kJoinPlaceFree) {
+            noteJoinBound(time, kJoinRefused);
+            return m_freeIds.empty() ? PRAllocFailed : PRIgnored;
+        }
+        if (givesWay == kNoJoinPlace) {
+            noteJoinBound(time, kJoinRefused);
+            return PRIgnored;
+        }
+    }
     // Unanswered, so that a client turned away here asks again. Returning
     // clients are held by their reconnect places alone: they all come back
     // at once after a restart, and no flood may push them out.
-    const uint32_t address = ipv4Key(sender);
-    const int givesWay = takesReconnect ? kJoinPlaceFree : joinPlaceFor(address);
+    // While fewer than a quarter of the places hold players and all those
+    // joining keep step, three quarters may be joining at once: a burst of
+    // players into an empty server joins in one or two rounds of requests.
+    // Else a quarter; past it, all that would give way go at once, so that
+    // a flood that came in a burst shrinks back to the quarter and turns
+    // over no faster than that quarter's grace allows.
+    const int64_t players = n - static_cast<int64_t>(m_unjoinedAcknowledged);
+    const unsigned bound =
+        players < static_cast<int64_t>(joinBound()) && m_unjoinedLagging == 0 ? unjoinedCap() : joinBound();
+    if (givesWay == kJoinPlaceFree && !takesReconnect && surplus < 0)
+        givesWay = joinPlaceFor(address, bound);
+    for (unsigned over = m_unjoinedAcknowledged; givesWay >= 0 && over > bound; --over) {
+        for (Unjoined& u : m_unjoined)
+            if (u.id == givesWay)
+                u.stage = kGoneStage;
+        const int next = acknowledgedGiver(address);
+        if (next < 0)
+            break;
+        endUnjoined(givesWay);
+        noteJoinBound(time, kJoinGaveWay);
+        givesWay = next;
+    }
     if (givesWay == kNoJoinPlace) {
         noteJoinBound(time, kJoinRefused);
         return PRIgnored;
@@ -382,9 +531,16 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
     SWConnection* created = new (std::nothrow) SWConnection(m_clock);
     if (!created)
         return PRAllocFailed;
-    if (givesWay >= 0) {
-        endUnjoined(givesWay);
-        noteJoinBound(time, kJoinGaveWay);
+    for (const int id : {surplus, givesWay, waitingGivesWay})
+        if (id >= 0) {
+            endUnjoined(id);
+            noteJoinBound(time, kJoinGaveWay);
+        }
+    if (m_freeIds.empty())
+        removeClosedConnections();
+    if (m_freeIds.empty()) {
+        delete created;
+        return PRAllocFailed;
     }
     const int id = m_freeIds.back();
     m_freeIds.pop_back();

@@ -98,6 +98,8 @@ public:
     // nothing when they are not such a state.
     void save(std::vector<uint8_t>& out, uint32_t now);
     bool load(ByteReader& in, uint32_t now, uint32_t elapsedMs);
+    // What the cells of an address follow from (the key, mixed).
+    uint64_t seed() const { return m_key; }
 
 private:
     static constexpr unsigned kRows = 4;

@@ -93,7 +93,7 @@ TEST_F(ServerTest, AReservedPlaceIsTakenOnlyByAnAcceptedRequest)
     ASSERT_TRUE(server->setPassword("main"));
     ASSERT_TRUE(server->setReservedPassword("vip", 2));
     EXPECT_EQ(answer(connectRequest("nothing"), client(4)), PRInvalidMainOrReservedPassword);
-    ASSERT_EQ(answer(connectRequest("main"), client(2)), kAccept);
+    ASSERT_EQ(join(client(2), "main"), 0);
     EXPECT_EQ(answer(connectRequest("vip"), client(3)), -2) << "no id left: dropped";
     EXPECT_EQ(server->getFreeReservedPlaces(), 2) << "the dropped request keeps no place";
 }
@@ -155,6 +155,10 @@ TEST_F(ServerTest, TheLimitRefusesWithServerFull)
 }
 
 std::vector<std::string> g_warnings;
+// A quarter of the places taken by players: the bound of those joining is
+// a quarter from then on (three quarters while fewer play).
+void playersIn(NetServer& server, FakeSocket& socket, unsigned count);
+
 void keepWarning(vorn::mox2::DebugType, const std::string&, const std::string&, int, const std::string&,
                  const std::string& message, const std::string&)
 {
@@ -208,26 +212,28 @@ std::vector<int> acceptedIds(FakeSocket& socket)
 TEST_F(ServerTest, ClientsBehindOneAddressJoinTogether)
 {
     start(32); // eight may be unjoined
+    server->setJoinSteps(2);
     // Sixteen clients of one address ask at once and acknowledge at once:
-    // the bound's eight in the first pass, the others when they ask again.
+    // waiting takes no join place, and all acknowledge past the bound.
     for (unsigned short port = 1; port <= 16; ++port)
         socket->queue(connectRequest(), client(2, port));
     pass();
     std::vector<int> first = acceptedIds(*socket);
-    EXPECT_EQ(first.size(), 8u);
+    EXPECT_EQ(first.size(), 16u);
     for (const int id : first)
         socket->queue(acceptAck(static_cast<uint8_t>(id)), client(2, static_cast<unsigned short>(id + 1)));
-    for (unsigned short port = 1; port <= 16; ++port)
-        socket->queue(connectRequest(), client(2, port));
     pass();
-    EXPECT_EQ(acceptedIds(*socket).size(), 16u) << "eight new ones, and the eight asking again";
-    EXPECT_EQ(server->getWaitingConnections(), 8u);
-    EXPECT_EQ(server->getNumberOfConnections(), 16u);
+    EXPECT_EQ(server->getWaitingConnections(), 0u);
+    EXPECT_EQ(server->getUnjoinedConnections(), 16u);
+    EXPECT_EQ(drain().size(), 16u) << "the game hears of each";
+    EXPECT_EQ(answer(connectRequest(), client(2, 17)), -2) << "one address holds half the places";
+    EXPECT_GE(answer(connectRequest(), client(3)), kAccept) << "others may join beside";
 }
 
 TEST_F(ServerTest, ConnectionsThatTakeNoJoinStepAreBoundedAndEndAfterAFewSeconds)
 {
     start(32); // eight may be unjoined
+    playersIn(*server, *socket, 8);
     server->setJoinSteps(2);
     // One address, 40 ports, each acknowledging its accept at once and
     // answering nothing of the game.
@@ -284,6 +290,7 @@ std::vector<int> answersTo(const FakeSocket& socket, const ISocket::Address& to)
 TEST_F(ServerTest, AddressesWhoseClientsNeverJoinTakeNoPlaceOfOthers)
 {
     start(16); // four may be unjoined
+    playersIn(*server, *socket, 4);
     server->setJoinSteps(2);
     // Four addresses whose clients take no step are ended after their few
     // seconds, and four others take the places.
@@ -312,6 +319,7 @@ TEST_F(ServerTest, AddressesWhoseClientsNeverJoinTakeNoPlaceOfOthers)
 TEST_F(ServerTest, AConnectionThatTookAJoinStepKeepsItsPlaceFromForgedRequests)
 {
     start(16); // four may be unjoined
+    playersIn(*server, *socket, 4);
     server->setJoinSteps(2);
     const int a = join(client(10));
     const int b = join(client(11));
@@ -320,14 +328,14 @@ TEST_F(ServerTest, AConnectionThatTookAJoinStepKeepsItsPlaceFromForgedRequests)
     g_ms += 10;
     const int c = join(client(12));
     g_ms += 10;
-    ASSERT_EQ(answer(connectRequest(), client(13)), kAccept + 3);
+    ASSERT_EQ(answer(connectRequest(), client(13)), kAccept + 7);
     drain();
     // All four taken, each address holding one: a waiting one gives way
     // first, then one that took no step; one that took a step not while
     // its step is young.
     g_ms += 10;
     deliver(connectRequest(), client(30));
-    EXPECT_EQ(disconnectsTo(*socket, client(13)).size(), 3u);
+    EXPECT_TRUE(disconnectsTo(*socket, client(13)).empty()) << "waiting, it holds no join place";
     const std::vector<int> newcomer = answersTo(*socket, client(30));
     ASSERT_EQ(newcomer.size(), 1u);
     ASSERT_GE(newcomer[0], kAccept);
@@ -374,6 +382,7 @@ Heard heardAndClosed(NetServer& server, const std::vector<std::pair<int, PResult
 TEST_F(ServerTest, WaitingThenSteplessThenStalledConnectionsGiveWay)
 {
     start(16); // four may be unjoined
+    playersIn(*server, *socket, 4);
     server->setJoinSteps(2);
     // Each of an address of its own, the later stages the older: one that
     // took its first step and stalls, one that took none, one waiting for
@@ -383,14 +392,14 @@ TEST_F(ServerTest, WaitingThenSteplessThenStalledConnectionsGiveWay)
     g_ms += NetServer::kLoneStepGrace + 1;
     const int stepless = join(client(11));
     g_ms += NetServer::kMaxFirstStepGrace + 1;
-    ASSERT_EQ(answer(connectRequest(), client(12)), kAccept + 2);
+    ASSERT_EQ(answer(connectRequest(), client(12)), kAccept + 6);
     const int young = join(client(13));
     server->noteJoinStep(young);
     drain();
     // Newcomers acknowledge at once, and are within their grace.
     g_ms += 1;
     deliver(connectRequest(), client(20));
-    EXPECT_EQ(disconnectsTo(*socket, client(12)).size(), 3u) << "the waiting one first, though the youngest but one";
+    EXPECT_TRUE(disconnectsTo(*socket, client(12)).empty()) << "the waiting one holds no join place";
     std::vector<int> accepted = answersTo(*socket, client(20));
     ASSERT_EQ(accepted.size(), 1u);
     ASSERT_GE(accepted[0], kAccept);
@@ -418,6 +427,7 @@ TEST_F(ServerTest, WaitingThenSteplessThenStalledConnectionsGiveWay)
 TEST_F(ServerTest, ClientsOfOneAddressThatStallAfterAStepGiveWayAtOnce)
 {
     start(16); // four may be unjoined
+    playersIn(*server, *socket, 4);
     server->setJoinSteps(2);
     // Four clients of one address answer the challenge and never ask for
     // a player.
@@ -445,6 +455,7 @@ TEST_F(ServerTest, ClientsOfOneAddressThatStallAfterAStepGiveWayAtOnce)
 TEST_F(ServerTest, LoneStalledClientsGiveWayAfterHalfTheirStepAndAtOnceOnceTheyOwe)
 {
     start(16); // four may be unjoined
+    playersIn(*server, *socket, 4);
     server->setJoinSteps(2);
     // One client from each of four addresses answers the challenge and
     // never asks for a player; each asks again at once when closed.
@@ -487,6 +498,7 @@ TEST_F(ServerTest, LoneStalledClientsGiveWayAfterHalfTheirStepAndAtOnceOnceTheyO
 TEST_F(ServerTest, ConnectionsFromManyAddressesInTurnThatTakeNoStepLeavePlacesToPlayers)
 {
     start(32); // eight may be unjoined
+    playersIn(*server, *socket, 8);
     server->setJoinSteps(2);
     // 200 addresses in turn, 20 a second, each acknowledging its accept and
     // taking no step; a player comes in the middle of them.
@@ -546,7 +558,7 @@ TEST_F(ServerTest, AFloodOfWaitingConnectionsLeavesTheOtherPlacesToPlayers)
 
 TEST_F(ServerTest, TheOldestWaitingConnectionOfTheAddressHoldingMostGivesWay)
 {
-    start(16); // four may wait
+    start(8); // six may wait
     ASSERT_EQ(answer(connectRequest(), client(10)), kAccept);
     g_ms += 100;
     ASSERT_EQ(answer(connectRequest(), client(11, 1)), kAccept + 1);
@@ -554,6 +566,9 @@ TEST_F(ServerTest, TheOldestWaitingConnectionOfTheAddressHoldingMostGivesWay)
     ASSERT_EQ(answer(connectRequest(), client(11, 2)), kAccept + 2);
     g_ms += 100;
     ASSERT_EQ(answer(connectRequest(), client(12)), kAccept + 3);
+    g_ms += 100;
+    ASSERT_EQ(answer(connectRequest(), client(13)), kAccept + 4);
+    ASSERT_EQ(answer(connectRequest(), client(14)), kAccept + 5);
 
     g_ms += 100;
     deliver(connectRequest(), client(20));
@@ -599,16 +614,16 @@ TEST_F(ServerTest, WaitingConnectionsClosedInAPassHoldNoPlaceNorId)
         g_ms += 10;
         ASSERT_GE(answer(connectRequest(), client(host)), kAccept);
     }
-    // Eleven play, four wait, one place and one id are free. Three requests
-    // read in one pass each close a waiting one: the closed ones leave only
-    // when the pass is over.
+    // Eleven play, four wait, one id is free. Of three requests read in
+    // one pass the second and third each close a waiting one: the closed
+    // ones leave only when the pass is over, their ids at once.
     g_ms += 100;
     socket->queue(connectRequest(), client(110));
     socket->queue(connectRequest(), client(111));
     socket->queue(connectRequest(), client(30));
     pass();
-    for (unsigned char host = 100; host < 103; ++host)
-        EXPECT_EQ(disconnectsTo(*socket, client(host)).size(), 3u) << int(host);
+    for (unsigned char host = 100; host < 104; ++host)
+        EXPECT_EQ(disconnectsTo(*socket, client(host)).size(), host < 102 ? 3u : 0u) << int(host);
     const std::vector<int> player = answersTo(*socket, client(30));
     ASSERT_EQ(player.size(), 1u);
     EXPECT_GE(player[0], kAccept) << "not refused as full";
@@ -617,9 +632,10 @@ TEST_F(ServerTest, WaitingConnectionsClosedInAPassHoldNoPlaceNorId)
     socket->sent.clear();
     deliver(acceptAck(static_cast<uint8_t>(player[0] - kAccept)), client(30));
     EXPECT_EQ(server->getConnectionState(player[0] - kAccept), ConnectionState::Connected);
-    EXPECT_EQ(server->getNumberOfConnections(), 15u) << "twelve play, three wait";
-    EXPECT_GE(answer(connectRequest(), client(31)), kAccept) << "the last place";
-    EXPECT_EQ(answer(connectRequest(), client(32)), PRServerIsFull);
+    EXPECT_EQ(server->getNumberOfConnections(), 16u) << "twelve play, four wait";
+    for (unsigned char host = 31; host < 35; ++host)
+        EXPECT_GE(join(client(host)), 0) << "a waiting one gives way to each";
+    EXPECT_EQ(answer(connectRequest(), client(35)), PRServerIsFull) << "sixteen play";
 }
 
 TEST_F(ServerTest, AConnectionAcceptedInAPassGivesWayToNoneReadInIt)
@@ -640,9 +656,13 @@ TEST_F(ServerTest, AConnectionAcceptedInAPassGivesWayToNoneReadInIt)
     ASSERT_EQ(player.size(), 1u);
     ASSERT_GE(player[0], kAccept);
     EXPECT_TRUE(disconnectsTo(*socket, client(30)).empty()) << "the player's place is not given away";
-    for (unsigned char host = 110; host < 113; ++host)
-        EXPECT_GE(answersTo(*socket, client(host)).at(0), kAccept) << "the older ones give way";
-    for (unsigned char host = 113; host < 150; ++host)
+    // Three quarters of the places may wait: seven more, then the four
+    // older ones give way.
+    for (unsigned char host = 110; host < 121; ++host)
+        EXPECT_GE(answersTo(*socket, client(host)).at(0), kAccept) << int(host);
+    for (unsigned char host = 100; host < 104; ++host)
+        EXPECT_EQ(disconnectsTo(*socket, client(host)).size(), 3u) << int(host);
+    for (unsigned char host = 121; host < 150; ++host)
         EXPECT_TRUE(answersTo(*socket, client(host)).empty()) << "left unanswered, to ask again";
     socket->sent.clear();
     g_ms += 10;
@@ -650,12 +670,12 @@ TEST_F(ServerTest, AConnectionAcceptedInAPassGivesWayToNoneReadInIt)
     EXPECT_EQ(server->getConnectionState(player[0] - kAccept), ConnectionState::Connected);
     EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{player[0] - kAccept, PRNewConnection}}));
     g_ms += 10;
-    EXPECT_GE(answer(connectRequest(), client(113)), kAccept) << "the player's waiting place";
+    EXPECT_GE(answer(connectRequest(), client(121)), kAccept) << "the player's waiting place";
     g_ms += 10;
-    deliver(connectRequest(), client(114));
-    EXPECT_GE(answersTo(*socket, client(114)).at(0), kAccept);
+    deliver(connectRequest(), client(122));
+    EXPECT_GE(answersTo(*socket, client(122)).at(0), kAccept);
     std::size_t closed = 0;
-    for (unsigned char host = 110; host < 113; ++host)
+    for (unsigned char host = 110; host < 121; ++host)
         closed += disconnectsTo(*socket, client(host)).size();
     EXPECT_EQ(closed, 3u) << "in a later pass one accepted before gives way";
 }
@@ -733,13 +753,14 @@ TEST_F(ServerTest, TheBoundsRefusalsAreCountedInOneLineAMinute)
     g_warnings.clear();
     vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &keepWarning);
     start();
+    playersIn(*server, *socket, 16);
     server->setJoinSteps(1);
-    // 200 ports of one address at once: sixteen are accepted.
+    // 200 ports of one address at once: half the places wait.
     for (unsigned short port = 1; port <= 200; ++port)
         deliver(connectRequest(), client(2, port));
     EXPECT_EQ(g_warnings.size(), 1u) << "the first refusal is told at once";
-    for (uint8_t id = 0; id < 16; ++id)
-        deliver(acceptAck(id), client(2, static_cast<unsigned short>(id + 1)));
+    for (uint8_t id = 16; id < 32; ++id)
+        deliver(acceptAck(id), client(2, static_cast<unsigned short>(id - 15)));
     deliver(connectRequest(), client(3));
     g_ms += NetServer::kNoteInterval - 1;
     pass();
@@ -750,11 +771,11 @@ TEST_F(ServerTest, TheBoundsRefusalsAreCountedInOneLineAMinute)
     pass();
     vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &vorn::mox2::defaultCallback);
     ASSERT_EQ(g_warnings.size(), 2u);
-    EXPECT_EQ(g_warnings[0], "connections that have not finished joining are held to 16 places, 8 s for each join "
+    EXPECT_EQ(g_warnings[0], "connections that have not finished joining are held to 48 places, 8 s for each join "
                              "step; connect requests left unanswered: 1, connections closed for newer ones: 0, ended "
                              "for a join step not taken in time: 0; the address holding the most of them: "
-                             "127.0.0.2 (16); counted again in 60 s");
-    EXPECT_NE(g_warnings[1].find("unanswered: 184, connections closed for newer ones: 0, ended for a join step not "
+                             "127.0.0.2 (32); counted again in 60 s");
+    EXPECT_NE(g_warnings[1].find("unanswered: 168, connections closed for newer ones: 0, ended for a join step not "
                                  "taken in time: 16;"),
               std::string::npos)
         << g_warnings[1];
@@ -796,7 +817,7 @@ TEST_F(ServerTest, LinesAPeerCausesOnceAConnectionAreCountedInOneLineAMinute)
 
 TEST_F(ServerTest, ClientsReturningAfterARestartAreHeldByTheirReconnectPlacesAlone)
 {
-    start(16); // four may wait
+    start(8); // eight ids
     for (unsigned char host = 10; host < 14; ++host) {
         g_ms += 10;
         ASSERT_GE(answer(connectRequest(), client(host)), kAccept);
@@ -903,6 +924,215 @@ TEST_F(ServerTest, BothLockOutsCarryOverToTheNextServer)
     EXPECT_EQ(server->getReconnectPlaces(), 2) << "its reconnect password is not taken";
     g_ms += NetServer::kPasswordLockOut - 10000;
     EXPECT_GE(answer(connectRequest("secret"), client(2, 40001)), kAccept);
+}
+
+TEST_F(ServerTest, ReturningClientsOweNoJoinStep)
+{
+    start(16);
+    server->setJoinSteps(2);
+    ASSERT_TRUE(server->setReconnectPassword("4821", 2));
+    const int back = answer(connectRequest("", 4098, 1210, "4821"), client(20)) - kAccept;
+    ASSERT_GE(back, 0);
+    deliver(acceptAck(static_cast<uint8_t>(back)), client(20));
+    EXPECT_EQ(server->getUnjoinedConnections(), 0u);
+    drain();
+    g_ms += NetServer::kJoinStepTimeOut + 1;
+    pass();
+    EXPECT_TRUE(drain().empty()) << "no join step is owed, none ends it";
+    EXPECT_EQ(server->getConnectionState(back), ConnectionState::Connected);
+}
+
+TEST_F(ServerTest, TheJoinDebtsOfEachServerFollowAKeyOfItsOwn)
+{
+    NetServer* other = new NetServer();
+    const FailureSketch known(0, NetServer::kJoinDebtTime);
+    EXPECT_NE(server->getJoinDebtSeed(), other->getJoinDebtSeed());
+    EXPECT_NE(server->getJoinDebtSeed(), known.seed()) << "a key anyone can compute";
+    other->release();
+}
+
+TEST_F(ServerTest, TheBoundsLineNamesTheAddressHoldingTheMost)
+{
+    g_warnings.clear();
+    vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &keepWarning);
+    start(32); // eight may be unjoined
+    playersIn(*server, *socket, 8);
+    server->setJoinSteps(2);
+    for (unsigned short port = 1; port <= 3; ++port)
+        ASSERT_GE(join(client(21, port)), 0);
+    for (unsigned short port = 1; port <= 5; ++port)
+        ASSERT_GE(join(client(20, port)), 0);
+    EXPECT_EQ(answer(connectRequest(), client(22)), -2) << "all within their grace";
+    vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &vorn::mox2::defaultCallback);
+    ASSERT_EQ(g_warnings.size(), 1u);
+    EXPECT_NE(g_warnings[0].find("the address holding the most of them: 127.0.0.20 (5)"), std::string::npos)
+        << g_warnings[0];
+}
+
+TEST_F(ServerTest, AnAddressHoldingTwoStalledConnectionsGivesWayAtOnce)
+{
+    start(16); // four may be unjoined
+    playersIn(*server, *socket, 4);
+    server->setJoinSteps(2);
+    const ISocket::Address stallers[] = {client(30, 1), client(30, 2), client(31), client(32)};
+    std::vector<int> ids;
+    for (const auto& from : stallers) {
+        g_ms += 1;
+        const int id = join(from);
+        ASSERT_GE(id, 0);
+        server->noteJoinStep(id);
+        ids.push_back(id);
+    }
+    drain();
+    g_ms += 1;
+    ASSERT_GE(join(client(1)), 0) << "long before half a step's time";
+    EXPECT_EQ(heardAndClosed(*server, drain()).ended, std::vector<int>{ids[0]}) << "the older of the two";
+    g_ms += 1;
+    ASSERT_GE(join(client(2)), 0);
+    EXPECT_EQ(heardAndClosed(*server, drain()).ended, std::vector<int>{ids[1]}) << "its address owes one now";
+    g_ms += 1;
+    EXPECT_EQ(answer(connectRequest(), client(3)), -2) << "the lone ones keep their places";
+}
+
+TEST_F(ServerTest, AClientOnASlowLinkKeepsItsWaitingPlaceBesideAFlood)
+{
+    // Requests never acknowledged from ever new addresses; a client whose
+    // acknowledgement comes a round trip after its accept.
+    const struct {
+        uint32_t gap;       // ms between two of the flood's requests
+        uint32_t roundTrip; // ms
+    } cases[] = {{10, 100}, {33, 300}, {2, 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(1000 / c.gap) + " a second, " + std::to_string(c.roundTrip) + " ms");
+        TearDown();
+        SetUp();
+        start(32);
+        server->setJoinSteps(2);
+        int player = -1;
+        uint32_t acknowledgeAt = 0;
+        for (unsigned at = 0; at < 600; ++at) {
+            g_ms += c.gap;
+            deliver(connectRequest(), makeAddress(10, 1, static_cast<unsigned char>(at / 250),
+                                                  static_cast<unsigned char>(at % 250 + 1), 4000));
+            if (at == 100) {
+                player = answer(connectRequest(), client(1)) - kAccept;
+                ASSERT_GE(player, 0);
+                acknowledgeAt = g_ms + c.roundTrip;
+            }
+            if (player >= 0 && acknowledgeAt != 0 && !timeIsBefore(g_ms, acknowledgeAt)) {
+                deliver(acceptAck(static_cast<uint8_t>(player)), client(1));
+                acknowledgeAt = 0;
+            }
+        }
+        EXPECT_TRUE(disconnectsTo(*socket, client(1)).empty());
+        EXPECT_EQ(server->getConnectionState(player), ConnectionState::Connected);
+    }
+}
+
+TEST_F(ServerTest, AnAcknowledgementPastTheLimitClosesItsConnection)
+{
+    start(4);
+    ASSERT_TRUE(server->setReconnectPassword("4821", 1));
+    ASSERT_GE(join(client(10)), 0);
+    ASSERT_GE(join(client(11)), 0);
+    // One place left for others, one kept for a returning client; waiting
+    // ones hold no place of the limit, the first acknowledgement takes it.
+    const int first = answer(connectRequest(), client(12)) - kAccept;
+    const int second = answer(connectRequest(), client(13)) - kAccept;
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    deliver(acceptAck(static_cast<uint8_t>(first)), client(12));
+    socket->sent.clear();
+    deliver(acceptAck(static_cast<uint8_t>(second)), client(13));
+    EXPECT_EQ(disconnectsTo(*socket, client(13)),
+              (std::vector<int32_t>{PRServerIsFull, PRServerIsFull, PRServerIsFull}));
+    pass();
+    EXPECT_EQ(drain().size(), 3u) << "the game heard of the three players only";
+    EXPECT_GE(answer(connectRequest("", 4098, 1210, "4821"), client(20)), kAccept) << "the kept place";
+}
+
+TEST_F(ServerTest, WhileFewPlayThreeQuartersOfThePlacesMayBeJoining)
+{
+    start(32);
+    server->setJoinSteps(2);
+    // Clients of addresses of their own, one after the other, each
+    // acknowledging at once.
+    auto round = [&](unsigned char first, unsigned char last) {
+        std::vector<int> ids;
+        for (unsigned char host = first; host <= last; ++host) {
+            g_ms += 1;
+            const int id = join(client(host));
+            if (id >= 0)
+                ids.push_back(id);
+        }
+        return ids;
+    };
+    const std::vector<int> first = round(1, 32);
+    EXPECT_EQ(first.size(), 24u) << "nobody plays yet";
+    for (const int id : first) {
+        server->noteJoinStep(id);
+        server->noteJoinStep(id);
+    }
+    EXPECT_EQ(round(33, 48).size(), 8u) << "three quarters play: a quarter may be joining";
+}
+
+TEST_F(ServerTest, ABurstThatTakesNoStepShrinksBackToAQuarter)
+{
+    start(16); // twelve may be joining while few play and all keep step
+    server->setJoinSteps(2);
+    std::vector<int> ids;
+    for (unsigned char host = 20; host < 32; ++host) {
+        g_ms += 1;
+        ids.push_back(join(client(host)));
+        ASSERT_GE(ids.back(), 0);
+    }
+    drain();
+    g_ms += 1;
+    EXPECT_EQ(answer(connectRequest(), client(1)), -2) << "all within their grace";
+    EXPECT_TRUE(drain().empty());
+    // Past their grace a quarter may be joining: the first request makes
+    // all but three give way at once and takes the fourth place.
+    g_ms += NetServer::kMaxFirstStepGrace;
+    EXPECT_GE(join(client(1)), 0);
+    EXPECT_EQ(heardAndClosed(*server, drain()).ended, std::vector<int>(ids.begin(), ids.begin() + 9));
+    g_ms += 1;
+    EXPECT_GE(join(client(2)), 0) << "then one gives way to each";
+    EXPECT_EQ(heardAndClosed(*server, drain()).ended, std::vector<int>{ids[9]});
+}
+
+TEST_F(ServerTest, WithIdsToSpareOnlyJustAcceptedWaitingOnesStay)
+{
+    start(16); // twelve may be joining, waiting ones with them
+    for (unsigned char host = 20; host < 32; ++host) {
+        g_ms += 1;
+        ASSERT_GE(answer(connectRequest(), client(host)), kAccept);
+    }
+    g_ms += 1;
+    EXPECT_EQ(answer(connectRequest(), client(1)), -2) << "a burst faster than a round trip keeps its own";
+    EXPECT_TRUE(disconnectsTo(*socket, client(20)).empty());
+    g_ms += NetServer::kWaitingGiveWayAfter;
+    deliver(connectRequest(), client(1, 2));
+    EXPECT_GE(answersTo(*socket, client(1, 2)).at(0), kAccept);
+    EXPECT_EQ(disconnectsTo(*socket, client(20)).size(), 3u) << "then the oldest gives way";
+}
+
+void playersIn(NetServer& server, FakeSocket& socket, unsigned count)
+{
+    for (unsigned n = 0; n < count; ++n) {
+        socket.queue(connectRequest(), makeAddress(127, 0, 1, static_cast<unsigned char>(n + 1), 40000));
+        int id = -1;
+        server.update(&id);
+        ASSERT_FALSE(socket.sent.empty());
+        const Bytes accept = socket.sent.back().bytes;
+        socket.sent.clear();
+        socket.queue(acceptAck(accept[8]), makeAddress(127, 0, 1, static_cast<unsigned char>(n + 1), 40000));
+        server.update(&id);
+    }
+    unsigned char buffer[kMaxPacketSize];
+    int id = -1;
+    unsigned length = 0;
+    while (server.receive(&id, buffer, &length) != PRNoPacket) {
+    }
 }
 
 } // namespace

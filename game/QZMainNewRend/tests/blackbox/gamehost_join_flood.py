@@ -27,12 +27,14 @@ from join_client import check, disconnect_packet  # noqa: E402
 
 LINE = 'connections that have not finished joining are held to'
 PLACES = 32
-# The flood may hold the bound's quarter of the places, and for a moment
-# those the server has ended and not yet closed: never half.
-MOST_HELD = PLACES // 2
+# One address may hold half the places while joining; many addresses, while
+# few play, three quarters (a burst of players into an empty server joins at
+# once), and for a moment those the server has ended and not yet closed.
+MOST_HELD_ONE = PLACES // 2
+MOST_HELD_MANY = PLACES * 3 // 4
 
 
-def players_beside(server, flood, seconds, what):
+def players_beside(server, flood, seconds, what, most_held):
     def one(n):
         c, tries = join(server.port, 'Player%d' % n)
         c.s.sendto(disconnect_packet(c.conn, 0), c.server)
@@ -42,15 +44,16 @@ def players_beside(server, flood, seconds, what):
     tries, most = joins_beside(flood, seconds, one)
     check(len(tries) >= 3, '%s: %d players joined one after the other in %.0f s; tries: %s'
           % (what, len(tries), seconds, tries))
-    check(most <= MOST_HELD, '%s: the flood held at most %d places at once' % (what, most))
+    check(most <= most_held, '%s: the flood held at most %d places at once' % (what, most))
     check(flood.closed > 0, '%s: the server closed %d of the flood\'s %d accepted clients'
           % (what, flood.closed, flood.accepted))
 
 
 def run(server):
-    players_beside(server, JoinlessFlood(server.port, ['127.0.0.20'], 40), 40.0, 'one address, 40 ports')
+    players_beside(server, JoinlessFlood(server.port, ['127.0.0.20'], 40), 40.0, 'one address, 40 ports',
+                   MOST_HELD_ONE)
     players_beside(server, JoinlessFlood(server.port, ['127.0.0.%d' % n for n in range(20, 61)], 1), 20.0,
-                   '41 addresses')
+                   '41 addresses', MOST_HELD_MANY)
     c, n = join(server.port, 'After')
     check(n == 1, 'after the floods a player joins at the first try')
     c.close()

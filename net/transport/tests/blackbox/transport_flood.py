@@ -155,7 +155,11 @@ def run_joinless(port):
 
         joins, most = joins_beside(flood, FLOOD_SECONDS, one)
         check(len(joins) >= 3, '%s: %d players joined one after the other' % (what, len(joins)))
-        check(most <= PLACES // 2, '%s: the flood held at most %d of the %d places' % (what, most, PLACES))
+        # One address may hold half the places while joining; many, while few
+        # play, three quarters: a burst of players into an empty server joins
+        # at once.
+        limit = PLACES // 2 if what.startswith('one') else PLACES * 3 // 4
+        check(most <= limit, '%s: the flood held at most %d of the %d places' % (what, most, PLACES))
         check(flood.closed > 0, '%s: %d of the flood\'s %d clients were closed' % (what, flood.closed, flood.accepted))
 
 

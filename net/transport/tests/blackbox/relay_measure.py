@@ -1,0 +1,179 @@
+#!/usr/bin/env python3
+"""Measures, from outside, how real joins fare at a real round trip on the
+real server program (demo mod): each joiner speaks through a relay that
+holds every datagram half the round trip each way, from an address of its
+own, and asks 3 times, 2 s apart (stall_measure.py's real join).
+
+  relay_measure.py <gamehost> never <addresses> <rate> <round trip ms> [joiners]
+      connect requests never acknowledged, from <addresses> in turn at
+      <rate> a second, beside <joiners> (10) joins one after the other;
+  relay_measure.py <gamehost> rotating <round trip ms> [joiners]
+      acknowledged-only connections from 500 addresses in turn, 20 a second;
+  relay_measure.py <gamehost> one-host <round trip ms> [joiners]
+      16 clients of one host that answer the challenge and stall;
+  relay_measure.py <gamehost> burst <places> <slow> <round trip ms> <direct>
+      <slow> joiners at the round trip and <direct> ones on loopback, all
+      at once, into an empty server of <places> places;
+  relay_measure.py <gamehost> together [addresses]
+      32 joiners at once on loopback into an empty 32-place server, from
+      one address or from 32.
+
+Prints each join and the count that joined.
+"""
+import os
+import socket
+import sys
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+GAME_TESTS = os.path.join(HERE, '..', '..', '..', '..', 'game', 'QZMainNewRend', 'tests', 'blackbox')
+sys.path.insert(0, HERE)
+sys.path.insert(0, GAME_TESTS)
+from connect_flood import Background, connect_request  # noqa: E402
+from delay_relay import DelayRelay  # noqa: E402
+from gamehost_run import REPO, Server  # noqa: E402
+from stall_floods import RotatingFlood, Stallers, loopback_addresses  # noqa: E402
+from stall_measure import ChallengeStep, real_join  # noqa: E402
+
+
+class NeverAcknowledged(Background):
+    """Connect requests from `addresses` in turn, `rate` a second, each from
+    a fresh socket, never acknowledged."""
+
+    def __init__(self, port, addresses, rate, limit=300.0):
+        self.server = ('127.0.0.1', port)
+        self.request = connect_request()
+        self.addresses = addresses
+        self.interval = 1.0 / rate
+        self.sent = 0
+        self.next = None
+        super().__init__(limit)
+
+    def held(self):
+        return 0
+
+    def step(self, now):
+        if self.next is None:
+            self.next = now
+        while self.next <= now:
+            s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            try:
+                s.bind((self.addresses[self.sent % len(self.addresses)], 0))
+                s.sendto(self.request, self.server)
+            except OSError:
+                pass
+            finally:
+                s.close()
+            self.sent += 1
+            self.next += self.interval
+        time.sleep(max(0.0, min(0.005, self.next - time.monotonic())))
+
+    def close(self):
+        pass
+
+
+def relayed_join(relay, server, n, round_trip, source):
+    if round_trip <= 0:
+        return real_join(server.port, 'Real%d' % n, source)
+    port = relay.endpoint(source, round_trip)
+    try:
+        return real_join(port, 'Real%d' % n)
+    finally:
+        relay.close_endpoint(port)
+
+
+def beside(server, flood, round_trip, joiners, gap=4.0):
+    relay = DelayRelay(('127.0.0.1', server.port)).start()
+    flood.start()
+    time.sleep(3.0)  # the flood in its stride
+    joined = 0
+    try:
+        for n in range(joiners):
+            began = time.monotonic()
+            ok, what, _ = relayed_join(relay, server, n, round_trip, '127.0.3.%d' % (n + 1))
+            joined += 1 if ok else 0
+            print('join %2d at %d ms: %s' % (n, round_trip * 1000, what), flush=True)
+            rest = gap - (time.monotonic() - began)
+            if rest > 0:
+                time.sleep(rest)
+    finally:
+        flood.stop()
+        relay.stop()
+    print('joined: %d of %d at %d ms' % (joined, joiners, round_trip * 1000), flush=True)
+    return joined
+
+
+def at_once(server, joiners):
+    """joiners: (round trip, source) each; all start together."""
+    relay = DelayRelay(('127.0.0.1', server.port)).start()
+    results = [None] * len(joiners)
+
+    def one(i):
+        round_trip, source = joiners[i]
+        results[i] = relayed_join(relay, server, i, round_trip, source)
+
+    threads = [threading.Thread(target=one, args=(i,)) for i in range(len(joiners))]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    relay.stop()
+    for (round_trip, _), (ok, what, _) in zip(joiners, results):
+        if not ok:
+            print('at %d ms: %s' % (round_trip * 1000, what))
+    by_trip = {}
+    for (round_trip, _), (ok, _, _) in zip(joiners, results):
+        by_trip.setdefault(round_trip, [0, 0])
+        by_trip[round_trip][0] += 1 if ok else 0
+        by_trip[round_trip][1] += 1
+    for round_trip, (ok, all_) in sorted(by_trip.items()):
+        print('joined at %d ms: %d of %d' % (round_trip * 1000, ok, all_), flush=True)
+    return sum(1 for ok, _, _ in results if ok)
+
+
+def main():
+    exe, scenario, args = sys.argv[1], sys.argv[2], sys.argv[3:]
+    places = 32
+    if scenario == 'burst':
+        places = int(args[0])
+    server = Server(exe, os.path.join(REPO, 'mods', 'demo'), 'demo', settings={'serverMaxPlayers': places})
+    try:
+        if server.wait_for_output('Server running', 120) < 0:
+            print(server.output[-3000:])
+            return 1
+        port = server.port
+        if scenario == 'never':
+            addresses, rate, trip = int(args[0]), float(args[1]), float(args[2]) / 1000
+            joiners = int(args[3]) if len(args) > 3 else 10
+            beside(server, NeverAcknowledged(port, loopback_addresses(addresses, (4, 1)), rate), trip, joiners)
+        elif scenario == 'rotating':
+            trip = float(args[0]) / 1000
+            joiners = int(args[1]) if len(args) > 1 else 10
+            beside(server, RotatingFlood(port, loopback_addresses(500, (4, 1)), 20.0), trip, joiners)
+        elif scenario == 'one-host':
+            trip = float(args[0]) / 1000
+            joiners = int(args[1]) if len(args) > 1 else 10
+            beside(server, Stallers(port, ['127.0.0.30'], 16, ChallengeStep, 300.0), trip, joiners)
+        elif scenario == 'burst':
+            slow, trip, direct = int(args[1]), float(args[2]) / 1000, int(args[3])
+            joiners = [(trip, '127.0.3.%d' % (i + 1)) for i in range(slow)]
+            joiners += [(0.0, '127.0.5.%d' % (i + 1)) for i in range(direct)]
+            at_once(server, joiners)
+        elif scenario == 'together':
+            addresses = int(args[0]) if args else 1
+            at_once(server, [(0.0, '127.0.5.%d' % (i % addresses + 1)) for i in range(32)])
+        else:
+            print('unknown scenario', scenario)
+            return 2
+    finally:
+        server.stop(runs_may_stop=True)
+        lines = [line for line in server.output.splitlines() if 'not finished joining' in line]
+        for line in lines[:3]:
+            print('server:', line.strip())
+        server.remove()
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
