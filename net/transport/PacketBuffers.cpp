@@ -1,5 +1,6 @@
 #include "net/transport/PacketBuffers.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vorn::mox2::io {
@@ -30,8 +31,8 @@ std::unique_ptr<unsigned char[]> attachBuffers(Packet* slots, unsigned count)
 } // namespace
 
 PacketRing::PacketRing(unsigned capacity)
-    : m_capacity(capacity), m_slots(new Packet[capacity]), m_storage(attachBuffers(m_slots.get(), capacity)),
-      m_mask(capacity - 1)
+    : m_capacity(capacity), m_slots(new Packet[capacity]),
+      m_groups(new std::unique_ptr<unsigned char[]>[(capacity + kGroupSlots - 1) / kGroupSlots]), m_mask(capacity - 1)
 {
 }
 
@@ -44,7 +45,14 @@ Packet* PacketRing::nextSlot()
     else
         m_newest = (m_newest + 1) & m_mask;
     ++m_count;
-    return &m_slots[m_newest];
+    Packet* slot = &m_slots[m_newest];
+    if (!slot->data) {
+        const unsigned group = m_newest / kGroupSlots;
+        const unsigned first = group * kGroupSlots;
+        const unsigned count = std::min(kGroupSlots, m_capacity - first);
+        m_groups[group] = attachBuffers(&m_slots[first], count);
+    }
+    return slot;
 }
 
 bool PacketRing::popFront()

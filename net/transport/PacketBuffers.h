@@ -2,7 +2,9 @@
 // Fixed rings of datagrams: the send ring of a connection, its receive queue
 // (which also carries connection events in place of data) and a table of
 // saved packets. Every slot owns a 1472-byte buffer allocated once, so
-// queueing and fetching only copy bytes.
+// queueing and fetching only copy bytes. A ring's buffers are allocated a
+// group of slots at a time, when first taken: a connection that a flood
+// opens and closes again uses one or two of its 288, not the 424 KB.
 
 #include <cstdint>
 #include <memory>
@@ -41,9 +43,10 @@ protected:
     bool m_clearSequenceOnPop = false;
 
 private:
+    static constexpr unsigned kGroupSlots = 8;
     unsigned m_capacity;
     std::unique_ptr<Packet[]> m_slots;
-    std::unique_ptr<unsigned char[]> m_storage;
+    std::unique_ptr<std::unique_ptr<unsigned char[]>[]> m_groups;
     unsigned m_count = 0;
     unsigned m_newest = 0;
     unsigned m_oldest = 0;
