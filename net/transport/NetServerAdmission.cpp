@@ -2,7 +2,6 @@
 // passwords, the server, reserved and reconnect passwords, the versions,
 // reserved and reconnect places and the connection limit, then a new
 // connection and its accept.
-#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -158,21 +157,22 @@ void NetServer::collectUnjoined()
         m_waitingInPass += waiting && u.acceptedInPass ? 1 : 0;
         unjoined.push_back(u);
     }
-    // How many each address holds, by sorting: the waiting ones may be as
-    // many as the ids.
-    std::vector<std::pair<uint32_t, unsigned>>& held = m_heldScratch;
-    held.clear();
-    for (unsigned at = 0; at < unjoined.size(); ++at)
-        held.emplace_back(unjoined[at].address, at);
-    std::sort(held.begin(), held.end());
-    for (std::size_t first = 0; first < held.size();) {
-        std::size_t end = first;
-        while (end < held.size() && held[end].first == held[first].first)
-            ++end;
-        for (std::size_t at = first; at < end; ++at)
-            unjoined[held[at].second].held = static_cast<unsigned>(end - first);
-        first = end;
+    // How many each address holds; the waiting ones may be as many as the ids.
+    if (++m_heldStamp == 0) {
+        for (HeldSlot& slot : m_held)
+            slot.stamp = 0;
+        m_heldStamp = 1;
     }
+    for (Unjoined& u : unjoined) {
+        const unsigned at = heldSlotOf(u.address);
+        HeldSlot& slot = m_held[at];
+        if (slot.stamp != m_heldStamp)
+            slot = HeldSlot{u.address, 0, m_heldStamp};
+        ++slot.count;
+        u.slot = at;
+    }
+    for (Unjoined& u : unjoined)
+        u.held = m_held[u.slot].count;
     // Those that would give way to anyone: no step within their grace, or
     // stalled after one beside another of their address or for half a step.
     const uint32_t time = now();
@@ -185,12 +185,20 @@ void NetServer::collectUnjoined()
                                  : 0;
 }
 
+unsigned NetServer::heldSlotOf(uint32_t address) const
+{
+    // The address's slot, else the empty one where it would go: at most
+    // kMaxConnections are taken, so one is always empty.
+    unsigned at = static_cast<unsigned>((address * m_heldMultiplier) >> (64 - kHeldBits));
+    while (m_held[at].stamp == m_heldStamp && m_held[at].address != address)
+        at = (at + 1) & (kHeldSlots - 1);
+    return at;
+}
+
 unsigned NetServer::heldBy(uint32_t address) const
 {
-    unsigned own = 0;
-    for (const Unjoined& u : m_unjoined)
-        own += u.address == address ? 1 : 0;
-    return own;
+    const HeldSlot& slot = m_held[heldSlotOf(address)];
+    return slot.stamp == m_heldStamp ? slot.count : 0;
 }
 
 int NetServer::joinPlaceFor(uint32_t address, unsigned bound)
@@ -227,13 +235,13 @@ int NetServer::acknowledgedGiver(uint32_t address)
                 continue;
             if (stage == kSteplessStage && timeIsBefore(time, u.since + u.grace))
                 continue;
-            if (stage == kSteppedStage && u.held < 2 && timeIsBefore(time, u.since + kLoneStepGrace) &&
-                joinDebt(u.address, time) == 0)
-                continue;
             // One accepted in this pass stays, unless its address holds half
             // the places or more: a flood that fills every place early in a
             // long pass would leave a player's request in it unanswered.
             if (u.acceptedInPass && 2 * u.held < joinBound())
+                continue;
+            if (stage == kSteppedStage && u.held < 2 && timeIsBefore(time, u.since + kLoneStepGrace) &&
+                !owesJoinDebt(u.id, u.address, time))
                 continue;
             if (u.held > mostHeld || (u.held == mostHeld && givesWay >= 0 && timeIsBefore(u.since, oldest))) {
                 givesWay = u.id;
@@ -304,6 +312,20 @@ void NetServer::endUnjoined(int id)
 unsigned NetServer::joinDebt(uint32_t address, uint32_t time)
 {
     return m_joinDebts.count(address, time);
+}
+
+bool NetServer::owesJoinDebt(int id, uint32_t address, uint32_t time)
+{
+    // Counts only grow until a generation is cleared: a debt read stays
+    // until then, no debt until the next one is added.
+    m_joinDebts.ageTo(time);
+    DebtSeen& seen = m_debtSeen[static_cast<unsigned>(id)];
+    if (seen.valid && seen.address == address && seen.clearings == m_joinDebts.clearings() &&
+        (seen.owes || seen.changes == m_joinDebts.changes()))
+        return seen.owes;
+    seen = DebtSeen{address, true, m_joinDebts.count(address, time) != 0, m_joinDebts.clearings(),
+                    m_joinDebts.changes()};
+    return seen.owes;
 }
 
 void NetServer::addJoinDebt(uint32_t address, uint32_t time)
