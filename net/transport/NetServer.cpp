@@ -21,11 +21,6 @@ namespace vorn::mox2::io {
 using vorn::network::ISocket;
 using vorn::network::ISocketManager;
 
-uint32_t ipv4Key(const ISocket::Address& a)
-{
-    return readU32(a.ipv4());
-}
-
 namespace {
 
 // Codes the transport queues itself; a client's disconnect may not pass

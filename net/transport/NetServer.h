@@ -36,7 +36,10 @@ class NetServer;
 
 // The IPv4 address of a socket address as one number, the key of the limits
 // per source address.
-uint32_t ipv4Key(const vorn::network::ISocket::Address& a);
+inline uint32_t ipv4Key(const vorn::network::ISocket::Address& a)
+{
+    return readU32(a.ipv4());
+}
 
 class NetServerThread : public Thread {
 public:

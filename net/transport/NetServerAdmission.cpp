@@ -146,7 +146,7 @@ void NetServer::collectUnjoined()
         if (!c || !isUnjoined(id, *c))
             continue;
         const bool waiting = c->getState() == ConnectionState::Accepting;
-        Unjoined u;
+        Unjoined& u = unjoined.emplace_back();
         u.address = ipv4Key(c->getPeerAddress());
         u.id = id;
         u.stage = waiting ? kWaitingStage : c->getJoinStepsLeft() < m_joinSteps ? kSteppedStage : kSteplessStage;
@@ -155,7 +155,6 @@ void NetServer::collectUnjoined()
         u.acceptedInPass = m_acceptedInPass.contains(id);
         m_unjoinedAcknowledged += waiting ? 0 : 1;
         m_waitingInPass += waiting && u.acceptedInPass ? 1 : 0;
-        unjoined.push_back(u);
     }
     // How many each address holds; the waiting ones may be as many as the ids.
     if (++m_heldStamp == 0) {
