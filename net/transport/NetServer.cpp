@@ -21,11 +21,6 @@ namespace vorn::mox2::io {
 using vorn::network::ISocket;
 using vorn::network::ISocketManager;
 
-uint32_t ipv4Key(const ISocket::Address& a)
-{
-    return readU32(a.ipv4());
-}
-
 namespace {
 
 // Codes the transport queues itself; a client's disconnect may not pass
@@ -482,14 +477,11 @@ SWConnection* NetServer::findOpenConnection(int id)
     return isClosing(id) ? nullptr : findConnection(id);
 }
 
-bool NetServer::isClosing(int id) const
-{
-    return id >= 0 && static_cast<unsigned>(id) < kMaxConnections && m_closing.contains(id);
-}
-
 void NetServer::_updateConnections(int* id)
 {
-    const uint32_t time = now();
+    // One reading for the pass: the connections keep time by the same clock.
+    const uint32_t clockNow = m_clock();
+    const uint32_t time = clockNow - m_startTime;
     if (!m_housekeepingStarted) {
         m_lastHousekeeping = time;
         m_housekeepingStarted = true;
@@ -518,7 +510,7 @@ void NetServer::_updateConnections(int* id)
         const uint32_t timeOut = state == ConnectionState::Accepting ? waitingTimeOut() : m_connectionTimeOut;
         // A client that pings but has acknowledged none of its data for as
         // long is as dead as a silent one.
-        const bool deaf = state == ConnectionState::Connected && c->unacknowledgedFor() > m_connectionTimeOut;
+        const bool deaf = state == ConnectionState::Connected && c->unacknowledgedFor(clockNow) > m_connectionTimeOut;
         if (isAcceptingOrConnected(state) && (deaf || timeIsBefore(c->getLastReceiveTime() + timeOut, time))) {
             *id = cid;
             if (state == ConnectionState::Accepting)

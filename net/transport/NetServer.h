@@ -36,7 +36,10 @@ class NetServer;
 
 // The IPv4 address of a socket address as one number, the key of the limits
 // per source address.
-uint32_t ipv4Key(const vorn::network::ISocket::Address& a);
+inline uint32_t ipv4Key(const vorn::network::ISocket::Address& a)
+{
+    return readU32(a.ipv4());
+}
 
 class NetServerThread : public Thread {
 public:
@@ -241,7 +244,10 @@ private:
     void storeConnectionEvent(int id, PResult code);
     SWConnection* findConnection(int id);
     SWConnection* findOpenConnection(int id);
-    bool isClosing(int id) const;
+    bool isClosing(int id) const
+    {
+        return id >= 0 && static_cast<unsigned>(id) < kMaxConnections && m_closing.contains(id);
+    }
     uint32_t now() const;
     uint32_t senderKey() const;
 
@@ -269,13 +275,29 @@ private:
         uint32_t since = 0; // the accept, else the acknowledgement or last step
         uint32_t grace = 0; // of one that took no step
         unsigned held = 0;  // unjoined connections of its address
+        unsigned slot = 0;  // its address's in m_held
         bool acceptedInPass = false;
     };
     // Built once for each request that needs it, and read by the steps
     // after it (m_unjoinedAcknowledged: those past the waiting stage).
     void collectUnjoined();
     std::vector<Unjoined> m_unjoined; // reused, as requests come in floods
-    std::vector<std::pair<uint32_t, unsigned>> m_heldScratch;
+    // How many each address holds, by address, as collectUnjoined found
+    // them: open addressing; a slot is empty unless it bears the stamp of
+    // the last collect. The multiplier is drawn at random, so that no one
+    // outside can pick addresses that share slots.
+    struct HeldSlot {
+        uint32_t address = 0;
+        uint16_t count = 0;
+        uint16_t stamp = 0;
+    };
+    static constexpr unsigned kHeldBits = 9;
+    static constexpr unsigned kHeldSlots = 1u << kHeldBits;
+    static_assert(kHeldSlots >= 2 * kMaxConnections);
+    std::array<HeldSlot, kHeldSlots> m_held{};
+    uint16_t m_heldStamp = 0;
+    uint64_t m_heldMultiplier = SourceTable::randomKey() | 1;
+    unsigned heldSlotOf(uint32_t address) const;
     unsigned m_unjoinedAcknowledged = 0;
     unsigned m_unjoinedLagging = 0; // acknowledged ones that would give way to anyone
     unsigned m_waitingInPass = 0;   // waiting ones accepted in this pass
@@ -312,6 +334,17 @@ private:
     // that no number of addresses makes it forget one.
     FailureSketch m_joinDebts{SourceTable::randomKey(), kJoinDebtTime};
     unsigned joinDebt(uint32_t address, uint32_t time);
+    // Whether the address of connection `id` owes a debt: read once and
+    // kept for the connection while the sketch's counts keep it so.
+    struct DebtSeen {
+        uint32_t address = 0;
+        bool valid = false;
+        bool owes = false;
+        uint64_t clearings = 0;
+        uint64_t changes = 0;
+    };
+    std::array<DebtSeen, kMaxConnections> m_debtSeen{};
+    bool owesJoinDebt(int id, uint32_t address, uint32_t time);
     void addJoinDebt(uint32_t address, uint32_t time);
     // The bound's line: requests left unanswered, connections closed for
     // newer ones, connections whose join step did not come in time. Reads

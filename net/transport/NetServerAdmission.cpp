@@ -2,7 +2,6 @@
 // passwords, the server, reserved and reconnect passwords, the versions,
 // reserved and reconnect places and the connection limit, then a new
 // connection and its accept.
-#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -147,7 +146,7 @@ void NetServer::collectUnjoined()
         if (!c || !isUnjoined(id, *c))
             continue;
         const bool waiting = c->getState() == ConnectionState::Accepting;
-        Unjoined u;
+        Unjoined& u = unjoined.emplace_back();
         u.address = ipv4Key(c->getPeerAddress());
         u.id = id;
         u.stage = waiting ? kWaitingStage : c->getJoinStepsLeft() < m_joinSteps ? kSteppedStage : kSteplessStage;
@@ -156,23 +155,23 @@ void NetServer::collectUnjoined()
         u.acceptedInPass = m_acceptedInPass.contains(id);
         m_unjoinedAcknowledged += waiting ? 0 : 1;
         m_waitingInPass += waiting && u.acceptedInPass ? 1 : 0;
-        unjoined.push_back(u);
     }
-    // How many each address holds, by sorting: the waiting ones may be as
-    // many as the ids.
-    std::vector<std::pair<uint32_t, unsigned>>& held = m_heldScratch;
-    held.clear();
-    for (unsigned at = 0; at < unjoined.size(); ++at)
-        held.emplace_back(unjoined[at].address, at);
-    std::sort(held.begin(), held.end());
-    for (std::size_t first = 0; first < held.size();) {
-        std::size_t end = first;
-        while (end < held.size() && held[end].first == held[first].first)
-            ++end;
-        for (std::size_t at = first; at < end; ++at)
-            unjoined[held[at].second].held = static_cast<unsigned>(end - first);
-        first = end;
+    // How many each address holds; the waiting ones may be as many as the ids.
+    if (++m_heldStamp == 0) {
+        for (HeldSlot& slot : m_held)
+            slot.stamp = 0;
+        m_heldStamp = 1;
     }
+    for (Unjoined& u : unjoined) {
+        const unsigned at = heldSlotOf(u.address);
+        HeldSlot& slot = m_held[at];
+        if (slot.stamp != m_heldStamp)
+            slot = HeldSlot{u.address, 0, m_heldStamp};
+        ++slot.count;
+        u.slot = at;
+    }
+    for (Unjoined& u : unjoined)
+        u.held = m_held[u.slot].count;
     // Those that would give way to anyone: no step within their grace, or
     // stalled after one beside another of their address or for half a step.
     const uint32_t time = now();
@@ -185,12 +184,20 @@ void NetServer::collectUnjoined()
                                  : 0;
 }
 
+unsigned NetServer::heldSlotOf(uint32_t address) const
+{
+    // The address's slot, else the empty one where it would go: at most
+    // kMaxConnections are taken, so one is always empty.
+    unsigned at = static_cast<unsigned>((address * m_heldMultiplier) >> (64 - kHeldBits));
+    while (m_held[at].stamp == m_heldStamp && m_held[at].address != address)
+        at = (at + 1) & (kHeldSlots - 1);
+    return at;
+}
+
 unsigned NetServer::heldBy(uint32_t address) const
 {
-    unsigned own = 0;
-    for (const Unjoined& u : m_unjoined)
-        own += u.address == address ? 1 : 0;
-    return own;
+    const HeldSlot& slot = m_held[heldSlotOf(address)];
+    return slot.stamp == m_heldStamp ? slot.count : 0;
 }
 
 int NetServer::joinPlaceFor(uint32_t address, unsigned bound)
@@ -218,33 +225,36 @@ int NetServer::acknowledgedGiver(uint32_t address)
     // goes first, its oldest first.
     const uint32_t time = now();
     const unsigned newcomer = heldBy(address) + joinDebt(address, time);
-    for (const int stage : {kSteplessStage, kSteppedStage}) {
-        int givesWay = kNoJoinPlace;
-        unsigned mostHeld = newcomer;
-        uint32_t oldest = 0;
-        for (const Unjoined& u : m_unjoined) {
-            if (u.stage != stage || u.held <= newcomer)
-                continue;
-            if (stage == kSteplessStage && timeIsBefore(time, u.since + u.grace))
-                continue;
-            if (stage == kSteppedStage && u.held < 2 && timeIsBefore(time, u.since + kLoneStepGrace) &&
-                joinDebt(u.address, time) == 0)
-                continue;
-            // One accepted in this pass stays, unless its address holds half
-            // the places or more: a flood that fills every place early in a
-            // long pass would leave a player's request in it unanswered.
-            if (u.acceptedInPass && 2 * u.held < joinBound())
-                continue;
-            if (u.held > mostHeld || (u.held == mostHeld && givesWay >= 0 && timeIsBefore(u.since, oldest))) {
-                givesWay = u.id;
-                mostHeld = u.held;
-                oldest = u.since;
-            }
+    // Both stages in one walk: [0] the stepless, [1] the stepped.
+    int givesWay[2] = {kNoJoinPlace, kNoJoinPlace};
+    unsigned mostHeld[2] = {newcomer, newcomer};
+    uint32_t oldest[2] = {0, 0};
+    for (const Unjoined& u : m_unjoined) {
+        if (u.held <= newcomer || (u.stage != kSteplessStage && u.stage != kSteppedStage))
+            continue;
+        const bool stepless = u.stage == kSteplessStage;
+        if (stepless && timeIsBefore(time, u.since + u.grace))
+            continue;
+        // A stepped one matters only while no stepless one gives way.
+        if (!stepless && givesWay[0] >= 0)
+            continue;
+        // One accepted in this pass stays, unless its address holds half
+        // the places or more: a flood that fills every place early in a
+        // long pass would leave a player's request in it unanswered.
+        if (u.acceptedInPass && 2 * u.held < joinBound())
+            continue;
+        if (!stepless && u.held < 2 && timeIsBefore(time, u.since + kLoneStepGrace) &&
+            !owesJoinDebt(u.id, u.address, time))
+            continue;
+        const unsigned at = stepless ? 0 : 1;
+        if (u.held > mostHeld[at] ||
+            (u.held == mostHeld[at] && givesWay[at] >= 0 && timeIsBefore(u.since, oldest[at]))) {
+            givesWay[at] = u.id;
+            mostHeld[at] = u.held;
+            oldest[at] = u.since;
         }
-        if (givesWay >= 0)
-            return givesWay;
     }
-    return kNoJoinPlace;
+    return givesWay[0] >= 0 ? givesWay[0] : givesWay[1];
 }
 
 int NetServer::waitingGiver(uint32_t address, uint32_t minimumWait)
@@ -306,6 +316,20 @@ unsigned NetServer::joinDebt(uint32_t address, uint32_t time)
     return m_joinDebts.count(address, time);
 }
 
+inline bool NetServer::owesJoinDebt(int id, uint32_t address, uint32_t time)
+{
+    // Counts only grow until a generation is cleared: a debt read stays
+    // until then, no debt until the next one is added. The caller has read
+    // the sketch at `time`, which cleared what ran out by then.
+    DebtSeen& seen = m_debtSeen[static_cast<unsigned>(id)];
+    if (seen.valid && seen.address == address && seen.clearings == m_joinDebts.clearings() &&
+        (seen.owes || seen.changes == m_joinDebts.changes()))
+        return seen.owes;
+    seen = DebtSeen{address, true, m_joinDebts.count(address, time) != 0, m_joinDebts.clearings(),
+                    m_joinDebts.changes()};
+    return seen.owes;
+}
+
 void NetServer::addJoinDebt(uint32_t address, uint32_t time)
 {
     m_joinDebts.add(address, time);
@@ -353,12 +377,27 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
     if (m_lockout.isLocked(ipv4Key(sender), time))
         return sendConnectDenied(PRInvalidPassword);
 
+    // The sender's own connection, if it has one. Those closed in this pass
+    // hold no place: a burst of requests closes waiting ones for newer ones
+    // faster than the pass ends. Nor do those the transport ended before
+    // they joined, which the game is closing, nor waiting ones without a
+    // reserved or reconnect place, which give way to any newcomer (the ids
+    // bound them).
     int knownId = -1;
-    for (auto& [id, c] : m_connections)
-        if (!isClosing(id) && m_socket->equalAddressAndPort(&c->getPeerAddress(), &sender)) {
-            knownId = id;
-            break;
-        }
+    int64_t leaving = 0;
+    int64_t waitingPlain = 0;
+    for (std::size_t at = 0; at < m_connectionById.size(); ++at) {
+        const SWConnection* c = m_connectionById[at];
+        if (!c || isClosing(static_cast<int>(at)))
+            continue;
+        if (knownId < 0 && m_socket->equalAddressAndPort(&c->getPeerAddress(), &sender))
+            knownId = static_cast<int>(at);
+        leaving += c->isLeaving() ? 1 : 0;
+        waitingPlain += c->getState() == ConnectionState::Accepting && !c->holdsReservedPlace() &&
+                                !c->holdsReconnectPlace()
+                            ? 1
+                            : 0;
+    }
 
     const std::string password = request.password();
     const bool serverPassword = checkPassword(password);
@@ -376,23 +415,6 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
     const bool reconnectHolder = m_reconnectPlaces > 0 && !reconnectLocked &&
                                  constantTimeEquals(reconnectText, m_reconnectPassword);
 
-    // Those closed in this pass hold no place: a burst of requests closes
-    // waiting ones for newer ones faster than the pass ends. Nor do those
-    // the transport ended before they joined, which the game is closing,
-    // nor waiting ones without a reserved or reconnect place, which give
-    // way to any newcomer (the ids bound them).
-    int64_t leaving = 0;
-    int64_t waitingPlain = 0;
-    for (std::size_t at = 0; at < m_connectionById.size(); ++at) {
-        const SWConnection* c = m_connectionById[at];
-        if (!c || isClosing(static_cast<int>(at)))
-            continue;
-        leaving += c->isLeaving() ? 1 : 0;
-        waitingPlain += c->getState() == ConnectionState::Accepting && !c->holdsReservedPlace() &&
-                                !c->holdsReconnectPlace()
-                            ? 1
-                            : 0;
-    }
     // Those in the table that hold a place, the waiting ones with them.
     const int64_t held = static_cast<int64_t>(m_connections.size() - m_closeList.size()) - leaving;
     int64_t n = held - waitingPlain;

@@ -191,15 +191,6 @@ bool SWConnection::confirmPacket(unsigned acknowledged, uint32_t receivedMask)
     return m_packetsNotified <= m_packetsSent;
 }
 
-uint32_t SWConnection::unacknowledgedFor() const
-{
-    if (m_packetsSent <= m_packetsNotified)
-        return 0;
-    // Notices come in sequence order, so the oldest one owed follows the
-    // last acknowledged.
-    return connectionTime() - m_sendTimes[(m_lastAcknowledged + 1) & kSequenceMask];
-}
-
 bool SWConnection::getPacketDeliveryStatus(bool& delivered)
 {
     if (m_deliveryNotices.empty())

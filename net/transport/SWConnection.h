@@ -108,7 +108,16 @@ public:
     // Milliseconds since the oldest data packet the peer has neither
     // acknowledged nor reported lost left; 0 when none waits. A peer that
     // answers pings but takes nothing in keeps this growing.
-    uint32_t unacknowledgedFor() const;
+    uint32_t unacknowledgedFor() const { return unacknowledgedFor(m_clock()); }
+    // The same at `clockNow`, a reading of this connection's clock.
+    uint32_t unacknowledgedFor(uint32_t clockNow) const
+    {
+        // Notices come in sequence order, so the oldest one owed follows
+        // the last acknowledged.
+        return m_packetsSent <= m_packetsNotified
+                   ? 0
+                   : clockNow - m_clockBase - m_sendTimes[(m_lastAcknowledged + 1) & kSequenceMask];
+    }
 
     // Receiving. A data datagram from the peer (time: server milliseconds);
     // a malformed one is dropped unread (PRIgnored).

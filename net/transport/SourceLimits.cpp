@@ -138,6 +138,8 @@ void FailureSketch::age(uint32_t now)
         m_current ^= 1u;
         std::memset(m_cells.get() + m_current * kRows * kWidth, 0, kRows * kWidth);
         m_start += m_span;
+        ++m_clearings;
+        ++m_changes;
     }
     if (ageOf(m_start, now) >= m_span)
         m_start = now; // both cleared
@@ -152,6 +154,7 @@ uint8_t* FailureSketch::cell(unsigned generation, unsigned row, uint64_t hash)
 void FailureSketch::add(uint32_t address, uint32_t now)
 {
     age(now);
+    ++m_changes;
     const uint64_t hash = mix(address ^ m_key);
     for (unsigned row = 0; row < kRows; ++row) {
         uint8_t* c = cell(m_current, row, hash);
@@ -214,6 +217,8 @@ bool FailureSketch::load(ByteReader& in, uint32_t now, uint32_t elapsedMs)
     m_cells = std::move(cells);
     m_current = current;
     m_started = true;
+    ++m_clearings;
+    ++m_changes;
     const uint64_t sinceStart = static_cast<uint64_t>(generationAge) + elapsedMs;
     if (sinceStart >= 2ull * m_span) {
         std::memset(m_cells.get(), 0, kCells);

@@ -100,6 +100,13 @@ public:
     bool load(ByteReader& in, uint32_t now, uint32_t elapsedMs);
     // What the cells of an address follow from (the key, mixed).
     uint64_t seed() const { return m_key; }
+    // Counted up whenever a count may fall (a generation cleared, a state
+    // loaded), and whenever one may rise: a count read non-zero stays so
+    // while clearings() holds, one read zero while changes() holds too.
+    uint64_t clearings() const { return m_clearings; }
+    uint64_t changes() const { return m_changes; }
+    // Clears what has run out by `now`, as count does first.
+    void ageTo(uint32_t now) { age(now); }
 
 private:
     static constexpr unsigned kRows = 4;
@@ -114,6 +121,8 @@ private:
     uint32_t m_start = 0;
     unsigned m_current = 0;
     bool m_started = false;
+    uint64_t m_clearings = 0;
+    uint64_t m_changes = 0;
 };
 
 // Wrong passwords per address: `limit` failures, each within `windowMs` of

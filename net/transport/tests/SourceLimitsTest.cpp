@@ -358,3 +358,41 @@ TEST(SourceLimits, ALockOutTableRefusesBytesThatAreNoStateAndKeepsItsOwn)
 }
 
 } // namespace
+
+// A reader that keeps a count it read (as the admission keeps a join debt)
+// must be told of every event that can lower it or raise a zero.
+TEST(SourceLimits, ASketchMarksWhatCanChangeItsCounts)
+{
+    constexpr uint32_t kSpan = 1000;
+    FailureSketch sketch(kKey, kSpan);
+    EXPECT_EQ(sketch.count(7, 0), 0u);
+    const uint64_t clearings = sketch.clearings();
+    uint64_t changes = sketch.changes();
+
+    sketch.add(7, 10);
+    EXPECT_GT(sketch.changes(), changes) << "an add can raise a zero";
+    EXPECT_EQ(sketch.clearings(), clearings) << "an add lowers nothing";
+    changes = sketch.changes();
+    EXPECT_EQ(sketch.count(7, kSpan - 1), 1u);
+    EXPECT_EQ(sketch.changes(), changes) << "a read within the generation changes nothing";
+    EXPECT_EQ(sketch.clearings(), clearings);
+
+    sketch.ageTo(kSpan);
+    EXPECT_GT(sketch.clearings(), clearings) << "a generation cleared";
+    EXPECT_GT(sketch.changes(), changes);
+    EXPECT_EQ(sketch.count(7, kSpan), 1u) << "still counted for a span";
+    const uint64_t rolled = sketch.clearings();
+    EXPECT_EQ(sketch.count(7, 2 * kSpan), 0u);
+    EXPECT_GT(sketch.clearings(), rolled) << "the count fell";
+
+    std::vector<uint8_t> bytes;
+    FailureSketch other(kKey, kSpan);
+    other.add(9, 0);
+    other.save(bytes, 5);
+    const uint64_t before = sketch.clearings();
+    const uint64_t changesBefore = sketch.changes();
+    vorn::mox2::ByteReader in(bytes.data(), bytes.size());
+    ASSERT_TRUE(sketch.load(in, 2 * kSpan, 0));
+    EXPECT_GT(sketch.clearings(), before) << "a state loaded";
+    EXPECT_GT(sketch.changes(), changesBefore);
+}
