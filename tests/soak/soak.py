@@ -39,7 +39,8 @@ event blocks have a gap (a block missing while later ones came) not filled
 within 30 s, a query goes unanswered or the remote console stops answering
 outside a restart, a refusal with reason 2 ("server full") comes outside
 the 180 s reconnect window after a restart, or the resident memory grows by
-more than 10 % over its value after the first minute. With players it also
+more than 10 % over its value after the first minute, each process the
+server restarts into against its own first minute. With players it also
 fails when a kill or team kill the event log holds does not reach both the
 killer's and the victim's clients within 30 s (unless that client left
 first; a client that stays and misses one is asked for its trace), when a
@@ -803,6 +804,7 @@ class Soak:
         self.counts = collections.Counter()
         self.join_seconds = []
         self.samples = []  # (seconds since start, rss KiB, cpu %)
+        self.sample_starts = []  # the server's starts seen at each sample
         self.done = threading.Event()
         # A run is one start of the server process (its "Server running"
         # count); player ids and network ids hold within one run.
@@ -1104,6 +1106,7 @@ class Soak:
             share = 100.0 * (cpu - self.last_cpu[1]) / max(1e-6, now - self.last_cpu[0])
         self.last_cpu = (now, cpu)
         self.samples.append((self.since(now), rss, share))
+        self.sample_starts.append(self.shared.starts.value)
         print('soak: %5.0f s  rss %7d KiB  cpu %5.1f %%  joins %d  spawns %d  kills %d  junk %d  failures %d' %
               (self.since(now), rss, share, self.counts['joins'], self.counts['spawns in the event log'],
                self.counts['kills in the event log'], sum(self.shared.junk), len(self.failures)), flush=True)
@@ -1126,13 +1129,21 @@ class Soak:
             self.fail('the players never killed: the event log holds no kill')
 
     def memory_check(self):
-        base = next(((t, rss) for t, rss, _ in self.samples if t >= MEMORY_BASE_AT), None)
-        if base is None:
-            return None
-        for t, rss, _ in self.samples:
-            if t > base[0] and rss > base[1] * MEMORY_GROWTH:
-                return ('resident memory grew from %d KiB at %.0f s to %d KiB at %.0f s (more than 10 %%)' %
-                        (base[1], base[0], rss, t))
+        # Each process the server restarts into is measured against itself,
+        # from its first minute on: two processes' resident sizes differ by
+        # how many huge pages each happened to get, several MiB either way.
+        by_process = {}
+        for (t, rss, _), starts in zip(self.samples, self.sample_starts):
+            by_process.setdefault(starts, []).append((t, rss))
+        for samples in by_process.values():
+            first = samples[0][0]
+            base = next(((t, rss) for t, rss in samples if t - first >= MEMORY_BASE_AT), None)
+            if base is None:
+                continue
+            for t, rss in samples:
+                if t > base[0] and rss > base[1] * MEMORY_GROWTH:
+                    return ('resident memory grew from %d KiB at %.0f s to %d KiB at %.0f s (more than 10 %%)' %
+                            (base[1], base[0], rss, t))
         return None
 
     def run(self):
