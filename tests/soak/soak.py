@@ -31,7 +31,9 @@ share of the datagrams it sends. Then, for the given time:
 - the server's resident memory and CPU time are sampled every 10 s.
 
 It fails when the server dies, a join fails, a joined client reads a
-datagram it cannot parse, hears nothing for 30 s, is closed for any other
+datagram it cannot parse, hears nothing for 30 s (unless the server
+restarted after the client got the digits: every copy of its close was
+lost, and it comes back with them), is closed for any other
 reason than the map end (or, a player, a kick after its team kills) or at
 the map end without the digits, sees the ghost ticks go back other than
 once around a map reset, whose event may come up to 30 s later, a client's
@@ -628,6 +630,14 @@ def run_client(index, port, end, seed, shared, playing):
                 pass  # the server kicks a player for team kills (game.nrOfTKToKick)
             elif c.disconnect_reason is not None:
                 fail('%s: closed with reason %d (connection %d)%s' % (name, c.disconnect_reason, c.conn, trace(c)))
+            elif silent and c.digits is not None and restarted_since(starts):
+                # Every copy of the map end's close was lost on the line, after
+                # the digits came: the client comes back with them once its
+                # silence ends the old connection, as a real one does.
+                report(('closelost', index, time.monotonic()))
+                digits = c.digits
+                if not wait_for_start(starts):
+                    break
             elif silent:
                 fail('%s: nothing from the server for %d s (connection %d)%s%s' %
                      (name, SILENCE, c.conn, ', which restarted without closing it with reason 25'
@@ -1097,6 +1107,8 @@ class Soak:
                     self.map_ends.append(at)
             elif kind == 'interrupted':
                 self.counts['joins cut by a restart'] += 1
+            elif kind == 'closelost':
+                self.counts['map end closes lost on the line, back with the digits'] += 1
 
     def sample(self):
         rss, cpu = proc_sample(self.server.process.pid)
