@@ -944,9 +944,10 @@ TEST_F(ServerTest, AReturningClientFromANewAddressComesBackWhileTheStrangeGuesse
         return answer(connectRequest("", 4098, 1210, text), client(host, 41000));
     };
     EXPECT_EQ(asking("1111", 40), PRServerIsFull) << "a told address locks only itself";
-    EXPECT_GE(asking("4821", 50), kAccept) << "moved to a new address";
-    for (unsigned char host = 60; host < 60 + NetServer::kStrangeReconnectGuesses; ++host)
+    for (unsigned char host = 60; host < 60 + NetServer::kStrangeReconnectGuesses - 1; ++host)
         EXPECT_EQ(asking("2222", host), PRServerIsFull);
+    EXPECT_GE(asking("4821", 50), kAccept) << "moved to a new address, with one guess left";
+    EXPECT_EQ(asking("2222", 70), PRServerIsFull);
     EXPECT_EQ(asking("4821", 51), PRServerIsFull) << "spent: taken as none";
     EXPECT_EQ(asking("", 52), PRServerIsFull) << "what a request without one gets";
     EXPECT_EQ(server->getReconnectPlaces(), 3);
