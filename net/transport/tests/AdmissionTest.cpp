@@ -951,6 +951,16 @@ TEST_F(ServerTest, AReturningClientFromANewAddressComesBackWhileTheStrangeGuesse
     EXPECT_EQ(asking("4821", 51), PRServerIsFull) << "spent: taken as none";
     EXPECT_EQ(asking("", 52), PRServerIsFull) << "what a request without one gets";
     EXPECT_EQ(server->getReconnectPlaces(), 3);
+    g_warnings.clear();
+    vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &keepWarning);
+    EXPECT_EQ(asking("3333", 54), PRServerIsFull);
+    g_ms += PasswordLockout::kLineInterval;
+    asking("3333", 55); // the silent players have timed out by now: a newcomer's place
+    vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &vorn::mox2::defaultCallback);
+    EXPECT_EQ(g_warnings, std::vector<std::string>{"3 reconnect passwords from addresses that were not told one were "
+                                                   "not taken since the last such line, the last from 127.0.0.55; "
+                                                   "counted again in 60 s"})
+        << "the spent line went out a minute before, then the sum";
     // The next window gives the strange addresses their guesses again.
     ASSERT_TRUE(server->setReconnectPassword("4821", 3));
     EXPECT_GE(asking("4821", 53), kAccept);
