@@ -27,8 +27,13 @@ def source_table(entries, cells=()):
     return out
 
 
-def transport(password, reconnect):
-    return struct.pack("<I", len(password)) + password + struct.pack("<I", len(reconnect)) + reconnect
+def transport(password, reconnect, told=None):
+    """The two tables, then (unless None) the addresses told the reconnect
+    password: a count and each address."""
+    out = struct.pack("<I", len(password)) + password + struct.pack("<I", len(reconnect)) + reconnect
+    if told is not None:
+        out += struct.pack("<I", len(told)) + b"".join(struct.pack("<I", a) for a in told)
+    return out
 
 
 def records(tracked, shared=(0, 0, 0)):
@@ -46,6 +51,9 @@ SEEDS = {
         (1, transport(source_table([(0x0100007F, 5, 1000, 50000)]), source_table([(0x0200007F, 1, 10, 3000000)], [(7, 1), (65536 + 9, 1)]))),
         (2, records([("127.0.0.1", 0, 20000, 580000)])),
         (3, records([("127.0.0.3", 2, 5000, 0)], (3, 100, 55000))),
+    ]),
+    "told_addresses": lockout_file([
+        (1, transport(source_table([]), source_table([]), [0x1400007F, 0x1500007F, 0x1400007F])),
     ]),
     "console_only": lockout_file([(3, records([("10.0.0.1", 0, 1000, 59000), ("?", 1, 10, 0)]))]),
     "twice_the_same_kind": lockout_file([(3, records([])), (3, records([]))]),

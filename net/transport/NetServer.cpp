@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <new>
@@ -168,6 +169,18 @@ void NetServer::closeAdmission()
 {
     Lock lock(*this);
     m_admissionClosed = true;
+    // The game tells the joined ones the next reconnect password now; their
+    // addresses alone, since a client may come back from another port.
+    m_tellingAddresses.clear();
+    for (std::size_t id = 0; id < m_connectionById.size(); ++id) {
+        const SWConnection* c = m_connectionById[id];
+        if (c && !isClosing(static_cast<int>(id)) && c->getState() == ConnectionState::Connected &&
+            c->getJoinStepsLeft() == 0)
+            m_tellingAddresses.push_back(ipv4Key(c->getPeerAddress()));
+    }
+    std::sort(m_tellingAddresses.begin(), m_tellingAddresses.end());
+    m_tellingAddresses.erase(std::unique(m_tellingAddresses.begin(), m_tellingAddresses.end()),
+                             m_tellingAddresses.end());
 }
 
 bool NetServer::startReceiveThread()
@@ -774,6 +787,7 @@ bool NetServer::setReconnectPassword(const std::string& password, int places)
     m_reconnectPassword = password;
     m_reconnectPlaces = places;
     m_reconnectWindow = static_cast<int32_t>(kReconnectWindow);
+    m_strangeGuessesLeft = kStrangeReconnectGuesses;
     return true;
 }
 
@@ -946,19 +960,32 @@ void NetServer::saveLockouts(std::vector<uint8_t>& out)
         ByteWriter(out).u32(static_cast<uint32_t>(bytes.size()));
         out.insert(out.end(), bytes.begin(), bytes.end());
     }
+    ByteWriter(out).u32(static_cast<uint32_t>(m_tellingAddresses.size()));
+    for (const uint32_t address : m_tellingAddresses)
+        ByteWriter(out).u32(address);
 }
 
 namespace {
 
-// The two tables' parts, both or neither loaded.
-bool loadBoth(PasswordLockout& password, PasswordLockout& reconnect, const uint8_t* data, std::size_t size,
-              uint32_t time, uint32_t elapsedMs)
+// The two tables' parts and the addresses told the reconnect password, all
+// or none loaded. A file of a server before the addresses has none: every
+// address is then one not told.
+bool loadAll(PasswordLockout& password, PasswordLockout& reconnect, std::vector<uint32_t>& told,
+             const uint8_t* data, std::size_t size, uint32_t time, uint32_t elapsedMs)
 {
     ByteReader in(data, size);
     const uint32_t passwordSize = in.u32();
     const uint8_t* passwords = in.bytes(passwordSize);
     const uint32_t reconnectSize = in.u32();
     const uint8_t* reconnects = in.bytes(reconnectSize);
+    std::vector<uint32_t> addresses;
+    if (!in.failed() && in.left() > 0) {
+        const uint32_t count = in.u32();
+        if (count > NetServer::kMaxConnections)
+            return false;
+        for (uint32_t i = 0; i < count && !in.failed(); ++i)
+            addresses.push_back(in.u32());
+    }
     if (!in.finished())
         return false;
     PasswordLockout passwordCheck{NetServer::kPasswordFailures, NetServer::kPasswordWindow,
@@ -970,6 +997,9 @@ bool loadBoth(PasswordLockout& password, PasswordLockout& reconnect, const uint8
         return false;
     password = std::move(passwordCheck);
     reconnect = std::move(reconnectCheck);
+    std::sort(addresses.begin(), addresses.end());
+    addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
+    told = std::move(addresses);
     return true;
 }
 
@@ -978,14 +1008,15 @@ bool loadBoth(PasswordLockout& password, PasswordLockout& reconnect, const uint8
 bool NetServer::loadLockouts(const uint8_t* data, std::size_t size, uint32_t elapsedMs)
 {
     Lock lock(*this);
-    return loadBoth(m_lockout, m_reconnectLockout, data, size, now(), elapsedMs);
+    return loadAll(m_lockout, m_reconnectLockout, m_toldAddresses, data, size, now(), elapsedMs);
 }
 
 bool NetServer::validLockouts(const uint8_t* data, std::size_t size)
 {
     PasswordLockout password{kPasswordFailures, kPasswordWindow, kPasswordLockOut};
     PasswordLockout reconnect{kReconnectFailures, kReconnectLockOut, kReconnectLockOut};
-    return loadBoth(password, reconnect, data, size, 0, 0);
+    std::vector<uint32_t> told;
+    return loadAll(password, reconnect, told, data, size, 0, 0);
 }
 
 bool NetServer::getPing(int id, int* ms)

@@ -74,11 +74,15 @@ public:
     static constexpr uint32_t kPasswordLockOut = 60000;
     // A reconnect password given and wrong while reconnect places are kept:
     // no returning client sends one, and two codes in 10,000 open a place,
-    // so the first locks the address's reconnect passwords out for an hour
-    // (a sweep from A addresses tries A codes an hour). Its other requests
-    // are answered as for one without a reconnect password.
+    // so the first locks the address's reconnect passwords out for an hour.
+    // Its other requests are answered as for one without a reconnect password.
     static constexpr uint32_t kReconnectFailures = 1;
     static constexpr uint32_t kReconnectLockOut = 3600000;
+    // Wrong reconnect passwords that addresses the restart did not tell one
+    // to may give, all of them together, while the places are kept; then
+    // theirs are taken as none (a sweep from any number of addresses tries
+    // this many codes, each returning player's old address tries its own).
+    static constexpr unsigned kStrangeReconnectGuesses = 4;
     // Connections that have not finished joining: those waiting for the
     // acknowledgement of their accept, then those owing the game a join step
     // (setJoinSteps). All of them hold at most three quarters of the places
@@ -447,6 +451,15 @@ private:
     SendRateLimiter m_accepts{kReplyBurst, kReplyInterval};
     PasswordLockout m_lockout{kPasswordFailures, kPasswordWindow, kPasswordLockOut};
     PasswordLockout m_reconnectLockout{kReconnectFailures, kReconnectLockOut, kReconnectLockOut};
+    // The addresses the process before told its reconnect password (sorted),
+    // those this one tells it (set by closeAdmission, carried on), and what
+    // is left of the strange addresses' wrong ones.
+    std::vector<uint32_t> m_toldAddresses;
+    std::vector<uint32_t> m_tellingAddresses;
+    unsigned m_strangeGuessesLeft = kStrangeReconnectGuesses;
+    LineBudget<1> m_strangeNote{PasswordLockout::kLineInterval};
+    bool reconnectTakenFrom(uint32_t address, uint32_t time);
+    void spendStrangeGuess(uint32_t address, uint32_t time);
     LineBudget<3> m_joinNote{kNoteInterval};
     // The address that held the most unjoined places since the last line.
     struct JoinNoteHolder {

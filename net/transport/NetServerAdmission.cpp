@@ -2,6 +2,7 @@
 // passwords, the server, reserved and reconnect passwords, the versions,
 // reserved and reconnect places and the connection limit, then a new
 // connection and its accept.
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -108,6 +109,35 @@ void NetServer::recordReconnectFailure()
                             "passwords not taken" +
                             lockOut + ", the last " + addressText(sender) + "; counted again in " +
                             std::to_string(PasswordLockout::kLineInterval / 1000) + " s");
+}
+
+bool NetServer::reconnectTakenFrom(uint32_t address, uint32_t time)
+{
+    if (m_strangeGuessesLeft > 0 || std::binary_search(m_toldAddresses.begin(), m_toldAddresses.end(), address))
+        return true;
+    if (m_strangeNote.count(time)) {
+        log(DT_Warning, std::to_string(m_strangeNote.counts()[0]) +
+                            " reconnect passwords from addresses that were not told one were not taken since the "
+                            "last such line, the last from " +
+                            dottedAddress(address) + "; counted again in " +
+                            std::to_string(PasswordLockout::kLineInterval / 1000) + " s");
+        m_strangeNote.written(time);
+    }
+    return false;
+}
+
+void NetServer::spendStrangeGuess(uint32_t address, uint32_t time)
+{
+    if (m_strangeGuessesLeft == 0 ||
+        std::binary_search(m_toldAddresses.begin(), m_toldAddresses.end(), address))
+        return;
+    if (--m_strangeGuessesLeft > 0)
+        return;
+    log(DT_Warning, "connect request from " + dottedAddress(address) + ": wrong reconnect password; the " +
+                        std::to_string(kStrangeReconnectGuesses) +
+                        " wrong ones that addresses not told one may give are spent, their reconnect passwords "
+                        "are not taken while the reconnect places are kept");
+    m_strangeNote.written(time);
 }
 
 uint32_t NetServer::waitingTimeOut() const
@@ -407,11 +437,15 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
     // and a wrong one counted, before anything else could answer it: the
     // answers to a right and a wrong one differ, so an address that gave a
     // wrong one has its reconnect passwords taken as none for a while.
+    // Addresses the code was not told to share a few wrong ones between them.
     const bool reconnectGiven = m_reconnectPlaces > 0 && !m_reconnectPassword.empty() && !reconnectText.empty();
-    const bool reconnectLocked = reconnectGiven && m_reconnectLockout.isLocked(ipv4Key(sender), time);
+    const bool reconnectLocked = reconnectGiven && (m_reconnectLockout.isLocked(ipv4Key(sender), time) ||
+                                                    !reconnectTakenFrom(ipv4Key(sender), time));
     const bool reconnectRight = !reconnectLocked && checkReconnectPassword(reconnectText);
-    if (reconnectGiven && !reconnectLocked && !reconnectRight)
+    if (reconnectGiven && !reconnectLocked && !reconnectRight) {
         recordReconnectFailure();
+        spendStrangeGuess(ipv4Key(sender), time);
+    }
     const bool reconnectHolder = m_reconnectPlaces > 0 && !reconnectLocked &&
                                  constantTimeEquals(reconnectText, m_reconnectPassword);
 

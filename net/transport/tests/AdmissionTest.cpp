@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -872,29 +874,147 @@ TEST_F(ServerTest, AWrongReconnectPasswordLocksTheAddresssReconnectPasswordsOut)
     EXPECT_GE(asking("4821", 6, 40001), kAccept) << "its wrong one came while no places were kept";
 }
 
-TEST_F(ServerTest, ASweepOfReconnectPasswordsFromManyAddressesFindsNone)
+// The process before: its joined clients of the given hosts are told the
+// reconnect password as its admission closes, and the lock-outs are saved.
+std::vector<uint8_t> savedAfterTelling(NetServer& before, std::initializer_list<unsigned char> hosts,
+                                       const std::function<int(const ISocket::Address&)>& join)
 {
+    for (const unsigned char host : hosts)
+        EXPECT_GE(join(makeAddress(127, 0, 0, host, 40000)), 0);
+    before.closeAdmission();
+    std::vector<uint8_t> saved;
+    before.saveLockouts(saved);
+    return saved;
+}
+
+TEST_F(ServerTest, ASweepFromAddressesNotToldTheCodeFindsNoneWhileTheToldComeBackAtOnce)
+{
+    start(8);
+    const std::vector<uint8_t> saved =
+        savedAfterTelling(*server, {30, 31, 32, 33}, [&](const ISocket::Address& a) { return join(a); });
+    TearDown();
+    SetUp();
+    g_warnings.clear();
+    vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &keepWarning);
     start(8);
     for (unsigned char host = 10; host < 14; ++host)
         ASSERT_GE(join(client(host)), 0);
-    // 7351 and 6351 open a place; the sweeper tries every code in order,
-    // each of its 40 addresses in turn.
+    // 7351 and 6351 open a place. The sweep runs over every code from 7331
+    // on, each of its 40 addresses in turn: the one lock per address alone
+    // would let the 21st address's first code in.
     ASSERT_TRUE(server->setReconnectPassword("7351", 4));
+    ASSERT_TRUE(server->loadLockouts(saved.data(), saved.size(), 5000));
     int found = 0;
-    for (unsigned code = 0; code < 10000; ++code) {
+    for (unsigned at = 0; at < 10000; ++at) {
         char text[5];
-        std::snprintf(text, sizeof text, "%04u", code);
+        std::snprintf(text, sizeof text, "%04u", (7331 + at) % 10000);
         g_ms += 1;
         const int a = answer(connectRequest("", 4098, 1210, text),
-                             makeAddress(10, 9, 0, static_cast<unsigned char>(code % 40), 40000 + code / 40));
+                             makeAddress(10, 9, 0, static_cast<unsigned char>(at % 40), 40000 + at / 40));
         found += a >= kAccept ? 1 : 0;
         EXPECT_TRUE(a == PRServerIsFull || a >= kAccept) << a;
     }
     EXPECT_EQ(found, 0);
     EXPECT_EQ(server->getReconnectPlaces(), 4);
     for (unsigned char host = 30; host < 34; ++host)
-        EXPECT_GE(answer(connectRequest("", 4098, 1210, host % 2 ? "7351" : "6351"), client(host)), kAccept)
-            << "the returning clients come back at once";
+        EXPECT_GE(answer(connectRequest("", 4098, 1210, host % 2 ? "7351" : "6351"), client(host, 41000)), kAccept)
+            << "the returning clients come back at once, from other ports";
+    vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &vorn::mox2::defaultCallback);
+    std::vector<std::string> spent;
+    for (const std::string& line : g_warnings)
+        if (line.find("reconnect passwords are not taken while") != std::string::npos)
+            spent.push_back(line);
+    ASSERT_EQ(spent.size(), 1u);
+    EXPECT_NE(spent[0].find("from 10.9.0.3:"), std::string::npos) << spent[0];
+}
+
+TEST_F(ServerTest, AReturningClientFromANewAddressComesBackWhileTheStrangeGuessesLast)
+{
+    start(8);
+    const std::vector<uint8_t> saved =
+        savedAfterTelling(*server, {40}, [&](const ISocket::Address& a) { return join(a); });
+    TearDown();
+    SetUp();
+    start(8);
+    for (unsigned char host = 10; host < 14; ++host)
+        ASSERT_GE(join(client(host)), 0);
+    ASSERT_TRUE(server->setReconnectPassword("4821", 4));
+    ASSERT_TRUE(server->loadLockouts(saved.data(), saved.size(), 5000));
+    auto asking = [&](const char* text, unsigned char host) {
+        return answer(connectRequest("", 4098, 1210, text), client(host, 41000));
+    };
+    EXPECT_EQ(asking("1111", 40), PRServerIsFull) << "a told address locks only itself";
+    for (unsigned char host = 60; host < 60 + NetServer::kStrangeReconnectGuesses - 1; ++host)
+        EXPECT_EQ(asking("2222", host), PRServerIsFull);
+    EXPECT_GE(asking("4821", 50), kAccept) << "moved to a new address, with one guess left";
+    EXPECT_EQ(asking("2222", 70), PRServerIsFull);
+    EXPECT_EQ(asking("4821", 51), PRServerIsFull) << "spent: taken as none";
+    EXPECT_EQ(asking("", 52), PRServerIsFull) << "what a request without one gets";
+    EXPECT_EQ(server->getReconnectPlaces(), 3);
+    g_warnings.clear();
+    vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &keepWarning);
+    EXPECT_EQ(asking("3333", 54), PRServerIsFull);
+    g_ms += PasswordLockout::kLineInterval;
+    asking("3333", 55); // the silent players have timed out by now: a newcomer's place
+    vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &vorn::mox2::defaultCallback);
+    EXPECT_EQ(g_warnings, std::vector<std::string>{"3 reconnect passwords from addresses that were not told one were "
+                                                   "not taken since the last such line, the last from 127.0.0.55; "
+                                                   "counted again in 60 s"})
+        << "the spent line went out a minute before, then the sum";
+    // The next window gives the strange addresses their guesses again.
+    ASSERT_TRUE(server->setReconnectPassword("4821", 3));
+    EXPECT_GE(asking("4821", 53), kAccept);
+}
+
+TEST_F(ServerTest, TheToldAddressesCarryOverAndABadFileIsRefusedWhole)
+{
+    start(8);
+    const std::vector<uint8_t> saved =
+        savedAfterTelling(*server, {40, 41}, [&](const ISocket::Address& a) { return join(a); });
+    ASSERT_GE(saved.size(), 12u);
+    auto u32 = [](uint32_t v) {
+        return std::vector<uint8_t>{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                                    static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
+    };
+    auto with = [](std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    // The tables alone: what a server before the addresses wrote.
+    const std::vector<uint8_t> tables(saved.begin(), saved.end() - 12);
+    std::vector<uint8_t> tooMany = tables;
+    tooMany = with(tooMany, u32(NetServer::kMaxConnections + 1));
+    for (unsigned i = 0; i <= NetServer::kMaxConnections; ++i)
+        tooMany = with(tooMany, u32(0x0100007F + i));
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool taken;
+        bool told; // 127.0.0.41 comes back once the strange guesses are spent
+    } cases[] = {
+        {"as saved", saved, true, true},
+        {"without the addresses", tables, true, false},
+        {"a duplicate", with(with(with(tables, u32(2)), u32(0x2900007F)), u32(0x2900007F)), true, true},
+        {"a count and fewer addresses", with(with(tables, u32(3)), u32(0x2900007F)), false, false},
+        {"part of a count", with(tables, {1, 0}), false, false},
+        {"a byte past the end", with(saved, {0}), false, false},
+        {"more than the server holds", tooMany, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NetServer::validLockouts(c.bytes.data(), c.bytes.size()), c.taken);
+        TearDown();
+        SetUp();
+        start(8);
+        for (unsigned char host = 10; host < 14; ++host)
+            ASSERT_GE(join(client(host)), 0);
+        ASSERT_TRUE(server->setReconnectPassword("4821", 4));
+        EXPECT_EQ(server->loadLockouts(c.bytes.data(), c.bytes.size(), 5000), c.taken);
+        for (unsigned char host = 60; host < 60 + NetServer::kStrangeReconnectGuesses; ++host)
+            answer(connectRequest("", 4098, 1210, "2222"), client(host));
+        const int back = answer(connectRequest("", 4098, 1210, "4821"), client(41, 41000));
+        EXPECT_EQ(back >= kAccept, c.told) << back;
+    }
 }
 
 TEST_F(ServerTest, BothLockOutsCarryOverToTheNextServer)

@@ -12,10 +12,11 @@ reconnect digits. As the restarted server comes up, a sweeper that does not
 know them sends one connect request for each of the 10,000 codes, about
 4,000 a second from 40 addresses of its own, while three of the players
 come back on their digits; a place waits for the fourth all along. The
-sweeper finds no code: each of its addresses has one code checked, its
-first, and the harness starts the sweep at a code whose next 39 are all
-wrong (40 tries in 10,000 meet one of the two codes that open a place once
-in 125 runs, which the rule grants). The fourth comes back after the sweep.
+sweep starts 20 codes before the right one, so that its 21st address's
+first code would open a place; it finds none: its addresses were not told
+the digits, and such addresses have 4 wrong codes checked between them,
+then theirs are taken as none. The players' own addresses are checked as
+before. The fourth comes back after the sweep.
 The console's locked address is still refused after the restart and let in
 once its 60 s are over; the guesser's host is still refused the right
 password.
@@ -185,7 +186,9 @@ def main():
         check(server.wait_for_output('Server running', 90, first_start + 1) >= 0, 'the server starts again')
         check(server.output.find('lock-outs of the map before are not taken') < 0, 'the lock-outs are taken')
 
-        start = next(s for s in range(10000) if not any(valid('%04d' % ((s + i) % 10000), code) for i in range(40)))
+        start = (int(code) - 20) % 10000
+        check(not any(valid('%04d' % ((start + i) % 10000), code) for i in range(4)),
+              'the first codes of the sweep are wrong ones')
         sweeper = Sweeper(server.port, start)
         sweeper.start()
         # Three come back during the sweep, the last after it: a place
@@ -209,6 +212,8 @@ def main():
         check(sweeper.denied.get(2, 0) >= len(SWEEPERS), 'the sweeper is told "server full": %s' % sweeper.denied)
         check(server.wait_for_output('wrong reconnect password; its reconnect passwords are not taken', 30.0) >= 0,
               'the server tells of the wrong digits')
+        check(server.wait_for_output('reconnect passwords are not taken while the reconnect places are kept',
+                                     30.0) >= 0, 'the server tells when the strange addresses\' guesses are spent')
         come_back(3)
 
         check(time.monotonic() - console_locked < CONSOLE_LOCK - 5,
