@@ -527,7 +527,8 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
     int knownId = -1;
     const uint64_t senderPeer = peerKey(sender);
     for (const Peer& p : m_peers)
-        if (p.key == senderPeer && m_socket->equalAddressAndPort(&m_connectionById[p.id]->getPeerAddress(), &sender)) {
+        if (p.key == senderPeer &&
+            m_socket->equalAddressAndPort(&m_connectionById[p.id]->getPeerAddress(), &sender)) {
             knownId = p.id;
             break;
         }
