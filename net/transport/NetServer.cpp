@@ -402,6 +402,7 @@ void NetServer::handleConnectAcceptAck(int id, SWConnection& c)
         return;
     }
     c.setState(ConnectionState::Connected);
+    markUnjoinedStale();
     c.setConnectionId(id);
     c.setLastReceiveTime(now());
     c.setJoinStepsLeft(c.holdsReconnectPlace() ? 0 : m_joinSteps);
@@ -483,6 +484,7 @@ void NetServer::indexConnection(int id, SWConnection* connection)
         m_connectionById.resize(at + 1, nullptr);
     }
     m_connectionById[at] = connection;
+    markUnjoinedStale();
 }
 
 SWConnection* NetServer::findOpenConnection(int id)
@@ -513,7 +515,7 @@ void NetServer::_updateConnections(int* id)
             timeIsBefore(c->getStepTime() + kJoinStepTimeOut, time)) {
             *id = cid;
             endUnjoined(cid);
-            collectUnjoined();
+            ensureUnjoined();
             noteJoinBound(time, kJoinTimedOut);
         } else if (c->isLeaving() && c->getReceiveQueueCount() == 0) {
             // Told again once the game has read all there was: a full queue
@@ -540,7 +542,10 @@ void NetServer::_updateConnections(int* id)
     if (m_reconnectWindow < 0 && m_reconnectPlaces > 0)
         m_reconnectPlaces = 0;
     removeClosedConnections();
-    m_acceptedInPass.clear();
+    if (m_acceptedInPass.any()) {
+        m_acceptedInPass.clear();
+        markUnjoinedStale();
+    }
     m_receiveCursor = 0;
     m_lastHousekeeping = time;
     if (m_joinNote.due(time))
@@ -591,6 +596,7 @@ void NetServer::releaseConnection(int id)
     }
     m_closeList.push_back(id);
     m_closing.push_back(id);
+    markUnjoinedStale();
 }
 
 PResult NetServer::closeConnection(int id, unsigned reason, const std::string& text)
@@ -863,6 +869,7 @@ void NetServer::setJoinSteps(unsigned steps)
 {
     Lock lock(*this);
     m_joinSteps = steps;
+    markUnjoinedStale();
 }
 
 void NetServer::noteJoinStep(int id)
@@ -873,6 +880,7 @@ void NetServer::noteJoinStep(int id)
         return;
     c->setJoinStepsLeft(c->getJoinStepsLeft() - 1);
     c->setStepTime(now());
+    markUnjoinedStale();
 }
 
 ConnectionState NetServer::getConnectionState(int id)

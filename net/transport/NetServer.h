@@ -217,6 +217,10 @@ public:
     unsigned getJoinBound();
     // The seed of the join debts' sketch, which no one outside may know.
     uint64_t getJoinDebtSeed() const { return m_joinDebts.seed(); }
+    // For the tests: each time the kept list of those not joined is used
+    // unchanged, it is compared with a fresh one; the differences found.
+    void setUnjoinedCheck(bool on) { m_checkUnjoined = on; }
+    unsigned getUnjoinedMismatches() const { return m_unjoinedMismatches; }
     // The longest time, in microseconds of the precise clock, that one
     // receive pass of the thread held the server mutex.
     double getLongestPassHold() const { return m_longestPassHold.load(); }
@@ -282,10 +286,56 @@ private:
         unsigned slot = 0;  // its address's in m_held
         bool acceptedInPass = false;
     };
-    // Built once for each request that needs it, and read by the steps
-    // after it (m_unjoinedAcknowledged: those past the waiting stage).
+    // Kept from one request to the next and built again only once
+    // something it follows from changed (markUnjoinedStale: a connection
+    // added, acknowledged, closed, ended, a join step, the pass's accepts
+    // forgotten); read by the steps after ensureUnjoined
+    // (m_unjoinedAcknowledged: those past the waiting stage). Floods are
+    // mostly requests that change nothing.
     void collectUnjoined();
+    void ensureUnjoined();
+    void markUnjoinedStale() { m_unjoinedStale = true; }
+    bool m_unjoinedStale = true;
+    uint64_t m_unjoinedGeneration = 0;
     std::vector<Unjoined> m_unjoined; // reused, as requests come in floods
+    // From the same walk: those leaving, those waiting without a reserved
+    // or reconnect place, and each connection's address and port (bytes
+    // 2-7 of its address) by id, for a request's own connection.
+    int64_t m_leavingCount = 0;
+    int64_t m_waitingPlainCount = 0;
+    struct Peer {
+        uint64_t key = 0;
+        int id = 0;
+    };
+    std::vector<Peer> m_peers;
+    // The first of those whose address holds the most, for the bound's line.
+    uint32_t m_mostHeldAddress = 0;
+    unsigned m_mostHeld = 0;
+    // Those that would give way to anyone change only at the next of their
+    // graces' ends.
+    void countLagging(uint32_t time);
+    bool m_laggingChanges = false;
+    uint32_t m_laggingChangesAt = 0;
+    // acknowledgedGiver's choice for each stage over all newcomers (one
+    // holding fewer than the chosen's address gets it), kept while the
+    // list, the debts and every grace the choice follows from stand.
+    struct Givers {
+        bool valid = false;
+        uint64_t generation = 0;
+        uint64_t clearings = 0;
+        uint64_t changes = 0;
+        unsigned bound = 0;
+        bool timed = false;
+        uint32_t until = 0;
+        int id[2] = {-1, -1};
+        unsigned held[2] = {0, 0};
+    };
+    Givers m_givers;
+    void chooseGivers(uint32_t time);
+    int acknowledgedGiverByWalk(uint32_t address);
+    bool m_checkUnjoined = false;
+    unsigned m_unjoinedMismatches = 0;
+    void checkUnjoined();
     // How many each address holds, by address, as collectUnjoined found
     // them: open addressing; a slot is empty unless it bears the stamp of
     // the last collect. The multiplier is drawn at random, so that no one
@@ -406,6 +456,13 @@ private:
         void clear() { bits.fill(0); }
         void push_back(int id) { bits[static_cast<unsigned>(id) / 64] |= uint64_t{1} << (id % 64); }
         bool contains(int id) const { return bits[static_cast<unsigned>(id) / 64] >> (id % 64) & 1; }
+        bool any() const
+        {
+            for (const uint64_t word : bits)
+                if (word)
+                    return true;
+            return false;
+        }
     };
     std::vector<int> m_closeList;
     IdSet m_closing; // the same ids, for a look-up at every datagram

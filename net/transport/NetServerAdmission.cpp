@@ -28,6 +28,16 @@ std::string dottedAddress(uint32_t key)
            "." + std::to_string(key >> 24);
 }
 
+// The port and IPv4 address of a socket address, as equalAddressAndPort
+// compares them.
+uint64_t peerKey(const ISocket::Address& a)
+{
+    uint64_t key = 0;
+    for (int i = 2; i < 8; ++i)
+        key = key << 8 | a.bytes[i];
+    return key;
+}
+
 } // namespace
 
 bool NetServer::checkPassword(const std::string& text) const
@@ -167,13 +177,25 @@ uint32_t NetServer::firstStepGrace(const SWConnection& c) const
 void NetServer::collectUnjoined()
 {
     std::vector<Unjoined>& unjoined = m_unjoined;
+    m_unjoinedStale = false;
+    ++m_unjoinedGeneration;
     unjoined.clear();
+    m_peers.clear();
     m_unjoinedAcknowledged = 0;
     m_waitingInPass = 0;
+    m_leavingCount = 0;
+    m_waitingPlainCount = 0;
     for (std::size_t at = 0; at < m_connectionById.size(); ++at) {
         const SWConnection* c = m_connectionById[at];
         const int id = static_cast<int>(at);
-        if (!c || !isUnjoined(id, *c))
+        if (!c || isClosing(id))
+            continue;
+        m_peers.push_back(Peer{peerKey(c->getPeerAddress()), id});
+        m_leavingCount += c->isLeaving() ? 1 : 0;
+        m_waitingPlainCount +=
+            c->getState() == ConnectionState::Accepting && !c->holdsReservedPlace() && !c->holdsReconnectPlace() ? 1
+                                                                                                                 : 0;
+        if (!isUnjoined(id, *c))
             continue;
         const bool waiting = c->getState() == ConnectionState::Accepting;
         Unjoined& u = unjoined.emplace_back();
@@ -200,18 +222,77 @@ void NetServer::collectUnjoined()
         ++slot.count;
         u.slot = at;
     }
-    for (Unjoined& u : unjoined)
+    m_mostHeld = 0;
+    m_mostHeldAddress = 0;
+    for (Unjoined& u : unjoined) {
         u.held = m_held[u.slot].count;
+        if (u.held > m_mostHeld) {
+            m_mostHeld = u.held;
+            m_mostHeldAddress = u.address;
+        }
+    }
+    countLagging(now());
+}
+
+void NetServer::countLagging(uint32_t time)
+{
     // Those that would give way to anyone: no step within their grace, or
     // stalled after one beside another of their address or for half a step.
-    const uint32_t time = now();
     m_unjoinedLagging = 0;
-    for (const Unjoined& u : unjoined)
-        m_unjoinedLagging += (u.stage == kSteplessStage && !timeIsBefore(time, u.since + u.grace)) ||
-                                     (u.stage == kSteppedStage &&
-                                      (u.held >= 2 || !timeIsBefore(time, u.since + kLoneStepGrace)))
+    m_laggingChanges = false;
+    const auto lagsFrom = [&](uint32_t end) {
+        if (!timeIsBefore(time, end))
+            return true;
+        if (!m_laggingChanges || timeIsBefore(end, m_laggingChangesAt))
+            m_laggingChangesAt = end;
+        m_laggingChanges = true;
+        return false;
+    };
+    for (const Unjoined& u : m_unjoined)
+        m_unjoinedLagging += (u.stage == kSteplessStage && lagsFrom(u.since + u.grace)) ||
+                                     (u.stage == kSteppedStage && (u.held >= 2 || lagsFrom(u.since + kLoneStepGrace)))
                                  ? 1
                                  : 0;
+}
+
+void NetServer::ensureUnjoined()
+{
+    if (m_unjoinedStale) {
+        collectUnjoined();
+        return;
+    }
+    const uint32_t time = now();
+    if (m_laggingChanges && !timeIsBefore(time, m_laggingChangesAt))
+        countLagging(time);
+    if (m_checkUnjoined)
+        checkUnjoined();
+}
+
+void NetServer::checkUnjoined()
+{
+    const std::vector<Unjoined> kept = m_unjoined;
+    const std::vector<Peer> keptPeers = m_peers;
+    const unsigned counts[] = {m_unjoinedAcknowledged, m_unjoinedLagging, m_waitingInPass, m_mostHeld};
+    const int64_t places[] = {m_leavingCount, m_waitingPlainCount};
+    const uint32_t mostHeldAddress = m_mostHeldAddress;
+    const uint64_t generation = m_unjoinedGeneration;
+    collectUnjoined();
+    bool same = kept.size() == m_unjoined.size() && keptPeers.size() == m_peers.size() &&
+                counts[0] == m_unjoinedAcknowledged && counts[1] == m_unjoinedLagging &&
+                counts[2] == m_waitingInPass && counts[3] == m_mostHeld && places[0] == m_leavingCount &&
+                places[1] == m_waitingPlainCount && mostHeldAddress == m_mostHeldAddress;
+    for (std::size_t i = 0; same && i < kept.size(); ++i) {
+        const Unjoined& a = kept[i];
+        const Unjoined& b = m_unjoined[i];
+        same = a.address == b.address && a.id == b.id && a.stage == b.stage && a.since == b.since &&
+               a.grace == b.grace && a.held == b.held && a.acceptedInPass == b.acceptedInPass;
+    }
+    for (std::size_t i = 0; same && i < keptPeers.size(); ++i)
+        same = keptPeers[i].key == m_peers[i].key && keptPeers[i].id == m_peers[i].id;
+    m_unjoinedMismatches += same ? 0 : 1;
+    // The same list: what was chosen from it still holds.
+    if (same)
+        m_unjoinedGeneration = generation;
 }
 
 unsigned NetServer::heldSlotOf(uint32_t address) const
@@ -252,7 +333,66 @@ int NetServer::acknowledgedGiver(uint32_t address)
     // its grace, else one that took a step and stalls (at once when its
     // address holds more than one or owes a debt, else once half its
     // step's time is gone). Within a stage the address holding the most
-    // goes first, its oldest first.
+    // goes first, its oldest first: the same one for every newcomer that
+    // holds fewer, so it is chosen once for all of them.
+    const uint32_t time = now();
+    const unsigned newcomer = heldBy(address) + joinDebt(address, time);
+    chooseGivers(time);
+    const int givesWay = m_givers.id[0] >= 0 && m_givers.held[0] > newcomer   ? m_givers.id[0]
+                         : m_givers.id[1] >= 0 && m_givers.held[1] > newcomer ? m_givers.id[1]
+                                                                              : kNoJoinPlace;
+    if (m_checkUnjoined && givesWay != acknowledgedGiverByWalk(address))
+        ++m_unjoinedMismatches;
+    return givesWay;
+}
+
+void NetServer::chooseGivers(uint32_t time)
+{
+    Givers& g = m_givers;
+    if (g.valid && g.generation == m_unjoinedGeneration && g.clearings == m_joinDebts.clearings() &&
+        g.changes == m_joinDebts.changes() && g.bound == joinBound() && (!g.timed || timeIsBefore(time, g.until)))
+        return;
+    g = Givers{};
+    uint32_t oldest[2] = {0, 0};
+    // Who may give way changes when a grace ends.
+    const auto within = [&](uint32_t end) {
+        if (!timeIsBefore(time, end))
+            return false;
+        if (!g.timed || timeIsBefore(end, g.until))
+            g.until = end;
+        g.timed = true;
+        return true;
+    };
+    for (const Unjoined& u : m_unjoined) {
+        if (u.stage != kSteplessStage && u.stage != kSteppedStage)
+            continue;
+        const bool stepless = u.stage == kSteplessStage;
+        if (stepless && within(u.since + u.grace))
+            continue;
+        // One accepted in this pass stays, unless its address holds half
+        // the places or more: a flood that fills every place early in a
+        // long pass would leave a player's request in it unanswered.
+        if (u.acceptedInPass && 2 * u.held < joinBound())
+            continue;
+        if (!stepless && u.held < 2 && within(u.since + kLoneStepGrace) && !owesJoinDebt(u.id, u.address, time))
+            continue;
+        const unsigned at = stepless ? 0 : 1;
+        if (u.held > g.held[at] || (u.held == g.held[at] && g.id[at] >= 0 && timeIsBefore(u.since, oldest[at]))) {
+            g.id[at] = u.id;
+            g.held[at] = u.held;
+            oldest[at] = u.since;
+        }
+    }
+    g.valid = true;
+    g.generation = m_unjoinedGeneration;
+    g.clearings = m_joinDebts.clearings();
+    g.changes = m_joinDebts.changes();
+    g.bound = joinBound();
+}
+
+int NetServer::acknowledgedGiverByWalk(uint32_t address)
+{
+    // acknowledgedGiver's choice made afresh, for the tests' check.
     const uint32_t time = now();
     const unsigned newcomer = heldBy(address) + joinDebt(address, time);
     // Both stages in one walk: [0] the stepless, [1] the stepped.
@@ -337,6 +477,7 @@ void NetServer::endUnjoined(int id)
         return;
     }
     c->setLeaving(true);
+    markUnjoinedStale();
     storeConnectionEvent(id, PRTimeOut);
     addJoinDebt(ipv4Key(c->getPeerAddress()), now());
 }
@@ -369,9 +510,8 @@ void NetServer::noteJoinBound(uint32_t time, JoinNote what)
 {
     // The address that held the most of these places since the last line,
     // for the operator to look at.
-    for (const Unjoined& u : m_unjoined)
-        if (u.held > m_joinNoteHolder.held)
-            m_joinNoteHolder = JoinNoteHolder{u.address, u.held};
+    if (m_mostHeld > m_joinNoteHolder.held)
+        m_joinNoteHolder = JoinNoteHolder{m_mostHeldAddress, m_mostHeld};
     if (m_joinNote.count(time, what))
         writeJoinNote(time);
 }
@@ -413,21 +553,17 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
     // they joined, which the game is closing, nor waiting ones without a
     // reserved or reconnect place, which give way to any newcomer (the ids
     // bound them).
+    ensureUnjoined();
     int knownId = -1;
-    int64_t leaving = 0;
-    int64_t waitingPlain = 0;
-    for (std::size_t at = 0; at < m_connectionById.size(); ++at) {
-        const SWConnection* c = m_connectionById[at];
-        if (!c || isClosing(static_cast<int>(at)))
-            continue;
-        if (knownId < 0 && m_socket->equalAddressAndPort(&c->getPeerAddress(), &sender))
-            knownId = static_cast<int>(at);
-        leaving += c->isLeaving() ? 1 : 0;
-        waitingPlain += c->getState() == ConnectionState::Accepting && !c->holdsReservedPlace() &&
-                                !c->holdsReconnectPlace()
-                            ? 1
-                            : 0;
-    }
+    const uint64_t senderPeer = peerKey(sender);
+    for (const Peer& p : m_peers)
+        if (p.key == senderPeer &&
+            m_socket->equalAddressAndPort(&m_connectionById[p.id]->getPeerAddress(), &sender)) {
+            knownId = p.id;
+            break;
+        }
+    const int64_t leaving = m_leavingCount;
+    const int64_t waitingPlain = m_waitingPlainCount;
 
     const std::string password = request.password();
     const bool serverPassword = checkPassword(password);
@@ -496,11 +632,9 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
     const bool reconnectMatches = places > 0 && reconnectRight;
     const bool full = (r > 0 && !holder && places + n + f >= m) ||
                       (places > 0 && !reconnectMatches && places + n + f >= m) || n >= m;
-    bool collected = false;
     int surplus = kNoJoinPlace;
     if (full && !reconnectMatches) {
-        collectUnjoined();
-        collected = true;
+        ensureUnjoined();
         if (m_unjoinedAcknowledged > joinBound()) {
             surplus = acknowledgedGiver(address);
             n -= surplus >= 0 ? 1 : 0;
@@ -527,8 +661,7 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
 
     if (m_freeIds.empty())
         removeClosedConnections();
-    if (!collected)
-        collectUnjoined();
+    ensureUnjoined();
     // An id, the table within the limit and those not joined within their
     // cap: else a waiting one gives way, or, when the cap is full of
     // acknowledged ones, one of those as below.
@@ -570,6 +703,8 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
         for (Unjoined& u : m_unjoined)
             if (u.id == givesWay)
                 u.stage = kGoneStage;
+        ++m_unjoinedGeneration;
+        markUnjoinedStale();
         const int next = acknowledgedGiver(address);
         if (next < 0)
             break;
@@ -607,6 +742,7 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
     created->setLastReceiveTime(time);
     created->setAcceptTime(time);
     m_acceptedInPass.push_back(id);
+    markUnjoinedStale();
     if (takesReserved) {
         --m_freeReservedPlaces;
         created->setHoldsReservedPlace(true);

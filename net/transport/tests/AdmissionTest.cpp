@@ -1236,6 +1236,26 @@ TEST_F(ServerTest, WithIdsToSpareOnlyJustAcceptedWaitingOnesStay)
     EXPECT_EQ(disconnectsTo(*socket, client(20)).size(), 3u) << "then the oldest gives way";
 }
 
+TEST_F(ServerTest, AWaitingClientThatLeavesFreesItsPlaceForARequestBehindItInThePass)
+{
+    start(16); // twelve may be joining, waiting ones with them
+    int first = -1;
+    for (unsigned char host = 20; host < 32; ++host) {
+        g_ms += 1;
+        const int a = answer(connectRequest(), client(host));
+        ASSERT_GE(a, kAccept);
+        first = first < 0 ? a - kAccept : first;
+    }
+    g_ms += 1;
+    socket->queue(connectRequest(), client(2));
+    socket->queue(disconnect(static_cast<uint8_t>(first), PRDisconnect), client(20));
+    socket->queue(connectRequest(), client(1));
+    pass();
+    EXPECT_TRUE(answersTo(*socket, client(2)).empty()) << "all places taken";
+    EXPECT_GE(answersTo(*socket, client(1)).at(0), kAccept) << "the place left is free at once";
+    EXPECT_EQ(server->getUnjoinedConnections(), 12u);
+}
+
 void playersIn(NetServer& server, FakeSocket& socket, unsigned count)
 {
     for (unsigned n = 0; n < count; ++n) {

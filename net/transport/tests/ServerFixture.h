@@ -80,8 +80,15 @@ protected:
         server->setSocketManager(&manager);
         server->setClocks(&fixtureClock, &fixtureSeconds);
         server->setVersion(1210);
+        server->setUnjoinedCheck(true);
     }
-    void TearDown() override { server->release(); }
+    void TearDown() override
+    {
+        // The list of those not joined, kept between requests, matched a
+        // fresh one each time it was used.
+        EXPECT_EQ(server->getUnjoinedMismatches(), 0u);
+        server->release();
+    }
 
     void start(unsigned maxConnections = 64)
     {
