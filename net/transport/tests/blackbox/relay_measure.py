@@ -21,7 +21,6 @@ own, and asks 3 times, 2 s apart (stall_measure.py's real join).
 Prints each join and the count that joined.
 """
 import os
-import socket
 import sys
 import threading
 import time
@@ -30,47 +29,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 GAME_TESTS = os.path.join(HERE, '..', '..', '..', '..', 'game', 'QZMainNewRend', 'tests', 'blackbox')
 sys.path.insert(0, HERE)
 sys.path.insert(0, GAME_TESTS)
-from connect_flood import Background, connect_request  # noqa: E402
 from delay_relay import DelayRelay  # noqa: E402
 from gamehost_run import REPO, Server  # noqa: E402
-from stall_floods import RotatingFlood, Stallers, loopback_addresses  # noqa: E402
+from stall_floods import NeverAcknowledged, RotatingFlood, Stallers, loopback_addresses  # noqa: E402
 from stall_measure import ChallengeStep, real_join  # noqa: E402
-
-
-class NeverAcknowledged(Background):
-    """Connect requests from `addresses` in turn, `rate` a second, each from
-    a fresh socket, never acknowledged."""
-
-    def __init__(self, port, addresses, rate, limit=300.0):
-        self.server = ('127.0.0.1', port)
-        self.request = connect_request()
-        self.addresses = addresses
-        self.interval = 1.0 / rate
-        self.sent = 0
-        self.next = None
-        super().__init__(limit)
-
-    def held(self):
-        return 0
-
-    def step(self, now):
-        if self.next is None:
-            self.next = now
-        while self.next <= now:
-            s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-            try:
-                s.bind((self.addresses[self.sent % len(self.addresses)], 0))
-                s.sendto(self.request, self.server)
-            except OSError:
-                pass
-            finally:
-                s.close()
-            self.sent += 1
-            self.next += self.interval
-        time.sleep(max(0.0, min(0.005, self.next - time.monotonic())))
-
-    def close(self):
-        pass
 
 
 def relayed_join(relay, server, n, round_trip, source):
@@ -146,7 +108,8 @@ def main():
         if scenario == 'never':
             addresses, rate, trip = int(args[0]), float(args[1]), float(args[2]) / 1000
             joiners = int(args[3]) if len(args) > 3 else 10
-            beside(server, NeverAcknowledged(port, loopback_addresses(addresses, (4, 1)), rate), trip, joiners)
+            flood = NeverAcknowledged(port, loopback_addresses(addresses, (4, 1)), rate, 300.0, backlog=True)
+            beside(server, flood, trip, joiners)
         elif scenario == 'rotating':
             trip = float(args[0]) / 1000
             joiners = int(args[1]) if len(args) > 1 else 10

@@ -23,10 +23,10 @@ import sys
 import threading
 import time
 
-from connect_flood import Background, connect_request
+from connect_flood import connect_request
 from delay_relay import DelayRelay
 from host_process import check, run_with_host
-from stall_floods import loopback_addresses
+from stall_floods import NeverAcknowledged, loopback_addresses
 from transport_client import header, ptype
 
 TIME_OUT_MS = 30000
@@ -88,36 +88,6 @@ def through(relay, server_port, source, round_trip, n):
         return join(port, n)
     finally:
         relay.close_endpoint(port)
-
-
-class NeverAcknowledged(Background):
-    """Connect requests from `addresses` in turn, `rate` a second, each from
-    a socket of its own, never acknowledged; a late step sends no backlog."""
-
-    def __init__(self, port, addresses, rate, limit=120.0):
-        self.server = ('127.0.0.1', port)
-        self.addresses = addresses
-        self.interval = 1.0 / rate
-        self.sent = 0
-        self.next = 0.0
-        super().__init__(limit)
-
-    def step(self, now):
-        if now >= self.next:
-            s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-            try:
-                s.bind((self.addresses[self.sent % len(self.addresses)], 0))
-                s.sendto(connect_request(), self.server)
-            except OSError:
-                pass
-            finally:
-                s.close()
-            self.sent += 1
-            self.next = max(self.next + self.interval, now)
-        time.sleep(0.002)
-
-    def close(self):
-        pass
 
 
 def run(port):
