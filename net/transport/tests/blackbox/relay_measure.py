@@ -30,9 +30,8 @@ GAME_TESTS = os.path.join(HERE, '..', '..', '..', '..', 'game', 'QZMainNewRend',
 sys.path.insert(0, HERE)
 sys.path.insert(0, GAME_TESTS)
 from delay_relay import DelayRelay  # noqa: E402
-from gamehost_run import REPO, Server  # noqa: E402
 from stall_floods import NeverAcknowledged, RotatingFlood, Stallers, loopback_addresses  # noqa: E402
-from stall_measure import ChallengeStep, real_join  # noqa: E402
+from stall_measure import ChallengeStep, on_demo_server, real_join  # noqa: E402
 
 
 def relayed_join(relay, server, n, round_trip, source):
@@ -99,11 +98,8 @@ def main():
     places = 32
     if scenario == 'burst':
         places = int(args[0])
-    server = Server(exe, os.path.join(REPO, 'mods', 'demo'), 'demo', settings={'serverMaxPlayers': places})
-    try:
-        if server.wait_for_output('Server running', 120) < 0:
-            print(server.output[-3000:])
-            return 1
+
+    def run(server):
         port = server.port
         if scenario == 'never':
             addresses, rate, trip = int(args[0]), float(args[1]), float(args[2]) / 1000
@@ -129,13 +125,9 @@ def main():
         else:
             print('unknown scenario', scenario)
             return 2
-    finally:
-        server.stop(runs_may_stop=True)
-        lines = [line for line in server.output.splitlines() if 'not finished joining' in line]
-        for line in lines[:3]:
-            print('server:', line.strip())
-        server.remove()
-    return 0
+        return 0
+
+    return on_demo_server(exe, run, {'serverMaxPlayers': places})
 
 
 if __name__ == '__main__':
