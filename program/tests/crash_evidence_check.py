@@ -17,35 +17,17 @@ again in the same folder.
   crash_evidence_check.py <gamehost>"""
 import glob
 import os
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, '..', '..', 'game', 'QZMainNewRend', 'tests', 'blackbox'))
+from program_checks import RESTART_BOUND, WAIT, ask_next_map, check, enable_remote_console, passed, scratch, watched
 from demo_folder import DemoFolder  # noqa: E402
-from gamehost_run import REPO  # noqa: E402
 import reserved_ports  # noqa: E402
 
-sys.path.insert(0, os.path.join(REPO, 'tools'))
-from rcon import RemoteConsole  # noqa: E402
-
-WAIT = 120.0
-# The end of the map, the orderly end and the new start.
-RESTART_BOUND = 240.0
-ADMIN = 'operator'
-ADMIN_PASSWORD = 'Op.pass_3'
 UNTERMINATED = ' is unterminated: the server that wrote it ended without closing it'
-
-
-def check(ok, what):
-    print(('ok: ' if ok else 'FAILED: ') + what)
-    if not ok:
-        raise AssertionError(what)
 
 
 class Run:
@@ -114,16 +96,10 @@ def one_case(exe, work, compression):
     kind = 'deflated' if compression else 'plain'
     console_port = reserved_ports.draw()
 
-    def edit(mod):
-        with open(os.path.join(mod, 'settings', 'adminsettings.con'), 'w') as f:
-            f.write('admin.enableRemoteConsole %s %s %d\n' % (ADMIN, ADMIN_PASSWORD, console_port))
-        os.chmod(os.path.join(mod, 'settings', 'adminsettings.con'), 0o600)
-
     demo = DemoFolder(os.path.join(work, kind), settings={'serverEventLogging': 1,
                                                           'serverEventLogCompression': compression},
-                      edit=edit)
-    runs = []
-    try:
+                      edit=lambda mod: enable_remote_console(mod, console_port))
+    with watched(3000) as runs:
         first = Run(demo, exe)
         runs.append(first)
         check(first.wait_for('Server running') >= 0, '%s: the first server runs:\n%s' % (kind, first.output[-4000:]))
@@ -151,10 +127,7 @@ def one_case(exe, work, compression):
         check(len(event_logs(demo)) == 2, '%s: the new start\'s event log is a new file' % kind)
 
         start = len(second.output)
-        admin = RemoteConsole(console_port)
-        check(admin.login(ADMIN, ADMIN_PASSWORD) == 1, '%s: the remote console logs in' % kind)
-        admin.run('admin.runNextLevel')
-        admin.close()
+        ask_next_map(console_port, kind)
         asked = second.wait_for('restart: admin.runNextLevel', WAIT, start)
         check(asked >= 0 and second.wait_for('Server running', RESTART_BOUND, asked) >= 0,
               '%s: the next map runs:\n%s' % (kind, second.output[start:][-4000:]))
@@ -174,26 +147,13 @@ def one_case(exe, work, compression):
         check(previous is not None and os.stat(previous).st_ino == stopped_inode,
               '%s: the stopped server\'s engine log is the one kept now' % kind)
         check(third.end(signal.SIGINT) == 0, '%s: and it stops with status 0' % kind)
-    except AssertionError:
-        for run in runs:
-            print(run.output[-3000:])
-        raise
-    finally:
-        for run in runs:
-            if run.process.poll() is None:
-                run.process.kill()
-                run.process.wait()
 
 
 def main(exe):
-    work = tempfile.mkdtemp(prefix='crash-evidence-')
-    try:
+    with scratch('crash-evidence-') as work:
         for compression in (0, 1):
             one_case(exe, work, compression)
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
-    print('1 passed, 0 failed')
-    return 0
+    return passed()
 
 
 if __name__ == '__main__':

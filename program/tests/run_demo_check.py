@@ -25,16 +25,8 @@ import tempfile
 import threading
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tests', 'support'))
+from program_checks import WAIT, check, kill, passed
 import reserved_ports  # noqa: E402
-
-WAIT = 120.0
-
-
-def check(ok, what):
-    print(('ok: ' if ok else 'FAILED: ') + what)
-    if not ok:
-        raise AssertionError(what)
 
 
 def free_port():
@@ -171,12 +163,10 @@ def main(gamehost, checkout):
             print(first.output[-4000:])
         return 1
     finally:
-        if first is not None and first.process.poll() is None:
-            first.process.kill()
-            first.process.wait()
+        if first is not None:
+            kill(first.process)
         shutil.rmtree(folder, ignore_errors=True)
-    print('1 passed, 0 failed')
-    return 0
+    return passed()
 
 
 if __name__ == '__main__':
