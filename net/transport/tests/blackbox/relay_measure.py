@@ -22,14 +22,13 @@ Prints each join and the count that joined.
 """
 import os
 import sys
-import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GAME_TESTS = os.path.join(HERE, '..', '..', '..', '..', 'game', 'QZMainNewRend', 'tests', 'blackbox')
 sys.path.insert(0, HERE)
 sys.path.insert(0, GAME_TESTS)
-from delay_relay import DelayRelay  # noqa: E402
+from delay_relay import DelayRelay, joins_at_once  # noqa: E402
 from stall_floods import NeverAcknowledged, RotatingFlood, Stallers, loopback_addresses  # noqa: E402
 from stall_measure import ChallengeStep, on_demo_server, real_join  # noqa: E402
 
@@ -68,17 +67,7 @@ def beside(server, flood, round_trip, joiners, gap=4.0):
 def at_once(server, joiners):
     """joiners: (round trip, source) each; all start together."""
     relay = DelayRelay(('127.0.0.1', server.port)).start()
-    results = [None] * len(joiners)
-
-    def one(i):
-        round_trip, source = joiners[i]
-        results[i] = relayed_join(relay, server, i, round_trip, source)
-
-    threads = [threading.Thread(target=one, args=(i,)) for i in range(len(joiners))]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
+    results = joins_at_once(joiners, lambda i, round_trip, source: relayed_join(relay, server, i, round_trip, source))
     relay.stop()
     for (round_trip, _), (ok, what, _) in zip(joiners, results):
         if not ok:

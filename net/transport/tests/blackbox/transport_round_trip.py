@@ -20,11 +20,10 @@ before that is a failure.
 import socket
 import struct
 import sys
-import threading
 import time
 
 from connect_flood import connect_request
-from delay_relay import DelayRelay
+from delay_relay import DelayRelay, joins_at_once
 from host_process import check, run_with_host
 from stall_floods import NeverAcknowledged, loopback_addresses
 from transport_client import header, ptype
@@ -94,17 +93,7 @@ def run(port):
     relay = DelayRelay(('127.0.0.1', port)).start()
     try:
         joiners = [(0.2, '127.0.3.%d' % (i + 1)) for i in range(16)] + [(0.0, None)] * 16
-        results = [None] * len(joiners)
-
-        def one(i):
-            round_trip, source = joiners[i]
-            results[i] = through(relay, port, source, round_trip, i)
-
-        threads = [threading.Thread(target=one, args=(i,)) for i in range(len(joiners))]
-        for t in threads:
-            t.start()
-        for t in threads:
-            t.join()
+        results = joins_at_once(joiners, lambda i, round_trip, source: through(relay, port, source, round_trip, i))
         failed = ['%s: %s' % ('200 ms' if joiners[i][0] else 'direct', r) for i, r in enumerate(results) if r]
         check(not failed, 'a burst of 16 joiners at 200 ms and 16 direct all join (failed: %s)' % failed)
 
