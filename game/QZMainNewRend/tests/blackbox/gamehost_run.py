@@ -140,11 +140,12 @@ class Watched:
         return -1
 
     def end(self, signal_number, timeout):
-        """Sends the signal unless the program has ended, kills it when it
-        has not ended `timeout` s later, and reads the rest of its output;
-        its exit status."""
+        """Sends the signal (None: none) unless the program has ended, kills
+        it when it has not ended `timeout` s later, and reads the rest of its
+        output; its exit status."""
         if self.process.poll() is None:
-            self.process.send_signal(signal_number)
+            if signal_number is not None:
+                self.process.send_signal(signal_number)
             try:
                 self.process.wait(timeout=timeout)
             except subprocess.TimeoutExpired:
