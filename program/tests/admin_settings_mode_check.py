@@ -13,25 +13,15 @@ it skipped.
   admin_settings_mode_check.py <gamehost>"""
 import os
 import pwd
-import shutil
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, '..', '..', 'game', 'QZMainNewRend', 'tests', 'blackbox'))
+from program_checks import WAIT, check, passed, scratch
 from demo_folder import DemoFolder, lan_query  # noqa: E402
 
-WAIT = 120.0
 TOLD = 'holds the remote administration passwords and is readable by other users'
-
-
-def check(ok, what):
-    print(('ok: ' if ok else 'FAILED: ') + what)
-    if not ok:
-        raise AssertionError(what)
 
 
 def as_user(user, command, **popen):
@@ -96,15 +86,11 @@ def main(exe):
     if reach.returncode != 0:
         print('skipped: %s cannot be run by %s' % (exe, user.pw_name))
         return 0
-    work = tempfile.mkdtemp(prefix='admin-settings-mode-')
-    try:
+    with scratch('admin-settings-mode-') as work:
         os.chmod(work, 0o755)
         for owner_is_server in (True, False):
             one_case(exe, work, user, owner_is_server)
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
-    print('1 passed, 0 failed')
-    return 0
+    return passed()
 
 
 if __name__ == '__main__':

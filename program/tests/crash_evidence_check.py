@@ -17,74 +17,25 @@ again in the same folder.
   crash_evidence_check.py <gamehost>"""
 import glob
 import os
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
-import threading
-import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, '..', '..', 'game', 'QZMainNewRend', 'tests', 'blackbox'))
+from program_checks import RESTART_BOUND, WAIT, ask_next_map, check, enable_remote_console, passed, scratch, watched
 from demo_folder import DemoFolder  # noqa: E402
-from gamehost_run import REPO  # noqa: E402
+from gamehost_run import Watched  # noqa: E402
 import reserved_ports  # noqa: E402
 
-sys.path.insert(0, os.path.join(REPO, 'tools'))
-from rcon import RemoteConsole  # noqa: E402
-
-WAIT = 120.0
-# The end of the map, the orderly end and the new start.
-RESTART_BOUND = 240.0
-ADMIN = 'operator'
-ADMIN_PASSWORD = 'Op.pass_3'
+# How long a signalled server may take to end before it is killed.
+ENDED = 60.0
 UNTERMINATED = ' is unterminated: the server that wrote it ended without closing it'
 
 
-def check(ok, what):
-    print(('ok: ' if ok else 'FAILED: ') + what)
-    if not ok:
-        raise AssertionError(what)
-
-
-class Run:
+class Run(Watched):
     """One start of the program in the folder; its output collected."""
 
     def __init__(self, demo, exe):
-        self.process = demo.start(exe, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        self.output = ''
-        self._lock = threading.Lock()
-        self._reader = threading.Thread(target=self._read, daemon=True)
-        self._reader.start()
-
-    def _read(self):
-        for line in iter(self.process.stdout.readline, b''):
-            with self._lock:
-                self.output += line.decode('latin-1')
-
-    def wait_for(self, text, timeout=WAIT, start=0):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            with self._lock:
-                at = self.output.find(text, start)
-            if at >= 0:
-                return at
-            if self.process.poll() is not None and not self._reader.is_alive():
-                return -1
-            time.sleep(0.05)
-        return -1
-
-    def end(self, signal_number):
-        if self.process.poll() is None:
-            self.process.send_signal(signal_number)
-        try:
-            self.process.wait(timeout=60)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-        self._reader.join(timeout=5)
-        return self.process.returncode
+        super().__init__(demo.start(exe, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, encoding='latin-1'))
 
 
 def engine_logs(demo):
@@ -114,30 +65,26 @@ def one_case(exe, work, compression):
     kind = 'deflated' if compression else 'plain'
     console_port = reserved_ports.draw()
 
-    def edit(mod):
-        with open(os.path.join(mod, 'settings', 'adminsettings.con'), 'w') as f:
-            f.write('admin.enableRemoteConsole %s %s %d\n' % (ADMIN, ADMIN_PASSWORD, console_port))
-        os.chmod(os.path.join(mod, 'settings', 'adminsettings.con'), 0o600)
-
     demo = DemoFolder(os.path.join(work, kind), settings={'serverEventLogging': 1,
                                                           'serverEventLogCompression': compression},
-                      edit=edit)
-    runs = []
-    try:
+                      edit=lambda mod: enable_remote_console(mod, console_port))
+    with watched(3000) as runs:
         first = Run(demo, exe)
         runs.append(first)
-        check(first.wait_for('Server running') >= 0, '%s: the first server runs:\n%s' % (kind, first.output[-4000:]))
+        check(first.wait_for_output('Server running', WAIT) >= 0,
+              '%s: the first server runs:\n%s' % (kind, first.output[-4000:]))
         check(unterminated_lines(first) == [], '%s: a first start names no event log' % kind)
         killed_events = event_logs(demo)
         check(len(killed_events) == 1, '%s: it writes an event log: %s' % (kind, killed_events))
-        first.end(signal.SIGKILL)
+        first.end(signal.SIGKILL, ENDED)
         killed_log, _ = engine_logs(demo)
         check(killed_log is not None, '%s: the killed server leaves its engine log' % kind)
         killed_inode, killed_bytes = os.stat(killed_log).st_ino, read(killed_log)
 
         second = Run(demo, exe)
         runs.append(second)
-        check(second.wait_for('Server running') >= 0, '%s: the next start runs:\n%s' % (kind, second.output[-4000:]))
+        check(second.wait_for_output('Server running', WAIT) >= 0,
+              '%s: the next start runs:\n%s' % (kind, second.output[-4000:]))
         current, previous = engine_logs(demo)
         check(previous is not None and os.stat(previous).st_ino == killed_inode and
               read(previous) == killed_bytes, '%s: the killed server\'s engine log is kept whole as %s' %
@@ -151,49 +98,33 @@ def one_case(exe, work, compression):
         check(len(event_logs(demo)) == 2, '%s: the new start\'s event log is a new file' % kind)
 
         start = len(second.output)
-        admin = RemoteConsole(console_port)
-        check(admin.login(ADMIN, ADMIN_PASSWORD) == 1, '%s: the remote console logs in' % kind)
-        admin.run('admin.runNextLevel')
-        admin.close()
-        asked = second.wait_for('restart: admin.runNextLevel', WAIT, start)
-        check(asked >= 0 and second.wait_for('Server running', RESTART_BOUND, asked) >= 0,
+        ask_next_map(console_port, kind)
+        asked = second.wait_for_output('restart: admin.runNextLevel', WAIT, start)
+        check(asked >= 0 and second.wait_for_output('Server running', RESTART_BOUND, asked) >= 0,
               '%s: the next map runs:\n%s' % (kind, second.output[start:][-4000:]))
         current, previous = engine_logs(demo)
         check(previous is not None and os.stat(previous).st_ino == killed_inode and read(previous) == killed_bytes,
               '%s: the map change keeps the killed server\'s engine log' % kind)
         check(unterminated_lines(second) == named, '%s: and names no event log: the map before closed its own' % kind)
 
-        check(second.end(signal.SIGINT) == 0, '%s: SIGINT ends the server with status 0' % kind)
+        check(second.end(signal.SIGINT, ENDED) == 0, '%s: SIGINT ends the server with status 0' % kind)
         stopped_log, _ = engine_logs(demo)
         stopped_inode = os.stat(stopped_log).st_ino
         third = Run(demo, exe)
         runs.append(third)
-        check(third.wait_for('Server running') >= 0, '%s: a start after the stop runs' % kind)
+        check(third.wait_for_output('Server running', WAIT) >= 0, '%s: a start after the stop runs' % kind)
         check(unterminated_lines(third) == [], '%s: after an orderly stop no event log is named' % kind)
         _, previous = engine_logs(demo)
         check(previous is not None and os.stat(previous).st_ino == stopped_inode,
               '%s: the stopped server\'s engine log is the one kept now' % kind)
-        check(third.end(signal.SIGINT) == 0, '%s: and it stops with status 0' % kind)
-    except AssertionError:
-        for run in runs:
-            print(run.output[-3000:])
-        raise
-    finally:
-        for run in runs:
-            if run.process.poll() is None:
-                run.process.kill()
-                run.process.wait()
+        check(third.end(signal.SIGINT, ENDED) == 0, '%s: and it stops with status 0' % kind)
 
 
 def main(exe):
-    work = tempfile.mkdtemp(prefix='crash-evidence-')
-    try:
+    with scratch('crash-evidence-') as work:
         for compression in (0, 1):
             one_case(exe, work, compression)
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
-    print('1 passed, 0 failed')
-    return 0
+    return passed()
 
 
 if __name__ == '__main__':

@@ -20,16 +20,10 @@ the run folder itself does not stop it: the folder stays, and the server's
 restart between maps starts the running program, not its file.
 """
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 
-
-def check(ok, what):
-    print(('ok: ' if ok else 'FAILED: ') + what)
-    if not ok:
-        raise AssertionError(what)
+from program_checks import check, passed, scratch
 
 
 def write(path, text):
@@ -145,23 +139,16 @@ def while_a_server_runs(checkout, work, held_below, said):
 def main():
     checkout = os.path.abspath(sys.argv[1])
     for run_below in ('build/run', 'build/srv/deep/run', 'operator/run'):
-        work = tempfile.mkdtemp(prefix='make-clean-')
-        try:
+        with scratch('make-clean-') as work:
             cleans_around(checkout, work, run_below)
-        finally:
-            shutil.rmtree(work, ignore_errors=True)
     # The run folder, and another one that make clean would remove with its
     # build folder (a server started with RUN_DIR=build/run2).
     for held_below, said in (('build/run', None),
                              ('build/run2', '%s/mods/demo, which make clean would remove'),
                              ('build-bench/srv/run', '%s/mods/demo, which make clean would remove')):
-        work = tempfile.mkdtemp(prefix='make-clean-')
-        try:
+        with scratch('make-clean-') as work:
             while_a_server_runs(checkout, work, held_below, said)
-        finally:
-            shutil.rmtree(work, ignore_errors=True)
-    print('1 passed, 0 failed')
-    return 0
+    return passed()
 
 
 if __name__ == '__main__':

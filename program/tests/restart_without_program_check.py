@@ -12,28 +12,12 @@ import os
 import shutil
 import stat
 import sys
-import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, '..', '..', 'game', 'QZMainNewRend', 'tests', 'blackbox'))
-from gamehost_run import REPO, Server  # noqa: E402
+from program_checks import (REPO, RESTART_BOUND, WAIT, ask_next_map, check, enable_remote_console, passed,
+                            scratch, watched)
+from gamehost_run import Server  # noqa: E402
 from demo_folder import lan_query  # noqa: E402
 import reserved_ports  # noqa: E402
-
-sys.path.insert(0, os.path.join(REPO, 'tools'))
-from rcon import RemoteConsole  # noqa: E402
-
-WAIT = 120.0
-# The end of the map, the orderly end and the new start.
-RESTART_BOUND = 240.0
-ADMIN = 'operator'
-ADMIN_PASSWORD = 'Op.pass_3'
-
-
-def check(ok, what):
-    print(('ok: ' if ok else 'FAILED: ') + what)
-    if not ok:
-        raise AssertionError(what)
 
 
 def removed(path):
@@ -49,9 +33,7 @@ def replaced(path):
 
 
 def main(gamehost):
-    work = tempfile.mkdtemp(prefix='restart-program-')
-    server = None
-    try:
+    with scratch('restart-program-') as work, watched(6000) as started:
         program = os.path.join(work, 'bin', 'gamehost')
         os.makedirs(os.path.dirname(program))
         shutil.copy2(gamehost, program)
@@ -59,11 +41,9 @@ def main(gamehost):
         source = os.path.join(work, 'source', 'demo')
         shutil.copytree(os.path.join(REPO, 'mods', 'demo'), source)
         console_port = reserved_ports.draw()
-        admin_settings = os.path.join(source, 'settings', 'adminsettings.con')
-        with open(admin_settings, 'w') as f:
-            f.write('admin.enableRemoteConsole %s %s %d\n' % (ADMIN, ADMIN_PASSWORD, console_port))
-        os.chmod(admin_settings, 0o600)
+        enable_remote_console(source, console_port)
         server = Server(program, source, 'demo', folder=os.path.join(work, 'run'))
+        started.append(server)
         at = server.wait_for_output('Server running', WAIT)
         check(at >= 0, 'the server runs:\n' + server.output[-4000:])
         lan_port = server.settings['gameSpyLANPort']
@@ -71,10 +51,7 @@ def main(gamehost):
         for change in (removed, replaced):
             change(program)
             start = len(server.output)
-            admin = RemoteConsole(console_port)
-            check(admin.login(ADMIN, ADMIN_PASSWORD) == 1, '%s: the remote console logs in' % change.__name__)
-            admin.run('admin.runNextLevel')
-            admin.close()
+            ask_next_map(console_port, change.__name__)
             asked = server.wait_for_output('restart: admin.runNextLevel', WAIT, start)
             check(asked >= 0, '%s: the next map is asked:\n%s' % (change.__name__, server.output[start:][-4000:]))
             up = server.wait_for_output('Server running', RESTART_BOUND, asked)
@@ -91,17 +68,7 @@ def main(gamehost):
                 check(f.read().split('\n')[0] == str(server.process.pid),
                       '%s: its process id file names it again' % change.__name__)
         check(server.stop(), 'SIGINT ends it with status 0')
-    except AssertionError:
-        if server:
-            print(server.output[-6000:])
-        raise
-    finally:
-        if server and server.process.poll() is None:
-            server.process.kill()
-            server.process.wait()
-        shutil.rmtree(work, ignore_errors=True)
-    print('1 passed, 0 failed')
-    return 0
+    return passed()
 
 
 if __name__ == '__main__':

@@ -22,19 +22,11 @@ import stat
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tests', 'support'))
+from program_checks import WAIT, check, kill, passed
+from gamehost_run import Watched  # noqa: E402
 import reserved_ports  # noqa: E402
-
-WAIT = 120.0
-
-
-def check(ok, what):
-    print(('ok: ' if ok else 'FAILED: ') + what)
-    if not ok:
-        raise AssertionError(what)
 
 
 def free_port():
@@ -61,21 +53,14 @@ def snapshot(folder):
     return out
 
 
-class Start:
+class Start(Watched):
     """One run of the script; its output is collected in the background."""
 
     def __init__(self, script, gamehost, maps_program, run, options=()):
-        self.process = subprocess.Popen([script] + list(options) + [gamehost, maps_program, run],
-                                        stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                                        errors='replace')
-        self.output = ''
-        self._reader = threading.Thread(target=self._read, daemon=True)
-        self._reader.start()
-
-    def _read(self):
-        for line in self.process.stdout:
-            self.output += line
+        super().__init__(subprocess.Popen([script] + list(options) + [gamehost, maps_program, run],
+                                          stdin=subprocess.DEVNULL,
+                                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                                          errors='replace'))
 
     def wait_for(self, text, timeout=WAIT):
         deadline = time.monotonic() + timeout
@@ -86,13 +71,7 @@ class Start:
         return text in self.output
 
     def finish(self, timeout=WAIT):
-        try:
-            self.process.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-        self._reader.join(timeout=5)
-        return self.process.returncode
+        return self.end(None, timeout)
 
 
 def main(gamehost, checkout):
@@ -171,12 +150,10 @@ def main(gamehost, checkout):
             print(first.output[-4000:])
         return 1
     finally:
-        if first is not None and first.process.poll() is None:
-            first.process.kill()
-            first.process.wait()
+        if first is not None:
+            kill(first.process)
         shutil.rmtree(folder, ignore_errors=True)
-    print('1 passed, 0 failed')
-    return 0
+    return passed()
 
 
 if __name__ == '__main__':

@@ -29,13 +29,13 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from gamehost_remote_command import (ADMIN_PASSWORD, CONSOLE_PASSWORD, USER, admin_settings,  # noqa: E402
+                                     console_login, remote_command)
 from gamehost_run import free_udp_port, play_demo_copy  # noqa: E402
-from join_client import BitWriter, GameClient, check, connect_request, disconnect_packet, join  # noqa: E402
-from remote_console_client import RemoteConsole, accepts, wait_until  # noqa: E402
+from join_client import GameClient, check, connect_request, disconnect_packet, join  # noqa: E402
+from remote_console_client import RemoteConsole, wait_until  # noqa: E402
+from remote_console_places import login_from as console_login_from  # noqa: E402
 
-ADMIN_PASSWORD = 'Pw.4711'
-USER = 'operator'
-CONSOLE_PASSWORD = 'Op.pass_1'
 LOCKED_CONSOLE = '127.0.0.7'
 GUESSER_HOST = '127.0.0.5'
 PLAYERS = ['127.0.0.%d' % (20 + i) for i in range(4)]
@@ -44,36 +44,13 @@ SWEEP_RATE = 4000.0
 CONSOLE_LOCK = 60.0
 
 
-def remote_command(password, command):
-    return BitWriter().u(61, 7).block(password.encode('latin-1'), 9).block(command.encode('latin-1'), 64)
-
-
 def login_from(port, address, password):
     """The server's byte for a login from `address`, or None when it closed
     the connection before its challenge."""
-    sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    sock.settimeout(30.0)
     try:
-        sock.bind((address, 0))
-        sock.connect(('127.0.0.1', port))
-        challenge = b''
-        while len(challenge) < 10:
-            part = sock.recv(10 - len(challenge))
-            if not part:
-                return None
-            challenge += part
-
-        def field(text):
-            raw = text.encode()
-            return struct.pack('<I', len(raw) + 1) + bytes(b ^ challenge[i % 10] for i, b in enumerate(raw)) + b'\0'
-
-        sock.sendall(field(USER) + field(password))
-        verdict = sock.recv(1)
-        return verdict[0] if verdict else None
+        return console_login_from(port, address, USER, password, 30.0)
     except (ConnectionResetError, BrokenPipeError):
         return None
-    finally:
-        sock.close()
 
 
 def valid(code, digits):
@@ -135,14 +112,10 @@ def main():
     console_port = free_udp_port()
 
     def prepare(mod):
-        with open(os.path.join(mod, 'settings', 'adminsettings.con'), 'w') as f:
-            f.write('admin.enableRemoteAdmin %s\n' % ADMIN_PASSWORD)
-            f.write('admin.enableRemoteConsole %s %s %d\n' % (USER, CONSOLE_PASSWORD, console_port))
+        admin_settings(mod, console_port)
 
     def play(server, _mod):
-        check(wait_until(lambda: accepts(console_port)), 'the settings opened the remote console port')
-        admin = RemoteConsole(console_port)
-        check(admin.login(USER, CONSOLE_PASSWORD) == 1, 'the remote console logs in')
+        admin = console_login(console_port)
         admin.run('admin.timeBeforeRestartMap 1')
 
         for _ in range(3):

@@ -38,20 +38,33 @@ def remote_command(password, command):
     return BitWriter().u(61, 7).block(password.encode('latin-1'), 9).block(command.encode('latin-1'), 64)
 
 
+def admin_settings(mod, console_port):
+    """The copy's administration settings: the in-game remote administration
+    with ADMIN_PASSWORD, and the remote console at `console_port` for USER."""
+    with open(os.path.join(mod, 'settings', 'adminsettings.con'), 'w') as f:
+        f.write('admin.enableRemoteAdmin %s\n' % ADMIN_PASSWORD)
+        f.write('admin.enableRemoteConsole %s %s %d\n' % (USER, CONSOLE_PASSWORD, console_port))
+
+
+def console_login(console_port):
+    """The remote console the settings opened, logged in as USER."""
+    check(wait_until(lambda: accepts(console_port)), 'the settings opened the remote console port')
+    admin = RemoteConsole(console_port)
+    try:
+        check(admin.login(USER, CONSOLE_PASSWORD) == 1, 'the remote console logs in')
+    except BaseException:
+        admin.close()
+        raise
+    return admin
+
+
 def main():
     exe = sys.argv[1]
     console_port = free_udp_port()
 
-    def prepare(mod):
-        with open(os.path.join(mod, 'settings', 'adminsettings.con'), 'w') as f:
-            f.write('admin.enableRemoteAdmin %s\n' % ADMIN_PASSWORD)
-            f.write('admin.enableRemoteConsole %s %s %d\n' % (USER, CONSOLE_PASSWORD, console_port))
-
     def play(server, _mod):
-        check(wait_until(lambda: accepts(console_port)), 'the settings opened the remote console port')
-        admin = RemoteConsole(console_port)
+        admin = console_login(console_port)
         try:
-            check(admin.login(USER, CONSOLE_PASSWORD) == 1, 'the remote console logs in')
             # An end user's switch silences the log, but not what remote
             # administrators do: logins, refusals and remote commands.
             admin.run('game.debugCallbackDisabled 1')
@@ -142,7 +155,7 @@ def main():
         finally:
             admin.close()
 
-    check(play_demo_copy(exe, prepare, play), 'the server stops cleanly')
+    check(play_demo_copy(exe, lambda mod: admin_settings(mod, console_port), play), 'the server stops cleanly')
     print('1 passed, 0 failed')
     return 0
 

@@ -110,7 +110,52 @@ def event_log(server, name):
     return out
 
 
-class Server:
+class Watched:
+    """A started program whose output is read in the background: `output`
+    is everything it printed so far."""
+
+    def __init__(self, process):
+        self.process = process
+        self.output = ''
+        self._lock = threading.Lock()
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            with self._lock:
+                self.output += line
+
+    def wait_for_output(self, text, timeout=30.0, start=0):
+        """Waits until `text` appears in the output after offset `start`."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            with self._lock:
+                at = self.output.find(text, start)
+            if at >= 0:
+                return at
+            if self.process.poll() is not None and not self._reader.is_alive():
+                return -1
+            time.sleep(0.05)
+        return -1
+
+    def end(self, signal_number, timeout):
+        """Sends the signal (None: none) unless the program has ended, kills
+        it when it has not ended `timeout` s later, and reads the rest of its
+        output; its exit status."""
+        if self.process.poll() is None:
+            if signal_number is not None:
+                self.process.send_signal(signal_number)
+            try:
+                self.process.wait(timeout=timeout)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self._reader.join(timeout=5)
+        return self.process.returncode
+
+
+class Server(Watched):
     """One running server program; `output` is everything it printed. With
     `console` its standard input stays open for command() lines."""
 
@@ -132,37 +177,15 @@ class Server:
         set_settings(os.path.join(self.mod_dir, 'settings', 'serversettings.con'), values)
         subprocess.check_call([sys.executable, os.path.join(REPO, 'mods', 'make_archives.py'),
                                os.path.join(self.folder, 'mods'), os.path.join(self.folder, 'mods')])
-        self.output = ''
-        self._lock = threading.Lock()
-        self.process = subprocess.Popen([exe, '+overlayPath', 'mods/%s/' % mod] + list(extra_args),
-                                        cwd=self.folder, stdin=subprocess.PIPE if console else subprocess.DEVNULL,
-                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                                        errors='replace')
-        self._reader = threading.Thread(target=self._read, daemon=True)
-        self._reader.start()
-
-    def _read(self):
-        for line in self.process.stdout:
-            with self._lock:
-                self.output += line
+        super().__init__(subprocess.Popen([exe, '+overlayPath', 'mods/%s/' % mod] + list(extra_args),
+                                          cwd=self.folder, stdin=subprocess.PIPE if console else subprocess.DEVNULL,
+                                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                                          errors='replace'))
 
     def command(self, line):
         """Writes one line to the program's standard input."""
         self.process.stdin.write(line + '\n')
         self.process.stdin.flush()
-
-    def wait_for_output(self, text, timeout=30.0, start=0):
-        """Waits until `text` appears in the output after offset `start`."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            with self._lock:
-                at = self.output.find(text, start)
-            if at >= 0:
-                return at
-            if self.process.poll() is not None and not self._reader.is_alive():
-                return -1
-            time.sleep(0.05)
-        return -1
 
     def start_line(self, timeout=60.0):
         """The text of the line the server prints after its first "Server
@@ -181,14 +204,7 @@ class Server:
         """Ends the program as Ctrl-C does; True when it ended with status 0
         and, unless `runs_may_stop`, no script of the mod was stopped for
         its limits (an ordinary mod's scripts run whole)."""
-        if self.process.poll() is None:
-            self.process.send_signal(2)
-            try:
-                self.process.wait(timeout=20)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-        self._reader.join(timeout=5)
+        self.end(2, 20)
         if not runs_may_stop and 'Run stopped after' in self.output:
             print('a script run was stopped for its limits', file=sys.stderr)
             return False

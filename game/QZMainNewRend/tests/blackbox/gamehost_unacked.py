@@ -17,7 +17,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gamehost_run import REPO, Server, serve  # noqa: E402
+from gamehost_run import play_demo_copy  # noqa: E402
 from join_client import GameClient, check, header, join  # noqa: E402
 
 TIME_OUT = 30.0  # the transport's connection time-out
@@ -64,9 +64,8 @@ def run(server):
 
 def main():
     exe = sys.argv[1]
-    server = Server(exe, os.path.join(REPO, 'mods', 'demo'), 'demo', {'serverMaxPlayers': 2})
-    clean = serve(server, run, 'the server starts on the demo mod')
-    check(clean, 'the server stops cleanly on SIGINT')
+    check(play_demo_copy(exe, lambda mod: None, lambda server, mod: run(server), {'serverMaxPlayers': 2}),
+          'the server stops cleanly on SIGINT')
     print('1 passed, 0 failed')
     return 0
 

@@ -191,11 +191,11 @@ def slow_login(port, delay):
         return None, None
 
 
-def guess(port, address):
-    """A login with a wrong password from `address`: the server's byte, or
-    None when it closed the connection before the challenge."""
+def login_from(port, address, user, password, timeout=WAIT):
+    """A login from `address`: the server's byte, or None when it closed
+    the connection before the challenge."""
     sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    sock.settimeout(WAIT)
+    sock.settimeout(timeout)
     try:
         sock.bind((address, 0))
         sock.connect(('127.0.0.1', port))
@@ -205,11 +205,16 @@ def guess(port, address):
             if not part:
                 return None
             challenge += part
-        sock.sendall(field(USER, challenge) + field('not' + PASSWORD, challenge))
+        sock.sendall(field(user, challenge) + field(password, challenge))
         verdict = sock.recv(1)
         return verdict[0] if verdict else None
     finally:
         sock.close()
+
+
+def guess(port, address):
+    """A login with a wrong password from `address` (login_from)."""
+    return login_from(port, address, USER, 'not' + PASSWORD)
 
 
 def limit_lines(output):

@@ -8,6 +8,8 @@ admission; it knows nothing of the datagrams it carries.
     port = relay.endpoint('127.0.2.1', 0.300)   # a client at 300 ms
     ... the client sends to ('127.0.0.1', port) ...
     relay.stop()
+
+joins_at_once() starts joiners, each at its own round trip, all at once.
 """
 import heapq
 import itertools
@@ -116,3 +118,20 @@ class DelayRelay:
                         self.forwarded += 1
                     except OSError:
                         pass
+
+
+def joins_at_once(joiners, join):
+    """join(i, round trip, source) for each (round trip, source) of
+    `joiners`, all at once, each in a thread of its own; their answers in
+    order."""
+    results = [None] * len(joiners)
+
+    def one(i):
+        results[i] = join(i, *joiners[i])
+
+    threads = [threading.Thread(target=one, args=(i,)) for i in range(len(joiners))]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    return results

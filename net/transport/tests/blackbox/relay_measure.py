@@ -21,56 +21,16 @@ own, and asks 3 times, 2 s apart (stall_measure.py's real join).
 Prints each join and the count that joined.
 """
 import os
-import socket
 import sys
-import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GAME_TESTS = os.path.join(HERE, '..', '..', '..', '..', 'game', 'QZMainNewRend', 'tests', 'blackbox')
 sys.path.insert(0, HERE)
 sys.path.insert(0, GAME_TESTS)
-from connect_flood import Background, connect_request  # noqa: E402
-from delay_relay import DelayRelay  # noqa: E402
-from gamehost_run import REPO, Server  # noqa: E402
-from stall_floods import RotatingFlood, Stallers, loopback_addresses  # noqa: E402
-from stall_measure import ChallengeStep, real_join  # noqa: E402
-
-
-class NeverAcknowledged(Background):
-    """Connect requests from `addresses` in turn, `rate` a second, each from
-    a fresh socket, never acknowledged."""
-
-    def __init__(self, port, addresses, rate, limit=300.0):
-        self.server = ('127.0.0.1', port)
-        self.request = connect_request()
-        self.addresses = addresses
-        self.interval = 1.0 / rate
-        self.sent = 0
-        self.next = None
-        super().__init__(limit)
-
-    def held(self):
-        return 0
-
-    def step(self, now):
-        if self.next is None:
-            self.next = now
-        while self.next <= now:
-            s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-            try:
-                s.bind((self.addresses[self.sent % len(self.addresses)], 0))
-                s.sendto(self.request, self.server)
-            except OSError:
-                pass
-            finally:
-                s.close()
-            self.sent += 1
-            self.next += self.interval
-        time.sleep(max(0.0, min(0.005, self.next - time.monotonic())))
-
-    def close(self):
-        pass
+from delay_relay import DelayRelay, joins_at_once  # noqa: E402
+from stall_floods import NeverAcknowledged, RotatingFlood, Stallers, loopback_addresses  # noqa: E402
+from stall_measure import ChallengeStep, on_demo_server, real_join  # noqa: E402
 
 
 def relayed_join(relay, server, n, round_trip, source):
@@ -107,17 +67,7 @@ def beside(server, flood, round_trip, joiners, gap=4.0):
 def at_once(server, joiners):
     """joiners: (round trip, source) each; all start together."""
     relay = DelayRelay(('127.0.0.1', server.port)).start()
-    results = [None] * len(joiners)
-
-    def one(i):
-        round_trip, source = joiners[i]
-        results[i] = relayed_join(relay, server, i, round_trip, source)
-
-    threads = [threading.Thread(target=one, args=(i,)) for i in range(len(joiners))]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
+    results = joins_at_once(joiners, lambda i, round_trip, source: relayed_join(relay, server, i, round_trip, source))
     relay.stop()
     for (round_trip, _), (ok, what, _) in zip(joiners, results):
         if not ok:
@@ -137,16 +87,14 @@ def main():
     places = 32
     if scenario == 'burst':
         places = int(args[0])
-    server = Server(exe, os.path.join(REPO, 'mods', 'demo'), 'demo', settings={'serverMaxPlayers': places})
-    try:
-        if server.wait_for_output('Server running', 120) < 0:
-            print(server.output[-3000:])
-            return 1
+
+    def run(server):
         port = server.port
         if scenario == 'never':
             addresses, rate, trip = int(args[0]), float(args[1]), float(args[2]) / 1000
             joiners = int(args[3]) if len(args) > 3 else 10
-            beside(server, NeverAcknowledged(port, loopback_addresses(addresses, (4, 1)), rate), trip, joiners)
+            flood = NeverAcknowledged(port, loopback_addresses(addresses, (4, 1)), rate, 300.0, backlog=True)
+            beside(server, flood, trip, joiners)
         elif scenario == 'rotating':
             trip = float(args[0]) / 1000
             joiners = int(args[1]) if len(args) > 1 else 10
@@ -166,13 +114,9 @@ def main():
         else:
             print('unknown scenario', scenario)
             return 2
-    finally:
-        server.stop(runs_may_stop=True)
-        lines = [line for line in server.output.splitlines() if 'not finished joining' in line]
-        for line in lines[:3]:
-            print('server:', line.strip())
-        server.remove()
-    return 0
+        return 0
+
+    return on_demo_server(exe, run, {'serverMaxPlayers': places})
 
 
 if __name__ == '__main__':

@@ -14,6 +14,9 @@ RotatingFlood: one new client after the other, each from the next of many
 addresses in turn, `rate` a second: each acknowledges its accept and
 answers pings but takes no step; a client the server closes is done, and
 its address asks again when its turn comes round.
+
+NeverAcknowledged: connect requests from many addresses in turn, `rate` a
+second, each from a socket of its own, never acknowledged.
 """
 import select
 import socket
@@ -174,17 +177,25 @@ class Stallers(Background):
             c.s.close()
 
 
-class RotatingFlood(Background):
+class InTurn(Background):
+    """A flood from `addresses` in turn, `rate` a second, to the server at
+    127.0.0.1 `port`."""
+
+    def __init__(self, port, addresses, rate, limit):
+        self.server = ('127.0.0.1', port)
+        self.request = connect_request()
+        self.addresses = addresses
+        self.interval = 1.0 / rate
+        super().__init__(limit)
+
+
+class RotatingFlood(InTurn):
     """A new client each 1/rate s from the next of `addresses`, in turn.
     Each acknowledges its accept and answers pings, nothing more; once the
     server closes it, it is done. Counts the clients started, accepted and
     closed."""
 
     def __init__(self, port, addresses, rate, limit=300.0):
-        self.server = ('127.0.0.1', port)
-        self.request = connect_request()
-        self.addresses = addresses
-        self.interval = 1.0 / rate
         self.next_address = 0
         self.due = 0.0
         self.live = {}  # socket -> [address, conn, next ask]
@@ -192,7 +203,7 @@ class RotatingFlood(Background):
         self.started = 0
         self.accepted = 0
         self.closed = 0
-        super().__init__(limit)
+        super().__init__(port, addresses, rate, limit)
 
     def held(self):
         return sum(1 for v in self.live.values() if v[1] is not None)
@@ -251,3 +262,47 @@ class RotatingFlood(Background):
         for s in list(self.live):
             s.close()
         self.live.clear()
+
+
+class NeverAcknowledged(InTurn):
+    """Connect requests from `addresses` in turn, `rate` a second, each from
+    a socket of its own, never acknowledged. With `backlog` a late step
+    sends all that fell due meanwhile; without, it sends one, and the pace
+    goes on from then."""
+
+    def __init__(self, port, addresses, rate, limit=120.0, backlog=False):
+        self.backlog = backlog
+        self.sent = 0
+        self.next = 0.0
+        super().__init__(port, addresses, rate, limit)
+
+    def held(self):
+        return 0
+
+    def _send(self):
+        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        try:
+            s.bind((self.addresses[self.sent % len(self.addresses)], 0))
+            s.sendto(self.request, self.server)
+        except OSError:
+            pass
+        finally:
+            s.close()
+        self.sent += 1
+
+    def step(self, now):
+        if not self.backlog:
+            if now >= self.next:
+                self._send()
+                self.next = max(self.next + self.interval, now)
+            time.sleep(0.002)
+            return
+        if not self.next:
+            self.next = now
+        while self.next <= now:
+            self._send()
+            self.next += self.interval
+        time.sleep(max(0.0, min(0.005, self.next - time.monotonic())))
+
+    def close(self):
+        pass

@@ -183,15 +183,30 @@ def together(server):
     print('joined together: %d of 32' % sum(1 for r in results if r), flush=True)
 
 
-def main():
-    exe, scenario = sys.argv[1], sys.argv[2]
-    seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 100.0
-    gap = float(sys.argv[4]) if len(sys.argv) > 4 else 8.0
-    server = Server(exe, os.path.join(REPO, 'mods', 'demo'), 'demo')
+def on_demo_server(exe, run, settings=None):
+    """run(server) on the real server program on the demo mod, stopped
+    after it; what run answers, 1 when the server did not come up. Prints
+    the first of the server's lines on joins it did not finish."""
+    server = Server(exe, os.path.join(REPO, 'mods', 'demo'), 'demo', settings=settings)
     try:
         if server.wait_for_output('Server running', 120) < 0:
             print(server.output[-3000:])
             return 1
+        return run(server)
+    finally:
+        server.stop(runs_may_stop=True)
+        lines = [line for line in server.output.splitlines() if 'not finished joining' in line]
+        for line in lines[:3]:
+            print('server:', line.strip())
+        server.remove()
+
+
+def main():
+    exe, scenario = sys.argv[1], sys.argv[2]
+    seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 100.0
+    gap = float(sys.argv[4]) if len(sys.argv) > 4 else 8.0
+
+    def run(server):
         port = server.port
         if scenario == 'one-host':
             beside(server, Stallers(port, ['127.0.0.30'], 16, ChallengeStep, seconds + 60), seconds, gap)
@@ -205,13 +220,9 @@ def main():
         else:
             print('unknown scenario', scenario)
             return 2
-    finally:
-        server.stop(runs_may_stop=True)
-        lines = [line for line in server.output.splitlines() if 'not finished joining' in line]
-        for line in lines[:3]:
-            print('server:', line.strip())
-        server.remove()
-    return 0
+        return 0
+
+    return on_demo_server(exe, run)
 
 
 if __name__ == '__main__':

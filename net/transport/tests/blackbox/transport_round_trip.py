@@ -20,13 +20,12 @@ before that is a failure.
 import socket
 import struct
 import sys
-import threading
 import time
 
-from connect_flood import Background, connect_request
-from delay_relay import DelayRelay
+from connect_flood import connect_request
+from delay_relay import DelayRelay, joins_at_once
 from host_process import check, run_with_host
-from stall_floods import loopback_addresses
+from stall_floods import NeverAcknowledged, loopback_addresses
 from transport_client import header, ptype
 
 TIME_OUT_MS = 30000
@@ -90,51 +89,11 @@ def through(relay, server_port, source, round_trip, n):
         relay.close_endpoint(port)
 
 
-class NeverAcknowledged(Background):
-    """Connect requests from `addresses` in turn, `rate` a second, each from
-    a socket of its own, never acknowledged; a late step sends no backlog."""
-
-    def __init__(self, port, addresses, rate, limit=120.0):
-        self.server = ('127.0.0.1', port)
-        self.addresses = addresses
-        self.interval = 1.0 / rate
-        self.sent = 0
-        self.next = 0.0
-        super().__init__(limit)
-
-    def step(self, now):
-        if now >= self.next:
-            s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-            try:
-                s.bind((self.addresses[self.sent % len(self.addresses)], 0))
-                s.sendto(connect_request(), self.server)
-            except OSError:
-                pass
-            finally:
-                s.close()
-            self.sent += 1
-            self.next = max(self.next + self.interval, now)
-        time.sleep(0.002)
-
-    def close(self):
-        pass
-
-
 def run(port):
     relay = DelayRelay(('127.0.0.1', port)).start()
     try:
         joiners = [(0.2, '127.0.3.%d' % (i + 1)) for i in range(16)] + [(0.0, None)] * 16
-        results = [None] * len(joiners)
-
-        def one(i):
-            round_trip, source = joiners[i]
-            results[i] = through(relay, port, source, round_trip, i)
-
-        threads = [threading.Thread(target=one, args=(i,)) for i in range(len(joiners))]
-        for t in threads:
-            t.start()
-        for t in threads:
-            t.join()
+        results = joins_at_once(joiners, lambda i, round_trip, source: through(relay, port, source, round_trip, i))
         failed = ['%s: %s' % ('200 ms' if joiners[i][0] else 'direct', r) for i, r in enumerate(results) if r]
         check(not failed, 'a burst of 16 joiners at 200 ms and 16 direct all join (failed: %s)' % failed)
 
