@@ -933,12 +933,7 @@ TEST_F(ServerTest, AReturningClientFromANewAddressComesBackWhileTheStrangeGuesse
     start(8);
     const std::vector<uint8_t> saved =
         savedAfterTelling(*server, {40}, [&](const ISocket::Address& a) { return join(a); });
-    TearDown();
-    SetUp();
-    start(8);
-    for (unsigned char host = 10; host < 14; ++host)
-        ASSERT_GE(join(client(host)), 0);
-    ASSERT_TRUE(server->setReconnectPassword("4821", 4));
+    ASSERT_NO_FATAL_FAILURE(restartWithReconnectPlaces());
     ASSERT_TRUE(server->loadLockouts(saved.data(), saved.size(), 5000));
     auto asking = [&](const char* text, unsigned char host) {
         return answer(connectRequest("", 4098, 1210, text), client(host, 41000));
@@ -1003,12 +998,7 @@ TEST_F(ServerTest, TheToldAddressesCarryOverAndABadFileIsRefusedWhole)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(NetServer::validLockouts(c.bytes.data(), c.bytes.size()), c.taken);
-        TearDown();
-        SetUp();
-        start(8);
-        for (unsigned char host = 10; host < 14; ++host)
-            ASSERT_GE(join(client(host)), 0);
-        ASSERT_TRUE(server->setReconnectPassword("4821", 4));
+        ASSERT_NO_FATAL_FAILURE(restartWithReconnectPlaces());
         EXPECT_EQ(server->loadLockouts(c.bytes.data(), c.bytes.size(), 5000), c.taken);
         for (unsigned char host = 60; host < 60 + NetServer::kStrangeReconnectGuesses; ++host)
             answer(connectRequest("", 4098, 1210, "2222"), client(host));

@@ -145,6 +145,17 @@ protected:
         deliver(acceptAck(static_cast<uint8_t>(a - 1000)), from);
         return a - 1000;
     }
+    // The server's next process: eight places, four taken by players of
+    // its own, four kept for returning clients with "4821".
+    void restartWithReconnectPlaces()
+    {
+        TearDown();
+        SetUp();
+        start(8);
+        for (unsigned char host = 10; host < 14; ++host)
+            ASSERT_GE(join(client(host)), 0);
+        ASSERT_TRUE(server->setReconnectPassword("4821", 4));
+    }
     // Every result receive gives until PRNoPacket, with the ids.
     std::vector<std::pair<int, PResult>> drain()
     {
