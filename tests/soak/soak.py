@@ -363,7 +363,9 @@ class SoakClient(Client, PlayClient):
         self.s.setblocking(False)
         try:
             while True:
-                self.take(self.s.recvfrom(4096)[0])
+                d, sender = self.s.recvfrom(4096)
+                if sender == self.server:
+                    self.take(d)
         except (BlockingIOError, InterruptedError):
             pass
         finally:

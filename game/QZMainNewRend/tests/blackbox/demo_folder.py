@@ -10,7 +10,7 @@ import subprocess
 import sys
 import time
 
-from gamehost_run import REPO, free_udp_port, set_settings, strip_ai_level
+from gamehost_run import REPO, free_udp_port, receive_from, set_settings, strip_ai_level
 
 
 class DemoFolder:
@@ -75,10 +75,9 @@ def lan_query(port, timeout=2.0, tries=10):
     ident = b'PIPE'
     for _ in range(tries):
         s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        s.settimeout(timeout)
         try:
             s.sendto(b'\xfe\xfd\x00' + ident + b'\xff\x00\x00', ('127.0.0.1', port))
-            answer = s.recvfrom(65536)[0]
+            answer = receive_from(s, ('127.0.0.1', port), timeout)
         except socket.timeout:
             continue
         finally:

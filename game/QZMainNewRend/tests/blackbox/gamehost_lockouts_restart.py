@@ -82,9 +82,11 @@ class Sweeper(threading.Thread):
         for s in self.socks:
             while True:
                 try:
-                    d, _ = s.recvfrom(4096)
+                    d, sender = s.recvfrom(4096)
                 except BlockingIOError:
                     break
+                if sender != ('127.0.0.1', self.port):
+                    continue
                 if len(d) == 16 and d[2] >> 4 == 0x3:
                     reason = struct.unpack_from('<i', d, 8)[0]
                     self.denied[reason] = self.denied.get(reason, 0) + 1

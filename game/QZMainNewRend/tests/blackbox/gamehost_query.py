@@ -33,7 +33,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gamehost_run import REPO, Server, free_port_and_offset, free_udp_port  # noqa: E402
+from gamehost_run import REPO, Server, free_port_and_offset, free_udp_port, receive_from  # noqa: E402
 from remote_console_client import RemoteConsole, accepts, wait_until  # noqa: E402
 
 SERVER_NAME = 'Query_Check'
@@ -44,10 +44,9 @@ def ask(port, request, timeout=2.0, tries=10):
     """The first answer to `request` sent to 127.0.0.1:port, or None."""
     for _ in range(tries):
         s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        s.settimeout(timeout)
         try:
             s.sendto(request, ('127.0.0.1', port))
-            return s.recvfrom(65536)[0]
+            return receive_from(s, ('127.0.0.1', port), timeout)
         except socket.timeout:
             continue
         finally:

@@ -31,9 +31,11 @@ def closed_reason(c):
     try:
         while True:
             try:
-                d, _ = c.s.recvfrom(4096)
+                d, sender = c.s.recvfrom(4096)
             except BlockingIOError:
                 return None
+            if sender != c.server:
+                continue
             if len(d) == 524 and d[2] >> 4 == 0x5:
                 return int.from_bytes(d[8:12], 'little', signed=True)
             c.take(d)

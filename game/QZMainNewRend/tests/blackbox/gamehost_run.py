@@ -7,6 +7,7 @@ started there with "+overlayPath mods/<mod>/". Its output is collected in the ba
 import os
 import re
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -22,6 +23,22 @@ import reserved_ports  # noqa: E402
 def both_free(port):
     """Whether the UDP port and its TCP twin are free on 127.0.0.1 now."""
     return reserved_ports.is_free(port)
+
+
+def receive_from(s, sender, timeout, size=65536):
+    """The next datagram from `sender` on the socket within `timeout` s
+    (else socket.timeout). Others are dropped: the system may give this
+    socket a port that another check's client had, and that check's server
+    may still be sending to it."""
+    deadline = time.monotonic() + timeout
+    while True:
+        left = deadline - time.monotonic()
+        if left <= 0:
+            raise socket.timeout()
+        s.settimeout(left)
+        data, source = s.recvfrom(size)
+        if source == sender:
+            return data
 
 
 def free_udp_port():

@@ -342,10 +342,12 @@ class GameClient:
                     continue
             self.s.settimeout(left)
             try:
-                data, _ = self.s.recvfrom(4096)
+                data, sender = self.s.recvfrom(4096)
             except socket.timeout:
                 return None
-            return data
+            # Another check's server may still send to a port this one was given.
+            if sender == self.server:
+                return data
 
     def take_waiting(self):
         """Reads every datagram already waiting, without waiting for more."""
@@ -353,10 +355,11 @@ class GameClient:
         try:
             while self.closed is None:
                 try:
-                    d, _ = self.s.recvfrom(4096)
+                    d, sender = self.s.recvfrom(4096)
                 except (BlockingIOError, InterruptedError):
                     return
-                self.take(d)
+                if sender == self.server:
+                    self.take(d)
         finally:
             self.s.setblocking(True)
 

@@ -69,10 +69,10 @@ def accepted(port, seconds):
         while time.monotonic() < deadline:
             s.settimeout(max(deadline - time.monotonic(), 0.01))
             try:
-                data, _ = s.recvfrom(4096)
+                data, sender = s.recvfrom(4096)
             except (socket.timeout, ConnectionRefusedError):
                 continue
-            if len(data) == 13 and data[2] >> 4 == 0x2:
+            if sender == ('127.0.0.1', port) and len(data) == 13 and data[2] >> 4 == 0x2:
                 return True
         return False
     finally:

@@ -105,7 +105,9 @@ class DelayRelay:
                             end = self.ends[s]
                             end[2] = sender
                             self._hold(end[1], end[0], d, self.server)
-                        elif s in self.ups:
+                        elif s in self.ups and sender == self.server:
+                            # (Not another check's server, still sending to
+                            # a port this socket was given.)
                             near = self.ups[s]
                             end = self.ends.get(near)
                             if end is not None and end[2] is not None:
