@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <unistd.h>
+
 using namespace vorn;
 
 namespace {
@@ -55,21 +57,24 @@ TEST(ReservedPorts, HeldByOneSideAreRefusedToTheOther)
         EXPECT_EQ(python.finish(), 0);
     }
 
-    // Python draws one and holds it until the file "reserved_ports_done"
-    // appears (60 s at most); the test takes no port Python holds, and gets
-    // it once Python is gone.
-    std::remove("reserved_ports_done");
+    // Python draws one and holds it until its "done" file appears (60 s at
+    // most); the test takes no port Python holds, and gets it once Python
+    // is gone. The file is this process's own: the same program may run
+    // beside itself in this folder.
+    const std::string doneFile = "reserved_ports_done_" + std::to_string(::getpid());
+    std::remove(doneFile.c_str());
     PythonDraw python("import os, time; print(reserved_ports.draw(), flush=True); "
                       "end = time.monotonic() + 60\n"
-                      "while not os.path.exists('reserved_ports_done') and time.monotonic() < end: time.sleep(0.01)");
+                      "while not os.path.exists('" +
+                      doneFile + "') and time.monotonic() < end: time.sleep(0.01)");
     const std::string drawn = python.line();
     ASSERT_FALSE(drawn.empty());
     const unsigned port = static_cast<unsigned>(std::stoul(drawn));
     EXPECT_FALSE(testports::ReservedPort::take(port)) << "port " << port;
-    std::FILE* done = std::fopen("reserved_ports_done", "w");
+    std::FILE* done = std::fopen(doneFile.c_str(), "w");
     ASSERT_NE(done, nullptr);
     std::fclose(done);
     EXPECT_EQ(python.finish(), 0);
-    std::remove("reserved_ports_done");
+    std::remove(doneFile.c_str());
     EXPECT_TRUE(testports::ReservedPort::take(port)) << "port " << port;
 }
