@@ -127,46 +127,15 @@ run: run-programs
 run-folder: run-programs
 	mods/run_demo.sh --prepare $(BUILD_DIR)/program/gamehost $(BUILD_DIR)/program/demo_path_maps $(RUN_DIR)
 
-# Removes the build folders, but never the run folder $(RUN_DIR): its
-# settings (join password, map list, ban list), logs and process id file
-# are the operator's. A build folder that holds it loses everything else.
-# A server in $(RUN_DIR) runs on: its restart between maps starts the
-# running program again, not the file. While a server runs in a folder
-# make clean would remove (another run folder inside a build folder: it
-# holds the lock on its process id file, as make run checks), nothing is
-# removed.
+# Removes the build folders, but never a run folder inside them: neither
+# $(RUN_DIR) nor any other folder that holds a run's settings/, logs/ or
+# process id file (mods/<mod>/ of a folder make run laid out, with
+# RUN_DIR=build/run2 say), running or stopped. Its settings (join
+# password, the console's passwords, map list, ban list), logs and process
+# id file are the operator's; a build folder that holds one loses
+# everything else (tools/clean_builds.sh). A server in a run folder runs
+# on: its restart between maps starts the running program again, not the
+# file.
 clean:
-	@run="$(abspath $(RUN_DIR))"; \
-	for folder in $(abspath $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(BENCH_DIR) $(FUZZ_DIR)); do \
-	  [ -d "$$folder" ] && [ ! -L "$$folder" ] || continue; \
-	  RUN="$$run" find "$$folder" -name qztarvish.pid -type f -exec sh -c ' \
-	    for pid_file; do \
-	      case "$$pid_file" in "$$RUN"/*) continue ;; esac; \
-	      flock -n -E 75 "$$pid_file" true 2>/dev/null; status=$$?; \
-	      where=$$(dirname "$$pid_file"); \
-	      if [ $$status = 75 ]; then \
-	        first=$$(head -n 1 "$$pid_file" 2>/dev/null || true); \
-	        case $$first in "" | *[!0-9]*) who="a server" ;; *) who="a server (process $$first)" ;; esac; \
-	        echo "make clean: $$who runs in $$where, which make clean would remove: $$pid_file is locked; stop it first, nothing was removed" >&2; \
-	        exit 1; \
-	      elif [ $$status != 0 ]; then \
-	        echo "make clean: cannot tell whether a server runs in $$where: $$pid_file cannot be opened; nothing was removed" >&2; \
-	        exit 1; \
-	      fi; \
-	    done' sh {} + || exit 1; \
-	done; \
-	for folder in $(abspath $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(BENCH_DIR) $(FUZZ_DIR)); do \
-	  [ -e "$$folder" ] || [ -L "$$folder" ] || continue; \
-	  case "$$run/" in \
-	  "$$folder"/*) \
-	    rest=$${run#"$$folder"/}; \
-	    while [ -n "$$rest" ] && [ -d "$$folder" ]; do \
-	      first=$${rest%%/*}; \
-	      find "$$folder" -mindepth 1 -maxdepth 1 ! -name "$$first" -exec rm -rf {} +; \
-	      folder=$$folder/$$first; \
-	      case "$$rest" in */*) rest=$${rest#*/} ;; *) rest= ;; esac; \
-	    done; \
-	    echo "make clean: kept the run folder $(RUN_DIR)" ;; \
-	  *) rm -rf "$$folder" ;; \
-	  esac; \
-	done
+	@bash tools/clean_builds.sh "$(CURDIR)" "$(abspath $(RUN_DIR))" \
+	  $(foreach folder,$(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(BENCH_DIR) $(FUZZ_DIR),"$(abspath $(folder))")

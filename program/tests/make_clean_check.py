@@ -12,12 +12,14 @@ checkout is touched), with the run folder where make run puts it
 folder. Each time the run folder keeps every file and its bytes; everything
 else of the build folders is gone, and nothing beside them.
 
-While a process holds the lock on the process id file of another run
-folder inside a build folder, as a running server does (here a stand-in
-that only holds it), make clean fails with one line naming that process and
-removes nothing; once the lock is let go, it cleans as ever. A server of
-the run folder itself does not stop it: the folder stays, and the server's
-restart between maps starts the running program, not its file.
+Every other run folder inside a build folder stays too, whatever RUN_DIR
+says: a stopped one with the operator's settings (the console's passwords,
+the ban and map lists) and logs, one with logs alone, a mod folder laid out
+otherwise, and one whose server runs (here a stand-in that only holds the
+lock of its process id file, as a server does): make clean keeps each
+whole, names it once, and the server runs on. A folder of a mod without
+settings, logs or process id file goes, and a link to a run folder outside
+goes as a link, its target untouched.
 """
 import os
 import subprocess
@@ -86,6 +88,68 @@ print("locked", flush=True)
 sys.stdin.read()
 '''
 
+BUILDS = (('BUILD_DIR', 'build'), ('SANITIZE_DIR', 'build-sanitize'), ('TSAN_DIR', 'build-tsan'),
+          ('BENCH_DIR', 'build-bench'), ('FUZZ_DIR', 'build-fuzz'))
+
+
+def stopped_run(folder, mod='mods/demo'):
+    # What a stopped server leaves: its settings, logs, no process id file.
+    settings = os.path.join(folder, mod, 'settings')
+    write(os.path.join(settings, 'adminsettings.con'), 'admin.adminPassword "Console_7"\n')
+    write(os.path.join(settings, 'serversettings.con'), 'game.serverPassword "Sesame_4"\n')
+    write(os.path.join(settings, 'banlist.con'), 'admin.addAddressToBanList 10.1.2.3 Perm\n')
+    write(os.path.join(settings, 'maplist.con'), 'game.addLevel training_grounds\n')
+    write(os.path.join(folder, mod, 'logs', 'qzlog_host.log'), 'Server stopping.\n')
+    write(os.path.join(folder, 'qztarvish', 'levels', 'training_grounds', 'pathfinding', 'm.raw'), 'map')
+
+
+def keeps_every_run_folder(checkout, work, run_below, held_below):
+    '''make clean with RUN_DIR=run_below keeps every other run folder whole,
+    the one below held_below with a stand-in server holding its lock.'''
+    builds = {key: os.path.join(work, name) for key, name in BUILDS}
+    for folder in builds.values():
+        write(os.path.join(folder, 'CMakeCache.txt'), 'cache')
+        write(os.path.join(folder, 'program', 'gamehost'), 'program')
+    runs = ['build/run', 'build/run2', 'build-bench/srv/run']
+    for below in runs:
+        stopped_run(os.path.join(work, below))
+    # Logs alone (its settings removed to start again from the repository's).
+    write(os.path.join(work, 'build-fuzz', 'old', 'mods', 'demo', 'logs', 'qzlog_host.log'), 'Server stopping.\n')
+    # A server given another settings path keeps that folder.
+    write(os.path.join(work, 'build-tsan', 'custom', 'overlay', 'qztarvish.pid'), '-1')
+    write(os.path.join(work, 'build-tsan', 'custom', 'overlay', 'settings', 'banlist.con'), 'ban\n')
+    runs += ['build-fuzz/old', 'build-tsan/custom/overlay']
+    # A mod that no server ran, and a link to a run folder outside.
+    write(os.path.join(work, 'build', 'copy', 'mods', 'demo', 'content', 'init.con'), 'run x\n')
+    stopped_run(os.path.join(work, 'outside'))
+    os.symlink(os.path.join(work, 'outside'), os.path.join(work, 'build', 'linked'))
+    before = {below: files_below(os.path.join(work, below)) for below in runs + ['outside']}
+
+    pid_file = os.path.join(work, held_below, 'mods', 'demo', 'qztarvish.pid')
+    write(pid_file, '')
+    holder = subprocess.Popen([sys.executable, '-c', HOLDER, pid_file], stdin=subprocess.PIPE,
+                              stdout=subprocess.PIPE, text=True)
+    try:
+        check(holder.stdout.readline().strip() == 'locked', 'the stand-in holds the process id file\'s lock')
+        before[held_below] = files_below(os.path.join(work, held_below))
+        done = make_clean(checkout, os.path.join(work, run_below), builds)
+        what = 'RUN_DIR=%s, a server in %s' % (run_below, held_below)
+        check(done.returncode == 0 and done.stderr == '', '%s: make clean succeeds: %r' % (what, done.stderr))
+        for below in runs + ['outside']:
+            check(files_below(os.path.join(work, below)) == before[below],
+                  '%s: %s keeps every file and its bytes' % (what, below))
+        check(holder.poll() is None, '%s: its server runs on' % what)
+        said = sorted(line for line in done.stdout.splitlines())
+        check(said == sorted('make clean: kept the run folder %s/%s' % (work, below) for below in runs),
+              '%s: make clean names each run folder kept, once: %r' % (what, done.stdout))
+        gone = [os.path.join(work, name, 'program') for _, name in BUILDS] + [
+            os.path.join(work, 'build', 'copy'), os.path.join(work, 'build', 'linked')]
+        check(not any(os.path.lexists(path) for path in gone),
+              '%s: the programs, the mod no server ran and the link go' % what)
+    finally:
+        holder.stdin.close()
+        holder.wait()
+
 
 def make_clean(checkout, run, builds):
     arguments = ['make', '-s', '-C', checkout, 'clean', 'RUN_DIR=' + run]
@@ -93,61 +157,17 @@ def make_clean(checkout, run, builds):
     return subprocess.run(arguments, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
 
-def while_a_server_runs(checkout, work, held_below, said):
-    """A stand-in holds the lock of the process id file below `held_below`:
-    make clean refuses with one line, or, with `said` None (the run folder,
-    which stays), cleans while it holds it."""
-    builds = {key: os.path.join(work, name) for key, name in
-              (('BUILD_DIR', 'build'), ('SANITIZE_DIR', 'build-sanitize'), ('TSAN_DIR', 'build-tsan'),
-               ('BENCH_DIR', 'build-bench'), ('FUZZ_DIR', 'build-fuzz'))}
-    run = os.path.join(work, 'build', 'run')
-    held = os.path.join(work, held_below)
-    for folder in builds.values():
-        write(os.path.join(folder, 'program', 'gamehost'), 'program')
-    write(os.path.join(run, 'mods', 'demo', 'qztarvish.pid'), '-1')
-    pid_file = os.path.join(held, 'mods', 'demo', 'qztarvish.pid')
-    write(pid_file, '')
-    holder = subprocess.Popen([sys.executable, '-c', HOLDER, pid_file], stdin=subprocess.PIPE,
-                              stdout=subprocess.PIPE, text=True)
-    try:
-        check(holder.stdout.readline().strip() == 'locked', 'the stand-in holds the process id file\'s lock')
-        before = files_below(work)
-        done = make_clean(checkout, run, builds)
-        if said is None:
-            kept = files_below(run)
-            check(done.returncode == 0, '%s: make clean succeeds while the run folder\'s server runs: %s' %
-                  (held_below, done.stderr))
-            check(not os.path.exists(os.path.join(work, 'build', 'program')), 'it removes the program')
-            check(files_below(run) == kept and holder.poll() is None,
-                  'and keeps the run folder; its server runs on (its restart starts the running program)')
-            return
-        check(done.returncode != 0, 'make clean fails while the lock is held (status %d)' % done.returncode)
-        own = [line for line in done.stderr.splitlines() if line.startswith('make clean:')]
-        check(len(own) == 1 and ('a server (process %d) runs in ' % holder.pid) + said % held in own[0] and
-              'nothing was removed' in own[0], '%s: one line names the process: %r' % (held_below, done.stderr))
-        check(done.stdout == '', 'and nothing else is said: %r' % done.stdout)
-        check(files_below(work) == before, 'every file of the build and run folders stays')
-    finally:
-        holder.stdin.close()
-        holder.wait()
-    done = make_clean(checkout, run, builds)
-    check(done.returncode == 0, 'with the lock let go make clean succeeds: %s' % done.stderr)
-    check(not os.path.exists(os.path.join(work, 'build', 'program')), 'and removes the program')
-    check(os.path.isfile(os.path.join(run, 'mods', 'demo', 'qztarvish.pid')), 'and keeps the run folder')
-
-
 def main():
     checkout = os.path.abspath(sys.argv[1])
     for run_below in ('build/run', 'build/srv/deep/run', 'operator/run'):
         with scratch('make-clean-') as work:
             cleans_around(checkout, work, run_below)
-    # The run folder, and another one that make clean would remove with its
-    # build folder (a server started with RUN_DIR=build/run2).
-    for held_below, said in (('build/run', None),
-                             ('build/run2', '%s/mods/demo, which make clean would remove'),
-                             ('build-bench/srv/run', '%s/mods/demo, which make clean would remove')):
+    # The server of the run folder, of one make run started with
+    # RUN_DIR=build/run2, and of one deeper in another build folder.
+    for run_below, held_below in (('build/run2', 'build/run2'), ('build/run2', 'build-bench/srv/run'),
+                                  ('build/run', 'build/run2'), ('operator/run', 'build/run')):
         with scratch('make-clean-') as work:
-            while_a_server_runs(checkout, work, held_below, said)
+            keeps_every_run_folder(checkout, work, run_below, held_below)
     return passed()
 
 
