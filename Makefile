@@ -27,16 +27,13 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 all: build
 
+# Another install may hold the package manager's locks (a second make on a
+# fresh machine, the system's own upgrades): make deps waits for them up to
+# APT_LOCK_WAIT seconds (tools/install_packages.sh).
+APT_LOCK_WAIT ?= 600
+
 deps:
-	@missing=""; \
-	for p in $(DEB_PACKAGES) $(EXTRA_PACKAGES); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing:$$missing"; \
-	  $(SUDO) apt-get update -qq && \
-	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
-	fi
+	@SUDO="$(SUDO)" sh tools/install_packages.sh "$(APT_LOCK_WAIT)" $(DEB_PACKAGES) $(EXTRA_PACKAGES)
 
 $(BUILD_DIR)/build.ninja:
 	cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS)
