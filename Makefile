@@ -22,6 +22,17 @@ BENCH_PACKAGES := libjemalloc2 libmimalloc2.0 lua5.4 libboost-graph-dev strace
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
+# The servers the tools and tests start for themselves (the map builder of
+# make run and make run-folder, every test, the benchmarks' set-up) listen
+# on 127.0.0.1 at ports they draw from PORTS_FROM up to the range the
+# system hands out for port 0 (tests/support/reserved_ports.py; a benchmark
+# run by hand reads GAMEHOST_PORTS_FROM).
+PORTS_FROM ?= $(or $(GAMEHOST_PORTS_FROM),10000)
+ifneq ($(shell case "$(PORTS_FROM)" in ('' | *[!0-9]*) ;; (*) [ "$(PORTS_FROM)" -ge 1024 ] && [ "$(PORTS_FROM)" -le 65000 ] && echo ok ;; esac),ok)
+$(error PORTS_FROM=$(PORTS_FROM) is not a port from 1024 to 65000)
+endif
+export GAMEHOST_PORTS_FROM := $(PORTS_FROM)
+
 .PHONY: all deps build test test-shuffled test-sanitize test-thread-sanitize bench fuzz fuzz-regress clean run run-folder \
         run-programs soak
 
@@ -111,7 +122,9 @@ soak: build
 # (make run ARGS='+statusMonitor 1'). Only the two programs it runs are
 # built; make test builds everything.
 # run-folder does the same but starts no server: the folder a service
-# manager runs the server in (tools/gamehost.service).
+# manager runs the server in (tools/gamehost.service). Run by a user who
+# cannot write the build folder (the service's), it builds nothing and
+# prepares the folder for the programs built there.
 RUN_DIR ?= $(BUILD_DIR)/run
 ARGS    ?=
 
@@ -121,7 +134,18 @@ run-programs: deps $(BUILD_DIR)/build.ninja
 run: run-programs
 	mods/run_demo.sh $(BUILD_DIR)/program/gamehost $(BUILD_DIR)/program/demo_path_maps $(RUN_DIR) $(ARGS)
 
-run-folder: run-programs
+run-folder: deps $(BUILD_DIR)/build.ninja
+	@if [ -w "$(BUILD_DIR)" ] && { [ ! -e "$(BUILD_DIR)/.ninja_log" ] || [ -w "$(BUILD_DIR)/.ninja_log" ]; }; then \
+	  echo "cmake --build $(BUILD_DIR) -j $(JOBS) --target gamehost demo_path_maps"; \
+	  cmake --build $(BUILD_DIR) -j $(JOBS) --target gamehost demo_path_maps; \
+	else \
+	  for program in $(BUILD_DIR)/program/gamehost $(BUILD_DIR)/program/demo_path_maps; do \
+	    [ -f "$$program" ] && [ -x "$$program" ] || { \
+	      echo "make run-folder: $$program is not built, and this user cannot write $(BUILD_DIR) to build it: run make run-programs as its owner first" >&2; \
+	      exit 1; }; \
+	  done; \
+	  echo "make run-folder: this user cannot write $(BUILD_DIR): the folder is prepared for the programs built there (make run-programs as its owner builds them anew)"; \
+	fi
 	mods/run_demo.sh --prepare $(BUILD_DIR)/program/gamehost $(BUILD_DIR)/program/demo_path_maps $(RUN_DIR)
 
 # Removes the build folders, but never a run folder inside them: neither

@@ -4,8 +4,9 @@
 // (tests/support/reserved_ports.py): an exclusive flock on
 // <folder>/<port>.lock (folder /tmp/gamehost-ports, or $GAMEHOST_PORTS_DIR),
 // taken before the port is checked free (UDP and its TCP twin) and held on a
-// descriptor until the reservation ends or the process dies. Drawn below the
-// range the system hands out for port 0, and never the server's defaults.
+// descriptor until the reservation ends or the process dies. Drawn from
+// 10000 ($GAMEHOST_PORTS_FROM moves that) up to the range the system hands
+// out for port 0, and never the server's defaults.
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -26,7 +27,7 @@
 
 namespace vorn::testports {
 
-inline constexpr unsigned kLowest = 10000;
+inline constexpr unsigned kDefaultLowest = 10000;
 inline constexpr unsigned kHighest = 65412;
 inline constexpr unsigned kDefaults[] = {15567, 15567 + 123, 22000, 23000};
 
@@ -49,15 +50,28 @@ inline bool isFree(unsigned port)
     return true;
 }
 
-// The ports draws pick from: below the ephemeral range, or above it where
-// too few lie below.
+// The lowest port drawn: $GAMEHOST_PORTS_FROM (make's PORTS_FROM), or
+// kDefaultLowest.
+inline unsigned lowest()
+{
+    const char* set = std::getenv("GAMEHOST_PORTS_FROM");
+    const std::string text = set && *set ? set : std::to_string(kDefaultLowest);
+    if (text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoul(text) < 1024 || std::stoul(text) > 65000)
+        throw std::runtime_error("GAMEHOST_PORTS_FROM=" + text + " is not a port from 1024 to 65000");
+    return static_cast<unsigned>(std::stoul(text));
+}
+
+// The ports draws pick from: from the lowest up to the ephemeral range, or
+// above it where too few lie below.
 inline std::pair<unsigned, unsigned> pool()
 {
     unsigned low = 32768, high = 60999;
     std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> low >> high;
-    if (low >= kLowest + 1000)
-        return {kLowest, low - 1};
-    return {std::max(high + 1, kLowest), kHighest};
+    const unsigned from = lowest();
+    if (low >= from + 1000)
+        return {from, low - 1};
+    return {std::max(high + 1, from), kHighest};
 }
 
 inline std::string folder()

@@ -13,8 +13,9 @@ dies, so a crashed test leaves nothing behind; the lock files stay, empty,
 since removing one would let two processes lock different files of the
 same name.
 
-Ports are drawn below the range the system hands out for sockets bound to
-port 0 (where a client socket of any process could land on them), and
+Ports are drawn from 10000 ($GAMEHOST_PORTS_FROM, make's PORTS_FROM, moves
+that) up to the range the system hands out for sockets bound to port 0
+(where a client socket of any process could land on them), and
 never the server's own defaults, which a server started without them set
 would bind."""
 import errno
@@ -25,10 +26,21 @@ import socket
 import threading
 
 FOLDER = os.environ.get('GAMEHOST_PORTS_DIR') or '/tmp/gamehost-ports'
-LOWEST = 10000
 # The top of the port range, kept for the checks of a status query that
 # would lie past 65535.
 HIGHEST = 65412
+
+
+def _lowest():
+    """The lowest port drawn: $GAMEHOST_PORTS_FROM (make's PORTS_FROM), or
+    10000."""
+    text = os.environ.get('GAMEHOST_PORTS_FROM') or '10000'
+    if not text.isdigit() or not 1024 <= int(text) <= 65000:
+        raise ValueError('GAMEHOST_PORTS_FROM=%s is not a port from 1024 to 65000' % text)
+    return int(text)
+
+
+LOWEST = _lowest()
 # What a server binds when its settings leave a port at 0 or out: the game
 # port, its status query, the LAN and internet browser queries.
 DEFAULTS = frozenset((15567, 15567 + 123, 22000, 23000))

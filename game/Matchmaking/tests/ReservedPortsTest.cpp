@@ -78,3 +78,33 @@ TEST(ReservedPorts, HeldByOneSideAreRefusedToTheOther)
     std::remove(doneFile.c_str());
     EXPECT_TRUE(testports::ReservedPort::take(port)) << "port " << port;
 }
+
+// GAMEHOST_PORTS_FROM (make's PORTS_FROM) moves where both sides draw from;
+// a value that is no port is refused, not read as some other start.
+TEST(ReservedPorts, DrawnFromTheSetLowestPort)
+{
+    ASSERT_NE(std::getenv("GAMEHOST_SOURCE_DIR"), nullptr);
+    const char* set = std::getenv("GAMEHOST_PORTS_FROM");
+    const std::string before = set ? set : "";
+    // Near the top of the ports below the system's range for port 0.
+    const unsigned from = testports::pool().second - 999;
+    ::setenv("GAMEHOST_PORTS_FROM", std::to_string(from).c_str(), 1);
+    for (int i = 0; i < 8; ++i) {
+        const testports::ReservedPort held = testports::reservePort();
+        EXPECT_GE(held.port(), from);
+    }
+    PythonDraw python("print(min(reserved_ports.draw() for _ in range(8)))");
+    EXPECT_GE(std::stoul("0" + python.line()), from);
+    EXPECT_EQ(python.finish(), 0);
+    for (const char* wrong : {"abc", "80", "99999", "1e4"}) {
+        ::setenv("GAMEHOST_PORTS_FROM", wrong, 1);
+        EXPECT_THROW(testports::pool(), std::runtime_error) << wrong;
+    }
+    PythonDraw refused("print('drawn')");
+    EXPECT_EQ(refused.line(), "");
+    EXPECT_NE(refused.finish(), 0);
+    if (set)
+        ::setenv("GAMEHOST_PORTS_FROM", before.c_str(), 1);
+    else
+        ::unsetenv("GAMEHOST_PORTS_FROM");
+}
