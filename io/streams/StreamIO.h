@@ -2,9 +2,12 @@
 // Typed values on any stream, in the one fixed encoding: little-endian
 // scalars in their natural width, bool as one byte, strings as a 32-bit
 // length and the bytes. The plain read/write report nothing; the safe
-// flavour answers whether the whole value moved. Every length or count read
-// is checked against the bytes the stream still holds before anything is
-// allocated, and a failed container or string read leaves the target empty.
+// flavour answers whether the whole value moved. Every count, and every
+// length of a plain string read, is checked against the bytes the stream
+// still holds before anything is allocated, and a failed container read
+// leaves the target empty. A safe string read whose length
+// reads gets that many characters, zero where none arrived; one whose length
+// is refused stays as it was.
 // Boxes and vectors (plain flavour only, for the mesh, terrain and culler
 // files) are their corners or components as 32-bit floats.
 

@@ -128,8 +128,9 @@ TEST(StreamIO, SafeStringLengthLimits)
         int length;
         unsigned int follow;
         bool ok;
+        size_t size; // of the target afterwards, which held "old"
     } cases[] = {
-        {999999, 999999, true}, {1000000, 1000000, false}, {-1, 0, false}, {5, 4, false}, {0, 0, true},
+        {999999, 999999, true, 999999}, {1000000, 1000000, false, 3}, {-1, 0, false, 3}, {0, 0, true, 0},
     };
     for (const Case& c : cases) {
         std::vector<unsigned char> data;
@@ -139,7 +140,7 @@ TEST(StreamIO, SafeStringLengthLimits)
         m.load(data);
         std::string s = "old";
         EXPECT_EQ(safeRead(m.s, s), c.ok) << c.length;
-        EXPECT_EQ(s.size(), c.ok ? static_cast<size_t>(c.length) : 0u) << c.length;
+        EXPECT_EQ(s.size(), c.size) << c.length;
     }
     // The plain reader gives the empty string for -1 and for a length the
     // stream cannot hold, without allocating it.
@@ -152,6 +153,39 @@ TEST(StreamIO, SafeStringLengthLimits)
         read(m.s, s);
         EXPECT_TRUE(s.empty());
     }
+}
+
+TEST(StreamIO, SafeStringReadsCutShortKeepWhatCameAndZeroTheRest)
+{
+    std::vector<unsigned char> data;
+    putInt(data, 6);
+    data.insert(data.end(), {'a', 'b', 'c'});
+    const std::string cut("abc\0\0\0", 6);
+    {
+        Mem m;
+        m.load(data);
+        std::string s = "longer old text";
+        EXPECT_FALSE(safeRead(m.s, s));
+        EXPECT_EQ(s, cut);
+    }
+    // A length that does not arrive whole leaves the safe target alone.
+    {
+        Mem m;
+        m.load({6, 0});
+        std::string s = "old";
+        EXPECT_FALSE(safeRead(m.s, s));
+        EXPECT_EQ(s, "old");
+    }
+    // Wide: the characters whose four bytes came, then zeros.
+    std::vector<unsigned char> wide;
+    putInt(wide, 3);
+    putInt(wide, 'x');
+    wide.insert(wide.end(), {'y', 0});
+    Mem m;
+    m.load(wide);
+    std::wstring s = L"old text";
+    EXPECT_FALSE(safeRead(m.s, s));
+    EXPECT_EQ(s, std::wstring(L"x\0\0", 3));
 }
 
 TEST(StreamIO, SafeWideStringLengthLimits)
