@@ -51,59 +51,56 @@ bool writeText(IStream* stream, const std::basic_string<Char>& value)
     }
 }
 
-// Reads the characters of a string whose length was already read.
+// Reads the characters of a string whose length was already read: the
+// target becomes `length` zero characters, and those that arrive in one read
+// take their place. False when fewer than all arrived.
 template <typename Char>
 bool readChars(IStream* stream, std::basic_string<Char>& value, unsigned int length)
 {
-    const uint64_t bytes = static_cast<uint64_t>(length) * (sizeof(Char) == 1 ? 1 : 4);
-    if (bytes > stream->getAvailableBytes()) {
-        value.clear();
-        return false;
-    }
+    value.assign(length, Char{});
     if constexpr (sizeof(Char) == 1) {
-        value.assign(length, '\0');
-        if (length && stream->read(value.data(), length) != length) {
-            value.clear();
-            return false;
-        }
+        return stream->read(value.data(), length) == length;
     } else {
+        // Wide characters travel as 32-bit little-endian code units.
+        const unsigned int bytes = length * 4;
         std::vector<unsigned char> raw(bytes);
-        if (bytes && stream->read(raw.data(), static_cast<unsigned int>(bytes)) != bytes) {
-            value.clear();
-            return false;
-        }
-        value.assign(length, L'\0');
-        for (unsigned int i = 0; i < length; ++i)
+        const unsigned int got = stream->read(raw.data(), bytes);
+        for (unsigned int i = 0; (i + 1) * 4 <= got && i < length; ++i)
             value[i] = static_cast<Char>(detail::decodeScalar<uint32_t>(&raw[i * 4]));
+        return got == bytes;
     }
-    return true;
 }
 
+// A failed or over-long length leaves the target as it was.
 template <typename Char>
 bool safeReadText(IStream* stream, std::basic_string<Char>& value, unsigned int maxLength)
 {
     int length = 0;
-    if (!detail::readScalar<int>(stream, length)) {
-        value.clear();
+    if (!detail::readScalar<int>(stream, length))
         return false;
-    }
-    if (static_cast<unsigned int>(length) > maxLength) {
-        value.clear();
+    if (static_cast<unsigned int>(length) > maxLength)
         return false;
+    if (length == 0) {
+        value.clear();
+        return true;
     }
     return readChars(stream, value, static_cast<unsigned int>(length));
 }
 
+// A length of 0 or less, or one longer than the stream still holds (which
+// no hostile file may make us allocate), gives the empty string.
 template <typename Char>
 void plainReadText(IStream* stream, std::basic_string<Char>& value)
 {
     int length = 0;
     detail::readScalar<int>(stream, length);
-    if (length <= 0) {
+    const auto count = static_cast<unsigned int>(length);
+    const uint64_t bytes = static_cast<uint64_t>(count) * (sizeof(Char) == 1 ? 1 : 4);
+    if (length <= 0 || bytes > stream->getAvailableBytes()) {
         value.clear();
         return;
     }
-    readChars(stream, value, static_cast<unsigned int>(length));
+    readChars(stream, value, count);
 }
 
 // Fills floats from the stream in one read; those cut short stay as they were.

@@ -2,9 +2,11 @@
 // Typed values on any stream, in the one fixed encoding: little-endian
 // scalars in their natural width, bool as one byte, strings as a 32-bit
 // length and the bytes. The plain read/write report nothing; the safe
-// flavour answers whether the whole value moved. Every length or count read
-// is checked against the bytes the stream still holds before anything is
-// allocated, and a failed container or string read leaves the target empty.
+// flavour answers whether the whole value moved. Every count, and every
+// length of a plain string read, is checked against the bytes the stream
+// still holds before anything is allocated. A safe string read whose length
+// reads gets that many characters, zero where none arrived; one whose length
+// is refused stays as it was.
 // Boxes and vectors (plain flavour only, for the mesh, terrain and culler
 // files) are their corners or components as 32-bit floats.
 
@@ -185,7 +187,10 @@ unsigned int readFull(IStream* stream, void* buffer, unsigned int size);
 // stream position can hold or the seek fails.
 bool seekTo(INonlinearStream* stream, uint64_t offset);
 
-// Element by element: a 32-bit count, then the elements.
+// Element by element: a 32-bit count, then the elements. A count that does
+// not read, or that more elements than the stream holds would need, leaves
+// the vector empty; otherwise it takes the count's size, and the elements
+// are read in order up to the first that fails.
 template <typename T>
 bool safeRead(IStream* stream, std::vector<T>& values)
 {
@@ -195,52 +200,42 @@ bool safeRead(IStream* stream, std::vector<T>& values)
         return false;
     }
     values.resize(count);
-    for (T& value : values) {
-        if (!safeRead(stream, value)) {
-            values.clear();
+    for (T& value : values)
+        if (!safeRead(stream, value))
             return false;
-        }
-    }
     return true;
 }
 
-// As raw bytes: the count, then count * sizeof(T) bytes. Fixed-width PODs only.
+// As raw bytes: the count, then count * sizeof(T) bytes in one read. A count
+// that does not read, or one beyond the stream, leaves the vector as it was.
+// Fixed-width PODs only.
 template <typename T>
 bool safeReadBytes(IStream* stream, std::vector<T>& values)
 {
     static_assert(std::is_trivially_copyable_v<T>, "raw element reads need a plain type");
     unsigned int count = 0;
-    if (!safeRead(stream, count) || !detail::countFits(stream, count, sizeof(T))) {
-        values.clear();
+    if (!safeRead(stream, count) || !detail::countFits(stream, count, sizeof(T)))
         return false;
-    }
     values.resize(count);
     const unsigned int bytes = static_cast<unsigned int>(count * sizeof(T));
-    if (bytes != 0 && stream->read(values.data(), bytes) != bytes) {
-        values.clear();
-        return false;
-    }
-    return true;
+    return bytes == 0 || stream->read(values.data(), bytes) == bytes;
 }
 
 // The count, then key/value pairs; a present key (any case) takes the new
-// value and other entries stay. A failure leaves the map empty.
+// value and other entries stay. The pairs read before a failure stay merged;
+// a count that does not read, or one beyond the stream, changes nothing.
 template <typename T>
 bool safeRead(IStream* stream, std::map<std::string, T, NoCaseStringCompare>& values)
 {
     unsigned int count = 0;
     if (!safeRead(stream, count) ||
-        !detail::countFits(stream, count, 4ull + detail::MinEncodedSize<T>::value)) {
-        values.clear();
+        !detail::countFits(stream, count, 4ull + detail::MinEncodedSize<T>::value))
         return false;
-    }
     for (unsigned int i = 0; i < count; ++i) {
         std::string key;
         T value{};
-        if (!safeRead(stream, key) || !safeRead(stream, value)) {
-            values.clear();
+        if (!safeRead(stream, key) || !safeRead(stream, value))
             return false;
-        }
         values[key] = std::move(value);
     }
     return true;

@@ -199,7 +199,8 @@ TEST(IoModule, SocketManagerNeedsTheTransportsFactory)
 {
     SocketManagerFactory previous = setSocketManagerFactory(nullptr);
     EXPECT_EQ(setSocketManager(), nullptr);
-    static int made = 0;
+    static int made;
+    made = 0;
     setSocketManagerFactory([]() -> vorn::network::SocketManager* {
         ++made;
         return reinterpret_cast<vorn::network::SocketManager*>(&made);

@@ -128,8 +128,9 @@ TEST(StreamIO, SafeStringLengthLimits)
         int length;
         unsigned int follow;
         bool ok;
+        size_t size; // of the target afterwards, which held "old"
     } cases[] = {
-        {999999, 999999, true}, {1000000, 1000000, false}, {-1, 0, false}, {5, 4, false}, {0, 0, true},
+        {999999, 999999, true, 999999}, {1000000, 1000000, false, 3}, {-1, 0, false, 3}, {0, 0, true, 0},
     };
     for (const Case& c : cases) {
         std::vector<unsigned char> data;
@@ -139,7 +140,7 @@ TEST(StreamIO, SafeStringLengthLimits)
         m.load(data);
         std::string s = "old";
         EXPECT_EQ(safeRead(m.s, s), c.ok) << c.length;
-        EXPECT_EQ(s.size(), c.ok ? static_cast<size_t>(c.length) : 0u) << c.length;
+        EXPECT_EQ(s.size(), c.size) << c.length;
     }
     // The plain reader gives the empty string for -1 and for a length the
     // stream cannot hold, without allocating it.
@@ -152,6 +153,39 @@ TEST(StreamIO, SafeStringLengthLimits)
         read(m.s, s);
         EXPECT_TRUE(s.empty());
     }
+}
+
+TEST(StreamIO, SafeStringReadsCutShortKeepWhatCameAndZeroTheRest)
+{
+    std::vector<unsigned char> data;
+    putInt(data, 6);
+    data.insert(data.end(), {'a', 'b', 'c'});
+    const std::string cut("abc\0\0\0", 6);
+    {
+        Mem m;
+        m.load(data);
+        std::string s = "longer old text";
+        EXPECT_FALSE(safeRead(m.s, s));
+        EXPECT_EQ(s, cut);
+    }
+    // A length that does not arrive whole leaves the safe target alone.
+    {
+        Mem m;
+        m.load({6, 0});
+        std::string s = "old";
+        EXPECT_FALSE(safeRead(m.s, s));
+        EXPECT_EQ(s, "old");
+    }
+    // Wide: the characters whose four bytes came, then zeros.
+    std::vector<unsigned char> wide;
+    putInt(wide, 3);
+    putInt(wide, 'x');
+    wide.insert(wide.end(), {'y', 0});
+    Mem m;
+    m.load(wide);
+    std::wstring s = L"old text";
+    EXPECT_FALSE(safeRead(m.s, s));
+    EXPECT_EQ(s, std::wstring(L"x\0\0", 3));
 }
 
 TEST(StreamIO, SafeWideStringLengthLimits)
@@ -186,7 +220,8 @@ TEST(StreamIO, ContainerCountsAreBoundedByTheData)
         EXPECT_TRUE(safeReadBytes(m.s, raw));
         EXPECT_EQ(raw, (std::vector<unsigned int>{7, 8, 9}));
     }
-    // Huge counts fail before any allocation; the target ends empty.
+    // Huge counts fail before any allocation: the element vectors end empty,
+    // the raw one stays as it was.
     std::vector<unsigned char> data;
     putInt(data, -1);
     putInt(data, 1);
@@ -198,22 +233,25 @@ TEST(StreamIO, ContainerCountsAreBoundedByTheData)
     m.s->seek(SOBegin, 0);
     std::vector<double> raw{1.0};
     EXPECT_FALSE(safeReadBytes(m.s, raw));
-    EXPECT_TRUE(raw.empty());
+    EXPECT_EQ(raw, std::vector<double>{1.0});
     m.s->seek(SOBegin, 0);
     std::vector<std::string> strings{"a"};
     EXPECT_FALSE(safeRead(m.s, strings));
     EXPECT_TRUE(strings.empty());
 
-    // A short element fails the whole read.
+    // An element cut short stops the read: those before it are read, the
+    // vector has the count's size, and those after it are as they were.
     std::vector<unsigned char> shortData;
+    putInt(shortData, 3);
     putInt(shortData, 2);
-    putInt(shortData, 5);
-    shortData.push_back(1);
+    shortData.insert(shortData.end(), {'a', 'b'});
+    putInt(shortData, 10);
+    shortData.insert(shortData.end(), {'c', 'd', 'e', 'f'});
     Mem n;
     n.load(shortData);
-    std::vector<int> partial;
+    std::vector<std::string> partial{"w", "x", "y", "z"};
     EXPECT_FALSE(safeRead(n.s, partial));
-    EXPECT_TRUE(partial.empty());
+    EXPECT_EQ(partial, (std::vector<std::string>{"ab", std::string("cdef\0\0\0\0\0\0", 10), "y"}));
 }
 
 TEST(StreamIO, MapMergesKeysWithoutRegardToCase)
@@ -232,11 +270,23 @@ TEST(StreamIO, MapMergesKeysWithoutRegardToCase)
     EXPECT_EQ(values["BETA"], 2);
     EXPECT_EQ(values["gamma"], 3);
 
+    // A count beyond the data changes nothing; a pair cut short ends the
+    // read with the pairs before it merged.
     Mem bad;
     write(bad.s, 1000000u);
     bad.s->seek(SOBegin, 0);
     EXPECT_FALSE(safeRead(bad.s, values));
-    EXPECT_TRUE(values.empty());
+    EXPECT_EQ(values.size(), 3u);
+    Mem cut;
+    write(cut.s, 2u);
+    write(cut.s, std::string("delta"));
+    write(cut.s, 4);
+    write(cut.s, std::string("Gamma"));
+    cut.s->seek(SOBegin, 0);
+    EXPECT_FALSE(safeRead(cut.s, values));
+    EXPECT_EQ(values.size(), 4u);
+    EXPECT_EQ(values["delta"], 4);
+    EXPECT_EQ(values["gamma"], 3);
 }
 
 // Byte tables made with Python's struct.pack('<6f', ...) and ('<3f', ...).

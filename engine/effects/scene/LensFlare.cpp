@@ -340,10 +340,10 @@ float LensFlareGeom::getHideFactor() const
 
 LensFlareDB* LensFlareDBAccess::get() const
 {
-    // Deliberately never destroyed: lens flares may be released by other
-    // static destructors at exit.
-    static LensFlareDB* const instance = new LensFlareDB();
-    return instance;
+    // Built on first use, so static initialisers may reach it; destroyed at
+    // exit, its list going without touching the lens flares.
+    static LensFlareDB instance;
+    return &instance;
 }
 
 void LensFlareDB::addLensFlareObject(LensFlare* flare)

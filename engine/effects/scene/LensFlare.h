@@ -279,8 +279,7 @@ private:
 };
 
 // Handle on the one lens-flare database, usable from any static
-// initialiser; the database is built on first use and never destroyed, so
-// lens flares released by other static destructors still find it.
+// initialiser; the database is built on first use and destroyed at exit.
 class LensFlareDBAccess {
 public:
     LensFlareDB* get() const;

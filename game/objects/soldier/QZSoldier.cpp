@@ -786,10 +786,13 @@ void QZSoldier::updateAnimations(float dt)
 
         Mat4 root = rotate90AroundX();
         if (follow && !m_cameras.empty()) {
-            // Without the first-person hands offset: the server sees third person only.
+            // The camera, shaken, with the hands moved along its own axes.
             if (auto* camera = mox2::keptCast<IObject>(m_cameras.front())) {
-                Mat4 placed;
-                placed.mult(rotate90AroundX(), camera->getRelativeTransformation());
+                const Mat4& view = camera->getRelativeTransformation();
+                Mat4 eye, placed;
+                eye.mult(m_cameraShakeMatrix, view);
+                eye.setPosition(eye.getPosition() + view.transformVector(m_firstPersonHandOffset + t->center1pHands));
+                placed.mult(rotate90AroundX(), eye);
                 root = placed;
             }
         } else {

@@ -459,6 +459,7 @@ private:
     bool m_isDead = false;
     Vec3 m_cameraOffsetTarget;
     Vec3 m_cameraOffset;
+    Vec3 m_firstPersonHandOffset; // added to the template's first-person hands offset
     float m_fovModifierTarget = 1.0f;
     float m_fovModifier = 0.99f;
     bool m_firstPerson = false;

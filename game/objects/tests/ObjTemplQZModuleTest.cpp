@@ -159,8 +159,11 @@ TEST_F(TemplateTest, InitDefinesTheScriptConstantsAndTheFirstDefinitionWins)
     ObjTemplQZModule::addScriptConstants();
     EXPECT_EQ(run("c_AsmToLying").second, "256");
 
-    EXPECT_TRUE(addConstantHelper("c_TemplateTestLargest", 4294967295u));
-    EXPECT_EQ(run("c_TemplateTestLargest").second, "4294967295");
+    // Constants stay for the process: a name of this run's own.
+    static int runs = 0;
+    const std::string largest = "c_TemplateTestLargest" + std::to_string(++runs);
+    EXPECT_TRUE(addConstantHelper(largest, 4294967295u));
+    EXPECT_EQ(run(largest).second, "4294967295");
     EXPECT_FALSE(addConstantHelper("TemplateTestPlain", 1));
 }
 

@@ -4,6 +4,7 @@
 // registration as player-control object and the pco search.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "BundleTestSupport.h"
@@ -862,6 +863,65 @@ TEST_F(AnimatedSoldierTest, FarSoldiersArePosedWithTheReducedMaskAndNearOnesTwis
     bare->updateAnimations(1.0f / 30.0f);
     for (int b = 0; b < bare->getSkeleton()->getBoneCount(); ++b)
         EXPECT_FALSE(bare->getSkeleton()->bone(b).postAbsoluteInUse) << b;
+}
+
+TEST_F(AnimatedSoldierTest, InFirstPersonTheSkeletonFollowsTheCameraWithTheHandsOffsetAlongItsAxes)
+{
+    runScript("AnimationStateMachine.createState Cam_Sway\n"
+              "AnimationStateMachine.setCameraShakeLeftRight 0 0.5 10\n");
+    makeTemplate<CameraTemplate>("eye");
+    QZSoldierTemplate* t = soldierTemplate(true);
+    t->addTemplate("eye");
+    t->setAnimationState(0, "Lb_Idle");
+    t->setAnimationState(1, "Ub_Idle");
+    auto* soldier = build<QZSoldier>(t);
+    auto* player = new QZPlayer();
+    soldier->enter(player, false);
+    ASSERT_TRUE(soldier->isFirstPerson());
+    auto* camera = dynamic_cast<IObject*>(soldier->getActiveCamera());
+    ASSERT_NE(camera, nullptr);
+
+    // A camera turned a quarter about y, its right axis along -z.
+    Mat4 view;
+    view.setRow(0, Vec3(0.0f, 0.0f, -1.0f));
+    view.setRow(1, Vec3(0.0f, 1.0f, 0.0f));
+    view.setRow(2, Vec3(1.0f, 0.0f, 0.0f));
+    view.setPosition(Vec3(0.0f, 1.6f, 0.2f));
+    auto bonesWith = [&](const Vec3& hands) {
+        t->center1pHands = hands;
+        camera->setRelativeTransformation(view);
+        soldier->updateAnimations(1.0f / 30.0f);
+        EXPECT_EQ(soldier->getLastBoneMask(), -1);
+        std::vector<Vec3> at;
+        for (int b = 0; b < soldier->getSkeleton()->getBoneCount(); ++b)
+            at.push_back(soldier->getSkeleton()->bone(b).absolute.getPosition());
+        return at;
+    };
+    const std::vector<Vec3> still = bonesWith(Vec3());
+    const std::vector<Vec3> moved = bonesWith(Vec3(0.1f, 0.2f, 0.3f));
+    // 0.1 along the camera's right (-z), 0.2 up, 0.3 along its forward (+x).
+    const Vec3 shift(0.3f, 0.2f, -0.1f);
+    ASSERT_FALSE(still.empty());
+    ASSERT_EQ(still.size(), moved.size());
+    for (size_t b = 0; b < still.size(); ++b) {
+        EXPECT_NEAR(moved[b].x - still[b].x, shift.x, 1e-5f) << b;
+        EXPECT_NEAR(moved[b].y - still[b].y, shift.y, 1e-5f) << b;
+        EXPECT_NEAR(moved[b].z - still[b].z, shift.z, 1e-5f) << b;
+    }
+
+    // A camera shake sways the view before the camera places it.
+    soldier->triggerCameraShake(state("Cam_Sway"));
+    soldier->updateCameraShake(1.0f / 30.0f);
+    const Vec3 sway = soldier->getCameraShakeMatrix().getPosition();
+    ASSERT_GT(std::fabs(sway.x), 0.1f);
+    const std::vector<Vec3> swayed = bonesWith(Vec3());
+    for (size_t b = 0; b < still.size(); ++b) {
+        EXPECT_NEAR(swayed[b].x - still[b].x, 0.0f, 1e-5f) << b;
+        EXPECT_NEAR(swayed[b].y - still[b].y, 0.0f, 1e-5f) << b;
+        EXPECT_NEAR(swayed[b].z - still[b].z, -sway.x, 1e-5f) << b; // along the camera's right, -z
+    }
+    soldier->exit(false);
+    player->release();
 }
 
 TEST_F(AnimatedSoldierTest, SwimmingStartsAndStopsWithTheDepthAndHoldsTheSwimmerAtTheSurface)
