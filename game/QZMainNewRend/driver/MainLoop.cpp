@@ -1,6 +1,6 @@
 // One frame of the server: due ticks, per-frame polling of the file layer,
-// the pending remote console line, the stop requests and the frame pacing
-// that holds the loop to the frame rate limit.
+// the pending remote console line, the event log's flush, the stop requests
+// and the frame pacing that holds the loop to the frame rate limit.
 
 #include <algorithm>
 
