@@ -30,6 +30,7 @@
 #include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/module/WorldModule.h"
 #include "game/Matchmaking/Matchmaking.h"
+#include "game/QZMainNewRend/driver/DebugChannel.h"
 #include "game/QZMainNewRend/driver/MultiplayerLobby.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZMainNewRend/server/EventLogCheck.h"
@@ -302,12 +303,22 @@ bool Setup::initTime()
     return true;
 }
 
-static std::string previousEngineLogName(const std::string& name)
+static std::string engineLogNameWith(const std::string& name, const std::string& tag)
 {
     const std::string extension = ".log";
     if (name.size() >= extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
-        return name.substr(0, name.size() - extension.size()) + "-previous" + extension;
-    return name + "-previous";
+        return name.substr(0, name.size() - extension.size()) + tag + extension;
+    return name + tag;
+}
+
+static std::string previousEngineLogName(const std::string& name)
+{
+    return engineLogNameWith(name, "-previous");
+}
+
+static std::string failedEngineLogName(const std::string& name)
+{
+    return engineLogNameWith(name, "-failed");
 }
 
 void Setup::keepPreviousEngineLog(int folder)
@@ -342,6 +353,7 @@ void Setup::openEngineLog()
         ::close(folder);
     if (fd >= 0) {
         m_engineLog.adopt(fd);
+        m_engineLogOwned = true;
         if (m_engineLog.replaceContent(""))
             return;
         reason = m_engineLogPath + " cannot be emptied: " + std::strerror(errno);
@@ -404,15 +416,40 @@ bool Setup::storePidToFile(bool restarting)
     return false;
 }
 
+void Setup::setFailedStartLogAside()
+{
+    // Under its own name, the next start finds no log to keep in place of
+    // the one it kept: the log of the last server that ran, a crashed one
+    // included, outlives the starts that fail after it.
+    const size_t slash = m_engineLogPath.rfind('/');
+    if (!m_engineLogOwned || slash == std::string::npos)
+        return;
+    const std::string folderPath = m_engineLogPath.substr(0, slash + 1);
+    const std::string name = m_engineLogPath.substr(slash + 1);
+    std::string reason;
+    const int folder = openFolderBelow(folderPath, "", CreateFolders::None, reason);
+    if (folder < 0)
+        return;
+    const std::string failed = failedEngineLogName(name);
+    if (::renameat(folder, name.c_str(), folder, failed.c_str()) != 0)
+        writeError("gamehost: the log of this start " + m_engineLogPath + " cannot be set aside as " + failed +
+                   ": " + std::strerror(errno) + "\n");
+    ::close(folder);
+}
+
 void Setup::discardStartupFiles()
 {
     m_engineLog.close();
+    bool removed = false;
     for (auto folder = m_createdFolders.rbegin(); folder != m_createdFolders.rend(); ++folder) {
         if (m_engineLogPath.rfind(*folder + "/", 0) == 0)
-            ::unlink(m_engineLogPath.c_str());
+            removed = ::unlink(m_engineLogPath.c_str()) == 0 || removed;
         ::rmdir(folder->c_str());
     }
     m_createdFolders.clear();
+    if (!removed)
+        setFailedStartLogAside();
+    m_engineLogOwned = false;
     removePidFile();
 }
 
@@ -468,9 +505,15 @@ bool Setup::initWorld()
             // Before this process's own log is the newest.
             const std::string left = unterminatedEventLog(
                 m_overlayPath.empty() ? m_currentModPath : m_overlayPath, s.m_serverPort);
-            if (!left.empty())
+            // The process before a restart between maps closed its own log:
+            // what it left unterminated, a failed write cut.
+            if (!left.empty() && m_restartFlag)
                 warnLine("The event log " + mox2::printableText(left, PATH_MAX) +
-                         " is unterminated: the server that wrote it ended without closing it (killed or crashed)");
+                         " is unterminated: a write to it failed on the map before (its warning said so)");
+            else if (!left.empty())
+                warnLine("The event log " + mox2::printableText(left, PATH_MAX) +
+                         " is unterminated: the server that wrote it ended without closing it (killed or crashed, "
+                         "or a write to it failed)");
         }
         if (s.m_eventLogging && !m_eventLogger)
             m_eventLogger = openEventLog(m_overlayPath.empty() ? m_currentModPath : m_overlayPath, s.m_serverPort,
@@ -481,13 +524,30 @@ bool Setup::initWorld()
                            static_cast<float>(s.m_soldierFriendlyFire) / 100.0f,
                            static_cast<float>(s.m_vehicleFriendlyFire) / 100.0f,
                            static_cast<float>(s.m_ticketRatio) / 100.0f, s.m_numberOfRounds, s.m_spawnTime,
-                           s.m_password, s.m_freeCamera))
+                           s.m_password, s.m_freeCamera)) {
+            discardEventLog();
             return reportStartupError("cannot open the game port " +
                                       (s.m_serverIP.empty() ? std::string("0.0.0.0")
                                                             : mox2::printableText(s.m_serverIP)) +
                                       ":" + std::to_string(s.m_serverPort));
+        }
     }
     return true;
+}
+
+void Setup::discardEventLog()
+{
+    // A start that never ran its game logged no event: its empty log would
+    // only stand newer than the one the next start must name.
+    if (!m_eventLogger)
+        return;
+    if (eventLog() == m_eventLogger)
+        setEventLog(nullptr);
+    const std::string path = m_eventLogger->path();
+    delete m_eventLogger;
+    m_eventLogger = nullptr;
+    if (mox2::io::fileManager)
+        mox2::io::fileManager->deleteFile(path);
 }
 
 bool Setup::closeEngine(bool)

@@ -1,6 +1,6 @@
 // One frame of the server: due ticks, per-frame polling of the file layer,
-// the pending remote console line, the stop requests and the frame pacing
-// that holds the loop to the frame rate limit.
+// the pending remote console line, the event log's flush, the stop requests
+// and the frame pacing that holds the loop to the frame rate limit.
 
 #include <algorithm>
 
@@ -15,6 +15,7 @@
 #include "game/QZMainNewRend/driver/MultiplayerLobby.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZMainNewRend/driver/StatusMonitor.h"
+#include "game/QZMainNewRend/server/EventLogger.h"
 #include "io/files/FileChangeManager.h"
 #include "io/files/FileManager.h"
 #include "io/module/IoSingletons.h"
@@ -39,6 +40,8 @@ bool Setup::mainLoop()
     if (m_pauseRequested)
         toggleGamePause(m_pauseValue);
     serveRemoteAdmin();
+    if (m_eventLogger)
+        m_eventLogger->flushIfDue();
     if (m_statusMonitor) {
         m_statusMonitor->update();
         if (!m_quitRequested && m_statusMonitor->quit_p())

@@ -149,8 +149,12 @@ public:
     void openEngineLog();
     void keepPreviousEngineLog(int folder);
     // After a failed start-up: removes the process id file this process
-    // holds and the folders it created, with the log inside them.
+    // holds and the folders it created, with the log inside them; a log
+    // in a folder that was there is set aside as "-failed".
     void discardStartupFiles();
+    void setFailedStartLogAside();
+    // After a failed start of the host game: removes the event log it opened.
+    void discardEventLog();
     // After an orderly stop: removes the process id file while its lock is
     // still held, so that no stale id outlives the server.
     void removePidFile();
@@ -528,6 +532,8 @@ public:
     CarriedLockoutFile m_carriedLockouts;
     std::vector<std::string> m_createdFolders;
     bool m_engineLogWarned = false;
+    // This process opened the log at m_engineLogPath.
+    bool m_engineLogOwned = false;
     // Set once the hosted game took the join password: a change counts
     // from the next map's start.
     bool m_joinPasswordTaken = false;

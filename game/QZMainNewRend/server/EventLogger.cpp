@@ -1,8 +1,12 @@
 #include "game/QZMainNewRend/server/EventLogger.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 
 #include "core/diagnostics/Debug.h"
+#include "core/strings/StringUtils.h"
 #include "core/system/PreciseClock.h"
 #include "engine/world/faces/IObject.h"
 #include "engine/world/faces/IPlayer.h"
@@ -12,6 +16,7 @@
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "game/objects/services/QZPlayer.h"
 #include "io/files/FileSystem.h"
+#include "io/files/UnixFileSystem.h"
 #include "io/module/IoSingletons.h"
 
 namespace vorn::qz {
@@ -98,31 +103,74 @@ bool EventLogger::openFile(const std::string& path)
         m_deflateReady = false;
         return false;
     }
+    m_path = path;
+    m_writeFailed = false;
+    m_unflushed = false;
+    m_lastFlush = g_clock();
     return true;
+}
+
+void EventLogger::put(const void* data, unsigned int size)
+{
+    if (m_writeFailed || size == 0)
+        return;
+    errno = 0;
+    if (m_file.write(data, size) == size)
+        return;
+    // A log with a hole reads as a whole one (plain) or inflates no further
+    // (deflated): it ends where the write failed, and says so once.
+    const int error = errno;
+    m_writeFailed = true;
+    mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "")
+        << "The event log " << mox2::printableText(mox2::io::UnixFileSystem::fixFileName(m_path), PATH_MAX)
+        << " cannot be written (" << (error ? std::strerror(error) : "short write")
+        << "): it ends here, the events after this are not logged";
+}
+
+void EventLogger::deflateInto(int flush)
+{
+    do {
+        m_deflate.next_out = m_output.data();
+        m_deflate.avail_out = kOutputSize;
+        const int result = deflate(&m_deflate, flush);
+        if (result == Z_STREAM_ERROR)
+            break;
+        const unsigned int produced = kOutputSize - m_deflate.avail_out;
+        if (produced)
+            put(m_output.data(), produced);
+        if (result != Z_OK)
+            break;
+    } while (m_deflate.avail_out == 0 || m_deflate.avail_in != 0);
+}
+
+void EventLogger::flushIfDue()
+{
+    if (!m_unflushed || !m_deflateReady || m_writeFailed || !m_file.isOpen())
+        return;
+    const double now = g_clock();
+    // A clock set back counts as due: the cadence never stalls.
+    if (now >= m_lastFlush && now - m_lastFlush < kFlushInterval)
+        return;
+    m_deflate.next_in = nullptr;
+    m_deflate.avail_in = 0;
+    deflateInto(Z_SYNC_FLUSH);
+    m_unflushed = false;
+    m_lastFlush = now;
 }
 
 void EventLogger::writeCompressed(const std::string& text)
 {
     if (!m_compression) {
-        m_file.write(text.data(), static_cast<unsigned int>(text.size()));
+        put(text.data(), static_cast<unsigned int>(text.size()));
         return;
     }
-    if (!m_deflateReady)
+    if (!m_deflateReady || m_writeFailed)
         return;
     m_deflate.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
     m_deflate.avail_in = static_cast<uInt>(text.size());
-    do {
-        m_deflate.next_out = m_output.data();
-        m_deflate.avail_out = kOutputSize;
-        const int result = deflate(&m_deflate, Z_NO_FLUSH);
-        if (result == Z_STREAM_ERROR)
-            break;
-        const unsigned int produced = kOutputSize - m_deflate.avail_out;
-        if (produced)
-            m_file.write(m_output.data(), produced);
-        if (result != Z_OK)
-            break;
-    } while (m_deflate.avail_out == 0 || m_deflate.avail_in != 0);
+    deflateInto(Z_NO_FLUSH);
+    m_unflushed = true;
+    flushIfDue();
 }
 
 void EventLogger::beginLog(const std::string& timeText)
@@ -285,7 +333,7 @@ void EventLogger::closeFile()
         endRound();
     if (m_logOpen)
         endLog();
-    if (m_file.isOpen() && m_deflateReady) {
+    if (m_file.isOpen() && m_deflateReady && !m_writeFailed) {
         m_deflate.next_in = nullptr;
         m_deflate.avail_in = 0;
         for (;;) {
@@ -296,8 +344,8 @@ void EventLogger::closeFile()
                 break;
             const unsigned int produced = kOutputSize - m_deflate.avail_out;
             if (produced)
-                m_file.write(m_output.data(), produced);
-            if (result == Z_STREAM_END)
+                put(m_output.data(), produced);
+            if (result == Z_STREAM_END || m_writeFailed)
                 break;
         }
     }

@@ -43,8 +43,19 @@ public:
     void endEvent() override;
     void logRoundStats(mox2::world::IPlayerManager* players);
     void closeFile();
+    // A deflated log's pending text is flushed to the file when the last
+    // flush is kFlushInterval seconds of the log's clock old: a reader can
+    // inflate all of it up to there, whatever becomes of the process. The
+    // driver calls it every frame; every write calls it too.
+    void flushIfDue();
+    static constexpr double kFlushInterval = 2.0;
 
     bool isOpen() const { return m_file.isOpen(); }
+    // The path the log was opened at.
+    const std::string& path() const { return m_path; }
+    // A write to the file failed (a full disk): it was warned of once, and
+    // the log takes nothing more.
+    bool writeFailed() const { return m_writeFailed; }
 
     // The clock of the timestamps: the precise clock unless replaced.
     using Clock = double (*)();
@@ -58,8 +69,15 @@ public:
 
 private:
     void writeCompressed(const std::string& text);
+    void deflateInto(int flush);
+    void put(const void* data, unsigned int size);
 
     mox2::io::File m_file;
+    std::string m_path;
+    bool m_writeFailed = false;
+    // Text given to the deflate stream since its last flush, and when that was.
+    bool m_unflushed = false;
+    double m_lastFlush = 0.0;
     z_stream m_deflate{};
     bool m_deflateReady = false;
     static constexpr int kOutputSize = 1024;

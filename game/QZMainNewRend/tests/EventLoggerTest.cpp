@@ -1,14 +1,23 @@
 // The event log: its escaping and number forms, a session written plain and
 // compressed (checked by a reader written from the format), the round
-// closing rules, the file names and the driver's opening step.
+// closing rules, the file names and the driver's opening step; the flushes
+// that leave a deflated log readable when its process dies, and a write
+// that fails.
+
+#include <sys/resource.h>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "GameServerDoubles.h"
 #include "SettingsScriptSupport.h"
+#include "game/QZMainNewRend/server/EventLogCheck.h"
 #include "game/QZMainNewRend/server/EventLogger.h"
 #include "game/objects/services/QZPlayer.h"
 
@@ -180,4 +189,178 @@ TEST_F(EventLog, SayAllReachesEveryPlayerAndTheLogWhenThereIsOne)
     EXPECT_NE(text.find("sayAll"), std::string::npos);
     EXPECT_NE(text.find("second &lt;b&gt;"), std::string::npos);
     EXPECT_EQ(text.find("first"), std::string::npos);
+}
+
+namespace {
+
+double g_now = 0.0;
+
+double steppedClock()
+{
+    return g_now;
+}
+
+// What zlib inflates of `bytes`, as far as they go.
+std::string inflatePrefix(const std::string& bytes)
+{
+    z_stream stream{};
+    EXPECT_EQ(inflateInit(&stream), Z_OK);
+    std::string out;
+    std::vector<unsigned char> buffer(4096);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    for (;;) {
+        stream.next_out = buffer.data();
+        stream.avail_out = static_cast<uInt>(buffer.size());
+        const int result = inflate(&stream, Z_NO_FLUSH);
+        out.append(reinterpret_cast<const char*>(buffer.data()), buffer.size() - stream.avail_out);
+        if (result != Z_OK || (stream.avail_in == 0 && stream.avail_out != 0))
+            break;
+    }
+    inflateEnd(&stream);
+    return out;
+}
+
+bool isWhole(const std::string& bytes)
+{
+    const qz::EventLogReader read = [&bytes](uint64_t offset, unsigned char* buffer, size_t size) -> long {
+        const size_t n = offset < bytes.size() ? std::min(size, static_cast<size_t>(bytes.size() - offset)) : 0;
+        std::memcpy(buffer, bytes.data() + offset, n);
+        return static_cast<long>(n);
+    };
+    return qz::eventLogIsWhole(bytes.size(), true, read);
+}
+
+void logChat(EventLogger& log, const std::string& text)
+{
+    log.beginEvent("chat", nullptr);
+    log.addEventParam("text", text);
+    log.endEvent();
+}
+
+// Files of this process may grow to `bytes`; a write past it fails with
+// EFBIG, as one on a full disk does with ENOSPC.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_signal)(int);
+};
+
+} // namespace
+
+TEST_F(EventLog, ADeflatedLogCutAfterAFlushInflatesToWhatWasWrittenUpToIt)
+{
+    g_now = 100.0;
+    EventLogger::setClock(steppedClock);
+    // The same calls to a plain log give the text the deflated one holds.
+    EventLogger packed(true), plain(false);
+    ASSERT_TRUE(packed.openFile("cut.zxml"));
+    ASSERT_TRUE(plain.openFile("cut.xml"));
+    std::vector<std::pair<size_t, std::string>> flushes; // file size, text up to it
+    auto noteFlush = [&] {
+        const std::string bytes = TempDir::get("cut.zxml");
+        if (flushes.empty() || bytes.size() != flushes.back().first)
+            flushes.emplace_back(bytes.size(), TempDir::get("cut.xml"));
+    };
+    // One write to both, and the flush it may have made.
+    auto both = [&](auto call) {
+        call(packed);
+        call(plain);
+        noteFlush();
+    };
+    both([](EventLogger& log) { log.beginLog("20040315_2107"); });
+    both([](EventLogger& log) { log.beginRound(); });
+    both([](EventLogger& log) { logChat(log, "early"); });
+    g_now += EventLogger::kFlushInterval / 2;
+    packed.flushIfDue();
+    EXPECT_TRUE(inflatePrefix(TempDir::get("cut.zxml")).empty()) << "flushed before its time";
+    // A quiet log is flushed by the driver's call between writes.
+    g_now += EventLogger::kFlushInterval;
+    packed.flushIfDue();
+    flushes.clear(); // the stream's header alone is no flush
+    noteFlush();
+    for (int i = 0; i < 40; ++i) {
+        // Each write flushes once the last flush is old enough.
+        g_now += 0.3;
+        both([](EventLogger& log) { log.beginEvent("chat", nullptr); });
+        both([i](EventLogger& log) { log.addEventParam("text", "line " + std::to_string(i)); });
+        both([](EventLogger& log) { log.endEvent(); });
+    }
+    both([](EventLogger& log) { log.endLog(); });
+    both([](EventLogger& log) { log.closeFile(); });
+    const std::string whole = TempDir::get("cut.xml");
+    const std::string bytes = TempDir::get("cut.zxml");
+    ASSERT_GE(flushes.size(), 5u);
+    ASSERT_NE(flushes.front().second.find("early"), std::string::npos);
+    EXPECT_EQ(inflatePrefix(bytes), whole);
+    EXPECT_TRUE(isWhole(bytes));
+    size_t flush = 0;
+    for (size_t cut = flushes.front().first; cut < bytes.size(); ++cut) {
+        while (flush + 1 < flushes.size() && flushes[flush + 1].first <= cut)
+            ++flush;
+        const std::string text = inflatePrefix(bytes.substr(0, cut));
+        ASSERT_TRUE(text.starts_with(flushes[flush].second) && whole.starts_with(text))
+            << "cut at " << cut << " of " << bytes.size() << " inflates to " << text.size() << " bytes";
+        // The start-up check still calls the cut log unterminated.
+        ASSERT_FALSE(isWhole(bytes.substr(0, cut))) << cut;
+    }
+}
+
+TEST_F(EventLog, AFailedWriteIsNamedOnceAndEndsTheLog)
+{
+    for (const bool compression : {false, true}) {
+        SCOPED_TRACE(compression ? "deflated" : "plain");
+        g_now = 0.0;
+        EventLogger::setClock(steppedClock);
+        const std::string path = compression ? "full.zxml" : "full.xml";
+        drivertest::WarningCapture warnings;
+        {
+            FileSizeLimit limit(4096);
+            EventLogger log(compression);
+            ASSERT_TRUE(log.openFile(path));
+            log.beginLog("20040315_2107");
+            log.beginRound();
+            // Text that deflate cannot shrink much: the limit is passed soon.
+            unsigned state = 12345;
+            for (int i = 0; i < 600; ++i) {
+                std::string text;
+                for (int c = 0; c < 40; ++c) {
+                    state = state * 1103515245u + 12345u;
+                    text += static_cast<char>('a' + (state >> 16) % 26);
+                }
+                g_now += 0.5;
+                logChat(log, text);
+                log.flushIfDue();
+            }
+            EXPECT_TRUE(log.writeFailed());
+            log.endLog();
+            log.closeFile();
+        }
+        const std::string text = warnings.text();
+        EXPECT_NE(text.find("The event log " + path + " cannot be written (" + std::strerror(EFBIG) + ")"),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("cannot be written"), text.rfind("cannot be written")) << "one warning: " << text;
+        const std::string bytes = TempDir::get(path);
+        EXPECT_LE(bytes.size(), 4096u);
+        // What reached the file is the log's beginning, and it is not whole.
+        const std::string held = compression ? inflatePrefix(bytes) : bytes;
+        EXPECT_TRUE(held.starts_with("<?xml version=")) << held.substr(0, 80);
+        EXPECT_EQ(held.find("</qz:log>"), std::string::npos);
+    }
 }
