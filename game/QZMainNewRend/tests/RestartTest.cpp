@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -218,6 +220,7 @@ TEST_F(Restart, OnlyARestartTakesTheLockOutFileAndABadOneIsRefusedWithALine)
         std::function<void()> put;
         bool taken;
         bool warned;
+        bool asRoot = false;
     } cases[] = {
         {"a restart", true, [&] { TempDir::put("lockouts.bin", std::string(good.begin(), good.end())); }, true, false},
         {"an operator's start", false, [&] { TempDir::put("lockouts.bin", std::string(good.begin(), good.end())); },
@@ -232,9 +235,25 @@ TEST_F(Restart, OnlyARestartTakesTheLockOutFileAndABadOneIsRefusedWithALine)
          },
          false, true},
         {"a folder", true, [] { std::filesystem::create_directory("lockouts.bin"); }, false, true},
+        {"a hard link", true,
+         [&] {
+             TempDir::put("elsewhere.bin", std::string(good.begin(), good.end()));
+             std::filesystem::create_hard_link("elsewhere.bin", "lockouts.bin");
+         },
+         false, true},
+        {"another user's file", true,
+         [&] {
+             TempDir::put("lockouts.bin", std::string(good.begin(), good.end()));
+             ASSERT_EQ(::chown("lockouts.bin", 65534, 65534), 0) << std::strerror(errno);
+         },
+         false, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.asRoot && ::geteuid() != 0) {
+            std::printf("skipped \"%s\": only root can give a file to another user\n", c.what);
+            continue;
+        }
         c.put();
         drivertest::WarningCapture warnings;
         setup.m_restartFlag = c.restart;
@@ -250,7 +269,8 @@ TEST_F(Restart, OnlyARestartTakesTheLockOutFileAndABadOneIsRefusedWithALine)
         std::filesystem::remove("lockouts.bin");
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("lockouts.bin")));
     }
-    EXPECT_TRUE(std::filesystem::exists("elsewhere.bin")) << "a link is removed, not what it names";
+    EXPECT_EQ(TempDir::get("elsewhere.bin"), std::string(good.begin(), good.end()))
+        << "a link is removed, not what it names";
 }
 
 TEST_F(Restart, ExitAtRestartEndsWithoutReplacement)
