@@ -130,6 +130,27 @@ void closeDescriptorsOnExec()
     ::closedir(folder);
 }
 
+void handPidLockOver(int descriptor)
+{
+    const int flags = descriptor >= 0 ? ::fcntl(descriptor, F_GETFD) : -1;
+    if (flags >= 0 && ::fcntl(descriptor, F_SETFD, flags & ~FD_CLOEXEC) == 0)
+        ::setenv(kPidLockVariable, std::to_string(descriptor).c_str(), 1);
+    else
+        ::unsetenv(kPidLockVariable);
+}
+
+int takeHandedPidLock()
+{
+    const char* value = std::getenv(kPidLockVariable);
+    const std::string text = value ? value : "";
+    ::unsetenv(kPidLockVariable);
+    // Digits only, a number a descriptor can have, and above standard error.
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    const int descriptor = std::atoi(text.c_str());
+    return descriptor > STDERR_FILENO && ::fcntl(descriptor, F_GETFD) >= 0 ? descriptor : -1;
+}
+
 std::string takeReconnectPassword(std::string& extraArguments)
 {
     // Words are separated by blanks, as the command line reader splits them.
@@ -254,6 +275,10 @@ void Setup::restartExe(std::string extraArguments, std::string modName, bool)
 
     UnixCloseFileHandlesHack();
     closeDescriptorsOnExec();
+    // The process id file stays locked through the replacement: the new
+    // program adopts this descriptor, and whoever asks meanwhile (make clean,
+    // make run) sees the server.
+    handPidLockOver(m_pidFile.descriptor());
 
     // The reconnect password goes into the new process's environment, which
     // only its owner can read, never onto its command line.
