@@ -306,14 +306,18 @@ void Setup::restartExe(std::string extraArguments, std::string modName, bool)
     for (std::string& argument : arguments)
         list.push_back(argument.data());
     list.push_back(nullptr);
-    // The new program starts with an empty queue of its own.
+    // The new program starts with a queue of its own: what a stopped reader
+    // has not taken by now is lost, and the new program says how much.
     flushStandardError();
+    handStandardErrorOver();
     // The running program itself, even when its file was since removed or
     // replaced (a rebuild, make clean); argv[0] keeps the path it was started
     // by. Without /proc, the path.
     execFunction("/proc/self/exe", list.data());
     execFunction(executable.c_str(), list.data());
     const int error = errno;
+    takeStandardErrorBack();
+    ::unsetenv(kPidLockVariable);
 
     writeError("\n\ncouldn't restart server: " + std::string(std::strerror(error)) + "\n\n\n");
     flushStandardError();
