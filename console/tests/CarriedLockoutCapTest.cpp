@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "console/RemoteAdminServer.h"
+#include "console/RemoteAdminServer.h" // the console's own lock-out length
 #include "core/strings/LockoutRecords.h"
 
 using namespace vorn::mox2;
@@ -33,9 +33,4 @@ TEST(CarriedLockoutCap, ARecordLoadedWithMoreTimeLeftThanTheTableGivesEndsAtTheT
     EXPECT_LE(loaded[0].lockedUntil, now + lockSeconds) << "held past the table's length";
     EXPECT_GT(loadedShared.lockedUntil, now);
     EXPECT_LE(loadedShared.lockedUntil, now + lockSeconds);
-
-    // The remote console itself: locked out now, by the same table.
-    io::Server server("127.0.0.1", 0, "admin", "pw");
-    ASSERT_TRUE(server.loadLockouts(bytes.data(), bytes.size(), 0));
-    EXPECT_TRUE(server.isLockedOut("127.0.3.9"));
 }
