@@ -175,6 +175,9 @@ TEST(QueuedOutput, AReaderThatWentAwayDropsEverythingWithoutACount)
 
 TEST(QueuedOutput, WhatAReplacedProgramLeftUnwrittenIsCountedByTheNextOne)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer cannot start a thread in the child of a process with threads";
+#endif
     Pipe pipe;
     ASSERT_GE(pipe.reader, 0);
     int counted[2];
