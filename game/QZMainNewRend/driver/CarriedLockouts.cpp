@@ -149,6 +149,9 @@ void Setup::readCarriedLockouts()
         return;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     const int openError = errno;
+    // Its names counted before the one below goes.
+    struct stat status {};
+    const bool known = fd >= 0 && ::fstat(fd, &status) == 0;
     // Read once: a later start never takes the same lock-outs again.
     ::unlink(path.c_str());
     if (fd < 0) {
@@ -163,9 +166,14 @@ void Setup::readCarriedLockouts()
     }
     std::string why;
     std::vector<std::uint8_t> bytes;
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    // Only a file the server itself wrote: another name of it (a hard link
+    // someone made) or a file of another user is not.
+    if (!known || !S_ISREG(status.st_mode)) {
         why = "not a regular file";
+    } else if (status.st_nlink != 1) {
+        why = "linked from elsewhere (" + std::to_string(status.st_nlink) + " names)";
+    } else if (status.st_uid != ::geteuid()) {
+        why = "owned by user " + std::to_string(status.st_uid) + ", not the server's own";
     } else {
         std::uint8_t buffer[65536];
         for (;;) {

@@ -95,6 +95,41 @@ bool flushStandardError()
     return flushQueue(standardErrorQueue());
 }
 
+namespace {
+
+std::uint64_t handedDroppedErrors = 0;
+
+} // namespace
+
+void handStandardErrorOver()
+{
+    handedDroppedErrors = standardErrorQueue().abandon();
+    if (handedDroppedErrors > 0)
+        ::setenv(kDroppedErrorsVariable, std::to_string(handedDroppedErrors).c_str(), 1);
+    else
+        ::unsetenv(kDroppedErrorsVariable);
+}
+
+void takeStandardErrorBack()
+{
+    ::unsetenv(kDroppedErrorsVariable);
+    standardErrorQueue().resume(handedDroppedErrors);
+    handedDroppedErrors = 0;
+}
+
+void takeDroppedErrorsOver()
+{
+    const char* value = std::getenv(kDroppedErrorsVariable);
+    const std::string text = value ? value : "";
+    ::unsetenv(kDroppedErrorsVariable);
+    // Digits only and a count that fits; anything else is no count.
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
+        return;
+    const std::uint64_t count = std::strtoull(text.c_str(), nullptr, 10);
+    if (count > 0)
+        standardErrorQueue().resume(count);
+}
+
 const char* debugKindName(int kind)
 {
     static const char* const names[] = {"Debug", "Info", "Warning", "Assert", "Error", "Log"};

@@ -31,4 +31,17 @@ void writeError(const std::string& text);
 // gave up).
 bool flushStandardError();
 
+// The environment variable that carries the number of messages standard
+// error lost to a stopped reader into the restarted program.
+inline constexpr const char* kDroppedErrorsVariable = "GAMEHOST_STDERR_DROPPED";
+// Just before the replacement: gives up on what the reader has not taken
+// (after flushStandardError) and hands its count to the new program.
+void handStandardErrorOver();
+// After a failed replacement: standard error is written again, what was
+// given up said as dropped.
+void takeStandardErrorBack();
+// At start: the count the program before handed over, said in one line as
+// soon as the reader takes text.
+void takeDroppedErrorsOver();
+
 } // namespace vorn::qz

@@ -32,6 +32,7 @@
 #include "game/Matchmaking/Matchmaking.h"
 #include "game/QZMainNewRend/driver/DebugChannel.h"
 #include "game/QZMainNewRend/driver/MultiplayerLobby.h"
+#include "game/QZMainNewRend/driver/Restart.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZMainNewRend/server/EventLogCheck.h"
 #include "game/QZMainNewRend/server/EventLogger.h"
@@ -52,6 +53,13 @@
 namespace vorn::qz {
 
 namespace {
+
+bool sameFile(int first, int second)
+{
+    struct stat a {}, b {};
+    return ::fstat(first, &a) == 0 && ::fstat(second, &b) == 0 && S_ISREG(a.st_mode) && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
 
 constexpr unsigned int IID_IMemoryPool = 40005, CID_MemoryPool = 40051;
 
@@ -375,17 +383,29 @@ bool Setup::lockPidFile()
     const std::string folderPath = slash == std::string::npos ? std::string() : m_pidFilePath.substr(0, slash + 1);
     const std::string fileName = m_pidFilePath.substr(folderPath.size());
 
+    // The program before a restart hands its locked descriptor over.
+    const int handed = takeHandedPidLock();
     std::string reason;
     const int folder = openFolderBelow(folderPath, "", CreateFolders::None, reason);
-    const int fd = folder < 0 ? -1 : openRegularFileAt(folder, fileName, m_pidFilePath, 0644, reason);
+    int fd = folder < 0 ? -1 : openRegularFileAt(folder, fileName, m_pidFilePath, 0644, reason);
     if (folder >= 0)
         ::close(folder);
     if (fd < 0) {
         warnLine("The process id file cannot be written, nothing keeps a second server out: " + reason);
         return true;
     }
-    // Held for the life of the process; the system drops it when the
-    // process ends, however it ends.
+    // Taken over only when it is this very file (not one since removed or
+    // replaced) and this program is the restart of the one that held it.
+    if (handed >= 0 && m_restartFlag && sameFile(handed, fd)) {
+        ::close(fd);
+        fd = handed;
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    } else if (handed >= 0) {
+        // Not ours to take: it goes no further than this program.
+        ::fcntl(handed, F_SETFD, FD_CLOEXEC);
+    }
+    // Held for the life of the process (a restart hands it on); the system
+    // drops it when the process ends, however it ends.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         char buffer[32] = {};
         const ssize_t got = ::pread(fd, buffer, sizeof buffer - 1, 0);

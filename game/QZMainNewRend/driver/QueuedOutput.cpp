@@ -74,35 +74,71 @@ bool QueuedOutput::readerGone() const
     return m_readerGone.load();
 }
 
+std::uint64_t QueuedOutput::weight(const std::deque<Piece>& pieces)
+{
+    std::uint64_t count = 0;
+    for (const auto& piece : pieces)
+        count += piece.dropped == 0 ? 1 : piece.dropped;
+    return count;
+}
+
+std::uint64_t QueuedOutput::abandon()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_abandoned = true;
+    const std::uint64_t count = m_readerGone.load() ? 0 : m_underWay + weight(m_taken) + weight(m_queue);
+    m_taken.clear();
+    m_queue.clear();
+    m_queuedBytes = 0;
+    return count;
+}
+
+void QueuedOutput::resume(std::uint64_t count)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_abandoned = false;
+        if (count > 0 && !m_readerGone.load()) {
+            if (!m_queue.empty() && m_queue.front().dropped > 0)
+                m_queue.front().dropped += count;
+            else
+                m_queue.push_front(Piece{std::string(), count});
+        }
+    }
+    m_wake.notify_one();
+}
+
 void QueuedOutput::run()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
-        if (m_queue.empty())
+        m_wake.wait(lock, [this] { return m_stopping || (!m_queue.empty() && !m_abandoned); });
+        if (m_queue.empty() || m_abandoned)
             return;
-        std::deque<Piece> batch;
-        batch.swap(m_queue);
+        m_taken.swap(m_queue);
         m_queuedBytes = 0;
-        const bool gone = m_readerGone.load();
         m_writing = true;
-        lock.unlock();
-
-        bool reachedReader = true;
-        if (!gone) {
-            // Everything taken goes out in one write; a gap's count stands
-            // where its pieces would have.
-            std::string text;
-            for (const Piece& piece : batch)
-                text += piece.dropped == 0 ? piece.text : m_note ? m_note(piece.dropped) : std::string();
-            reachedReader = writeAll(m_descriptor, text) || errno != EPIPE;
-        }
-
-        lock.lock();
-        if (!reachedReader) {
-            m_readerGone.store(true);
-            m_queue.clear();
-            m_queuedBytes = 0;
+        // Piece by piece, so that at any moment only the one under way is
+        // in doubt; a gap's count stands where its pieces would have.
+        while (!m_taken.empty() && !m_abandoned) {
+            Piece piece = std::move(m_taken.front());
+            m_taken.pop_front();
+            m_underWay = piece.dropped == 0 ? 1 : piece.dropped;
+            const bool gone = m_readerGone.load();
+            lock.unlock();
+            if (piece.dropped > 0)
+                piece.text = m_note ? m_note(piece.dropped) : std::string();
+            const bool reachedReader = gone || writeAll(m_descriptor, piece.text) || errno != EPIPE;
+            lock.lock();
+            m_underWay = 0;
+            if (!reachedReader) {
+                m_readerGone.store(true);
+                m_taken.clear();
+                m_queue.clear();
+                m_queuedBytes = 0;
+            }
+            ++m_writesEnded;
+            m_written.notify_all();
         }
         m_writing = false;
         ++m_writesEnded;

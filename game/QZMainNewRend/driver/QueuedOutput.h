@@ -40,6 +40,13 @@ public:
     // Waits until everything handed over is written or dropped; false once
     // `patience` seconds went by without a write ending.
     bool flush(double patience);
+    // Gives up on what the reader has not taken, as before the process is
+    // replaced: nothing more is written, and the answer is how many pieces
+    // are not written whole (the one under way, the queued, the dropped).
+    std::uint64_t abandon();
+    // Writes again after abandon(), `count` pieces first said as dropped;
+    // also how the count of the program before is taken over.
+    void resume(std::uint64_t count);
     // Whether the reader went away (the pipe's last reader closed it): from
     // then on, everything is dropped without a count.
     bool readerGone() const;
@@ -50,6 +57,8 @@ private:
         std::uint64_t dropped = 0; // a gap of that many pieces, instead of text
     };
     void run();
+    // Pieces of text, each dropped piece of a gap counted.
+    static std::uint64_t weight(const std::deque<Piece>& pieces);
 
     const int m_descriptor;
     const std::size_t m_capacity;
@@ -60,6 +69,9 @@ private:
     std::condition_variable m_written;
     std::deque<Piece> m_queue;
     std::size_t m_queuedBytes = 0;
+    std::deque<Piece> m_taken;      // taken from the queue, not yet written
+    std::uint64_t m_underWay = 0;   // the pieces of the write under way
+    bool m_abandoned = false;
     bool m_writing = false;
     std::uint64_t m_writesEnded = 0;
     std::atomic<bool> m_readerGone{false};

@@ -130,6 +130,27 @@ void closeDescriptorsOnExec()
     ::closedir(folder);
 }
 
+void handPidLockOver(int descriptor)
+{
+    const int flags = descriptor >= 0 ? ::fcntl(descriptor, F_GETFD) : -1;
+    if (flags >= 0 && ::fcntl(descriptor, F_SETFD, flags & ~FD_CLOEXEC) == 0)
+        ::setenv(kPidLockVariable, std::to_string(descriptor).c_str(), 1);
+    else
+        ::unsetenv(kPidLockVariable);
+}
+
+int takeHandedPidLock()
+{
+    const char* value = std::getenv(kPidLockVariable);
+    const std::string text = value ? value : "";
+    ::unsetenv(kPidLockVariable);
+    // Digits only, a number a descriptor can have, and above standard error.
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    const int descriptor = std::atoi(text.c_str());
+    return descriptor > STDERR_FILENO && ::fcntl(descriptor, F_GETFD) >= 0 ? descriptor : -1;
+}
+
 std::string takeReconnectPassword(std::string& extraArguments)
 {
     // Words are separated by blanks, as the command line reader splits them.
@@ -254,6 +275,10 @@ void Setup::restartExe(std::string extraArguments, std::string modName, bool)
 
     UnixCloseFileHandlesHack();
     closeDescriptorsOnExec();
+    // The process id file stays locked through the replacement: the new
+    // program adopts this descriptor, and whoever asks meanwhile (make clean,
+    // make run) sees the server.
+    handPidLockOver(m_pidFile.descriptor());
 
     // The reconnect password goes into the new process's environment, which
     // only its owner can read, never onto its command line.
@@ -281,14 +306,18 @@ void Setup::restartExe(std::string extraArguments, std::string modName, bool)
     for (std::string& argument : arguments)
         list.push_back(argument.data());
     list.push_back(nullptr);
-    // The new program starts with an empty queue of its own.
+    // The new program starts with a queue of its own: what a stopped reader
+    // has not taken by now is lost, and the new program says how much.
     flushStandardError();
+    handStandardErrorOver();
     // The running program itself, even when its file was since removed or
     // replaced (a rebuild, make clean); argv[0] keeps the path it was started
     // by. Without /proc, the path.
     execFunction("/proc/self/exe", list.data());
     execFunction(executable.c_str(), list.data());
     const int error = errno;
+    takeStandardErrorBack();
+    ::unsetenv(kPidLockVariable);
 
     writeError("\n\ncouldn't restart server: " + std::string(std::strerror(error)) + "\n\n\n");
     flushStandardError();

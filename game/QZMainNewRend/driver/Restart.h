@@ -12,6 +12,11 @@ namespace vorn::qz {
 // restarted process; only the process's owner can read it there.
 inline constexpr const char* kReconnectPasswordVariable = "GAMEHOST_RECONNECT_PASSWORD";
 
+// The environment variable that names the descriptor holding the process
+// id file's lock across the replacement: the new program takes the lock
+// over instead of locking anew, so that no moment passes without it.
+inline constexpr const char* kPidLockVariable = "GAMEHOST_PID_LOCK";
+
 // Replaces the process image; returns only on failure (with errno set).
 // Tests put a recording function in its place. Returns the previous one.
 using ExecFunction = int (*)(const char* path, char* const arguments[]);
@@ -34,6 +39,14 @@ void UnixCloseFileHandlesHack();
 // Marks every descriptor above standard error close-on-exec, so that the
 // new process inherits no socket or file of the old one.
 void closeDescriptorsOnExec();
+
+// Leaves `descriptor` open across the replacement (every other one above
+// standard error stays close-on-exec) and names it in the environment; -1
+// names none.
+void handPidLockOver(int descriptor);
+// The descriptor named by the previous program, removed from the
+// environment; -1 when there is none or the name is not a descriptor number.
+int takeHandedPidLock();
 
 // Takes "+reconnectPassword" and its value out of `extraArguments` and
 // returns the value (empty when there is none).

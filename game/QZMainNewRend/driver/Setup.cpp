@@ -480,6 +480,8 @@ bool Setup::start(const std::string& commandLine)
     // The log goes on into its files when the pipe it also went to closed
     // (a "| head" or a "| tee" ended first); the stop signals still stop.
     ignoreBrokenPipes();
+    // What standard error lost in the program before this restart.
+    takeDroppedErrorsOver();
     mox2::Rand.mState = static_cast<std::int32_t>(std::time(nullptr) & 0x7fffffff);
     applyCommandLine(commandLine);
     m_awaitingFirstFrame = true;

@@ -3,6 +3,7 @@
 // where it was dropped, and a reader that went away drops everything.
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,33 @@ std::string readAll(int descriptor)
     }
 }
 
+// Lines in order; at each gap a count of exactly the lines it lost. Answers
+// the lines written or counted, and the number of gaps.
+std::pair<int, int> linesAndGaps(const std::string& text)
+{
+    int expected = 0;
+    int notes = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        EXPECT_NE(end, std::string::npos) << "a cut piece at " << at;
+        if (end == std::string::npos)
+            break;
+        const std::string piece = text.substr(at, end + 1 - at);
+        at = end + 1;
+        if (piece.rfind("[dropped ", 0) == 0) {
+            expected += std::stoi(piece.substr(9));
+            ++notes;
+        } else if (piece != "last\n") {
+            EXPECT_EQ(piece, line(expected)) << "after " << notes << " gaps";
+            if (piece != line(expected))
+                break;
+            ++expected;
+        }
+    }
+    return {expected, notes};
+}
+
 } // namespace
 
 TEST(QueuedOutput, AStalledReaderLosesPiecesOnlyWhereTheCountSaysSo)
@@ -98,28 +126,11 @@ TEST(QueuedOutput, AStalledReaderLosesPiecesOnlyWhereTheCountSaysSo)
         reader.join();
     }
 
-    // Lines in order; at each gap a count of exactly the lines it lost.
-    int expected = 0;
-    int notes = 0;
-    size_t at = 0;
-    while (at < text.size()) {
-        const size_t end = text.find('\n', at);
-        ASSERT_NE(end, std::string::npos) << "a cut piece at " << at;
-        const std::string piece = text.substr(at, end + 1 - at);
-        at = end + 1;
-        if (piece.rfind("[dropped ", 0) == 0) {
-            expected += std::stoi(piece.substr(9));
-            ++notes;
-        } else if (piece == "last\n") {
-            EXPECT_EQ(at, text.size()) << "the last piece comes last";
-        } else {
-            ASSERT_EQ(piece, line(expected)) << "after " << notes << " gaps";
-            ++expected;
-        }
-    }
+    const auto [expected, notes] = linesAndGaps(text);
     EXPECT_EQ(expected, lines) << "every line is written or counted";
     EXPECT_GE(notes, 1) << "lines were dropped and said so";
-    EXPECT_NE(text.find("last\n"), std::string::npos);
+    ASSERT_GE(text.size(), 5u);
+    EXPECT_EQ(text.substr(text.size() - 5), "last\n") << "the last piece comes last";
 }
 
 TEST(QueuedOutput, APieceLargerThanTheQueueGoesOutWhenTheQueueIsEmpty)
@@ -160,4 +171,65 @@ TEST(QueuedOutput, AReaderThatWentAwayDropsEverythingWithoutACount)
         EXPECT_TRUE(output.flush(30.0));
     }
     ::sigaction(SIGPIPE, &kept, nullptr);
+}
+
+TEST(QueuedOutput, WhatAReplacedProgramLeftUnwrittenIsCountedByTheNextOne)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer cannot start a thread in the child of a process with threads";
+#endif
+    Pipe pipe;
+    ASSERT_GE(pipe.reader, 0);
+    int counted[2];
+    ASSERT_EQ(::pipe2(counted, O_CLOEXEC), 0);
+    // The program before: its reader stops, it writes on, gives up on what
+    // waits and ends as a replacement does, its writer thread in the middle
+    // of a write.
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        QueuedOutput output(pipe.writer, 1024, note);
+        std::uint64_t sent[2] = {0, 0}; // lines written, lines left
+        bool stalled = false;
+        while (!stalled && sent[0] < 10000) {
+            output.write(line(static_cast<int>(sent[0]++)));
+            stalled = !output.flush(0.05);
+        }
+        for (int i = 0; i < 200; ++i)
+            output.write(line(static_cast<int>(sent[0]++)));
+        sent[1] = stalled ? output.abandon() : 0;
+        output.write("never\n");
+        [[maybe_unused]] const ssize_t told = ::write(counted[1], sent, sizeof sent);
+        ::_exit(0);
+    }
+    ::close(counted[1]);
+    std::uint64_t told[2] = {0, 0};
+    ASSERT_EQ(::read(counted[0], told, sizeof told), static_cast<ssize_t>(sizeof told));
+    ::close(counted[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const int before = static_cast<int>(told[0]);
+    const std::uint64_t left = told[1];
+    EXPECT_GT(left, 0u) << "the pipe filled, so lines waited";
+
+    // The next program takes the count over and writes on.
+    std::string text;
+    {
+        QueuedOutput output(pipe.writer, 1024, note);
+        output.resume(left);
+        std::thread reader([&] { text = readAll(pipe.reader); });
+        for (int i = before; i < before + 20; ++i)
+            output.write(line(i));
+        output.write("last\n");
+        EXPECT_TRUE(output.flush(30.0));
+        ::close(pipe.writer);
+        pipe.writer = -1;
+        reader.join();
+    }
+    const auto [lines, gaps] = linesAndGaps(text);
+    EXPECT_EQ(lines, before + 20) << "every line of both is written or counted";
+    EXPECT_GE(gaps, 1);
+    EXPECT_EQ(text.find("never"), std::string::npos);
+    ASSERT_GE(text.size(), 5u);
+    EXPECT_EQ(text.substr(text.size() - 5), "last\n");
 }

@@ -6,12 +6,16 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -46,6 +50,14 @@ int recordExec(const char* path, char* const arguments[])
     }
     if (streamDescriptor >= 0)
         text += std::string("stream ") + (::fcntl(streamDescriptor, F_GETFD) < 0 ? "closed" : "open") + "\n";
+    const char* pidLock = std::getenv(qz::kPidLockVariable);
+    text += std::string("pidlock ") + (pidLock ? pidLock : "(none)") + "\n";
+    // Whoever asks now (make clean, make run) finds the process id file locked.
+    const int asker = ::open("qztarvish.pid", O_RDONLY | O_CLOEXEC);
+    if (asker >= 0) {
+        text += std::string("locked ") + (::flock(asker, LOCK_SH | LOCK_NB) != 0 ? "yes" : "no") + "\n";
+        ::close(asker);
+    }
     const char* password = std::getenv(qz::kReconnectPasswordVariable);
     text += std::string("password ") + (password ? password : "(none)") + "\n";
     sigset_t held;
@@ -137,7 +149,12 @@ TEST_F(Restart, ReplacesTheProcessWithTheTableOfArgumentsAndNoInheritedFiles)
               (std::vector<std::string>{"/opt/gamehost/bin/gamehost", "+game", "demo", "+restart 1", "+dedicated 1",
                                         "+config", "Mine.con", "+statusMonitor", "0", "+overlayPath", "---",
                                         "+reconnectSlots 3"}));
-    EXPECT_EQ(recordLines("open"), (std::vector<std::string>{"0", "1", "2"}));
+    // Only the standard three and the locked process id file, which the new
+    // program takes over by the number in its environment.
+    const std::string pidDescriptor = std::to_string(setup.m_pidFile.descriptor());
+    EXPECT_EQ(recordLines("open"), (std::vector<std::string>{"0", "1", "2", pidDescriptor}));
+    EXPECT_EQ(recordLines("pidlock"), (std::vector<std::string>{pidDescriptor}));
+    EXPECT_EQ(recordLines("locked"), (std::vector<std::string>{"yes"}));
     EXPECT_EQ(recordLines("stream"), (std::vector<std::string>{"closed"}));
     EXPECT_EQ(recordLines("password"), (std::vector<std::string>{"4711"}));
     // A stop asked now waits for the new program.
@@ -218,6 +235,7 @@ TEST_F(Restart, OnlyARestartTakesTheLockOutFileAndABadOneIsRefusedWithALine)
         std::function<void()> put;
         bool taken;
         bool warned;
+        bool asRoot = false;
     } cases[] = {
         {"a restart", true, [&] { TempDir::put("lockouts.bin", std::string(good.begin(), good.end())); }, true, false},
         {"an operator's start", false, [&] { TempDir::put("lockouts.bin", std::string(good.begin(), good.end())); },
@@ -232,9 +250,25 @@ TEST_F(Restart, OnlyARestartTakesTheLockOutFileAndABadOneIsRefusedWithALine)
          },
          false, true},
         {"a folder", true, [] { std::filesystem::create_directory("lockouts.bin"); }, false, true},
+        {"a hard link", true,
+         [&] {
+             TempDir::put("elsewhere.bin", std::string(good.begin(), good.end()));
+             std::filesystem::create_hard_link("elsewhere.bin", "lockouts.bin");
+         },
+         false, true},
+        {"another user's file", true,
+         [&] {
+             TempDir::put("lockouts.bin", std::string(good.begin(), good.end()));
+             ASSERT_EQ(::chown("lockouts.bin", 65534, 65534), 0) << std::strerror(errno);
+         },
+         false, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.asRoot && ::geteuid() != 0) {
+            std::printf("skipped \"%s\": only root can give a file to another user\n", c.what);
+            continue;
+        }
         c.put();
         drivertest::WarningCapture warnings;
         setup.m_restartFlag = c.restart;
@@ -250,7 +284,8 @@ TEST_F(Restart, OnlyARestartTakesTheLockOutFileAndABadOneIsRefusedWithALine)
         std::filesystem::remove("lockouts.bin");
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("lockouts.bin")));
     }
-    EXPECT_TRUE(std::filesystem::exists("elsewhere.bin")) << "a link is removed, not what it names";
+    EXPECT_EQ(TempDir::get("elsewhere.bin"), std::string(good.begin(), good.end()))
+        << "a link is removed, not what it names";
 }
 
 TEST_F(Restart, ExitAtRestartEndsWithoutReplacement)
@@ -287,6 +322,57 @@ TEST_F(Restart, AStopAskedBeforeTheReplacementEndsTheProcessInOrderInstead)
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("qztarvish.pid"))) << c.what;
         EXPECT_EQ(TempDir::get("s/settings/adminsettings.con"), drivertest::golden("adminsettings-plain.con"))
             << c.what << ": the settings are saved";
+    }
+}
+
+TEST_F(Restart, TheNewProgramTakesTheLockedProcessIdFileOverOnlyWhenItIsThatFile)
+{
+    // What the program before leaves: the file locked on a descriptor that
+    // survives the replacement, its number in the environment.
+    const auto handOver = [] {
+        const int fd = ::open("qztarvish.pid", O_RDWR | O_CREAT, 0644);
+        EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        qz::handPidLockOver(fd);
+        return fd;
+    };
+    const auto lockedByOthers = [] {
+        const int asker = ::open("qztarvish.pid", O_RDONLY | O_CLOEXEC);
+        const bool locked = asker >= 0 && ::flock(asker, LOCK_SH | LOCK_NB) != 0;
+        if (asker >= 0)
+            ::close(asker);
+        return locked;
+    };
+
+    const int handed = handOver();
+    setup.m_restartFlag = true;
+    ASSERT_TRUE(setup.lockPidFile());
+    EXPECT_EQ(setup.m_pidFile.descriptor(), handed) << "the same descriptor, never unlocked";
+    EXPECT_TRUE(::fcntl(handed, F_GETFD) & FD_CLOEXEC) << "it goes no further by itself";
+    EXPECT_EQ(std::getenv(qz::kPidLockVariable), nullptr);
+    EXPECT_TRUE(lockedByOthers());
+    setup.removePidFile();
+
+    // The file was replaced meanwhile: the old one's lock is not this file's.
+    const int stale = handOver();
+    std::filesystem::remove("qztarvish.pid");
+    setup.m_restartFlag = true;
+    ASSERT_TRUE(setup.lockPidFile());
+    EXPECT_NE(setup.m_pidFile.descriptor(), stale);
+    EXPECT_TRUE(lockedByOthers()) << "the new file is locked anew";
+    EXPECT_TRUE(::fcntl(stale, F_GETFD) & FD_CLOEXEC);
+    ::close(stale);
+    setup.removePidFile();
+
+    // An operator's start takes nothing over, nor does a name that is no
+    // descriptor.
+    for (const char* value : {"", "x", "2", "99999", "-5", "12345678901"}) {
+        const int other = handOver();
+        if (*value)
+            ::setenv(qz::kPidLockVariable, value, 1);
+        setup.m_restartFlag = *value != '\0';
+        EXPECT_FALSE(setup.lockPidFile()) << "\"" << value << "\": locked by another";
+        EXPECT_EQ(std::getenv(qz::kPidLockVariable), nullptr) << value;
+        ::close(other);
     }
 }
 
