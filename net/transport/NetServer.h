@@ -263,6 +263,33 @@ private:
     void handleConnectAcceptAck(int id, SWConnection& c);
     void handleDisconnect(int id, const unsigned char* data);
     PResult handleConnectRequest(const unsigned char* data, unsigned size);
+    // One connect request on its way through the admission's steps. Each
+    // step that answers the request returns its answer; the places are only
+    // counted until acceptNewConnection takes them.
+    struct ConnectAdmission {
+        vorn::network::ISocket::Address sender;
+        uint32_t time = 0;
+        uint32_t address = 0;
+        int knownId = -1;      // the sender's own connection
+        int64_t held = 0;      // connections that hold a place
+        int64_t n = 0;         // the same, less the waiting ones without a place of their own
+        bool serverPassword = false;
+        bool holder = false;           // a reserved password or the reconnect holder's
+        bool reconnectMatches = false; // a right reconnect password while places are kept
+        bool takesReserved = false;
+        bool takesReconnect = false;
+        int surplus = kNoJoinPlace;         // an acknowledged one past the bound that gives way
+        int waitingGivesWay = kJoinPlaceFree;
+        int givesWay = kJoinPlaceFree;
+    };
+    int findOwnConnection(const vorn::network::ISocket::Address& sender);
+    void readConnectPasswords(const std::string& password, const std::string& reconnectText, ConnectAdmission& a);
+    bool refuseByPassword(const ConnectAdmission& a, PResult& answer);
+    PResult answerRepeatedRequest(const ConnectAdmission& a);
+    bool countPlaces(ConnectAdmission& a, PResult& answer);
+    bool findGiverForId(ConnectAdmission& a, PResult& answer);
+    bool keepJoinBound(ConnectAdmission& a, PResult& answer);
+    PResult acceptNewConnection(ConnectAdmission& a);
     bool checkPassword(const std::string& text) const;
     bool checkReservedPassword(const std::string& text) const;
     bool checkReconnectPassword(const std::string& text) const;

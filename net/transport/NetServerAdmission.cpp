@@ -539,152 +539,188 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
     ConnectRequestPacket request;
     if (!request.assign(data, size))
         return PRIgnored;
-    const ISocket::Address sender = m_socket->getPeerAddress();
-    const uint32_t time = now();
+    ConnectAdmission a;
+    a.sender = m_socket->getPeerAddress();
+    a.time = now();
+    a.address = ipv4Key(a.sender);
 
-    if (m_banList.findBannedAddress(*m_socket, sender))
+    if (m_banList.findBannedAddress(*m_socket, a.sender))
         return sendConnectDenied(kDenyBanned);
-    if (m_lockout.isLocked(ipv4Key(sender), time))
+    if (m_lockout.isLocked(a.address, a.time))
         return sendConnectDenied(PRInvalidPassword);
 
-    // The sender's own connection, if it has one. Those closed in this pass
-    // hold no place: a burst of requests closes waiting ones for newer ones
-    // faster than the pass ends. Nor do those the transport ended before
-    // they joined, which the game is closing, nor waiting ones without a
-    // reserved or reconnect place, which give way to any newcomer (the ids
-    // bound them).
     ensureUnjoined();
-    int knownId = -1;
+    a.knownId = findOwnConnection(a.sender);
+    // Those in the table that hold a place, the waiting ones with them.
+    a.held = static_cast<int64_t>(m_connections.size() - m_closeList.size()) - m_leavingCount;
+    a.n = a.held - m_waitingPlainCount;
+
+    readConnectPasswords(request.password(), request.reconnectPassword(), a);
+    PResult answer = PRIgnored;
+    if (refuseByPassword(a, answer))
+        return answer;
+    if (const int refused = checkVersion(request.protocolVersion(), request.gameVersion()))
+        return sendConnectDenied(refused);
+    if (a.knownId >= 0)
+        return answerRepeatedRequest(a);
+    if (countPlaces(a, answer) || findGiverForId(a, answer) || keepJoinBound(a, answer))
+        return answer;
+    return acceptNewConnection(a);
+}
+
+int NetServer::findOwnConnection(const ISocket::Address& sender)
+{
+    // Those closed in this pass hold no place: a burst of requests closes
+    // waiting ones for newer ones faster than the pass ends. Nor do those
+    // the transport ended before they joined, which the game is closing,
+    // nor waiting ones without a reserved or reconnect place, which give
+    // way to any newcomer (the ids bound them).
     const uint64_t senderPeer = peerKey(sender);
     for (const Peer& p : m_peers)
         if (p.key == senderPeer &&
-            m_socket->equalAddressAndPort(&m_connectionById[p.id]->getPeerAddress(), &sender)) {
-            knownId = p.id;
-            break;
-        }
-    const int64_t leaving = m_leavingCount;
-    const int64_t waitingPlain = m_waitingPlainCount;
+            m_socket->equalAddressAndPort(&m_connectionById[p.id]->getPeerAddress(), &sender))
+            return p.id;
+    return -1;
+}
 
-    const std::string password = request.password();
-    const bool serverPassword = checkPassword(password);
-    bool reservedPassword = checkReservedPassword(password);
-    const std::string reconnectText = request.reconnectPassword();
+void NetServer::readConnectPasswords(const std::string& password, const std::string& reconnectText,
+                                     ConnectAdmission& a)
+{
+    a.serverPassword = checkPassword(password);
+    const bool reservedPassword = checkReservedPassword(password);
     // A reconnect password given while places are kept for it is checked,
     // and a wrong one counted, before anything else could answer it: the
     // answers to a right and a wrong one differ, so an address that gave a
     // wrong one has its reconnect passwords taken as none for a while.
     // Addresses the code was not told to share a few wrong ones between them.
     const bool reconnectGiven = m_reconnectPlaces > 0 && !m_reconnectPassword.empty() && !reconnectText.empty();
-    const bool reconnectLocked = reconnectGiven && (m_reconnectLockout.isLocked(ipv4Key(sender), time) ||
-                                                    !reconnectTakenFrom(ipv4Key(sender), time));
+    const bool reconnectLocked = reconnectGiven && (m_reconnectLockout.isLocked(a.address, a.time) ||
+                                                    !reconnectTakenFrom(a.address, a.time));
     const bool reconnectRight = !reconnectLocked && checkReconnectPassword(reconnectText);
     if (reconnectGiven && !reconnectLocked && !reconnectRight) {
         recordReconnectFailure();
-        spendStrangeGuess(ipv4Key(sender), time);
+        spendStrangeGuess(a.address, a.time);
     }
     const bool reconnectHolder = m_reconnectPlaces > 0 && !reconnectLocked &&
                                  constantTimeEquals(reconnectText, m_reconnectPassword);
+    a.holder = reservedPassword || reconnectHolder;
+    a.reconnectMatches = m_reconnectPlaces > 0 && reconnectRight;
+}
 
-    // Those in the table that hold a place, the waiting ones with them.
-    const int64_t held = static_cast<int64_t>(m_connections.size() - m_closeList.size()) - leaving;
-    int64_t n = held - waitingPlain;
+bool NetServer::refuseByPassword(const ConnectAdmission& a, PResult& answer)
+{
+    const int64_t m = m_maxConnections;
+    const int64_t r = m_reservedPlaces;
+    const int64_t f = m_freeReservedPlaces;
+    int refused = 0;
+    if (r <= 0) {
+        if (!a.serverPassword)
+            refused = PRInvalidPassword;
+    } else if (static_cast<uint64_t>(m - a.n) > static_cast<uint64_t>(r) || f <= 0) {
+        if (!a.serverPassword && !a.holder)
+            refused = PRInvalidMainOrReservedPassword;
+    } else if (!a.holder) {
+        answer = sendConnectDenied(PRInvalidReservedPassword);
+        return true;
+    }
+    if (refused == 0)
+        return false;
+    recordPasswordFailure(refused);
+    answer = sendConnectDenied(refused);
+    return true;
+}
+
+PResult NetServer::answerRepeatedRequest(const ConnectAdmission& a)
+{
+    // A repeated request keeps the connection: one still waiting for its
+    // acknowledgement waits on, a connected one stays connected (its
+    // second acknowledgement is ignored), and the client gets the same id
+    // again. Putting a connected one back to waiting would hand the game a
+    // second new connection for a live id, or let it time out unseen while
+    // the game still holds it.
+    SWConnection& c = *m_connections[a.knownId];
+    c.setLastReceiveTime(a.time);
+    if (!m_accepts.allow(a.address, a.time))
+        return PRIgnored;
+    return sendConnectAccept(a.knownId);
+}
+
+bool NetServer::countPlaces(ConnectAdmission& a, PResult& answer)
+{
     const int64_t m = m_maxConnections;
     const int64_t r = m_reservedPlaces;
     const int64_t f = m_freeReservedPlaces;
     const int64_t places = m_reconnectPlaces;
-    const bool holder = reservedPassword || reconnectHolder;
-
-    if (r <= 0) {
-        if (!serverPassword) {
-            recordPasswordFailure(PRInvalidPassword);
-            return sendConnectDenied(PRInvalidPassword);
-        }
-    } else if (static_cast<uint64_t>(m - n) > static_cast<uint64_t>(r) || f <= 0) {
-        if (!serverPassword && !holder) {
-            recordPasswordFailure(PRInvalidMainOrReservedPassword);
-            return sendConnectDenied(PRInvalidMainOrReservedPassword);
-        }
-    } else if (!holder) {
-        return sendConnectDenied(PRInvalidReservedPassword);
-    }
-
-    if (const int refused = checkVersion(request.protocolVersion(), request.gameVersion()))
-        return sendConnectDenied(refused);
-
-    if (knownId >= 0) {
-        // A repeated request keeps the connection: one still waiting for its
-        // acknowledgement waits on, a connected one stays connected (its
-        // second acknowledgement is ignored), and the client gets the same
-        // id again. Putting a connected one back to waiting would hand the
-        // game a second new connection for a live id, or let it time out
-        // unseen while the game still holds it.
-        SWConnection& c = *m_connections[knownId];
-        c.setLastReceiveTime(time);
-        if (!m_accepts.allow(ipv4Key(sender), time))
-            return PRIgnored;
-        return sendConnectAccept(knownId);
-    }
-
     // While the server is full, an acknowledged connection past the bound
     // (a burst acknowledges faster than newcomers ask) gives way as one
     // past the bound would, rather than the newcomer be denied.
-    const uint32_t address = ipv4Key(sender);
-    const bool reconnectMatches = places > 0 && reconnectRight;
-    const bool full = (r > 0 && !holder && places + n + f >= m) ||
-                      (places > 0 && !reconnectMatches && places + n + f >= m) || n >= m;
-    int surplus = kNoJoinPlace;
-    if (full && !reconnectMatches) {
+    const bool full = (r > 0 && !a.holder && places + a.n + f >= m) ||
+                      (places > 0 && !a.reconnectMatches && places + a.n + f >= m) || a.n >= m;
+    if (full && !a.reconnectMatches) {
         ensureUnjoined();
         if (m_unjoinedAcknowledged > joinBound()) {
-            surplus = acknowledgedGiver(address);
-            n -= surplus >= 0 ? 1 : 0;
+            a.surplus = acknowledgedGiver(a.address);
+            a.n -= a.surplus >= 0 ? 1 : 0;
         }
     }
 
     // Places are only counted here; they are taken once the request is accepted.
-    bool takesReserved = false;
     if (r > 0) {
-        if (holder)
-            takesReserved = f > 0;
-        else if (places + n + f >= m)
-            return sendConnectDenied(f > 0 ? PRInvalidReservedPassword : PRServerIsFull);
+        if (a.holder) {
+            a.takesReserved = f > 0;
+        } else if (places + a.n + f >= m) {
+            answer = sendConnectDenied(f > 0 ? PRInvalidReservedPassword : PRServerIsFull);
+            return true;
+        }
     }
-    bool takesReconnect = false;
     if (places > 0) {
-        if (reconnectMatches)
-            takesReconnect = true;
-        else if (places + n + f >= m)
-            return sendConnectDenied(PRServerIsFull);
+        if (a.reconnectMatches) {
+            a.takesReconnect = true;
+        } else if (places + a.n + f >= m) {
+            answer = sendConnectDenied(PRServerIsFull);
+            return true;
+        }
     }
-    if (n >= m)
-        return sendConnectDenied(PRServerIsFull);
+    if (a.n >= m) {
+        answer = sendConnectDenied(PRServerIsFull);
+        return true;
+    }
+    return false;
+}
 
+bool NetServer::findGiverForId(ConnectAdmission& a, PResult& answer)
+{
     if (m_freeIds.empty())
         removeClosedConnections();
     ensureUnjoined();
     // An id, the table within the limit and those not joined within their
     // cap: else a waiting one gives way, or, when the cap is full of
     // acknowledged ones, one of those as below.
-    const int64_t gone = surplus >= 0 ? 1 : 0;
-    const bool needsId = m_freeIds.empty() || held - gone >= m;
-    const bool capFull = !takesReconnect && static_cast<int64_t>(m_unjoined.size()) - gone >= unjoinedCap();
-    int waitingGivesWay = kJoinPlaceFree;
-    int givesWay = kJoinPlaceFree;
-    if (needsId || capFull) {
-        // With ids to spare, one that has only just been accepted stays: a
-        // burst of players faster than a round trip would put out its own.
-        waitingGivesWay = waitingGiver(address, needsId ? 0 : kWaitingGiveWayAfter);
-        if (waitingGivesWay == kNoJoinPlace && !needsId && surplus < 0)
-            givesWay = acknowledgedGiver(address);
-        if (waitingGivesWay == kNoJoinPlace && givesWay == kJoinPlaceFree) {
-            noteJoinBound(time, kJoinRefused);
-            return m_freeIds.empty() ? PRAllocFailed : PRIgnored;
-        }
-        if (givesWay == kNoJoinPlace) {
-            noteJoinBound(time, kJoinRefused);
-            return PRIgnored;
-        }
+    const int64_t gone = a.surplus >= 0 ? 1 : 0;
+    const bool needsId = m_freeIds.empty() || a.held - gone >= m_maxConnections;
+    const bool capFull = !a.takesReconnect && static_cast<int64_t>(m_unjoined.size()) - gone >= unjoinedCap();
+    if (!needsId && !capFull)
+        return false;
+    // With ids to spare, one that has only just been accepted stays: a
+    // burst of players faster than a round trip would put out its own.
+    a.waitingGivesWay = waitingGiver(a.address, needsId ? 0 : kWaitingGiveWayAfter);
+    if (a.waitingGivesWay == kNoJoinPlace && !needsId && a.surplus < 0)
+        a.givesWay = acknowledgedGiver(a.address);
+    if (a.waitingGivesWay == kNoJoinPlace && a.givesWay == kJoinPlaceFree) {
+        noteJoinBound(a.time, kJoinRefused);
+        answer = m_freeIds.empty() ? PRAllocFailed : PRIgnored;
+        return true;
     }
+    if (a.givesWay == kNoJoinPlace) {
+        noteJoinBound(a.time, kJoinRefused);
+        answer = PRIgnored;
+        return true;
+    }
+    return false;
+}
+
+bool NetServer::keepJoinBound(ConnectAdmission& a, PResult& answer)
+{
     // Unanswered, so that a client turned away here asks again. Returning
     // clients are held by their reconnect places alone: they all come back
     // at once after a restart, and no flood may push them out.
@@ -694,38 +730,43 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
     // Else a quarter; past it, all that would give way go at once, so that
     // a flood that came in a burst shrinks back to the quarter and turns
     // over no faster than that quarter's grace allows.
-    const int64_t players = n - static_cast<int64_t>(m_unjoinedAcknowledged);
+    const int64_t players = a.n - static_cast<int64_t>(m_unjoinedAcknowledged);
     const unsigned bound =
         players < static_cast<int64_t>(joinBound()) && m_unjoinedLagging == 0 ? unjoinedCap() : joinBound();
-    if (givesWay == kJoinPlaceFree && !takesReconnect && surplus < 0)
-        givesWay = joinPlaceFor(address, bound);
-    for (unsigned over = m_unjoinedAcknowledged; givesWay >= 0 && over > bound; --over) {
+    if (a.givesWay == kJoinPlaceFree && !a.takesReconnect && a.surplus < 0)
+        a.givesWay = joinPlaceFor(a.address, bound);
+    for (unsigned over = m_unjoinedAcknowledged; a.givesWay >= 0 && over > bound; --over) {
         for (Unjoined& u : m_unjoined)
-            if (u.id == givesWay)
+            if (u.id == a.givesWay)
                 u.stage = kGoneStage;
         ++m_unjoinedGeneration;
         markUnjoinedStale();
-        const int next = acknowledgedGiver(address);
+        const int next = acknowledgedGiver(a.address);
         if (next < 0)
             break;
-        endUnjoined(givesWay);
-        noteJoinBound(time, kJoinGaveWay);
-        givesWay = next;
+        endUnjoined(a.givesWay);
+        noteJoinBound(a.time, kJoinGaveWay);
+        a.givesWay = next;
     }
-    if (givesWay == kNoJoinPlace) {
-        noteJoinBound(time, kJoinRefused);
-        return PRIgnored;
-    }
+    if (a.givesWay != kNoJoinPlace)
+        return false;
+    noteJoinBound(a.time, kJoinRefused);
+    answer = PRIgnored;
+    return true;
+}
+
+PResult NetServer::acceptNewConnection(ConnectAdmission& a)
+{
     // The accept of a new connection is bounded by the places of those not
     // yet joined; only an accept sent again goes by the rate per address,
     // which would hold up clients behind one address that join together.
     SWConnection* created = new (std::nothrow) SWConnection(m_clock);
     if (!created)
         return PRAllocFailed;
-    for (const int id : {surplus, givesWay, waitingGivesWay})
+    for (const int id : {a.surplus, a.givesWay, a.waitingGivesWay})
         if (id >= 0) {
             endUnjoined(id);
-            noteJoinBound(time, kJoinGaveWay);
+            noteJoinBound(a.time, kJoinGaveWay);
         }
     if (m_freeIds.empty())
         removeClosedConnections();
@@ -736,18 +777,18 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
     const int id = m_freeIds.back();
     m_freeIds.pop_back();
     created->setState(ConnectionState::Accepting);
-    created->setPeerAddress(sender);
+    created->setPeerAddress(a.sender);
     m_connections[id].reset(created);
     indexConnection(id, created);
-    created->setLastReceiveTime(time);
-    created->setAcceptTime(time);
+    created->setLastReceiveTime(a.time);
+    created->setAcceptTime(a.time);
     m_acceptedInPass.push_back(id);
     markUnjoinedStale();
-    if (takesReserved) {
+    if (a.takesReserved) {
         --m_freeReservedPlaces;
         created->setHoldsReservedPlace(true);
     }
-    if (takesReconnect) {
+    if (a.takesReconnect) {
         --m_reconnectPlaces;
         created->setHoldsReconnectPlace(true);
     }
