@@ -919,14 +919,16 @@ bool NetServer::keepJoinBound(ConnectAdmission& a, PResult& answer)
     // clients are held by their reconnect places alone: they all come back
     // at once after a restart, and no flood may push them out.
     // While fewer than a quarter of the places hold players and all those
-    // joining keep step, three quarters may be joining at once: a burst of
-    // players into an empty server joins in one or two rounds of requests.
-    // Else a quarter; past it, all that would give way go at once, so that
-    // a flood that came in a burst shrinks back to the quarter and turns
-    // over no faster than that quarter's grace allows.
+    // joining keep step, or while none is joining, three quarters may be
+    // joining at once: a burst of players into an empty server joins in one
+    // or two rounds of requests, and so does each round of a burst behind
+    // one address, whose clients ask again together once the round before
+    // has joined. Else a quarter; past it, all that would give way go at
+    // once, so that a flood that came in a burst shrinks back to the
+    // quarter and turns over no faster than that quarter's grace allows.
     const int64_t players = a.n - static_cast<int64_t>(m_unjoinedAcknowledged);
-    const unsigned bound = players < static_cast<int64_t>(joinBound()) && m_unjoinedLagging == 0 ? unjoinedCap()
-                                                                                                 : joinBound();
+    const bool few = players < static_cast<int64_t>(joinBound()) && m_unjoinedLagging == 0;
+    const unsigned bound = few || m_unjoinedAcknowledged == 0 ? unjoinedCap() : joinBound();
     if (a.givesWay == kJoinPlaceFree && !a.takesReconnect && a.surplus < 0)
         a.givesWay = joinPlaceFor(a.address, bound);
     for (unsigned over = m_unjoinedAcknowledged; a.givesWay >= 0 && over > bound; --over) {

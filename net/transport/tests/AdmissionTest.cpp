@@ -255,6 +255,34 @@ TEST_F(ServerTest, ClientsBehindOneAddressJoinTogether)
     EXPECT_GE(answer(connectRequest(), client(3)), kAccept) << "others may join beside";
 }
 
+TEST_F(ServerTest, ThirtyTwoClientsOfOneAddressJoinAnEmptyServerInTwoRounds)
+{
+    start(32);
+    server->setJoinSteps(2);
+    // All ask in one pass, half are taken; those join, and the other half,
+    // asking again together, is taken whole: none is joining then, though
+    // half the places hold players.
+    for (int round = 0; round < 2; ++round) {
+        for (unsigned short port = 1; port <= 32; ++port)
+            if (round == 0 || port > 16)
+                socket->queue(connectRequest(), client(2, port));
+        pass();
+        const std::vector<int> ids = acceptedIds(*socket);
+        ASSERT_EQ(ids.size(), 16u) << "round " << round;
+        for (const int id : ids)
+            socket->queue(acceptAck(static_cast<uint8_t>(id)), client(2, static_cast<unsigned short>(id + 1)));
+        pass();
+        for (const int id : ids) {
+            ASSERT_EQ(server->getConnectionState(id), ConnectionState::Connected) << id;
+            server->noteJoinStep(id);
+            server->noteJoinStep(id);
+        }
+        drain();
+        g_ms += 2000;
+    }
+    EXPECT_EQ(server->getUnjoinedConnections(), 0u);
+}
+
 TEST_F(ServerTest, ConnectionsThatTakeNoJoinStepAreBoundedAndEndAfterAFewSeconds)
 {
     start(32); // eight may be unjoined
@@ -693,12 +721,13 @@ TEST_F(ServerTest, AConnectionAcceptedInAPassGivesWayToNoneReadInIt)
     ASSERT_EQ(player.size(), 1u);
     ASSERT_GE(player[0], kAccept);
     EXPECT_TRUE(disconnectsTo(*socket, client(30)).empty()) << "the player's place is not given away";
-    // A pass takes no more than the bound (a quarter: 60 play); the oldest
-    // give way to them, and the rest is left unanswered, to ask again.
+    // A pass takes no more than the bound (three quarters: none is
+    // joining); the oldest give way to them, and the rest is left
+    // unanswered, to ask again.
     for (unsigned char host = 100; host < 104; ++host)
         EXPECT_EQ(disconnectsTo(*socket, client(host)).size(), 3u) << int(host);
     for (unsigned n = 0; n < 230; ++n)
-        EXPECT_EQ(answersTo(*socket, burst(n)).size(), n < 15 ? 1u : 0u) << n;
+        EXPECT_EQ(answersTo(*socket, burst(n)).size(), n < 47 ? 1u : 0u) << n;
     socket->sent.clear();
     g_ms += 10;
     deliver(acceptAck(static_cast<uint8_t>(player[0] - kAccept)), client(30));
