@@ -1151,6 +1151,95 @@ TEST_F(ServerTest, ThePasswordLockOutCarriesOverAndAnOlderFilesReconnectLockIsHe
     }
 }
 
+// A lock-out file with the given sketch in the password table (no entries)
+// and an empty reconnect table.
+std::vector<uint8_t> fileWithSketch(const std::vector<uint8_t>& sketch)
+{
+    std::vector<uint8_t> file;
+    vorn::mox2::ByteWriter w(file);
+    w.u32(static_cast<uint32_t>(4 + sketch.size()));
+    w.u32(0);
+    w.bytes(sketch.data(), sketch.size());
+    std::vector<uint8_t> reconnects;
+    PasswordLockout(NetServer::kReconnectFailures, NetServer::kReconnectLockOut, NetServer::kReconnectLockOut)
+        .save(reconnects, 0);
+    w.u32(static_cast<uint32_t>(reconnects.size()));
+    w.bytes(reconnects.data(), reconnects.size());
+    return file;
+}
+
+// A sketch as the file holds it: its key, a generation just begun, and
+// every cell of both generations whose column is below `columns` at 255.
+std::vector<uint8_t> craftedSketch(unsigned columns)
+{
+    constexpr unsigned kRows = 4, kWidth = 65536;
+    std::vector<uint8_t> sketch;
+    vorn::mox2::ByteWriter w(sketch);
+    w.u64(0x1234);
+    w.u32(0);
+    w.u8(0);
+    w.u32(2 * kRows * columns);
+    for (unsigned at = 0; at < 2 * kRows * kWidth; ++at)
+        if (at % kWidth < columns) {
+            w.u32(at);
+            w.u8(255);
+        }
+    return sketch;
+}
+
+// A sketch carried in the file holds nothing past its table's span, and
+// one that would hold most addresses out is not taken: joins with the
+// right password are not refused as wrong ones.
+TEST_F(ServerTest, ACarriedSketchLocksNoLongerThanItsTableAndNeverEveryone)
+{
+    // A real sketch: 127.0.0.9 failed five times just as it was saved, at
+    // the start of a generation, which a table would count for two spans.
+    const uint32_t nine = ipv4Key(client(9));
+    FailureSketch real(1, NetServer::kPasswordWindow);
+    for (unsigned i = 0; i < NetServer::kPasswordFailures; ++i)
+        real.add(nine, 0);
+    std::vector<uint8_t> sketch;
+    real.save(sketch, 0);
+    const std::vector<uint8_t> file = fileWithSketch(sketch);
+    start(8);
+    ASSERT_TRUE(server->setPassword("secret"));
+    ASSERT_TRUE(server->loadLockouts(file.data(), file.size(), 0));
+    const uint32_t loaded = g_ms;
+    g_ms = loaded + NetServer::kPasswordLockOut - 1;
+    EXPECT_EQ(answer(connectRequest("secret"), client(9)), PRInvalidPassword);
+    g_ms = loaded + NetServer::kPasswordLockOut;
+    EXPECT_GE(answer(connectRequest("secret"), client(9, 40001)), kAccept) << "one span after the load";
+
+    // Crafted: a quarter of each row's cells reach the limit (an address
+    // whose four cells all do so is held out, one in 256), then one more
+    // column (the sketch is dropped), then every cell.
+    const struct {
+        unsigned columns;
+        bool taken;
+    } cases[] = {{16384, true}, {16385, false}, {65536, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.columns);
+        const std::vector<uint8_t> crafted = fileWithSketch(craftedSketch(c.columns));
+        TearDown();
+        SetUp();
+        start(8);
+        ASSERT_TRUE(server->setPassword("secret"));
+        ASSERT_TRUE(NetServer::validLockouts(crafted.data(), crafted.size()));
+        ASSERT_TRUE(server->loadLockouts(crafted.data(), crafted.size(), 0));
+        unsigned refused = 0;
+        for (unsigned host = 0; host < 4096; ++host)
+            refused += answer(connectRequest("secret"),
+                              makeAddress(10, 1, static_cast<unsigned char>(host >> 8),
+                                          static_cast<unsigned char>(host), 40000)) == PRInvalidPassword;
+        if (c.taken) {
+            EXPECT_GT(refused, 0u);
+            EXPECT_LT(refused, 64u);
+        } else {
+            EXPECT_EQ(refused, 0u);
+        }
+    }
+}
+
 TEST_F(ServerTest, ReturningClientsOweNoJoinStep)
 {
     start(16);
