@@ -24,18 +24,8 @@ std::string addressText(const ISocket::Address& a)
 // An address key (ipv4Key) as its four numbers.
 std::string dottedAddress(uint32_t key)
 {
-    return std::to_string(key & 0xFF) + "." + std::to_string(key >> 8 & 0xFF) + "." + std::to_string(key >> 16 & 0xFF) +
-           "." + std::to_string(key >> 24);
-}
-
-// The port and IPv4 address of a socket address, as equalAddressAndPort
-// compares them.
-uint64_t peerKey(const ISocket::Address& a)
-{
-    uint64_t key = 0;
-    for (int i = 2; i < 8; ++i)
-        key = key << 8 | a.bytes[i];
-    return key;
+    return std::to_string(key & 0xFF) + "." + std::to_string(key >> 8 & 0xFF) + "." +
+           std::to_string(key >> 16 & 0xFF) + "." + std::to_string(key >> 24);
 }
 
 } // namespace
@@ -204,35 +194,30 @@ void NetServer::collectUnjoined()
     m_unjoinedStale = false;
     ++m_unjoinedGeneration;
     unjoined.clear();
-    m_peers.clear();
     m_unjoinedAcknowledged = 0;
     m_waitingInPass = 0;
     m_leavingCount = 0;
-    m_waitingPlainCount = 0;
-    for (std::size_t at = 0; at < m_connectionById.size(); ++at) {
-        const SWConnection* c = m_connectionById[at];
-        const int id = static_cast<int>(at);
-        if (!c || isClosing(id))
-            continue;
-        m_peers.push_back(Peer{peerKey(c->getPeerAddress()), id});
-        m_leavingCount += c->isLeaving() ? 1 : 0;
-        m_waitingPlainCount +=
-            c->getState() == ConnectionState::Accepting && !c->holdsReservedPlace() && !c->holdsReconnectPlace() ? 1
-                                                                                                                 : 0;
-        if (!isUnjoined(id, *c))
-            continue;
-        const bool waiting = c->getState() == ConnectionState::Accepting;
-        Unjoined& u = unjoined.emplace_back();
-        u.address = ipv4Key(c->getPeerAddress());
-        u.id = id;
-        u.stage = waiting ? kWaitingStage : c->getJoinStepsLeft() < m_joinSteps ? kSteppedStage : kSteplessStage;
-        u.since = waiting ? c->getAcceptTime() : c->getStepTime();
-        u.grace = u.stage == kSteplessStage ? firstStepGrace(*c) : 0;
-        u.acceptedInPass = m_acceptedInPass.contains(id);
-        m_unjoinedAcknowledged += waiting ? 0 : 1;
-        m_waitingInPass += waiting && u.acceptedInPass ? 1 : 0;
-    }
-    // How many each address holds; the waiting ones may be as many as the ids.
+    for (unsigned word = 0; word < m_occupied.bits.size(); ++word)
+        for (uint64_t bits = m_occupied.bits[word] & ~m_waiting.bits[word]; bits; bits &= bits - 1) {
+            const int id = static_cast<int>(word * 64 + static_cast<unsigned>(__builtin_ctzll(bits)));
+            const SWConnection* c = m_connectionById[static_cast<std::size_t>(id)];
+            if (!c || isClosing(id))
+                continue;
+            m_leavingCount += c->isLeaving() ? 1 : 0;
+            if (!isUnjoined(id, *c))
+                continue;
+            const bool waiting = c->getState() == ConnectionState::Accepting;
+            Unjoined& u = unjoined.emplace_back();
+            u.address = ipv4Key(c->getPeerAddress());
+            u.id = id;
+            u.stage = waiting ? kWaitingStage : c->getJoinStepsLeft() < m_joinSteps ? kSteppedStage : kSteplessStage;
+            u.since = waiting ? c->getAcceptTime() : c->getStepTime();
+            u.grace = u.stage == kSteplessStage ? firstStepGrace(*c) : 0;
+            u.acceptedInPass = m_acceptedInPass.contains(id);
+            m_unjoinedAcknowledged += waiting ? 0 : 1;
+            m_waitingInPass += waiting && u.acceptedInPass ? 1 : 0;
+        }
+    // How many each address holds.
     if (++m_heldStamp == 0) {
         for (HeldSlot& slot : m_held)
             slot.stamp = 0;
@@ -294,25 +279,22 @@ void NetServer::ensureUnjoined()
 
 void NetServer::checkUnjoined()
 {
+    checkWaiting();
     const std::vector<Unjoined> kept = m_unjoined;
-    const std::vector<Peer> keptPeers = m_peers;
     const unsigned counts[] = {m_unjoinedAcknowledged, m_unjoinedLagging, m_waitingInPass, m_mostHeld};
-    const int64_t places[] = {m_leavingCount, m_waitingPlainCount};
+    const int64_t leaving = m_leavingCount;
     const uint32_t mostHeldAddress = m_mostHeldAddress;
     const uint64_t generation = m_unjoinedGeneration;
     collectUnjoined();
-    bool same = kept.size() == m_unjoined.size() && keptPeers.size() == m_peers.size() &&
-                counts[0] == m_unjoinedAcknowledged && counts[1] == m_unjoinedLagging &&
-                counts[2] == m_waitingInPass && counts[3] == m_mostHeld && places[0] == m_leavingCount &&
-                places[1] == m_waitingPlainCount && mostHeldAddress == m_mostHeldAddress;
+    bool same = kept.size() == m_unjoined.size() && counts[0] == m_unjoinedAcknowledged &&
+                counts[1] == m_unjoinedLagging && counts[2] == m_waitingInPass && counts[3] == m_mostHeld &&
+                leaving == m_leavingCount && mostHeldAddress == m_mostHeldAddress;
     for (std::size_t i = 0; same && i < kept.size(); ++i) {
         const Unjoined& a = kept[i];
         const Unjoined& b = m_unjoined[i];
         same = a.address == b.address && a.id == b.id && a.stage == b.stage && a.since == b.since &&
                a.grace == b.grace && a.held == b.held && a.acceptedInPass == b.acceptedInPass;
     }
-    for (std::size_t i = 0; same && i < keptPeers.size(); ++i)
-        same = keptPeers[i].key == m_peers[i].key && keptPeers[i].id == m_peers[i].id;
     m_unjoinedMismatches += same ? 0 : 1;
     // The same list: what was chosen from it still holds.
     if (same)
@@ -332,7 +314,7 @@ unsigned NetServer::heldSlotOf(uint32_t address) const
 unsigned NetServer::heldBy(uint32_t address) const
 {
     const HeldSlot& slot = m_held[heldSlotOf(address)];
-    return slot.stamp == m_heldStamp ? slot.count : 0;
+    return (slot.stamp == m_heldStamp ? slot.count : 0) + m_waitingHeld.count(address);
 }
 
 int NetServer::joinPlaceFor(uint32_t address, unsigned bound)
@@ -343,14 +325,14 @@ int NetServer::joinPlaceFor(uint32_t address, unsigned bound)
         return kNoJoinPlace;
     // Those accepted in this pass cannot have acknowledged yet: they count,
     // so that a pass full of requests takes no more than the bound.
-    if (m_unjoinedAcknowledged + m_waitingInPass < bound)
+    if (m_unjoinedAcknowledged + m_waitingInPass + m_waitingNewInPass < bound)
         return kJoinPlaceFree;
     if (heldBy(address) >= bound)
         return kNoJoinPlace;
     return acknowledgedGiver(address);
 }
 
-int NetServer::acknowledgedGiver(uint32_t address)
+int NetServer::acknowledgedGiver(uint32_t address, unsigned own)
 {
     // A connection of an address holding more than the newcomer's (its
     // debt counted in) gives way, by stage: one that took no step within
@@ -360,12 +342,13 @@ int NetServer::acknowledgedGiver(uint32_t address)
     // goes first, its oldest first: the same one for every newcomer that
     // holds fewer, so it is chosen once for all of them.
     const uint32_t time = now();
-    const unsigned newcomer = heldBy(address) + joinDebt(address, time);
+    const unsigned held = heldBy(address);
+    const unsigned newcomer = (held > own ? held - own : 0) + joinDebt(address, time);
     chooseGivers(time);
     const int givesWay = m_givers.id[0] >= 0 && m_givers.held[0] > newcomer   ? m_givers.id[0]
                          : m_givers.id[1] >= 0 && m_givers.held[1] > newcomer ? m_givers.id[1]
                                                                               : kNoJoinPlace;
-    if (m_checkUnjoined && givesWay != acknowledgedGiverByWalk(address))
+    if (m_checkUnjoined && givesWay != acknowledgedGiverByWalk(address, own))
         ++m_unjoinedMismatches;
     return givesWay;
 }
@@ -414,11 +397,12 @@ void NetServer::chooseGivers(uint32_t time)
     g.bound = joinBound();
 }
 
-int NetServer::acknowledgedGiverByWalk(uint32_t address)
+int NetServer::acknowledgedGiverByWalk(uint32_t address, unsigned own)
 {
     // acknowledgedGiver's choice made afresh, for the tests' check.
     const uint32_t time = now();
-    const unsigned newcomer = heldBy(address) + joinDebt(address, time);
+    const unsigned held = heldBy(address);
+    const unsigned newcomer = (held > own ? held - own : 0) + joinDebt(address, time);
     // Both stages in one walk: [0] the stepless, [1] the stepped.
     int givesWay[2] = {kNoJoinPlace, kNoJoinPlace};
     unsigned mostHeld[2] = {newcomer, newcomer};
@@ -451,44 +435,262 @@ int NetServer::acknowledgedGiverByWalk(uint32_t address)
     return givesWay[0] >= 0 ? givesWay[0] : givesWay[1];
 }
 
-int NetServer::waitingGiver(uint32_t address, uint32_t minimumWait)
+int NetServer::waitingGiver(uint32_t address)
 {
-    // The oldest waiting one of the address holding the most, when that is
-    // more than the newcomer's; one accepted in this pass as above, and none
-    // that has waited less than `minimumWait`.
-    const uint32_t time = now();
+    // The waiting one heard from longest ago of the address holding the
+    // most, when that is more than the newcomer's; one accepted in this
+    // pass as above.
     const unsigned newcomer = heldBy(address);
+    if (m_waitingMost <= newcomer)
+        return kNoJoinPlace;
     int givesWay = kNoJoinPlace;
     unsigned mostHeld = newcomer;
-    uint32_t oldest = 0;
-    for (const Unjoined& u : m_unjoined) {
-        if (u.stage != kWaitingStage || u.held <= newcomer || timeIsBefore(time, u.since + minimumWait))
+    for (int id = m_waitingHeard.head; id >= 0; id = m_waitingHeard.next[static_cast<unsigned>(id)]) {
+        const unsigned held =
+            m_waitingHeld.count(ipv4Key(m_connectionById[static_cast<unsigned>(id)]->getPeerAddress()));
+        if (held <= mostHeld || (m_acceptedInPass.contains(id) && 2 * held < joinBound()))
             continue;
-        if (u.acceptedInPass && 2 * u.held < joinBound())
-            continue;
-        if (u.held > mostHeld || (u.held == mostHeld && givesWay >= 0 && timeIsBefore(u.since, oldest))) {
-            givesWay = u.id;
-            mostHeld = u.held;
-            oldest = u.since;
-        }
+        givesWay = id;
+        mostHeld = held;
+        if (held == m_waitingMost)
+            break;
     }
     return givesWay;
 }
 
-bool NetServer::acknowledgementFindsPlace(int id)
+bool NetServer::acknowledgementFindsPlace()
 {
-    int64_t n = 0;
-    for (std::size_t at = 0; at < m_connectionById.size(); ++at) {
-        const SWConnection* c = m_connectionById[at];
-        const int other = static_cast<int>(at);
-        if (!c || other == id || isClosing(other) || c->isLeaving())
-            continue;
-        n += c->getState() != ConnectionState::Accepting || c->holdsReservedPlace() || c->holdsReconnectPlace() ? 1
-                                                                                                               : 0;
-    }
+    // Those holding a place: all but the closing, the leaving and the
+    // waiting ones without a reserved or reconnect place (the one
+    // acknowledging among them).
+    ensureUnjoined();
+    const int64_t n = static_cast<int64_t>(m_connections.size() - m_closeList.size()) -
+                      static_cast<int64_t>(m_waitingHeard.size) - m_leavingCount;
     const int64_t m = m_maxConnections;
     const int64_t kept = static_cast<int64_t>(m_reconnectPlaces) + (m_reservedPlaces > 0 ? m_freeReservedPlaces : 0);
     return n + kept < m;
+}
+
+bool NetServer::acknowledgementFindsJoinPlace(int id, const SWConnection& c)
+{
+    // Acknowledged ones not joined hold at most the cap: past it one that
+    // gives way to anyone makes room, as for a newcomer (this one not
+    // counted for its address), else this one waits on.
+    ensureUnjoined();
+    if (m_unjoinedAcknowledged < unjoinedCap())
+        return true;
+    const uint32_t time = now();
+    const int givesWay = acknowledgedGiver(ipv4Key(c.getPeerAddress()), 1);
+    if (givesWay < 0 || givesWay == id) {
+        noteJoinBound(time, kJoinRefused);
+        return false;
+    }
+    endUnjoined(givesWay);
+    noteJoinBound(time, kJoinGaveWay);
+    return true;
+}
+
+void NetServer::IdList::pushBack(int id)
+{
+    const auto at = static_cast<unsigned>(id);
+    prev[at] = static_cast<int16_t>(tail);
+    next[at] = -1;
+    if (tail >= 0)
+        next[static_cast<unsigned>(tail)] = static_cast<int16_t>(id);
+    else
+        head = id;
+    tail = id;
+    ++size;
+}
+
+void NetServer::IdList::pushFront(int id)
+{
+    const auto at = static_cast<unsigned>(id);
+    next[at] = static_cast<int16_t>(head);
+    prev[at] = -1;
+    if (head >= 0)
+        prev[static_cast<unsigned>(head)] = static_cast<int16_t>(id);
+    else
+        tail = id;
+    head = id;
+    ++size;
+}
+
+void NetServer::IdList::remove(int id)
+{
+    const auto at = static_cast<unsigned>(id);
+    if (prev[at] >= 0)
+        next[static_cast<unsigned>(prev[at])] = next[at];
+    else
+        head = next[at];
+    if (next[at] >= 0)
+        prev[static_cast<unsigned>(next[at])] = prev[at];
+    else
+        tail = prev[at];
+    --size;
+}
+
+namespace {
+
+// Linear probing's deletion: the entries after the hole that may move into
+// it do, so that every one stays reachable from its home slot.
+template <typename Slots, typename Empty, typename Home>
+void closeHole(Slots& slots, unsigned hole, Empty empty, Home home)
+{
+    const unsigned mask = static_cast<unsigned>(slots.size()) - 1;
+    for (unsigned at = (hole + 1) & mask; !empty(slots[at]); at = (at + 1) & mask) {
+        const unsigned from = home(slots[at]);
+        // It may move when its home is not within (hole, at], cyclically.
+        if (((at - from) & mask) >= ((at - hole) & mask)) {
+            slots[hole] = slots[at];
+            hole = at;
+        }
+    }
+    slots[hole] = {};
+}
+
+} // namespace
+
+unsigned NetServer::AddressCounts::count(uint32_t address) const
+{
+    for (unsigned at = home(address); slots[at].count > 0; at = (at + 1) & (kSlots - 1))
+        if (slots[at].address == address)
+            return slots[at].count;
+    return 0;
+}
+
+unsigned NetServer::AddressCounts::add(uint32_t address)
+{
+    unsigned at = home(address);
+    while (slots[at].count > 0 && slots[at].address != address)
+        at = (at + 1) & (kSlots - 1);
+    slots[at].address = address;
+    return ++slots[at].count;
+}
+
+unsigned NetServer::AddressCounts::remove(uint32_t address)
+{
+    unsigned at = home(address);
+    while (slots[at].count > 0 && slots[at].address != address)
+        at = (at + 1) & (kSlots - 1);
+    if (slots[at].count == 0)
+        return 0;
+    const unsigned left = --slots[at].count;
+    if (left == 0)
+        closeHole(
+            slots, at, [](const Slot& s) { return s.count == 0; }, [this](const Slot& s) { return home(s.address); });
+    return left;
+}
+
+void NetServer::PeerIndex::insert(uint64_t key, int id)
+{
+    unsigned at = home(key);
+    while (slots[at].id >= 0)
+        at = (at + 1) & (kSlots - 1);
+    slots[at] = Slot{key, static_cast<int16_t>(id)};
+}
+
+void NetServer::PeerIndex::erase(uint64_t key, int id)
+{
+    for (unsigned at = home(key); slots[at].id >= 0; at = (at + 1) & (kSlots - 1))
+        if (slots[at].key == key && slots[at].id == id) {
+            closeHole(
+                slots, at, [](const Slot& s) { return s.id < 0; }, [this](const Slot& s) { return home(s.key); });
+            return;
+        }
+}
+
+void NetServer::listWaiting(int id, const SWConnection& c)
+{
+    m_waiting.push_back(id);
+    m_waitingHeard.pushBack(id);
+    // Not pinged yet: due before all the others.
+    m_waitingPinged.pushFront(id);
+    const unsigned held = m_waitingHeld.add(ipv4Key(c.getPeerAddress()));
+    if (held > 1)
+        --m_waitingByHeld[held - 1];
+    ++m_waitingByHeld[held];
+    m_waitingMost = held > m_waitingMost ? held : m_waitingMost;
+    m_waitingNewInPass += m_acceptedInPass.contains(id) ? 1 : 0;
+}
+
+void NetServer::unlistWaiting(int id)
+{
+    if (!isWaitingPlain(id))
+        return;
+    m_waiting.erase(id);
+    m_waitingHeard.remove(id);
+    m_waitingPinged.remove(id);
+    const unsigned held =
+        m_waitingHeld.remove(ipv4Key(m_connectionById[static_cast<unsigned>(id)]->getPeerAddress()));
+    --m_waitingByHeld[held + 1];
+    if (held > 0)
+        ++m_waitingByHeld[held];
+    if (m_waitingMost == held + 1 && m_waitingByHeld[held + 1] == 0)
+        m_waitingMost = held;
+    m_waitingNewInPass -= m_acceptedInPass.contains(id) ? 1 : 0;
+}
+
+void NetServer::heardFrom(int id, SWConnection& c, uint32_t time)
+{
+    c.setLastReceiveTime(time);
+    if (isWaitingPlain(id)) {
+        m_waitingHeard.remove(id);
+        m_waitingHeard.pushBack(id);
+    }
+}
+
+void NetServer::updateWaiting(int* id, uint32_t time)
+{
+    // Both lists are oldest first: only the due ones are looked at.
+    for (unsigned n = m_waitingPinged.size; m_socket && n > 0 && m_waitingPinged.head >= 0; --n) {
+        const int w = m_waitingPinged.head;
+        SWConnection& c = *m_connectionById[static_cast<unsigned>(w)];
+        if (!timeIsBefore(c.getLastPingRequestTime() + kPingInterval, time))
+            break;
+        sendPingRequest(c);
+        m_waitingPinged.remove(w);
+        m_waitingPinged.pushBack(w);
+    }
+    const uint32_t timeOut = waitingTimeOut();
+    for (unsigned n = m_waitingHeard.size; n > 0 && m_waitingHeard.head >= 0; --n) {
+        const int w = m_waitingHeard.head;
+        if (!timeIsBefore(m_connectionById[static_cast<unsigned>(w)]->getLastReceiveTime() + timeOut, time))
+            break;
+        *id = w;
+        _closeConnection(w, PRTimeOut, "");
+    }
+}
+
+void NetServer::checkWaiting()
+{
+    // The waiting ones as a walk finds them, against the lists and counts.
+    unsigned waiting = 0;
+    unsigned inPass = 0;
+    bool same = true;
+    AddressCounts counts;
+    counts.multiplier = m_waitingHeld.multiplier;
+    for (std::size_t at = 0; at < m_connectionById.size(); ++at) {
+        const SWConnection* c = m_connectionById[at];
+        const int id = static_cast<int>(at);
+        const bool plain = c && !isClosing(id) && c->getState() == ConnectionState::Accepting &&
+                           !c->holdsReservedPlace() && !c->holdsReconnectPlace();
+        same = same && plain == isWaitingPlain(id);
+        if (!plain)
+            continue;
+        ++waiting;
+        inPass += m_acceptedInPass.contains(id) ? 1 : 0;
+        counts.add(ipv4Key(c->getPeerAddress()));
+    }
+    unsigned most = 0;
+    for (int id = m_waitingHeard.head; id >= 0; id = m_waitingHeard.next[static_cast<unsigned>(id)]) {
+        const uint32_t address = ipv4Key(m_connectionById[static_cast<unsigned>(id)]->getPeerAddress());
+        same = same && counts.count(address) == m_waitingHeld.count(address);
+        most = std::max(most, counts.count(address));
+    }
+    same = same && waiting == m_waitingHeard.size && waiting == m_waitingPinged.size &&
+           inPass == m_waitingNewInPass && most == m_waitingMost;
+    m_unjoinedMismatches += same ? 0 : 1;
 }
 
 void NetServer::endUnjoined(int id)
@@ -534,8 +736,18 @@ void NetServer::noteJoinBound(uint32_t time, JoinNote what)
 {
     // The address that held the most of these places since the last line,
     // for the operator to look at.
-    if (m_mostHeld > m_joinNoteHolder.held)
-        m_joinNoteHolder = JoinNoteHolder{m_mostHeldAddress, m_mostHeld};
+    if (m_mostHeld > 0 && heldBy(m_mostHeldAddress) > m_joinNoteHolder.held)
+        m_joinNoteHolder = JoinNoteHolder{m_mostHeldAddress, heldBy(m_mostHeldAddress)};
+    // The waiting ones' most, looked for only when it may hold more.
+    if (m_waitingMost > m_joinNoteHolder.held)
+        for (int id = m_waitingHeard.head; id >= 0; id = m_waitingHeard.next[static_cast<unsigned>(id)]) {
+            const uint32_t address = ipv4Key(m_connectionById[static_cast<unsigned>(id)]->getPeerAddress());
+            if (m_waitingHeld.count(address) == m_waitingMost) {
+                if (heldBy(address) > m_joinNoteHolder.held)
+                    m_joinNoteHolder = JoinNoteHolder{address, heldBy(address)};
+                break;
+            }
+        }
     if (m_joinNote.count(time, what))
         writeJoinNote(time);
 }
@@ -549,10 +761,10 @@ void NetServer::writeJoinNote(uint32_t time)
             " s for each join step; connect requests left unanswered: " + std::to_string(counts[kJoinRefused]) +
             ", connections closed for newer ones: " + std::to_string(counts[kJoinGaveWay]) +
             ", ended for a join step not taken in time: " + std::to_string(counts[kJoinTimedOut]) +
-            (m_joinNoteHolder.held > 0 ? "; the address holding the most of them: " +
-                                             dottedAddress(m_joinNoteHolder.address) + " (" +
-                                             std::to_string(m_joinNoteHolder.held) + ")"
-                                       : std::string()) +
+            (m_joinNoteHolder.held > 0
+                 ? "; the address holding the most of them: " + dottedAddress(m_joinNoteHolder.address) + " (" +
+                       std::to_string(m_joinNoteHolder.held) + ")"
+                 : std::string()) +
             "; counted again in " + std::to_string(kNoteInterval / 1000) + " s");
     m_joinNote.written(time);
     m_joinNoteHolder = JoinNoteHolder{};
@@ -577,7 +789,7 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
     a.knownId = findOwnConnection(a.sender);
     // Those in the table that hold a place, the waiting ones with them.
     a.held = static_cast<int64_t>(m_connections.size() - m_closeList.size()) - m_leavingCount;
-    a.n = a.held - m_waitingPlainCount;
+    a.n = a.held - static_cast<int64_t>(m_waitingHeard.size);
 
     readConnectPasswords(request.password(), request.reconnectPassword(), a);
     PResult answer = PRIgnored;
@@ -599,12 +811,9 @@ int NetServer::findOwnConnection(const ISocket::Address& sender)
     // the transport ended before they joined, which the game is closing,
     // nor waiting ones without a reserved or reconnect place, which give
     // way to any newcomer (the ids bound them).
-    const uint64_t senderPeer = peerKey(sender);
-    for (const Peer& p : m_peers)
-        if (p.key == senderPeer &&
-            m_socket->equalAddressAndPort(&m_connectionById[p.id]->getPeerAddress(), &sender))
-            return p.id;
-    return -1;
+    return m_peerIndex.find(peerKey(sender), [&](int id) {
+        return m_socket->equalAddressAndPort(&m_connectionById[static_cast<unsigned>(id)]->getPeerAddress(), &sender);
+    });
 }
 
 void NetServer::readConnectPasswords(const std::string& password, const std::string& reconnectText,
@@ -656,7 +865,7 @@ PResult NetServer::answerRepeatedRequest(const ConnectAdmission& a)
     // second new connection for a live id, or let it time out unseen while
     // the game still holds it.
     SWConnection& c = *m_connections[a.knownId];
-    c.setLastReceiveTime(a.time);
+    heardFrom(a.knownId, c, a.time);
     if (!m_accepts.allow(a.address, a.time))
         return PRIgnored;
     return sendConnectAccept(a.knownId);
@@ -707,33 +916,19 @@ bool NetServer::countPlaces(ConnectAdmission& a, PResult& answer)
 
 bool NetServer::findGiverForId(ConnectAdmission& a, PResult& answer)
 {
+    // An id: while one is free, a waiting one takes no place of anyone (the
+    // cap of those not joined is kept when it acknowledges); else a waiting
+    // one gives way.
     if (m_freeIds.empty())
         removeClosedConnections();
-    ensureUnjoined();
-    // An id, the table within the limit and those not joined within their
-    // cap: else a waiting one gives way, or, when the cap is full of
-    // acknowledged ones, one of those as below.
-    const int64_t gone = a.surplus >= 0 ? 1 : 0;
-    const bool needsId = m_freeIds.empty() || a.held - gone >= m_maxConnections;
-    const bool capFull = !a.takesReconnect && static_cast<int64_t>(m_unjoined.size()) - gone >= unjoinedCap();
-    if (!needsId && !capFull)
+    if (!m_freeIds.empty())
         return false;
-    // With ids to spare, one that has only just been accepted stays: a
-    // burst of players faster than a round trip would put out its own.
-    a.waitingGivesWay = waitingGiver(a.address, needsId ? 0 : kWaitingGiveWayAfter);
-    if (a.waitingGivesWay == kNoJoinPlace && !needsId && a.surplus < 0)
-        a.givesWay = acknowledgedGiver(a.address);
-    if (a.waitingGivesWay == kNoJoinPlace && a.givesWay == kJoinPlaceFree) {
-        noteJoinBound(a.time, kJoinRefused);
-        answer = m_freeIds.empty() ? PRAllocFailed : PRIgnored;
-        return true;
-    }
-    if (a.givesWay == kNoJoinPlace) {
-        noteJoinBound(a.time, kJoinRefused);
-        answer = PRIgnored;
-        return true;
-    }
-    return false;
+    a.waitingGivesWay = waitingGiver(a.address);
+    if (a.waitingGivesWay >= 0)
+        return false;
+    noteJoinBound(a.time, kJoinRefused);
+    answer = PRAllocFailed;
+    return true;
 }
 
 bool NetServer::keepJoinBound(ConnectAdmission& a, PResult& answer)
@@ -748,8 +943,8 @@ bool NetServer::keepJoinBound(ConnectAdmission& a, PResult& answer)
     // a flood that came in a burst shrinks back to the quarter and turns
     // over no faster than that quarter's grace allows.
     const int64_t players = a.n - static_cast<int64_t>(m_unjoinedAcknowledged);
-    const unsigned bound =
-        players < static_cast<int64_t>(joinBound()) && m_unjoinedLagging == 0 ? unjoinedCap() : joinBound();
+    const unsigned bound = players < static_cast<int64_t>(joinBound()) && m_unjoinedLagging == 0 ? unjoinedCap()
+                                                                                                 : joinBound();
     if (a.givesWay == kJoinPlaceFree && !a.takesReconnect && a.surplus < 0)
         a.givesWay = joinPlaceFor(a.address, bound);
     for (unsigned over = m_unjoinedAcknowledged; a.givesWay >= 0 && over > bound; --over) {
@@ -800,7 +995,7 @@ PResult NetServer::acceptNewConnection(ConnectAdmission& a)
     created->setLastReceiveTime(a.time);
     created->setAcceptTime(a.time);
     m_acceptedInPass.push_back(id);
-    markUnjoinedStale();
+    m_peerIndex.insert(peerKey(a.sender), id);
     if (a.takesReserved) {
         --m_freeReservedPlaces;
         created->setHoldsReservedPlace(true);
@@ -808,6 +1003,15 @@ PResult NetServer::acceptNewConnection(ConnectAdmission& a)
     if (a.takesReconnect) {
         --m_reconnectPlaces;
         created->setHoldsReconnectPlace(true);
+    }
+    if (a.takesReserved || a.takesReconnect) {
+        // Counted by the list once it is built again.
+        const unsigned held = a.takesReconnect ? 0 : heldBy(a.address) + 1;
+        m_mostHeldByOne = std::max(m_mostHeldByOne, held);
+        markUnjoinedStale();
+    } else {
+        listWaiting(id, *created);
+        m_mostHeldByOne = std::max(m_mostHeldByOne, heldBy(a.address));
     }
     return sendConnectAccept(id);
 }

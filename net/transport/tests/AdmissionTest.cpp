@@ -15,6 +15,8 @@ namespace {
 
 constexpr int kAccept = 1000;
 
+unsigned fillIds(NetServer& server, FakeSocket& socket, unsigned leave = 0, const std::string& password = "");
+
 TEST_F(ServerTest, PasswordsAreComparedWhole)
 {
     start();
@@ -90,12 +92,15 @@ TEST_F(ServerTest, OnlyReservedPlacesLeftNeedTheReservedPassword)
 
 TEST_F(ServerTest, AReservedPlaceIsTakenOnlyByAnAcceptedRequest)
 {
-    start(1); // one id
-    server->setMaxNumberOfConnections(4);
+    start(4);
     ASSERT_TRUE(server->setPassword("main"));
     ASSERT_TRUE(server->setReservedPassword("vip", 2));
     EXPECT_EQ(answer(connectRequest("nothing"), client(4)), PRInvalidMainOrReservedPassword);
     ASSERT_EQ(join(client(2), "main"), 0);
+    // Every other id waits, one of them from the vip's address: none holds
+    // more than it, so none gives way.
+    ASSERT_GE(answer(connectRequest("main"), client(3, 1)), kAccept);
+    fillIds(*server, *socket, 0, "main");
     EXPECT_EQ(answer(connectRequest("vip"), client(3)), -2) << "no id left: dropped";
     EXPECT_EQ(server->getFreeReservedPlaces(), 2) << "the dropped request keeps no place";
 }
@@ -209,6 +214,24 @@ std::vector<int> acceptedIds(FakeSocket& socket)
             ids.push_back(sent.bytes[8]);
     socket.sent.clear();
     return ids;
+}
+
+// Takes all free ids but `leave` with waiting connections, each from an
+// address of its own (127.0.200.1 on), one a pass; how many.
+unsigned fillIds(NetServer& server, FakeSocket& socket, unsigned leave, const std::string& password)
+{
+    unsigned taken = 0;
+    for (unsigned n = 0;
+         n < 2 * NetServer::kMaxConnections && server.getNumberOfConnections() + leave < NetServer::kMaxConnections;
+         ++n) {
+        socket.queue(connectRequest(password), makeAddress(127, 0, static_cast<unsigned char>(200 + n / 250),
+                                                           static_cast<unsigned char>(n % 250 + 1), 40000));
+        int id = -1;
+        server.update(&id);
+        ++taken;
+    }
+    socket.sent.clear();
+    return taken;
 }
 
 TEST_F(ServerTest, ClientsBehindOneAddressJoinTogether)
@@ -548,8 +571,8 @@ TEST_F(ServerTest, AFloodOfWaitingConnectionsLeavesTheOtherPlacesToPlayers)
     }
     pass();
     EXPECT_GE(answer(connectRequest(), client(flooder++)), kAccept);
-    EXPECT_EQ(server->getWaitingConnections(), 4u);
-    EXPECT_EQ(server->getNumberOfConnections(), 16u) << "twelve players and four waiting";
+    EXPECT_EQ(server->getWaitingConnections(), 49u) << "on ids the places leave free";
+    EXPECT_EQ(server->getNumberOfConnections(), 61u) << "twelve players and 49 waiting";
     int joined = 0;
     for (const auto& [id, r] : drain())
         joined += r == PRNewConnection ? 1 : 0;
@@ -560,7 +583,7 @@ TEST_F(ServerTest, AFloodOfWaitingConnectionsLeavesTheOtherPlacesToPlayers)
 
 TEST_F(ServerTest, TheOldestWaitingConnectionOfTheAddressHoldingMostGivesWay)
 {
-    start(8); // six may wait
+    start(8);
     ASSERT_EQ(answer(connectRequest(), client(10)), kAccept);
     g_ms += 100;
     ASSERT_EQ(answer(connectRequest(), client(11, 1)), kAccept + 1);
@@ -571,6 +594,8 @@ TEST_F(ServerTest, TheOldestWaitingConnectionOfTheAddressHoldingMostGivesWay)
     g_ms += 100;
     ASSERT_EQ(answer(connectRequest(), client(13)), kAccept + 4);
     ASSERT_EQ(answer(connectRequest(), client(14)), kAccept + 5);
+    g_ms += 100;
+    fillIds(*server, *socket);
 
     g_ms += 100;
     deliver(connectRequest(), client(20));
@@ -609,14 +634,16 @@ std::vector<int> answersTo(const FakeSocket& socket, const ISocket::Address& to)
 
 TEST_F(ServerTest, WaitingConnectionsClosedInAPassHoldNoPlaceNorId)
 {
-    start(16); // four may wait
+    start(16);
     for (unsigned char host = 10; host < 21; ++host)
         ASSERT_GE(join(client(host)), 0);
     for (unsigned char host = 100; host < 104; ++host) {
         g_ms += 10;
         ASSERT_GE(answer(connectRequest(), client(host)), kAccept);
     }
-    // Eleven play, four wait, one id is free. Of three requests read in
+    g_ms += 10;
+    const unsigned filled = fillIds(*server, *socket, 1);
+    // Eleven play, the rest wait, one id is free. Of three requests read in
     // one pass the second and third each close a waiting one: the closed
     // ones leave only when the pass is over, their ids at once.
     g_ms += 100;
@@ -634,7 +661,7 @@ TEST_F(ServerTest, WaitingConnectionsClosedInAPassHoldNoPlaceNorId)
     socket->sent.clear();
     deliver(acceptAck(static_cast<uint8_t>(player[0] - kAccept)), client(30));
     EXPECT_EQ(server->getConnectionState(player[0] - kAccept), ConnectionState::Connected);
-    EXPECT_EQ(server->getNumberOfConnections(), 16u) << "twelve play, four wait";
+    EXPECT_EQ(server->getNumberOfConnections(), 16u + filled) << "twelve play, the rest wait";
     for (unsigned char host = 31; host < 35; ++host)
         EXPECT_GE(join(client(host)), 0) << "a waiting one gives way to each";
     EXPECT_EQ(answer(connectRequest(), client(35)), PRServerIsFull) << "sixteen play";
@@ -642,44 +669,41 @@ TEST_F(ServerTest, WaitingConnectionsClosedInAPassHoldNoPlaceNorId)
 
 TEST_F(ServerTest, AConnectionAcceptedInAPassGivesWayToNoneReadInIt)
 {
-    start(16); // four may wait
+    start(64);
+    playersIn(*server, *socket, 60);
     for (unsigned char host = 100; host < 104; ++host) {
         g_ms += 10;
         ASSERT_GE(answer(connectRequest(), client(host)), kAccept);
     }
+    g_ms += 10;
+    const unsigned older = 4 + fillIds(*server, *socket);
+    ASSERT_EQ(older, 196u);
     // A burst from many addresses with a player first: its client cannot
     // have answered the requests read behind its own.
     g_ms += 100;
     socket->queue(connectRequest(), client(30));
-    for (unsigned char host = 110; host < 150; ++host)
-        socket->queue(connectRequest(), client(host));
+    const auto burst = [](unsigned n) {
+        return makeAddress(127, 0, static_cast<unsigned char>(50 + n / 250), static_cast<unsigned char>(n % 250 + 1),
+                           40000);
+    };
+    for (unsigned n = 0; n < 230; ++n)
+        socket->queue(connectRequest(), burst(n));
     pass();
     const std::vector<int> player = answersTo(*socket, client(30));
     ASSERT_EQ(player.size(), 1u);
     ASSERT_GE(player[0], kAccept);
     EXPECT_TRUE(disconnectsTo(*socket, client(30)).empty()) << "the player's place is not given away";
-    // Three quarters of the places may wait: seven more, then the four
-    // older ones give way.
-    for (unsigned char host = 110; host < 121; ++host)
-        EXPECT_GE(answersTo(*socket, client(host)).at(0), kAccept) << int(host);
+    // A pass takes no more than the bound (a quarter: 60 play); the oldest
+    // give way to them, and the rest is left unanswered, to ask again.
     for (unsigned char host = 100; host < 104; ++host)
         EXPECT_EQ(disconnectsTo(*socket, client(host)).size(), 3u) << int(host);
-    for (unsigned char host = 121; host < 150; ++host)
-        EXPECT_TRUE(answersTo(*socket, client(host)).empty()) << "left unanswered, to ask again";
+    for (unsigned n = 0; n < 230; ++n)
+        EXPECT_EQ(answersTo(*socket, burst(n)).size(), n < 15 ? 1u : 0u) << n;
     socket->sent.clear();
     g_ms += 10;
     deliver(acceptAck(static_cast<uint8_t>(player[0] - kAccept)), client(30));
     EXPECT_EQ(server->getConnectionState(player[0] - kAccept), ConnectionState::Connected);
     EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{player[0] - kAccept, PRNewConnection}}));
-    g_ms += 10;
-    EXPECT_GE(answer(connectRequest(), client(121)), kAccept) << "the player's waiting place";
-    g_ms += 10;
-    deliver(connectRequest(), client(122));
-    EXPECT_GE(answersTo(*socket, client(122)).at(0), kAccept);
-    std::size_t closed = 0;
-    for (unsigned char host = 110; host < 121; ++host)
-        closed += disconnectsTo(*socket, client(host)).size();
-    EXPECT_EQ(closed, 3u) << "in a later pass one accepted before gives way";
 }
 
 TEST_F(ServerTest, AFloodFromOneAddressThatFillsAPassGivesWayToAPlayerReadInIt)
@@ -819,7 +843,7 @@ TEST_F(ServerTest, LinesAPeerCausesOnceAConnectionAreCountedInOneLineAMinute)
 
 TEST_F(ServerTest, ClientsReturningAfterARestartAreHeldByTheirReconnectPlacesAlone)
 {
-    start(8); // eight ids
+    start(8);
     for (unsigned char host = 10; host < 14; ++host) {
         g_ms += 10;
         ASSERT_GE(answer(connectRequest(), client(host)), kAccept);
@@ -830,9 +854,10 @@ TEST_F(ServerTest, ClientsReturningAfterARestartAreHeldByTheirReconnectPlacesAlo
     EXPECT_EQ(server->getWaitingConnections(), 8u);
     for (unsigned char host = 10; host < 14; ++host)
         EXPECT_TRUE(disconnectsTo(*socket, client(host)).empty()) << "nobody gave way to them";
-    socket->sent.clear();
+    g_ms += 10;
+    fillIds(*server, *socket);
     deliver(connectRequest(), client(30));
-    EXPECT_EQ(disconnectsTo(*socket, client(10)).size(), 3u) << "a newcomer takes the oldest other one's place";
+    EXPECT_EQ(disconnectsTo(*socket, client(10)).size(), 3u) << "a newcomer takes the oldest other one's id";
     for (unsigned char host = 20; host < 24; ++host)
         EXPECT_TRUE(disconnectsTo(*socket, client(host)).empty()) << "never a returning client's";
 }
@@ -1311,24 +1336,27 @@ TEST_F(ServerTest, AnAddressHoldingTwoStalledConnectionsGivesWayAtOnce)
 TEST_F(ServerTest, AClientOnASlowLinkKeepsItsWaitingPlaceBesideAFlood)
 {
     // Requests never acknowledged from ever new addresses; a client whose
-    // acknowledgement comes a round trip after its accept.
+    // acknowledgement comes a round trip after its accept, asked once every
+    // id is taken. The ids the places leave free are lent to the waiting
+    // ones: 223 of a 32-place server's, so at R a second each waits 223/R s.
     const struct {
-        uint32_t gap;       // ms between two of the flood's requests
+        uint32_t gap;       // ms between two steps of the flood
+        unsigned perStep;   // its requests in each
         uint32_t roundTrip; // ms
-    } cases[] = {{10, 100}, {33, 300}, {2, 30}};
+    } cases[] = {{10, 1, 100}, {33, 1, 300}, {2, 1, 30}, {1, 1, 100}, {1, 2, 30}, {5, 2, 300}, {1, 2, 100}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(1000 / c.gap) + " a second, " + std::to_string(c.roundTrip) + " ms");
+        SCOPED_TRACE(std::to_string(1000 * c.perStep / c.gap) + " a second, " + std::to_string(c.roundTrip) + " ms");
         TearDown();
         SetUp();
         start(32);
         server->setJoinSteps(2);
         int player = -1;
         uint32_t acknowledgeAt = 0;
-        for (unsigned at = 0; at < 600; ++at) {
-            g_ms += c.gap;
+        for (unsigned at = 0; at < 1500; ++at) {
+            g_ms += at % c.perStep == 0 ? c.gap : 0;
             deliver(connectRequest(), makeAddress(10, 1, static_cast<unsigned char>(at / 250),
                                                   static_cast<unsigned char>(at % 250 + 1), 4000));
-            if (at == 100) {
+            if (at == 600) {
                 player = answer(connectRequest(), client(1)) - kAccept;
                 ASSERT_GE(player, 0);
                 acknowledgeAt = g_ms + c.roundTrip;
@@ -1341,6 +1369,35 @@ TEST_F(ServerTest, AClientOnASlowLinkKeepsItsWaitingPlaceBesideAFlood)
         EXPECT_TRUE(disconnectsTo(*socket, client(1)).empty());
         EXPECT_EQ(server->getConnectionState(player), ConnectionState::Connected);
     }
+}
+
+TEST_F(ServerTest, AcknowledgementsPastTheCapWaitOnUntilOneGivesWay)
+{
+    start(16); // twelve may be joining
+    server->setJoinSteps(2);
+    // Twenty waiting ones from addresses of their own, on lent ids, all
+    // acknowledge at once.
+    std::vector<int> ids;
+    for (unsigned char host = 20; host < 40; ++host) {
+        g_ms += 1;
+        ids.push_back(answer(connectRequest(), client(host)) - kAccept);
+        ASSERT_GE(ids.back(), 0);
+    }
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        deliver(acceptAck(static_cast<uint8_t>(ids[i])), client(static_cast<unsigned char>(20 + i)));
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(server->getConnectionState(ids[i]),
+                  i < 12 ? ConnectionState::Connected : ConnectionState::Accepting)
+            << i;
+    EXPECT_EQ(server->getUnjoinedConnections(), 20u);
+    EXPECT_EQ(drain().size(), 12u) << "the game hears of those within the cap";
+    EXPECT_TRUE(socket->sent.empty()) << "the rest wait on, told nothing";
+    // Once the first have had their grace, an acknowledgement sent again
+    // takes the place of the oldest.
+    g_ms += NetServer::kMaxFirstStepGrace;
+    deliver(acceptAck(static_cast<uint8_t>(ids[12])), client(32));
+    EXPECT_EQ(server->getConnectionState(ids[12]), ConnectionState::Connected);
+    EXPECT_EQ(heardAndClosed(*server, drain()).ended, std::vector<int>{ids[0]});
 }
 
 TEST_F(ServerTest, AnAcknowledgementPastTheLimitClosesItsConnection)
@@ -1414,25 +1471,42 @@ TEST_F(ServerTest, ABurstThatTakesNoStepShrinksBackToAQuarter)
     EXPECT_EQ(heardAndClosed(*server, drain()).ended, std::vector<int>{ids[9]});
 }
 
-TEST_F(ServerTest, WithIdsToSpareOnlyJustAcceptedWaitingOnesStay)
+TEST_F(ServerTest, WaitingOnesTakeTheIdsThePlacesLeaveFreeAndGiveWayOnlyWhenNoneIs)
 {
-    start(16); // twelve may be joining, waiting ones with them
-    for (unsigned char host = 20; host < 32; ++host) {
-        g_ms += 1;
-        ASSERT_GE(answer(connectRequest(), client(host)), kAccept);
-    }
+    start(16);
+    playersIn(*server, *socket, 4);
+    // 252 ids are free: a flood from 126 addresses, two ports each, takes
+    // them all and puts out none of its own.
+    std::vector<int> ids;
+    for (unsigned char host = 20; host < 146; ++host)
+        for (unsigned short port = 1; port <= 2; ++port) {
+            g_ms += 1;
+            const int a = answer(connectRequest(), client(host, port));
+            ASSERT_GE(a, kAccept) << int(host) << ":" << port;
+            ids.push_back(a - kAccept);
+        }
+    EXPECT_EQ(server->getWaitingConnections(), 252u);
+    EXPECT_TRUE(socket->sent.empty()) << "nobody was closed";
+    // The 21st port of an address asks again: its id stays, it is heard.
     g_ms += 1;
-    EXPECT_EQ(answer(connectRequest(), client(1)), -2) << "a burst faster than a round trip keeps its own";
-    EXPECT_TRUE(disconnectsTo(*socket, client(20)).empty());
-    g_ms += NetServer::kWaitingGiveWayAfter;
-    deliver(connectRequest(), client(1, 2));
-    EXPECT_GE(answersTo(*socket, client(1, 2)).at(0), kAccept);
-    EXPECT_EQ(disconnectsTo(*socket, client(20)).size(), 3u) << "then the oldest gives way";
+    EXPECT_EQ(answer(connectRequest(), client(20, 1)), kAccept + ids[0]);
+    // No id is left: the one heard from longest ago of an address holding
+    // the most gives way to a newcomer.
+    g_ms += 1;
+    deliver(connectRequest(), client(200));
+    EXPECT_GE(answersTo(*socket, client(200)).at(0), kAccept);
+    EXPECT_EQ(disconnectsTo(*socket, client(20, 2)).size(), 3u) << "not the one heard again";
+    EXPECT_TRUE(disconnectsTo(*socket, client(20, 1)).empty());
+    socket->sent.clear();
+    // A waiting one acknowledges into a place of the limit.
+    deliver(acceptAck(static_cast<uint8_t>(ids[2])), client(21, 1));
+    EXPECT_EQ(server->getConnectionState(ids[2]), ConnectionState::Connected);
+    EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{ids[2], PRNewConnection}}));
 }
 
-TEST_F(ServerTest, AWaitingClientThatLeavesFreesItsPlaceForARequestBehindItInThePass)
+TEST_F(ServerTest, AWaitingClientThatLeavesFreesItsIdForARequestBehindItInThePass)
 {
-    start(16); // twelve may be joining, waiting ones with them
+    start(16);
     int first = -1;
     for (unsigned char host = 20; host < 32; ++host) {
         g_ms += 1;
@@ -1440,14 +1514,20 @@ TEST_F(ServerTest, AWaitingClientThatLeavesFreesItsPlaceForARequestBehindItInThe
         ASSERT_GE(a, kAccept);
         first = first < 0 ? a - kAccept : first;
     }
+    // The two newcomers' addresses hold one each, as every other does: none
+    // gives way to them.
+    ASSERT_GE(answer(connectRequest(), client(1, 1)), kAccept);
+    ASSERT_GE(answer(connectRequest(), client(2, 1)), kAccept);
+    g_ms += 1;
+    fillIds(*server, *socket);
     g_ms += 1;
     socket->queue(connectRequest(), client(2));
     socket->queue(disconnect(static_cast<uint8_t>(first), PRDisconnect), client(20));
     socket->queue(connectRequest(), client(1));
     pass();
-    EXPECT_TRUE(answersTo(*socket, client(2)).empty()) << "all places taken";
-    EXPECT_GE(answersTo(*socket, client(1)).at(0), kAccept) << "the place left is free at once";
-    EXPECT_EQ(server->getUnjoinedConnections(), 12u);
+    EXPECT_TRUE(answersTo(*socket, client(2)).empty()) << "all ids taken";
+    EXPECT_GE(answersTo(*socket, client(1)).at(0), kAccept) << "the id left is free at once";
+    EXPECT_EQ(server->getWaitingConnections(), NetServer::kMaxConnections);
 }
 
 void playersIn(NetServer& server, FakeSocket& socket, unsigned count)
