@@ -811,6 +811,7 @@ bool NetServer::setReconnectPassword(const std::string& password, int places)
     m_reconnectPlaces = places;
     m_reconnectWindow = static_cast<int32_t>(kReconnectWindow);
     m_strangeGuessesLeft = kStrangeReconnectGuesses;
+    m_toldWrong.assign(m_toldAddresses.size(), 0);
     return true;
 }
 
@@ -987,7 +988,9 @@ void NetServer::saveLockouts(std::vector<uint8_t>& out)
 {
     Lock lock(*this);
     const uint32_t time = now();
-    for (PasswordLockout* table : {&m_lockout, &m_reconnectLockout}) {
+    // The reconnect section is written empty, as it is no longer counted.
+    PasswordLockout noReconnects{kReconnectFailures, kReconnectLockOut, kReconnectLockOut};
+    for (PasswordLockout* table : {&m_lockout, &noReconnects}) {
         std::vector<uint8_t> bytes;
         table->save(bytes, time);
         ByteWriter(out).u32(static_cast<uint32_t>(bytes.size()));
@@ -1002,9 +1005,10 @@ namespace {
 
 // The two tables' parts and the addresses told the reconnect password, all
 // or none loaded. A file of a server before the addresses has none: every
-// address is then one not told.
-bool loadAll(PasswordLockout& password, PasswordLockout& reconnect, std::vector<uint32_t>& told, const uint8_t* data,
-             std::size_t size, uint32_t time, uint32_t elapsedMs)
+// address is then one not told. The reconnect table is read only to check
+// the file: what it locks is held against no one.
+bool loadAll(PasswordLockout& password, std::vector<uint32_t>& told,
+             const uint8_t* data, std::size_t size, uint32_t time, uint32_t elapsedMs)
 {
     ByteReader in(data, size);
     const uint32_t passwordSize = in.u32();
@@ -1029,7 +1033,6 @@ bool loadAll(PasswordLockout& password, PasswordLockout& reconnect, std::vector<
         !reconnectCheck.load(reconnects, reconnectSize, time, elapsedMs))
         return false;
     password = std::move(passwordCheck);
-    reconnect = std::move(reconnectCheck);
     std::sort(addresses.begin(), addresses.end());
     addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
     told = std::move(addresses);
@@ -1041,15 +1044,17 @@ bool loadAll(PasswordLockout& password, PasswordLockout& reconnect, std::vector<
 bool NetServer::loadLockouts(const uint8_t* data, std::size_t size, uint32_t elapsedMs)
 {
     Lock lock(*this);
-    return loadAll(m_lockout, m_reconnectLockout, m_toldAddresses, data, size, now(), elapsedMs);
+    if (!loadAll(m_lockout, m_toldAddresses, data, size, now(), elapsedMs))
+        return false;
+    m_toldWrong.assign(m_toldAddresses.size(), 0);
+    return true;
 }
 
 bool NetServer::validLockouts(const uint8_t* data, std::size_t size)
 {
     PasswordLockout password{kPasswordFailures, kPasswordWindow, kPasswordLockOut};
-    PasswordLockout reconnect{kReconnectFailures, kReconnectLockOut, kReconnectLockOut};
     std::vector<uint32_t> told;
-    return loadAll(password, reconnect, told, data, size, 0, 0);
+    return loadAll(password, told, data, size, 0, 0);
 }
 
 bool NetServer::getPing(int id, int* ms)

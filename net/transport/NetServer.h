@@ -82,17 +82,24 @@ public:
     static constexpr uint32_t kPasswordFailures = 5;
     static constexpr uint32_t kPasswordWindow = 60000;
     static constexpr uint32_t kPasswordLockOut = 60000;
-    // A reconnect password given and wrong while reconnect places are kept:
-    // no returning client sends one, and two codes in 10,000 open a place,
-    // so the first locks the address's reconnect passwords out for an hour.
-    // Its other requests are answered as for one without a reconnect password.
+    // The section of the lock-out file that once held the addresses whose
+    // reconnect passwords were not taken after a wrong one. It is still
+    // written (empty) and read, so that files of either kind load; what an
+    // older file locks there is not held against anyone: a wrong or stale
+    // code from a returning player's address, or from a device behind the
+    // same address, must not keep the player out.
     static constexpr uint32_t kReconnectFailures = 1;
     static constexpr uint32_t kReconnectLockOut = 3600000;
     // Wrong reconnect passwords that addresses the restart did not tell one
     // to may give, all of them together, while the places are kept; then
     // theirs are taken as none (a sweep from any number of addresses tries
-    // this many codes, each returning player's old address tries its own).
+    // this many codes).
     static constexpr unsigned kStrangeReconnectGuesses = 4;
+    // Wrong reconnect passwords each told address may give while the places
+    // are kept. Then only the password itself takes a place from it, not
+    // the one whose first digit is one lower: its right one is never
+    // refused, and whoever else sends from it cannot try two codes at once.
+    static constexpr unsigned kToldReconnectGuesses = 4;
     // Connections that have not finished joining: those waiting for the
     // acknowledgement of their accept, then those owing the game a join step
     // (setJoinSteps). All of them hold at most three quarters of the places
@@ -324,7 +331,6 @@ private:
     bool checkReconnectPassword(const std::string& text) const;
     int checkVersion(uint32_t protocol, uint32_t game) const;
     void recordPasswordFailure(int reason);
-    void recordReconnectFailure();
     // A connection that holds one of the places of those not yet joined.
     bool isUnjoined(int id, const SWConnection& c) const;
     // Those connections, with their stage and how many their address holds
@@ -628,16 +634,22 @@ private:
     SendRateLimiter m_infoReplies{kReplyBurst, kReplyInterval};
     SendRateLimiter m_accepts{kReplyBurst, kReplyInterval};
     PasswordLockout m_lockout{kPasswordFailures, kPasswordWindow, kPasswordLockOut};
-    PasswordLockout m_reconnectLockout{kReconnectFailures, kReconnectLockOut, kReconnectLockOut};
-    // The addresses the process before told its reconnect password (sorted),
-    // those this one tells it (set by closeAdmission, carried on), and what
-    // is left of the strange addresses' wrong ones.
+    // The addresses the process before told its reconnect password (sorted)
+    // with the wrong ones each gave in this window, those this one tells it
+    // (set by closeAdmission, carried on), and what is left of the strange
+    // addresses' wrong ones.
     std::vector<uint32_t> m_toldAddresses;
+    std::vector<uint8_t> m_toldWrong;
     std::vector<uint32_t> m_tellingAddresses;
     unsigned m_strangeGuessesLeft = kStrangeReconnectGuesses;
     LineBudget<1> m_strangeNote{PasswordLockout::kLineInterval};
+    LineBudget<1> m_toldNote{PasswordLockout::kLineInterval};
+    // Whether the reconnect text opens a reconnect place, counting a wrong one.
+    bool readReconnectPassword(const std::string& text, uint32_t address, uint32_t time);
+    int toldIndex(uint32_t address) const;
     bool reconnectTakenFrom(uint32_t address, uint32_t time);
     void spendStrangeGuess(uint32_t address, uint32_t time);
+    void spendToldGuess(std::size_t told, uint32_t address, uint32_t time);
     LineBudget<3> m_joinNote{kNoteInterval};
     // The address that held the most unjoined places since the last line.
     struct JoinNoteHolder {

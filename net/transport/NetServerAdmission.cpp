@@ -95,25 +95,52 @@ void NetServer::recordPasswordFailure(int reason)
                             addressText(sender) + again);
 }
 
-void NetServer::recordReconnectFailure()
+int NetServer::toldIndex(uint32_t address) const
 {
-    const ISocket::Address& sender = m_socket->getPeerAddress();
-    const PasswordLockout::Failure failure = m_reconnectLockout.recordFailure(ipv4Key(sender), now());
-    const std::string lockOut = " for " + std::to_string(kReconnectLockOut / 1000) + " s";
-    if (failure.lockLine == 1)
-        log(DT_Warning, "connect request from " + addressText(sender) +
-                            ": wrong reconnect password; its reconnect passwords are not taken" + lockOut);
-    else if (failure.lockLine > 1)
-        log(DT_Warning, std::to_string(failure.lockLine) +
-                            " addresses gave a wrong reconnect password since the last such line, their reconnect "
-                            "passwords not taken" +
-                            lockOut + ", the last " + addressText(sender) + "; counted again in " +
-                            std::to_string(PasswordLockout::kLineInterval / 1000) + " s");
+    const auto at = std::lower_bound(m_toldAddresses.begin(), m_toldAddresses.end(), address);
+    return at != m_toldAddresses.end() && *at == address ? static_cast<int>(at - m_toldAddresses.begin()) : -1;
+}
+
+bool NetServer::readReconnectPassword(const std::string& text, uint32_t address, uint32_t time)
+{
+    // A told address may give a few wrong ones, then only the password
+    // itself opens a place from it; nothing it sends keeps its right one
+    // out. Addresses not told share a few wrong ones, then theirs are taken
+    // as none: a sweep from many addresses finds no code.
+    const int told = toldIndex(address);
+    if (told >= 0) {
+        if (m_toldWrong[told] >= kToldReconnectGuesses)
+            return constantTimeEquals(text, m_reconnectPassword);
+        if (checkReconnectPassword(text))
+            return true;
+        spendToldGuess(static_cast<std::size_t>(told), address, time);
+        return false;
+    }
+    if (!reconnectTakenFrom(address, time))
+        return false;
+    if (checkReconnectPassword(text))
+        return true;
+    spendStrangeGuess(address, time);
+    return false;
+}
+
+void NetServer::spendToldGuess(std::size_t told, uint32_t address, uint32_t time)
+{
+    if (++m_toldWrong[told] < kToldReconnectGuesses || !m_toldNote.count(time))
+        return;
+    const unsigned addresses = m_toldNote.counts()[0];
+    log(DT_Warning, (addresses == 1 ? "the address " + dottedAddress(address)
+                                    : std::to_string(addresses) + " addresses told the reconnect password (the last " +
+                                          dottedAddress(address) + ")") +
+                        " gave " + std::to_string(kToldReconnectGuesses) +
+                        " wrong reconnect passwords; only the password itself takes a place from " +
+                        (addresses == 1 ? "it" : "them") + " while the reconnect places are kept");
+    m_toldNote.written(time);
 }
 
 bool NetServer::reconnectTakenFrom(uint32_t address, uint32_t time)
 {
-    if (m_strangeGuessesLeft > 0 || std::binary_search(m_toldAddresses.begin(), m_toldAddresses.end(), address))
+    if (m_strangeGuessesLeft > 0)
         return true;
     if (m_strangeNote.count(time)) {
         log(DT_Warning, std::to_string(m_strangeNote.counts()[0]) +
@@ -128,9 +155,7 @@ bool NetServer::reconnectTakenFrom(uint32_t address, uint32_t time)
 
 void NetServer::spendStrangeGuess(uint32_t address, uint32_t time)
 {
-    if (m_strangeGuessesLeft == 0 || std::binary_search(m_toldAddresses.begin(), m_toldAddresses.end(), address))
-        return;
-    if (--m_strangeGuessesLeft > 0)
+    if (m_strangeGuessesLeft == 0 || --m_strangeGuessesLeft > 0)
         return;
     log(DT_Warning, "connect request from " + dottedAddress(address) + ": wrong reconnect password; the " +
                         std::to_string(kStrangeReconnectGuesses) +
@@ -798,18 +823,11 @@ void NetServer::readConnectPasswords(const std::string& password, const std::str
     const bool reservedPassword = checkReservedPassword(password);
     // A reconnect password given while places are kept for it is checked,
     // and a wrong one counted, before anything else could answer it: the
-    // answers to a right and a wrong one differ, so an address that gave a
-    // wrong one has its reconnect passwords taken as none for a while.
-    // Addresses the code was not told to share a few wrong ones between them.
+    // answers to a right and a wrong one differ.
     const bool reconnectGiven = m_reconnectPlaces > 0 && !m_reconnectPassword.empty() && !reconnectText.empty();
-    const bool reconnectLocked =
-        reconnectGiven && (m_reconnectLockout.isLocked(a.address, a.time) || !reconnectTakenFrom(a.address, a.time));
-    const bool reconnectRight = !reconnectLocked && checkReconnectPassword(reconnectText);
-    if (reconnectGiven && !reconnectLocked && !reconnectRight) {
-        recordReconnectFailure();
-        spendStrangeGuess(a.address, a.time);
-    }
-    const bool reconnectHolder = m_reconnectPlaces > 0 && !reconnectLocked &&
+    const bool reconnectRight = reconnectGiven ? readReconnectPassword(reconnectText, a.address, a.time)
+                                               : checkReconnectPassword(reconnectText);
+    const bool reconnectHolder = m_reconnectPlaces > 0 && reconnectRight &&
                                  constantTimeEquals(reconnectText, m_reconnectPassword);
     a.holder = reservedPassword || reconnectHolder;
     a.reconnectMatches = m_reconnectPlaces > 0 && reconnectRight;

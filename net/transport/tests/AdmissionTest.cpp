@@ -891,7 +891,7 @@ TEST_F(ServerTest, ClientsReturningAfterARestartAreHeldByTheirReconnectPlacesAlo
         EXPECT_TRUE(disconnectsTo(*socket, client(host)).empty()) << "never a returning client's";
 }
 
-TEST_F(ServerTest, AWrongReconnectPasswordLocksTheAddresssReconnectPasswordsOut)
+TEST_F(ServerTest, AWrongReconnectPasswordLocksNoAddressOut)
 {
     // Four of eight places taken, four kept for returning clients: a
     // request without a right reconnect password is refused "server full".
@@ -905,27 +905,13 @@ TEST_F(ServerTest, AWrongReconnectPasswordLocksTheAddresssReconnectPasswordsOut)
     EXPECT_EQ(asking("", 2), PRServerIsFull) << "none given: not counted";
     EXPECT_EQ(asking("4821", 2, 40001), kAccept + 4);
     EXPECT_EQ(asking("1111", 3), PRServerIsFull);
-    EXPECT_EQ(asking("4821", 3, 40001), PRServerIsFull) << "its right one is not taken after a wrong one";
-    EXPECT_EQ(asking("3821", 3, 40002), PRServerIsFull);
-    EXPECT_EQ(asking("3821", 5), kAccept + 5) << "another address is not locked out";
-    EXPECT_EQ(server->getReconnectPlaces(), 2);
-
-    // The window closes; a restart keeps places again, the lock-out holds on.
+    EXPECT_EQ(asking("4821", 3, 40001), kAccept + 5) << "its right one is taken after a wrong one";
+    EXPECT_EQ(asking("3821", 5), kAccept + 6) << "and the one whose first digit is one lower";
+    EXPECT_EQ(server->getReconnectPlaces(), 1);
     g_ms += NetServer::kReconnectWindow + 1;
     pass();
+    EXPECT_EQ(server->getReconnectPlaces(), 0);
     EXPECT_GE(asking("9999", 6), kAccept) << "no places kept: nothing to count";
-    server->closeConnection(6, PRDisconnect, "");
-    g_ms += NetServer::kReconnectLockOut - NetServer::kReconnectWindow - 2;
-    pass();
-    ASSERT_TRUE(server->setReconnectPassword("4821", 2));
-    // The silent ones have timed out meanwhile: others fill what is not kept.
-    for (unsigned char host = 20; host < 28 && join(client(host)) >= 0; ++host) {
-    }
-    EXPECT_EQ(asking("", 30), PRServerIsFull);
-    EXPECT_EQ(asking("4821", 3, 40003), PRServerIsFull) << "an hour after its wrong one less a millisecond";
-    g_ms += 1;
-    EXPECT_GE(asking("4821", 3, 40004), kAccept);
-    EXPECT_GE(asking("4821", 6, 40001), kAccept) << "its wrong one came while no places were kept";
 }
 
 // The process before: its joined clients of the given hosts are told the
@@ -980,6 +966,119 @@ TEST_F(ServerTest, ASweepFromAddressesNotToldTheCodeFindsNoneWhileTheToldComeBac
             spent.push_back(line);
     ASSERT_EQ(spent.size(), 1u);
     EXPECT_NE(spent[0].find("from 10.9.0.3:"), std::string::npos) << spent[0];
+}
+
+// Connects with the reconnect password and acknowledges; the id, or -1.
+class ReturningTest : public ServerTest {
+protected:
+    int rejoin(const char* code, const ISocket::Address& from)
+    {
+        const int a = answer(connectRequest("", 4098, 1210, code), from);
+        if (a < kAccept)
+            return -1;
+        deliver(acceptAck(static_cast<uint8_t>(a - kAccept)), from);
+        return a - kAccept;
+    }
+};
+
+TEST_F(ReturningTest, AWrongCodeForgedFromEachReturningPlayersAddressKeepsNoneOut)
+{
+    start(8);
+    const std::vector<uint8_t> saved =
+        savedAfterTelling(*server, {30, 31, 32, 33}, [&](const ISocket::Address& a) { return join(a); });
+    ASSERT_NO_FATAL_FAILURE(restartWithReconnectPlaces());
+    ASSERT_TRUE(server->loadLockouts(saved.data(), saved.size(), 5000));
+    for (unsigned char host = 30; host < 34; ++host)
+        EXPECT_EQ(answer(connectRequest("", 4098, 1210, "0000"), client(host, 40001)), PRServerIsFull);
+    for (unsigned char host = 30; host < 34; ++host)
+        EXPECT_GE(rejoin(host == 31 ? "3821" : "4821", client(host, 41000)), 0) << "all back at once";
+    EXPECT_EQ(server->getReconnectPlaces(), 0);
+}
+
+TEST_F(ReturningTest, ADeviceBehindAToldAddressSpendsItsWrongOnesAndKeepsItsPlayersIn)
+{
+    start(8);
+    const std::vector<uint8_t> saved =
+        savedAfterTelling(*server, {30}, [&](const ISocket::Address& a) { return join(a); });
+    ASSERT_NO_FATAL_FAILURE(restartWithReconnectPlaces());
+    ASSERT_TRUE(server->loadLockouts(saved.data(), saved.size(), 5000));
+    g_warnings.clear();
+    vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &keepWarning);
+    // The device beside the two players tries its wrong ones, then every
+    // code but the password itself: the one whose first digit is one lower
+    // no longer opens a place from that address.
+    int found = 0;
+    for (unsigned code = 0; code < 10000; ++code) {
+        char text[5];
+        std::snprintf(text, sizeof text, "%04u", code);
+        if (std::string(text) == "4821")
+            continue;
+        g_ms += 1;
+        const int a = answer(connectRequest("", 4098, 1210, text), client(30, 40001 + code % 64));
+        found += a >= kAccept ? 1 : 0;
+        EXPECT_TRUE(a == PRServerIsFull || a >= kAccept) << a;
+        if (code == NetServer::kToldReconnectGuesses + 1) {
+            EXPECT_EQ(answer(connectRequest("", 4098, 1210, "3821"), client(30, 40100)), PRServerIsFull);
+        }
+    }
+    EXPECT_EQ(found, 0);
+    vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &vorn::mox2::defaultCallback);
+    EXPECT_EQ(g_warnings, std::vector<std::string>{"the address 127.0.0.30 gave 4 wrong reconnect passwords; only "
+                                                   "the password itself takes a place from it while the reconnect "
+                                                   "places are kept"});
+    EXPECT_GE(rejoin("4821", client(30, 41000)), 0);
+    EXPECT_GE(rejoin("4821", client(30, 41001)), 0) << "both players behind it";
+    EXPECT_EQ(server->getReconnectPlaces(), 2);
+    // Another told address keeps its own wrong ones, and the next window
+    // gives them back.
+    ASSERT_TRUE(server->setReconnectPassword("4821", 2));
+    EXPECT_GE(answer(connectRequest("", 4098, 1210, "3821"), client(30, 41002)), kAccept);
+}
+
+TEST_F(ReturningTest, AStaleCodeAfterTwoQuickMapChangesKeepsNoOneOutThenOrAtTheNext)
+{
+    // The first change tells 10-13, 30 and 31 its code. 10-13 come back at
+    // once, and are told the next code by a change 25 s later; 30 and 31
+    // reach the third program 40 s after the first with the first code.
+    start(8);
+    std::vector<uint8_t> saved = savedAfterTelling(*server, {10, 11, 12, 13, 30, 31},
+                                                   [&](const ISocket::Address& a) { return join(a); });
+    const auto next = [&](const char* code, int places, uint32_t elapsed) {
+        TearDown();
+        SetUp();
+        start(8);
+        ASSERT_TRUE(server->setReconnectPassword(code, places));
+        ASSERT_TRUE(server->loadLockouts(saved.data(), saved.size(), elapsed));
+    };
+    ASSERT_NO_FATAL_FAILURE(next("1111", 6, 2000));
+    for (unsigned char host = 10; host < 14; ++host)
+        ASSERT_GE(rejoin("1111", client(host, 41000)), 0);
+    server->closeAdmission();
+    saved.clear();
+    server->saveLockouts(saved);
+
+    ASSERT_NO_FATAL_FAILURE(next("2222", 4, 2000));
+    g_ms += 15000;
+    for (unsigned char host = 30; host < 32; ++host) {
+        int id = -1;
+        for (int again = 0; again < 3; ++again) {
+            const int a = answer(connectRequest("", 4098, 1210, "1111"), client(host, 41000));
+            EXPECT_TRUE(a >= kAccept && (id < 0 || a == id)) << "the stale code takes a free place as none would";
+            id = a;
+        }
+        ASSERT_GE(id, kAccept);
+        deliver(acceptAck(static_cast<uint8_t>(id - kAccept)), client(host, 41000));
+    }
+    for (unsigned char host = 10; host < 14; ++host)
+        EXPECT_GE(rejoin("2222", client(host, 42000)), 0) << "the places kept for them are theirs";
+    server->closeAdmission();
+    saved.clear();
+    server->saveLockouts(saved);
+
+    ASSERT_NO_FATAL_FAILURE(next("3333", 6, 2000));
+    for (unsigned char host : {30, 31, 10, 11, 12, 13})
+        EXPECT_GE(rejoin("3333", client(host, 43000)), 0) << "all back at once at the next change";
+    EXPECT_EQ(server->getReconnectPlaces(), 0);
 }
 
 TEST_F(ServerTest, AReturningClientFromANewAddressComesBackWhileTheStrangeGuessesLast)
@@ -1061,7 +1160,7 @@ TEST_F(ServerTest, TheToldAddressesCarryOverAndABadFileIsRefusedWhole)
     }
 }
 
-TEST_F(ServerTest, BothLockOutsCarryOverToTheNextServer)
+TEST_F(ServerTest, ThePasswordLockOutCarriesOverAndAnOlderFilesReconnectLockIsHeldAgainstNoOne)
 {
     start(8);
     ASSERT_TRUE(server->setPassword("secret"));
@@ -1071,23 +1170,128 @@ TEST_F(ServerTest, BothLockOutsCarryOverToTheNextServer)
     answer(connectRequest("secret", 4098, 1210, "1111"), client(3));
     std::vector<uint8_t> saved;
     server->saveLockouts(saved);
+    // What a server that locked an address's reconnect passwords out after
+    // a wrong one wrote: its own section, the address 127.0.0.3 locked.
+    ASSERT_GE(saved.size(), 4u);
+    const uint32_t passwordSize = readU32(saved.data());
+    std::vector<uint8_t> older(saved.begin(), saved.begin() + 4 + passwordSize);
+    PasswordLockout locked{NetServer::kReconnectFailures, NetServer::kReconnectLockOut, NetServer::kReconnectLockOut};
+    locked.recordFailure(ipv4Key(client(3)), g_ms);
+    std::vector<uint8_t> section;
+    locked.save(section, g_ms);
+    const uint32_t size = static_cast<uint32_t>(section.size());
+    for (int shift = 0; shift < 32; shift += 8)
+        older.push_back(static_cast<uint8_t>(size >> shift));
+    older.insert(older.end(), section.begin(), section.end());
 
-    // The next process, 10 s later on another clock.
-    TearDown();
-    SetUp();
-    g_ms = 5;
+    for (const std::vector<uint8_t>* file : {&saved, &older}) {
+        SCOPED_TRACE(file == &saved ? "as saved" : "an older file");
+        // The next process, 10 s later on another clock.
+        TearDown();
+        SetUp();
+        g_ms = 5;
+        start(8);
+        ASSERT_TRUE(server->setPassword("secret"));
+        ASSERT_TRUE(server->setReconnectPassword("4821", 2));
+        std::vector<uint8_t> bad = *file;
+        bad.pop_back();
+        EXPECT_FALSE(server->loadLockouts(bad.data(), bad.size(), 10000));
+        EXPECT_TRUE(server->loadLockouts(file->data(), file->size(), 10000));
+        EXPECT_EQ(answer(connectRequest("secret"), client(2)), PRInvalidPassword);
+        EXPECT_EQ(answer(connectRequest("secret", 4098, 1210, "4821"), client(3, 40001)), kAccept);
+        EXPECT_EQ(server->getReconnectPlaces(), 1) << "its reconnect password is taken";
+        g_ms += NetServer::kPasswordLockOut - 10000;
+        EXPECT_GE(answer(connectRequest("secret"), client(2, 40001)), kAccept);
+    }
+}
+
+// A lock-out file with the given sketch in the password table (no entries)
+// and an empty reconnect table.
+std::vector<uint8_t> fileWithSketch(const std::vector<uint8_t>& sketch)
+{
+    std::vector<uint8_t> file;
+    vorn::mox2::ByteWriter w(file);
+    w.u32(static_cast<uint32_t>(4 + sketch.size()));
+    w.u32(0);
+    w.bytes(sketch.data(), sketch.size());
+    std::vector<uint8_t> reconnects;
+    PasswordLockout(NetServer::kReconnectFailures, NetServer::kReconnectLockOut, NetServer::kReconnectLockOut)
+        .save(reconnects, 0);
+    w.u32(static_cast<uint32_t>(reconnects.size()));
+    w.bytes(reconnects.data(), reconnects.size());
+    return file;
+}
+
+// A sketch as the file holds it: its key, a generation just begun, and
+// every cell of both generations whose column is below `columns` at 255.
+std::vector<uint8_t> craftedSketch(unsigned columns)
+{
+    constexpr unsigned kRows = 4, kWidth = 65536;
+    std::vector<uint8_t> sketch;
+    vorn::mox2::ByteWriter w(sketch);
+    w.u64(0x1234);
+    w.u32(0);
+    w.u8(0);
+    w.u32(2 * kRows * columns);
+    for (unsigned at = 0; at < 2 * kRows * kWidth; ++at)
+        if (at % kWidth < columns) {
+            w.u32(at);
+            w.u8(255);
+        }
+    return sketch;
+}
+
+// A sketch carried in the file holds nothing past its table's span, and
+// one that would hold most addresses out is not taken: joins with the
+// right password are not refused as wrong ones.
+TEST_F(ServerTest, ACarriedSketchLocksNoLongerThanItsTableAndNeverEveryone)
+{
+    // A real sketch: 127.0.0.9 failed five times just as it was saved, at
+    // the start of a generation, which a table would count for two spans.
+    const uint32_t nine = ipv4Key(client(9));
+    FailureSketch real(1, NetServer::kPasswordWindow);
+    for (unsigned i = 0; i < NetServer::kPasswordFailures; ++i)
+        real.add(nine, 0);
+    std::vector<uint8_t> sketch;
+    real.save(sketch, 0);
+    const std::vector<uint8_t> file = fileWithSketch(sketch);
     start(8);
     ASSERT_TRUE(server->setPassword("secret"));
-    ASSERT_TRUE(server->setReconnectPassword("4821", 2));
-    std::vector<uint8_t> bad = saved;
-    bad.pop_back();
-    EXPECT_FALSE(server->loadLockouts(bad.data(), bad.size(), 10000));
-    EXPECT_TRUE(server->loadLockouts(saved.data(), saved.size(), 10000));
-    EXPECT_EQ(answer(connectRequest("secret"), client(2)), PRInvalidPassword);
-    EXPECT_EQ(answer(connectRequest("secret", 4098, 1210, "4821"), client(3, 40001)), kAccept);
-    EXPECT_EQ(server->getReconnectPlaces(), 2) << "its reconnect password is not taken";
-    g_ms += NetServer::kPasswordLockOut - 10000;
-    EXPECT_GE(answer(connectRequest("secret"), client(2, 40001)), kAccept);
+    ASSERT_TRUE(server->loadLockouts(file.data(), file.size(), 0));
+    const uint32_t loaded = g_ms;
+    g_ms = loaded + NetServer::kPasswordLockOut - 1;
+    EXPECT_EQ(answer(connectRequest("secret"), client(9)), PRInvalidPassword);
+    g_ms = loaded + NetServer::kPasswordLockOut;
+    EXPECT_GE(answer(connectRequest("secret"), client(9, 40001)), kAccept) << "one span after the load";
+
+    // Crafted: a quarter of each row's cells reach the limit (an address
+    // whose four cells all do so is held out, one in 256), then one more
+    // column (the sketch is dropped), then every cell.
+    const struct {
+        unsigned columns;
+        bool taken;
+    } cases[] = {{16384, true}, {16385, false}, {65536, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.columns);
+        const std::vector<uint8_t> crafted = fileWithSketch(craftedSketch(c.columns));
+        TearDown();
+        SetUp();
+        start(8);
+        ASSERT_TRUE(server->setPassword("secret"));
+        ASSERT_TRUE(NetServer::validLockouts(crafted.data(), crafted.size()));
+        ASSERT_TRUE(server->loadLockouts(crafted.data(), crafted.size(), 0));
+        unsigned refused = 0;
+        for (unsigned host = 0; host < 4096; ++host)
+            refused += answer(connectRequest("secret"),
+                              makeAddress(10, 1, static_cast<unsigned char>(host >> 8),
+                                          static_cast<unsigned char>(host), 40000)) == PRInvalidPassword;
+        if (c.taken) {
+            EXPECT_GT(refused, 0u);
+            EXPECT_LT(refused, 64u);
+        } else {
+            EXPECT_EQ(refused, 0u);
+        }
+    }
 }
 
 TEST_F(ServerTest, ReturningClientsOweNoJoinStep)
