@@ -127,8 +127,9 @@ PResult NetServer::init(const std::string& address, unsigned port, bool useThrea
     m_receivePacket.data = m_receiveBuffer.get();
     m_useThread = useThread;
     m_receiveCursor = 0;
+    // Every id: those the places leave free are lent to waiting ones.
     m_freeIds.clear();
-    for (int id = static_cast<int>(m_maxConnections) - 1; id >= 0; --id)
+    for (int id = static_cast<int>(kMaxConnections) - 1; id >= 0; --id)
         m_freeIds.push_back(id);
     m_stop = false;
     m_admissionClosed = false;
@@ -327,7 +328,7 @@ void NetServer::handleDatagram(const unsigned char* data, unsigned size, int* id
         return;
     *id = cid;
     noteReceivePending(cid);
-    c->setLastReceiveTime(time);
+    heardFrom(cid, *c, time);
     if (type == PTConnectAcceptAck) {
         if (size == ConnectAcceptAckPacket::kSize)
             handleConnectAcceptAck(cid, *c);
@@ -396,10 +397,15 @@ void NetServer::handleConnectAcceptAck(int id, SWConnection& c)
 {
     if (c.getState() != ConnectionState::Accepting)
         return;
-    // A waiting one held no place of the limit until now.
-    if (!c.holdsReservedPlace() && !c.holdsReconnectPlace() && !acknowledgementFindsPlace(id)) {
-        _closeConnection(id, PRServerIsFull, "");
-        return;
+    // A waiting one held no place of the limit until now, nor of the cap.
+    if (isWaitingPlain(id)) {
+        if (!acknowledgementFindsPlace()) {
+            _closeConnection(id, PRServerIsFull, "");
+            return;
+        }
+        if (!acknowledgementFindsJoinPlace(id, c))
+            return;
+        unlistWaiting(id);
     }
     c.setState(ConnectionState::Connected);
     markUnjoinedStale();
@@ -484,7 +490,10 @@ void NetServer::indexConnection(int id, SWConnection* connection)
         m_connectionById.resize(at + 1, nullptr);
     }
     m_connectionById[at] = connection;
-    markUnjoinedStale();
+    if (connection)
+        m_occupied.push_back(id);
+    else
+        m_occupied.erase(id);
 }
 
 SWConnection* NetServer::findOpenConnection(int id)
@@ -501,39 +510,42 @@ void NetServer::_updateConnections(int* id)
         m_lastHousekeeping = time;
         m_housekeepingStarted = true;
     }
-    // By the index, in id order as the map holds them: every pass of the
-    // receive thread walks them all.
-    for (std::size_t at = 0; at < m_connectionById.size(); ++at) {
-        SWConnection* c = m_connectionById[at];
-        const int cid = static_cast<int>(at);
-        if (!c || isClosing(cid))
-            continue;
-        if (timeIsBefore(c->getLastPingRequestTime() + kPingInterval, time))
-            sendPingRequest(*c);
-        const ConnectionState state = c->getState();
-        if (state == ConnectionState::Connected && c->getJoinStepsLeft() > 0 && !c->isLeaving() &&
-            timeIsBefore(c->getStepTime() + kJoinStepTimeOut, time)) {
-            *id = cid;
-            endUnjoined(cid);
-            ensureUnjoined();
-            noteJoinBound(time, kJoinTimedOut);
-        } else if (c->isLeaving() && c->getReceiveQueueCount() == 0) {
-            // Told again once the game has read all there was: a full queue
-            // may have lost the time-out.
-            storeConnectionEvent(cid, PRTimeOut);
-        }
-        const uint32_t timeOut = state == ConnectionState::Accepting ? waitingTimeOut() : m_connectionTimeOut;
-        // A client that pings but has acknowledged none of its data for as
-        // long is as dead as a silent one.
-        const bool deaf = state == ConnectionState::Connected && c->unacknowledgedFor(clockNow) > m_connectionTimeOut;
-        if (isAcceptingOrConnected(state) && (deaf || timeIsBefore(c->getLastReceiveTime() + timeOut, time))) {
-            *id = cid;
-            if (state == ConnectionState::Accepting)
-                _closeConnection(cid, PRTimeOut, "");
-            else
+    // In id order as the map holds them: every pass of the receive thread
+    // walks them all, the waiting ones without a place apart.
+    for (unsigned word = 0; word < m_occupied.bits.size(); ++word)
+        for (uint64_t bits = m_occupied.bits[word] & ~m_waiting.bits[word]; bits; bits &= bits - 1) {
+            const int cid = static_cast<int>(word * 64 + static_cast<unsigned>(__builtin_ctzll(bits)));
+            SWConnection* c = m_connectionById[static_cast<std::size_t>(cid)];
+            if (!c || isClosing(cid))
+                continue;
+            if (timeIsBefore(c->getLastPingRequestTime() + kPingInterval, time))
+                sendPingRequest(*c);
+            const ConnectionState state = c->getState();
+            if (state == ConnectionState::Connected && c->getJoinStepsLeft() > 0 && !c->isLeaving() &&
+                timeIsBefore(c->getStepTime() + kJoinStepTimeOut, time)) {
+                *id = cid;
+                endUnjoined(cid);
+                ensureUnjoined();
+                noteJoinBound(time, kJoinTimedOut);
+            } else if (c->isLeaving() && c->getReceiveQueueCount() == 0) {
+                // Told again once the game has read all there was: a full queue
+                // may have lost the time-out.
                 storeConnectionEvent(cid, PRTimeOut);
+            }
+            const uint32_t timeOut = state == ConnectionState::Accepting ? waitingTimeOut() : m_connectionTimeOut;
+            // A client that pings but has acknowledged none of its data for as
+            // long is as dead as a silent one.
+            const bool deaf = state == ConnectionState::Connected &&
+                              c->unacknowledgedFor(clockNow) > m_connectionTimeOut;
+            if (isAcceptingOrConnected(state) && (deaf || timeIsBefore(c->getLastReceiveTime() + timeOut, time))) {
+                *id = cid;
+                if (state == ConnectionState::Accepting)
+                    _closeConnection(cid, PRTimeOut, "");
+                else
+                    storeConnectionEvent(cid, PRTimeOut);
+            }
         }
-    }
+    updateWaiting(id, time);
     const uint32_t elapsed = time - m_lastHousekeeping;
     if (m_reconnectWindow >= 0) {
         const int64_t left = static_cast<int64_t>(m_reconnectWindow) - elapsed;
@@ -544,6 +556,7 @@ void NetServer::_updateConnections(int* id)
     removeClosedConnections();
     if (m_acceptedInPass.any()) {
         m_acceptedInPass.clear();
+        m_waitingNewInPass = 0;
         markUnjoinedStale();
     }
     m_receiveCursor = 0;
@@ -594,9 +607,13 @@ void NetServer::releaseConnection(int id)
         if (m_freeReservedPlaces < m_reservedPlaces)
             ++m_freeReservedPlaces;
     }
+    m_peerIndex.erase(peerKey(c->getPeerAddress()), id);
+    if (isWaitingPlain(id))
+        unlistWaiting(id);
+    else
+        markUnjoinedStale();
     m_closeList.push_back(id);
     m_closing.push_back(id);
-    markUnjoinedStale();
 }
 
 PResult NetServer::closeConnection(int id, unsigned reason, const std::string& text)
@@ -794,6 +811,7 @@ bool NetServer::setReconnectPassword(const std::string& password, int places)
     m_reconnectPlaces = places;
     m_reconnectWindow = static_cast<int32_t>(kReconnectWindow);
     m_strangeGuessesLeft = kStrangeReconnectGuesses;
+    m_toldWrong.assign(m_toldAddresses.size(), 0);
     return true;
 }
 
@@ -857,6 +875,14 @@ unsigned NetServer::getUnjoinedConnections()
         if (isUnjoined(id, *c))
             ++count;
     return count;
+}
+
+unsigned NetServer::takeMostHeldByOneAddress()
+{
+    Lock lock(*this);
+    const unsigned most = m_mostHeldByOne;
+    m_mostHeldByOne = 0;
+    return most;
 }
 
 unsigned NetServer::getJoinBound()
@@ -962,7 +988,9 @@ void NetServer::saveLockouts(std::vector<uint8_t>& out)
 {
     Lock lock(*this);
     const uint32_t time = now();
-    for (PasswordLockout* table : {&m_lockout, &m_reconnectLockout}) {
+    // The reconnect section is written empty, as it is no longer counted.
+    PasswordLockout noReconnects{kReconnectFailures, kReconnectLockOut, kReconnectLockOut};
+    for (PasswordLockout* table : {&m_lockout, &noReconnects}) {
         std::vector<uint8_t> bytes;
         table->save(bytes, time);
         ByteWriter(out).u32(static_cast<uint32_t>(bytes.size()));
@@ -977,8 +1005,9 @@ namespace {
 
 // The two tables' parts and the addresses told the reconnect password, all
 // or none loaded. A file of a server before the addresses has none: every
-// address is then one not told.
-bool loadAll(PasswordLockout& password, PasswordLockout& reconnect, std::vector<uint32_t>& told,
+// address is then one not told. The reconnect table is read only to check
+// the file: what it locks is held against no one.
+bool loadAll(PasswordLockout& password, std::vector<uint32_t>& told,
              const uint8_t* data, std::size_t size, uint32_t time, uint32_t elapsedMs)
 {
     ByteReader in(data, size);
@@ -1004,7 +1033,6 @@ bool loadAll(PasswordLockout& password, PasswordLockout& reconnect, std::vector<
         !reconnectCheck.load(reconnects, reconnectSize, time, elapsedMs))
         return false;
     password = std::move(passwordCheck);
-    reconnect = std::move(reconnectCheck);
     std::sort(addresses.begin(), addresses.end());
     addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
     told = std::move(addresses);
@@ -1016,15 +1044,17 @@ bool loadAll(PasswordLockout& password, PasswordLockout& reconnect, std::vector<
 bool NetServer::loadLockouts(const uint8_t* data, std::size_t size, uint32_t elapsedMs)
 {
     Lock lock(*this);
-    return loadAll(m_lockout, m_reconnectLockout, m_toldAddresses, data, size, now(), elapsedMs);
+    if (!loadAll(m_lockout, m_toldAddresses, data, size, now(), elapsedMs))
+        return false;
+    m_toldWrong.assign(m_toldAddresses.size(), 0);
+    return true;
 }
 
 bool NetServer::validLockouts(const uint8_t* data, std::size_t size)
 {
     PasswordLockout password{kPasswordFailures, kPasswordWindow, kPasswordLockOut};
-    PasswordLockout reconnect{kReconnectFailures, kReconnectLockOut, kReconnectLockOut};
     std::vector<uint32_t> told;
-    return loadAll(password, reconnect, told, data, size, 0, 0);
+    return loadAll(password, told, data, size, 0, 0);
 }
 
 bool NetServer::getPing(int id, int* ms)

@@ -41,6 +41,16 @@ inline uint32_t ipv4Key(const vorn::network::ISocket::Address& a)
     return readU32(a.ipv4());
 }
 
+// The port and IPv4 address of a socket address, as equalAddressAndPort
+// compares them.
+inline uint64_t peerKey(const vorn::network::ISocket::Address& a)
+{
+    uint64_t key = 0;
+    for (int i = 2; i < 8; ++i)
+        key = key << 8 | a.bytes[i];
+    return key;
+}
+
 class NetServerThread : public Thread {
 public:
     explicit NetServerThread(NetServer& server) : m_server(server) {}
@@ -72,29 +82,39 @@ public:
     static constexpr uint32_t kPasswordFailures = 5;
     static constexpr uint32_t kPasswordWindow = 60000;
     static constexpr uint32_t kPasswordLockOut = 60000;
-    // A reconnect password given and wrong while reconnect places are kept:
-    // no returning client sends one, and two codes in 10,000 open a place,
-    // so the first locks the address's reconnect passwords out for an hour.
-    // Its other requests are answered as for one without a reconnect password.
+    // The section of the lock-out file that once held the addresses whose
+    // reconnect passwords were not taken after a wrong one. It is still
+    // written (empty) and read, so that files of either kind load; what an
+    // older file locks there is not held against anyone: a wrong or stale
+    // code from a returning player's address, or from a device behind the
+    // same address, must not keep the player out.
     static constexpr uint32_t kReconnectFailures = 1;
     static constexpr uint32_t kReconnectLockOut = 3600000;
     // Wrong reconnect passwords that addresses the restart did not tell one
     // to may give, all of them together, while the places are kept; then
     // theirs are taken as none (a sweep from any number of addresses tries
-    // this many codes, each returning player's old address tries its own).
+    // this many codes).
     static constexpr unsigned kStrangeReconnectGuesses = 4;
+    // Wrong reconnect passwords each told address may give while the places
+    // are kept. Then only the password itself takes a place from it, not
+    // the one whose first digit is one lower: its right one is never
+    // refused, and whoever else sends from it cannot try two codes at once.
+    static constexpr unsigned kToldReconnectGuesses = 4;
     // Connections that have not finished joining: those waiting for the
     // acknowledgement of their accept, then those owing the game a join step
     // (setJoinSteps). All of them hold at most three quarters of the places
     // (unjoinedCap), one address half. A waiting one takes no join place
-    // and no place of the limit: it holds an id, and when none is free, the
-    // table is at the limit or the cap is reached, a newcomer takes the
-    // place of the oldest waiting one of the address holding the most, if
-    // that is more than the newcomer's own. So a flood at R requests a
-    // second over W such places leaves each waiting client W/R seconds for
-    // its acknowledgement, longer than a slow link's round trip; an
-    // acknowledgement that finds the limit reached closes its connection
-    // (server full). The acknowledged ones owing a step (those accepted in
+    // and no place of the limit: it holds one of the 256 ids, a small
+    // record until it acknowledges, and when none is free a newcomer takes
+    // the id of the waiting one heard from longest ago of the address
+    // holding the most, if that is more than the newcomer's own. So a flood
+    // at R requests a second over the W ids that places leave free leaves
+    // each waiting client W/R seconds for its acknowledgement, longer than a
+    // slow link's round trip; an acknowledgement that finds the limit
+    // reached closes its connection (server full), one that finds the cap
+    // taken by acknowledged ones takes the place of one that gives way to
+    // anyone, as a newcomer would, else it is left waiting (its client
+    // acknowledges again when its accept goes again). The acknowledged ones owing a step (those accepted in
     // this pass counted with them) hold, when a newcomer asks, at most the
     // cap while fewer than a quarter of the places hold players and none of
     // them lags, else a quarter (joinBound), so that clients that never
@@ -133,9 +153,6 @@ public:
     static constexpr uint32_t kFirstStepGrace = 250;
     static constexpr uint32_t kMaxFirstStepGrace = 2000;
     static constexpr uint32_t kLoneStepGrace = kJoinStepTimeOut / 2;
-    // While ids are free, a waiting one gives way to a newcomer only after
-    // this long.
-    static constexpr uint32_t kWaitingGiveWayAfter = 25;
     static constexpr uint32_t kJoinDebtTime = 60000;
     // The first line of what the bound turned away or ended goes out at
     // once, then at most one a minute with the counts; so does the line of
@@ -215,6 +232,10 @@ public:
     unsigned getWaitingConnections();
     unsigned getUnjoinedConnections();
     unsigned getJoinBound();
+    // The most connections not yet joined (the waiting ones with them)
+    // that one address held at once since the last call, as each accept
+    // left it: what the half that one address may hold is held to.
+    unsigned takeMostHeldByOneAddress();
     // The seed of the join debts' sketch, which no one outside may know.
     uint64_t getJoinDebtSeed() const { return m_joinDebts.seed(); }
     // For the tests: each time the kept list of those not joined is used
@@ -228,6 +249,21 @@ public:
 private:
     friend class NetServerThread;
     class Lock;
+    // A set of connection ids.
+    struct IdSet {
+        std::array<uint64_t, kMaxConnections / 64> bits{};
+        void clear() { bits.fill(0); }
+        void push_back(int id) { bits[static_cast<unsigned>(id) / 64] |= uint64_t{1} << (id % 64); }
+        void erase(int id) { bits[static_cast<unsigned>(id) / 64] &= ~(uint64_t{1} << (id % 64)); }
+        bool contains(int id) const { return bits[static_cast<unsigned>(id) / 64] >> (id % 64) & 1; }
+        bool any() const
+        {
+            for (const uint64_t word : bits)
+                if (word)
+                    return true;
+            return false;
+        }
+    };
 
     // Lines for the debug channel. The receive thread never writes to it (its
     // callbacks belong to the main thread): lines wait here, at most
@@ -263,15 +299,43 @@ private:
     void handleConnectAcceptAck(int id, SWConnection& c);
     void handleDisconnect(int id, const unsigned char* data);
     PResult handleConnectRequest(const unsigned char* data, unsigned size);
+    // One connect request on its way through the admission's steps. Each
+    // step that answers the request returns its answer; the places are only
+    // counted until acceptNewConnection takes them.
+    struct ConnectAdmission {
+        vorn::network::ISocket::Address sender;
+        uint32_t time = 0;
+        uint32_t address = 0;
+        int knownId = -1; // the sender's own connection
+        int64_t held = 0; // connections that hold a place
+        int64_t n = 0;    // the same, less the waiting ones without a place of their own
+        bool serverPassword = false;
+        bool holder = false;           // a reserved password or the reconnect holder's
+        bool reconnectMatches = false; // a right reconnect password while places are kept
+        bool takesReserved = false;
+        bool takesReconnect = false;
+        int surplus = kNoJoinPlace; // an acknowledged one past the bound that gives way
+        int waitingGivesWay = kJoinPlaceFree;
+        int givesWay = kJoinPlaceFree;
+    };
+    int findOwnConnection(const vorn::network::ISocket::Address& sender);
+    void readConnectPasswords(const std::string& password, const std::string& reconnectText, ConnectAdmission& a);
+    bool refuseByPassword(const ConnectAdmission& a, PResult& answer);
+    PResult answerRepeatedRequest(const ConnectAdmission& a);
+    bool countPlaces(ConnectAdmission& a, PResult& answer);
+    bool findGiverForId(ConnectAdmission& a, PResult& answer);
+    bool keepJoinBound(ConnectAdmission& a, PResult& answer);
+    PResult acceptNewConnection(ConnectAdmission& a);
     bool checkPassword(const std::string& text) const;
     bool checkReservedPassword(const std::string& text) const;
     bool checkReconnectPassword(const std::string& text) const;
     int checkVersion(uint32_t protocol, uint32_t game) const;
     void recordPasswordFailure(int reason);
-    void recordReconnectFailure();
     // A connection that holds one of the places of those not yet joined.
     bool isUnjoined(int id, const SWConnection& c) const;
-    // Those connections, with their stage and how many their address holds.
+    // Those connections, with their stage and how many their address holds
+    // (the waiting ones without a reserved or reconnect place apart: they
+    // are followed one by one, below).
     static constexpr int kWaitingStage = 0;  // waiting for its acknowledgement
     static constexpr int kSteplessStage = 1; // connected, no join step taken
     static constexpr int kSteppedStage = 2;  // took a step, owes another
@@ -298,16 +362,85 @@ private:
     bool m_unjoinedStale = true;
     uint64_t m_unjoinedGeneration = 0;
     std::vector<Unjoined> m_unjoined; // reused, as requests come in floods
-    // From the same walk: those leaving, those waiting without a reserved
-    // or reconnect place, and each connection's address and port (bytes
-    // 2-7 of its address) by id, for a request's own connection.
+    // From the same walk: those leaving.
     int64_t m_leavingCount = 0;
-    int64_t m_waitingPlainCount = 0;
-    struct Peer {
-        uint64_t key = 0;
-        int id = 0;
+    // Each open connection's id by its address and port (bytes 2-7 of its
+    // address), for a request's own connection: open addressing, kept as
+    // connections come and close.
+    struct PeerIndex {
+        static constexpr unsigned kBits = 9;
+        static constexpr unsigned kSlots = 1u << kBits;
+        struct Slot {
+            uint64_t key = 0;
+            int16_t id = -1;
+        };
+        std::array<Slot, kSlots> slots{};
+        uint64_t multiplier = SourceTable::randomKey() | 1;
+        unsigned home(uint64_t key) const { return static_cast<unsigned>((key * multiplier) >> (64 - kBits)); }
+        void insert(uint64_t key, int id);
+        void erase(uint64_t key, int id);
+        // Calls visit(id) for each id under the key until it returns true.
+        template <typename Visit>
+        int find(uint64_t key, Visit visit) const
+        {
+            for (unsigned at = home(key); slots[at].id >= 0; at = (at + 1) & (kSlots - 1))
+                if (slots[at].key == key && visit(slots[at].id))
+                    return slots[at].id;
+            return -1;
+        }
+        void clear() { slots.fill(Slot{}); }
     };
-    std::vector<Peer> m_peers;
+    static_assert(PeerIndex::kSlots >= 2 * kMaxConnections);
+    PeerIndex m_peerIndex;
+    // The waiting connections without a reserved or reconnect place: out of
+    // the list above, so that a flood of them never has it built again,
+    // and out of the walk of every pass. Two lists through their ids, by
+    // the last datagram heard from each (its time-out, and who gives way)
+    // and by its last ping, each oldest first; and how many each address
+    // holds, with how many addresses hold each count.
+    struct IdList {
+        std::array<int16_t, kMaxConnections> prev{};
+        std::array<int16_t, kMaxConnections> next{};
+        int head = -1;
+        int tail = -1;
+        unsigned size = 0;
+        void pushBack(int id);
+        void pushFront(int id);
+        void remove(int id);
+    };
+    IdList m_waitingHeard;
+    IdList m_waitingPinged;
+    struct AddressCounts {
+        static constexpr unsigned kBits = 9;
+        static constexpr unsigned kSlots = 1u << kBits;
+        struct Slot {
+            uint32_t address = 0;
+            uint16_t count = 0;
+        };
+        std::array<Slot, kSlots> slots{};
+        uint64_t multiplier = SourceTable::randomKey() | 1;
+        unsigned home(uint32_t address) const
+        {
+            return static_cast<unsigned>((address * multiplier) >> (64 - kBits));
+        }
+        unsigned count(uint32_t address) const;
+        // The count after the change.
+        unsigned add(uint32_t address);
+        unsigned remove(uint32_t address);
+    };
+    static_assert(AddressCounts::kSlots >= 2 * kMaxConnections);
+    AddressCounts m_waitingHeld;
+    std::array<uint16_t, kMaxConnections + 1> m_waitingByHeld{};
+    unsigned m_waitingMost = 0;
+    unsigned m_waitingNewInPass = 0; // of them, accepted in this pass
+    IdSet m_waiting;
+    bool isWaitingPlain(int id) const { return id >= 0 && m_waiting.contains(id); }
+    void listWaiting(int id, const SWConnection& c);
+    void unlistWaiting(int id);
+    // A datagram from the connection's client.
+    void heardFrom(int id, SWConnection& c, uint32_t time);
+    // Pings the waiting ones due and closes the silent ones.
+    void updateWaiting(int* id, uint32_t time);
     // The first of those whose address holds the most, for the bound's line.
     uint32_t m_mostHeldAddress = 0;
     unsigned m_mostHeld = 0;
@@ -332,9 +465,10 @@ private:
     };
     Givers m_givers;
     void chooseGivers(uint32_t time);
-    int acknowledgedGiverByWalk(uint32_t address);
+    int acknowledgedGiverByWalk(uint32_t address, unsigned own);
     bool m_checkUnjoined = false;
     unsigned m_unjoinedMismatches = 0;
+    void checkWaiting();
     void checkUnjoined();
     // How many each address holds, by address, as collectUnjoined found
     // them: open addressing; a slot is empty unless it bears the stamp of
@@ -352,24 +486,29 @@ private:
     uint16_t m_heldStamp = 0;
     uint64_t m_heldMultiplier = SourceTable::randomKey() | 1;
     unsigned heldSlotOf(uint32_t address) const;
+    unsigned m_mostHeldByOne = 0;
     unsigned m_unjoinedAcknowledged = 0;
     unsigned m_unjoinedLagging = 0; // acknowledged ones that would give way to anyone
-    unsigned m_waitingInPass = 0;   // waiting ones accepted in this pass
+    unsigned m_waitingInPass = 0;   // listed waiting ones accepted in this pass
     unsigned heldBy(uint32_t address) const;
     uint32_t firstStepGrace(const SWConnection& c) const;
     // For a new connection from the address: kJoinPlaceFree, the id of the
     // connection that gives way to it, or kNoJoinPlace. joinPlaceFor: a
     // place among the acknowledged ones (free below the bound);
     // acknowledgedGiver: one that gives way whatever the bound;
-    // waitingGiver: a waiting one, for an id.
+    // waitingGiver: a waiting one, for an id. `own`: connections of the
+    // address not to count (one acknowledging counts itself out).
     static constexpr int kJoinPlaceFree = -1;
     static constexpr int kNoJoinPlace = -2;
     int joinPlaceFor(uint32_t address, unsigned bound);
-    int acknowledgedGiver(uint32_t address);
-    int waitingGiver(uint32_t address, uint32_t minimumWait);
+    int acknowledgedGiver(uint32_t address, unsigned own = 0);
+    int waitingGiver(uint32_t address);
     // An acknowledgement of a connection without a reserved or reconnect
     // place: false when the limit is reached without it.
-    bool acknowledgementFindsPlace(int id);
+    bool acknowledgementFindsPlace();
+    // The same within the cap of those not joined: false when it must wait
+    // on; one that gives way to it is ended.
+    bool acknowledgementFindsJoinPlace(int id, const SWConnection& c);
     unsigned joinBound() const { return m_maxConnections / 4 > 0 ? m_maxConnections / 4 : 1; }
     // Those not joined, the waiting ones with them, hold at most three
     // quarters of the places: beyond it a newcomer takes a waiting one's place.
@@ -430,6 +569,7 @@ private:
     std::map<int, std::unique_ptr<SWConnection>> m_connections;
     // The same connections by id, for the lookups of every send and notice.
     std::vector<SWConnection*> m_connectionById;
+    IdSet m_occupied; // the ids in it
     void indexConnection(int id, SWConnection* connection);
     // The connections that were given a packet and may not have sent it
     // yet: a send goes through these only, in id order.
@@ -451,19 +591,6 @@ private:
     void noteReceivePending(int id);
     // Closed connections leave at the next pass; until then they hold no
     // place, and their ids are taken back at once when a request needs one.
-    struct IdSet {
-        std::array<uint64_t, kMaxConnections / 64> bits{};
-        void clear() { bits.fill(0); }
-        void push_back(int id) { bits[static_cast<unsigned>(id) / 64] |= uint64_t{1} << (id % 64); }
-        bool contains(int id) const { return bits[static_cast<unsigned>(id) / 64] >> (id % 64) & 1; }
-        bool any() const
-        {
-            for (const uint64_t word : bits)
-                if (word)
-                    return true;
-            return false;
-        }
-    };
     std::vector<int> m_closeList;
     IdSet m_closing; // the same ids, for a look-up at every datagram
     std::deque<int> m_freeIds;
@@ -507,16 +634,22 @@ private:
     SendRateLimiter m_infoReplies{kReplyBurst, kReplyInterval};
     SendRateLimiter m_accepts{kReplyBurst, kReplyInterval};
     PasswordLockout m_lockout{kPasswordFailures, kPasswordWindow, kPasswordLockOut};
-    PasswordLockout m_reconnectLockout{kReconnectFailures, kReconnectLockOut, kReconnectLockOut};
-    // The addresses the process before told its reconnect password (sorted),
-    // those this one tells it (set by closeAdmission, carried on), and what
-    // is left of the strange addresses' wrong ones.
+    // The addresses the process before told its reconnect password (sorted)
+    // with the wrong ones each gave in this window, those this one tells it
+    // (set by closeAdmission, carried on), and what is left of the strange
+    // addresses' wrong ones.
     std::vector<uint32_t> m_toldAddresses;
+    std::vector<uint8_t> m_toldWrong;
     std::vector<uint32_t> m_tellingAddresses;
     unsigned m_strangeGuessesLeft = kStrangeReconnectGuesses;
     LineBudget<1> m_strangeNote{PasswordLockout::kLineInterval};
+    LineBudget<1> m_toldNote{PasswordLockout::kLineInterval};
+    // Whether the reconnect text opens a reconnect place, counting a wrong one.
+    bool readReconnectPassword(const std::string& text, uint32_t address, uint32_t time);
+    int toldIndex(uint32_t address) const;
     bool reconnectTakenFrom(uint32_t address, uint32_t time);
     void spendStrangeGuess(uint32_t address, uint32_t time);
+    void spendToldGuess(std::size_t told, uint32_t address, uint32_t time);
     LineBudget<3> m_joinNote{kNoteInterval};
     // The address that held the most unjoined places since the last line.
     struct JoinNoteHolder {

@@ -24,18 +24,8 @@ std::string addressText(const ISocket::Address& a)
 // An address key (ipv4Key) as its four numbers.
 std::string dottedAddress(uint32_t key)
 {
-    return std::to_string(key & 0xFF) + "." + std::to_string(key >> 8 & 0xFF) + "." + std::to_string(key >> 16 & 0xFF) +
-           "." + std::to_string(key >> 24);
-}
-
-// The port and IPv4 address of a socket address, as equalAddressAndPort
-// compares them.
-uint64_t peerKey(const ISocket::Address& a)
-{
-    uint64_t key = 0;
-    for (int i = 2; i < 8; ++i)
-        key = key << 8 | a.bytes[i];
-    return key;
+    return std::to_string(key & 0xFF) + "." + std::to_string(key >> 8 & 0xFF) + "." +
+           std::to_string(key >> 16 & 0xFF) + "." + std::to_string(key >> 24);
 }
 
 } // namespace
@@ -105,25 +95,52 @@ void NetServer::recordPasswordFailure(int reason)
                             addressText(sender) + again);
 }
 
-void NetServer::recordReconnectFailure()
+int NetServer::toldIndex(uint32_t address) const
 {
-    const ISocket::Address& sender = m_socket->getPeerAddress();
-    const PasswordLockout::Failure failure = m_reconnectLockout.recordFailure(ipv4Key(sender), now());
-    const std::string lockOut = " for " + std::to_string(kReconnectLockOut / 1000) + " s";
-    if (failure.lockLine == 1)
-        log(DT_Warning, "connect request from " + addressText(sender) +
-                            ": wrong reconnect password; its reconnect passwords are not taken" + lockOut);
-    else if (failure.lockLine > 1)
-        log(DT_Warning, std::to_string(failure.lockLine) +
-                            " addresses gave a wrong reconnect password since the last such line, their reconnect "
-                            "passwords not taken" +
-                            lockOut + ", the last " + addressText(sender) + "; counted again in " +
-                            std::to_string(PasswordLockout::kLineInterval / 1000) + " s");
+    const auto at = std::lower_bound(m_toldAddresses.begin(), m_toldAddresses.end(), address);
+    return at != m_toldAddresses.end() && *at == address ? static_cast<int>(at - m_toldAddresses.begin()) : -1;
+}
+
+bool NetServer::readReconnectPassword(const std::string& text, uint32_t address, uint32_t time)
+{
+    // A told address may give a few wrong ones, then only the password
+    // itself opens a place from it; nothing it sends keeps its right one
+    // out. Addresses not told share a few wrong ones, then theirs are taken
+    // as none: a sweep from many addresses finds no code.
+    const int told = toldIndex(address);
+    if (told >= 0) {
+        if (m_toldWrong[told] >= kToldReconnectGuesses)
+            return constantTimeEquals(text, m_reconnectPassword);
+        if (checkReconnectPassword(text))
+            return true;
+        spendToldGuess(static_cast<std::size_t>(told), address, time);
+        return false;
+    }
+    if (!reconnectTakenFrom(address, time))
+        return false;
+    if (checkReconnectPassword(text))
+        return true;
+    spendStrangeGuess(address, time);
+    return false;
+}
+
+void NetServer::spendToldGuess(std::size_t told, uint32_t address, uint32_t time)
+{
+    if (++m_toldWrong[told] < kToldReconnectGuesses || !m_toldNote.count(time))
+        return;
+    const unsigned addresses = m_toldNote.counts()[0];
+    log(DT_Warning, (addresses == 1 ? "the address " + dottedAddress(address)
+                                    : std::to_string(addresses) + " addresses told the reconnect password (the last " +
+                                          dottedAddress(address) + ")") +
+                        " gave " + std::to_string(kToldReconnectGuesses) +
+                        " wrong reconnect passwords; only the password itself takes a place from " +
+                        (addresses == 1 ? "it" : "them") + " while the reconnect places are kept");
+    m_toldNote.written(time);
 }
 
 bool NetServer::reconnectTakenFrom(uint32_t address, uint32_t time)
 {
-    if (m_strangeGuessesLeft > 0 || std::binary_search(m_toldAddresses.begin(), m_toldAddresses.end(), address))
+    if (m_strangeGuessesLeft > 0)
         return true;
     if (m_strangeNote.count(time)) {
         log(DT_Warning, std::to_string(m_strangeNote.counts()[0]) +
@@ -138,10 +155,7 @@ bool NetServer::reconnectTakenFrom(uint32_t address, uint32_t time)
 
 void NetServer::spendStrangeGuess(uint32_t address, uint32_t time)
 {
-    if (m_strangeGuessesLeft == 0 ||
-        std::binary_search(m_toldAddresses.begin(), m_toldAddresses.end(), address))
-        return;
-    if (--m_strangeGuessesLeft > 0)
+    if (m_strangeGuessesLeft == 0 || --m_strangeGuessesLeft > 0)
         return;
     log(DT_Warning, "connect request from " + dottedAddress(address) + ": wrong reconnect password; the " +
                         std::to_string(kStrangeReconnectGuesses) +
@@ -180,35 +194,30 @@ void NetServer::collectUnjoined()
     m_unjoinedStale = false;
     ++m_unjoinedGeneration;
     unjoined.clear();
-    m_peers.clear();
     m_unjoinedAcknowledged = 0;
     m_waitingInPass = 0;
     m_leavingCount = 0;
-    m_waitingPlainCount = 0;
-    for (std::size_t at = 0; at < m_connectionById.size(); ++at) {
-        const SWConnection* c = m_connectionById[at];
-        const int id = static_cast<int>(at);
-        if (!c || isClosing(id))
-            continue;
-        m_peers.push_back(Peer{peerKey(c->getPeerAddress()), id});
-        m_leavingCount += c->isLeaving() ? 1 : 0;
-        m_waitingPlainCount +=
-            c->getState() == ConnectionState::Accepting && !c->holdsReservedPlace() && !c->holdsReconnectPlace() ? 1
-                                                                                                                 : 0;
-        if (!isUnjoined(id, *c))
-            continue;
-        const bool waiting = c->getState() == ConnectionState::Accepting;
-        Unjoined& u = unjoined.emplace_back();
-        u.address = ipv4Key(c->getPeerAddress());
-        u.id = id;
-        u.stage = waiting ? kWaitingStage : c->getJoinStepsLeft() < m_joinSteps ? kSteppedStage : kSteplessStage;
-        u.since = waiting ? c->getAcceptTime() : c->getStepTime();
-        u.grace = u.stage == kSteplessStage ? firstStepGrace(*c) : 0;
-        u.acceptedInPass = m_acceptedInPass.contains(id);
-        m_unjoinedAcknowledged += waiting ? 0 : 1;
-        m_waitingInPass += waiting && u.acceptedInPass ? 1 : 0;
-    }
-    // How many each address holds; the waiting ones may be as many as the ids.
+    for (unsigned word = 0; word < m_occupied.bits.size(); ++word)
+        for (uint64_t bits = m_occupied.bits[word] & ~m_waiting.bits[word]; bits; bits &= bits - 1) {
+            const int id = static_cast<int>(word * 64 + static_cast<unsigned>(__builtin_ctzll(bits)));
+            const SWConnection* c = m_connectionById[static_cast<std::size_t>(id)];
+            if (!c || isClosing(id))
+                continue;
+            m_leavingCount += c->isLeaving() ? 1 : 0;
+            if (!isUnjoined(id, *c))
+                continue;
+            const bool waiting = c->getState() == ConnectionState::Accepting;
+            Unjoined& u = unjoined.emplace_back();
+            u.address = ipv4Key(c->getPeerAddress());
+            u.id = id;
+            u.stage = waiting ? kWaitingStage : c->getJoinStepsLeft() < m_joinSteps ? kSteppedStage : kSteplessStage;
+            u.since = waiting ? c->getAcceptTime() : c->getStepTime();
+            u.grace = u.stage == kSteplessStage ? firstStepGrace(*c) : 0;
+            u.acceptedInPass = m_acceptedInPass.contains(id);
+            m_unjoinedAcknowledged += waiting ? 0 : 1;
+            m_waitingInPass += waiting && u.acceptedInPass ? 1 : 0;
+        }
+    // How many each address holds.
     if (++m_heldStamp == 0) {
         for (HeldSlot& slot : m_held)
             slot.stamp = 0;
@@ -270,25 +279,22 @@ void NetServer::ensureUnjoined()
 
 void NetServer::checkUnjoined()
 {
+    checkWaiting();
     const std::vector<Unjoined> kept = m_unjoined;
-    const std::vector<Peer> keptPeers = m_peers;
     const unsigned counts[] = {m_unjoinedAcknowledged, m_unjoinedLagging, m_waitingInPass, m_mostHeld};
-    const int64_t places[] = {m_leavingCount, m_waitingPlainCount};
+    const int64_t leaving = m_leavingCount;
     const uint32_t mostHeldAddress = m_mostHeldAddress;
     const uint64_t generation = m_unjoinedGeneration;
     collectUnjoined();
-    bool same = kept.size() == m_unjoined.size() && keptPeers.size() == m_peers.size() &&
-                counts[0] == m_unjoinedAcknowledged && counts[1] == m_unjoinedLagging &&
-                counts[2] == m_waitingInPass && counts[3] == m_mostHeld && places[0] == m_leavingCount &&
-                places[1] == m_waitingPlainCount && mostHeldAddress == m_mostHeldAddress;
+    bool same = kept.size() == m_unjoined.size() && counts[0] == m_unjoinedAcknowledged &&
+                counts[1] == m_unjoinedLagging && counts[2] == m_waitingInPass && counts[3] == m_mostHeld &&
+                leaving == m_leavingCount && mostHeldAddress == m_mostHeldAddress;
     for (std::size_t i = 0; same && i < kept.size(); ++i) {
         const Unjoined& a = kept[i];
         const Unjoined& b = m_unjoined[i];
         same = a.address == b.address && a.id == b.id && a.stage == b.stage && a.since == b.since &&
                a.grace == b.grace && a.held == b.held && a.acceptedInPass == b.acceptedInPass;
     }
-    for (std::size_t i = 0; same && i < keptPeers.size(); ++i)
-        same = keptPeers[i].key == m_peers[i].key && keptPeers[i].id == m_peers[i].id;
     m_unjoinedMismatches += same ? 0 : 1;
     // The same list: what was chosen from it still holds.
     if (same)
@@ -308,7 +314,7 @@ unsigned NetServer::heldSlotOf(uint32_t address) const
 unsigned NetServer::heldBy(uint32_t address) const
 {
     const HeldSlot& slot = m_held[heldSlotOf(address)];
-    return slot.stamp == m_heldStamp ? slot.count : 0;
+    return (slot.stamp == m_heldStamp ? slot.count : 0) + m_waitingHeld.count(address);
 }
 
 int NetServer::joinPlaceFor(uint32_t address, unsigned bound)
@@ -319,14 +325,14 @@ int NetServer::joinPlaceFor(uint32_t address, unsigned bound)
         return kNoJoinPlace;
     // Those accepted in this pass cannot have acknowledged yet: they count,
     // so that a pass full of requests takes no more than the bound.
-    if (m_unjoinedAcknowledged + m_waitingInPass < bound)
+    if (m_unjoinedAcknowledged + m_waitingInPass + m_waitingNewInPass < bound)
         return kJoinPlaceFree;
     if (heldBy(address) >= bound)
         return kNoJoinPlace;
     return acknowledgedGiver(address);
 }
 
-int NetServer::acknowledgedGiver(uint32_t address)
+int NetServer::acknowledgedGiver(uint32_t address, unsigned own)
 {
     // A connection of an address holding more than the newcomer's (its
     // debt counted in) gives way, by stage: one that took no step within
@@ -336,12 +342,13 @@ int NetServer::acknowledgedGiver(uint32_t address)
     // goes first, its oldest first: the same one for every newcomer that
     // holds fewer, so it is chosen once for all of them.
     const uint32_t time = now();
-    const unsigned newcomer = heldBy(address) + joinDebt(address, time);
+    const unsigned held = heldBy(address);
+    const unsigned newcomer = (held > own ? held - own : 0) + joinDebt(address, time);
     chooseGivers(time);
     const int givesWay = m_givers.id[0] >= 0 && m_givers.held[0] > newcomer   ? m_givers.id[0]
                          : m_givers.id[1] >= 0 && m_givers.held[1] > newcomer ? m_givers.id[1]
                                                                               : kNoJoinPlace;
-    if (m_checkUnjoined && givesWay != acknowledgedGiverByWalk(address))
+    if (m_checkUnjoined && givesWay != acknowledgedGiverByWalk(address, own))
         ++m_unjoinedMismatches;
     return givesWay;
 }
@@ -390,11 +397,12 @@ void NetServer::chooseGivers(uint32_t time)
     g.bound = joinBound();
 }
 
-int NetServer::acknowledgedGiverByWalk(uint32_t address)
+int NetServer::acknowledgedGiverByWalk(uint32_t address, unsigned own)
 {
     // acknowledgedGiver's choice made afresh, for the tests' check.
     const uint32_t time = now();
-    const unsigned newcomer = heldBy(address) + joinDebt(address, time);
+    const unsigned held = heldBy(address);
+    const unsigned newcomer = (held > own ? held - own : 0) + joinDebt(address, time);
     // Both stages in one walk: [0] the stepless, [1] the stepped.
     int givesWay[2] = {kNoJoinPlace, kNoJoinPlace};
     unsigned mostHeld[2] = {newcomer, newcomer};
@@ -427,44 +435,262 @@ int NetServer::acknowledgedGiverByWalk(uint32_t address)
     return givesWay[0] >= 0 ? givesWay[0] : givesWay[1];
 }
 
-int NetServer::waitingGiver(uint32_t address, uint32_t minimumWait)
+int NetServer::waitingGiver(uint32_t address)
 {
-    // The oldest waiting one of the address holding the most, when that is
-    // more than the newcomer's; one accepted in this pass as above, and none
-    // that has waited less than `minimumWait`.
-    const uint32_t time = now();
+    // The waiting one heard from longest ago of the address holding the
+    // most, when that is more than the newcomer's; one accepted in this
+    // pass as above.
     const unsigned newcomer = heldBy(address);
+    if (m_waitingMost <= newcomer)
+        return kNoJoinPlace;
     int givesWay = kNoJoinPlace;
     unsigned mostHeld = newcomer;
-    uint32_t oldest = 0;
-    for (const Unjoined& u : m_unjoined) {
-        if (u.stage != kWaitingStage || u.held <= newcomer || timeIsBefore(time, u.since + minimumWait))
+    for (int id = m_waitingHeard.head; id >= 0; id = m_waitingHeard.next[static_cast<unsigned>(id)]) {
+        const unsigned held =
+            m_waitingHeld.count(ipv4Key(m_connectionById[static_cast<unsigned>(id)]->getPeerAddress()));
+        if (held <= mostHeld || (m_acceptedInPass.contains(id) && 2 * held < joinBound()))
             continue;
-        if (u.acceptedInPass && 2 * u.held < joinBound())
-            continue;
-        if (u.held > mostHeld || (u.held == mostHeld && givesWay >= 0 && timeIsBefore(u.since, oldest))) {
-            givesWay = u.id;
-            mostHeld = u.held;
-            oldest = u.since;
-        }
+        givesWay = id;
+        mostHeld = held;
+        if (held == m_waitingMost)
+            break;
     }
     return givesWay;
 }
 
-bool NetServer::acknowledgementFindsPlace(int id)
+bool NetServer::acknowledgementFindsPlace()
 {
-    int64_t n = 0;
-    for (std::size_t at = 0; at < m_connectionById.size(); ++at) {
-        const SWConnection* c = m_connectionById[at];
-        const int other = static_cast<int>(at);
-        if (!c || other == id || isClosing(other) || c->isLeaving())
-            continue;
-        n += c->getState() != ConnectionState::Accepting || c->holdsReservedPlace() || c->holdsReconnectPlace() ? 1
-                                                                                                               : 0;
-    }
+    // Those holding a place: all but the closing, the leaving and the
+    // waiting ones without a reserved or reconnect place (the one
+    // acknowledging among them).
+    ensureUnjoined();
+    const int64_t n = static_cast<int64_t>(m_connections.size() - m_closeList.size()) -
+                      static_cast<int64_t>(m_waitingHeard.size) - m_leavingCount;
     const int64_t m = m_maxConnections;
     const int64_t kept = static_cast<int64_t>(m_reconnectPlaces) + (m_reservedPlaces > 0 ? m_freeReservedPlaces : 0);
     return n + kept < m;
+}
+
+bool NetServer::acknowledgementFindsJoinPlace(int id, const SWConnection& c)
+{
+    // Acknowledged ones not joined hold at most the cap: past it one that
+    // gives way to anyone makes room, as for a newcomer (this one not
+    // counted for its address), else this one waits on.
+    ensureUnjoined();
+    if (m_unjoinedAcknowledged < unjoinedCap())
+        return true;
+    const uint32_t time = now();
+    const int givesWay = acknowledgedGiver(ipv4Key(c.getPeerAddress()), 1);
+    if (givesWay < 0 || givesWay == id) {
+        noteJoinBound(time, kJoinRefused);
+        return false;
+    }
+    endUnjoined(givesWay);
+    noteJoinBound(time, kJoinGaveWay);
+    return true;
+}
+
+void NetServer::IdList::pushBack(int id)
+{
+    const auto at = static_cast<unsigned>(id);
+    prev[at] = static_cast<int16_t>(tail);
+    next[at] = -1;
+    if (tail >= 0)
+        next[static_cast<unsigned>(tail)] = static_cast<int16_t>(id);
+    else
+        head = id;
+    tail = id;
+    ++size;
+}
+
+void NetServer::IdList::pushFront(int id)
+{
+    const auto at = static_cast<unsigned>(id);
+    next[at] = static_cast<int16_t>(head);
+    prev[at] = -1;
+    if (head >= 0)
+        prev[static_cast<unsigned>(head)] = static_cast<int16_t>(id);
+    else
+        tail = id;
+    head = id;
+    ++size;
+}
+
+void NetServer::IdList::remove(int id)
+{
+    const auto at = static_cast<unsigned>(id);
+    if (prev[at] >= 0)
+        next[static_cast<unsigned>(prev[at])] = next[at];
+    else
+        head = next[at];
+    if (next[at] >= 0)
+        prev[static_cast<unsigned>(next[at])] = prev[at];
+    else
+        tail = prev[at];
+    --size;
+}
+
+namespace {
+
+// Linear probing's deletion: the entries after the hole that may move into
+// it do, so that every one stays reachable from its home slot.
+template <typename Slots, typename Empty, typename Home>
+void closeHole(Slots& slots, unsigned hole, Empty empty, Home home)
+{
+    const unsigned mask = static_cast<unsigned>(slots.size()) - 1;
+    for (unsigned at = (hole + 1) & mask; !empty(slots[at]); at = (at + 1) & mask) {
+        const unsigned from = home(slots[at]);
+        // It may move when its home is not within (hole, at], cyclically.
+        if (((at - from) & mask) >= ((at - hole) & mask)) {
+            slots[hole] = slots[at];
+            hole = at;
+        }
+    }
+    slots[hole] = {};
+}
+
+} // namespace
+
+unsigned NetServer::AddressCounts::count(uint32_t address) const
+{
+    for (unsigned at = home(address); slots[at].count > 0; at = (at + 1) & (kSlots - 1))
+        if (slots[at].address == address)
+            return slots[at].count;
+    return 0;
+}
+
+unsigned NetServer::AddressCounts::add(uint32_t address)
+{
+    unsigned at = home(address);
+    while (slots[at].count > 0 && slots[at].address != address)
+        at = (at + 1) & (kSlots - 1);
+    slots[at].address = address;
+    return ++slots[at].count;
+}
+
+unsigned NetServer::AddressCounts::remove(uint32_t address)
+{
+    unsigned at = home(address);
+    while (slots[at].count > 0 && slots[at].address != address)
+        at = (at + 1) & (kSlots - 1);
+    if (slots[at].count == 0)
+        return 0;
+    const unsigned left = --slots[at].count;
+    if (left == 0)
+        closeHole(
+            slots, at, [](const Slot& s) { return s.count == 0; }, [this](const Slot& s) { return home(s.address); });
+    return left;
+}
+
+void NetServer::PeerIndex::insert(uint64_t key, int id)
+{
+    unsigned at = home(key);
+    while (slots[at].id >= 0)
+        at = (at + 1) & (kSlots - 1);
+    slots[at] = Slot{key, static_cast<int16_t>(id)};
+}
+
+void NetServer::PeerIndex::erase(uint64_t key, int id)
+{
+    for (unsigned at = home(key); slots[at].id >= 0; at = (at + 1) & (kSlots - 1))
+        if (slots[at].key == key && slots[at].id == id) {
+            closeHole(
+                slots, at, [](const Slot& s) { return s.id < 0; }, [this](const Slot& s) { return home(s.key); });
+            return;
+        }
+}
+
+void NetServer::listWaiting(int id, const SWConnection& c)
+{
+    m_waiting.push_back(id);
+    m_waitingHeard.pushBack(id);
+    // Not pinged yet: due before all the others.
+    m_waitingPinged.pushFront(id);
+    const unsigned held = m_waitingHeld.add(ipv4Key(c.getPeerAddress()));
+    if (held > 1)
+        --m_waitingByHeld[held - 1];
+    ++m_waitingByHeld[held];
+    m_waitingMost = held > m_waitingMost ? held : m_waitingMost;
+    m_waitingNewInPass += m_acceptedInPass.contains(id) ? 1 : 0;
+}
+
+void NetServer::unlistWaiting(int id)
+{
+    if (!isWaitingPlain(id))
+        return;
+    m_waiting.erase(id);
+    m_waitingHeard.remove(id);
+    m_waitingPinged.remove(id);
+    const unsigned held =
+        m_waitingHeld.remove(ipv4Key(m_connectionById[static_cast<unsigned>(id)]->getPeerAddress()));
+    --m_waitingByHeld[held + 1];
+    if (held > 0)
+        ++m_waitingByHeld[held];
+    if (m_waitingMost == held + 1 && m_waitingByHeld[held + 1] == 0)
+        m_waitingMost = held;
+    m_waitingNewInPass -= m_acceptedInPass.contains(id) ? 1 : 0;
+}
+
+void NetServer::heardFrom(int id, SWConnection& c, uint32_t time)
+{
+    c.setLastReceiveTime(time);
+    if (isWaitingPlain(id)) {
+        m_waitingHeard.remove(id);
+        m_waitingHeard.pushBack(id);
+    }
+}
+
+void NetServer::updateWaiting(int* id, uint32_t time)
+{
+    // Both lists are oldest first: only the due ones are looked at.
+    for (unsigned n = m_waitingPinged.size; m_socket && n > 0 && m_waitingPinged.head >= 0; --n) {
+        const int w = m_waitingPinged.head;
+        SWConnection& c = *m_connectionById[static_cast<unsigned>(w)];
+        if (!timeIsBefore(c.getLastPingRequestTime() + kPingInterval, time))
+            break;
+        sendPingRequest(c);
+        m_waitingPinged.remove(w);
+        m_waitingPinged.pushBack(w);
+    }
+    const uint32_t timeOut = waitingTimeOut();
+    for (unsigned n = m_waitingHeard.size; n > 0 && m_waitingHeard.head >= 0; --n) {
+        const int w = m_waitingHeard.head;
+        if (!timeIsBefore(m_connectionById[static_cast<unsigned>(w)]->getLastReceiveTime() + timeOut, time))
+            break;
+        *id = w;
+        _closeConnection(w, PRTimeOut, "");
+    }
+}
+
+void NetServer::checkWaiting()
+{
+    // The waiting ones as a walk finds them, against the lists and counts.
+    unsigned waiting = 0;
+    unsigned inPass = 0;
+    bool same = true;
+    AddressCounts counts;
+    counts.multiplier = m_waitingHeld.multiplier;
+    for (std::size_t at = 0; at < m_connectionById.size(); ++at) {
+        const SWConnection* c = m_connectionById[at];
+        const int id = static_cast<int>(at);
+        const bool plain = c && !isClosing(id) && c->getState() == ConnectionState::Accepting &&
+                           !c->holdsReservedPlace() && !c->holdsReconnectPlace();
+        same = same && plain == isWaitingPlain(id);
+        if (!plain)
+            continue;
+        ++waiting;
+        inPass += m_acceptedInPass.contains(id) ? 1 : 0;
+        counts.add(ipv4Key(c->getPeerAddress()));
+    }
+    unsigned most = 0;
+    for (int id = m_waitingHeard.head; id >= 0; id = m_waitingHeard.next[static_cast<unsigned>(id)]) {
+        const uint32_t address = ipv4Key(m_connectionById[static_cast<unsigned>(id)]->getPeerAddress());
+        same = same && counts.count(address) == m_waitingHeld.count(address);
+        most = std::max(most, counts.count(address));
+    }
+    same = same && waiting == m_waitingHeard.size && waiting == m_waitingPinged.size &&
+           inPass == m_waitingNewInPass && most == m_waitingMost;
+    m_unjoinedMismatches += same ? 0 : 1;
 }
 
 void NetServer::endUnjoined(int id)
@@ -510,8 +736,18 @@ void NetServer::noteJoinBound(uint32_t time, JoinNote what)
 {
     // The address that held the most of these places since the last line,
     // for the operator to look at.
-    if (m_mostHeld > m_joinNoteHolder.held)
-        m_joinNoteHolder = JoinNoteHolder{m_mostHeldAddress, m_mostHeld};
+    if (m_mostHeld > 0 && heldBy(m_mostHeldAddress) > m_joinNoteHolder.held)
+        m_joinNoteHolder = JoinNoteHolder{m_mostHeldAddress, heldBy(m_mostHeldAddress)};
+    // The waiting ones' most, looked for only when it may hold more.
+    if (m_waitingMost > m_joinNoteHolder.held)
+        for (int id = m_waitingHeard.head; id >= 0; id = m_waitingHeard.next[static_cast<unsigned>(id)]) {
+            const uint32_t address = ipv4Key(m_connectionById[static_cast<unsigned>(id)]->getPeerAddress());
+            if (m_waitingHeld.count(address) == m_waitingMost) {
+                if (heldBy(address) > m_joinNoteHolder.held)
+                    m_joinNoteHolder = JoinNoteHolder{address, heldBy(address)};
+                break;
+            }
+        }
     if (m_joinNote.count(time, what))
         writeJoinNote(time);
 }
@@ -525,10 +761,10 @@ void NetServer::writeJoinNote(uint32_t time)
             " s for each join step; connect requests left unanswered: " + std::to_string(counts[kJoinRefused]) +
             ", connections closed for newer ones: " + std::to_string(counts[kJoinGaveWay]) +
             ", ended for a join step not taken in time: " + std::to_string(counts[kJoinTimedOut]) +
-            (m_joinNoteHolder.held > 0 ? "; the address holding the most of them: " +
-                                             dottedAddress(m_joinNoteHolder.address) + " (" +
-                                             std::to_string(m_joinNoteHolder.held) + ")"
-                                       : std::string()) +
+            (m_joinNoteHolder.held > 0
+                 ? "; the address holding the most of them: " + dottedAddress(m_joinNoteHolder.address) + " (" +
+                       std::to_string(m_joinNoteHolder.held) + ")"
+                 : std::string()) +
             "; counted again in " + std::to_string(kNoteInterval / 1000) + " s");
     m_joinNote.written(time);
     m_joinNoteHolder = JoinNoteHolder{};
@@ -539,193 +775,212 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
     ConnectRequestPacket request;
     if (!request.assign(data, size))
         return PRIgnored;
-    const ISocket::Address sender = m_socket->getPeerAddress();
-    const uint32_t time = now();
+    ConnectAdmission a;
+    a.sender = m_socket->getPeerAddress();
+    a.time = now();
+    a.address = ipv4Key(a.sender);
 
-    if (m_banList.findBannedAddress(*m_socket, sender))
+    if (m_banList.findBannedAddress(*m_socket, a.sender))
         return sendConnectDenied(kDenyBanned);
-    if (m_lockout.isLocked(ipv4Key(sender), time))
+    if (m_lockout.isLocked(a.address, a.time))
         return sendConnectDenied(PRInvalidPassword);
 
-    // The sender's own connection, if it has one. Those closed in this pass
-    // hold no place: a burst of requests closes waiting ones for newer ones
-    // faster than the pass ends. Nor do those the transport ended before
-    // they joined, which the game is closing, nor waiting ones without a
-    // reserved or reconnect place, which give way to any newcomer (the ids
-    // bound them).
     ensureUnjoined();
-    int knownId = -1;
-    const uint64_t senderPeer = peerKey(sender);
-    for (const Peer& p : m_peers)
-        if (p.key == senderPeer &&
-            m_socket->equalAddressAndPort(&m_connectionById[p.id]->getPeerAddress(), &sender)) {
-            knownId = p.id;
-            break;
-        }
-    const int64_t leaving = m_leavingCount;
-    const int64_t waitingPlain = m_waitingPlainCount;
+    a.knownId = findOwnConnection(a.sender);
+    // Those in the table that hold a place, the waiting ones with them.
+    a.held = static_cast<int64_t>(m_connections.size() - m_closeList.size()) - m_leavingCount;
+    a.n = a.held - static_cast<int64_t>(m_waitingHeard.size);
 
-    const std::string password = request.password();
-    const bool serverPassword = checkPassword(password);
-    bool reservedPassword = checkReservedPassword(password);
-    const std::string reconnectText = request.reconnectPassword();
+    readConnectPasswords(request.password(), request.reconnectPassword(), a);
+    PResult answer = PRIgnored;
+    if (refuseByPassword(a, answer))
+        return answer;
+    if (const int refused = checkVersion(request.protocolVersion(), request.gameVersion()))
+        return sendConnectDenied(refused);
+    if (a.knownId >= 0)
+        return answerRepeatedRequest(a);
+    if (countPlaces(a, answer) || findGiverForId(a, answer) || keepJoinBound(a, answer))
+        return answer;
+    return acceptNewConnection(a);
+}
+
+int NetServer::findOwnConnection(const ISocket::Address& sender)
+{
+    // Those closed in this pass hold no place: a burst of requests closes
+    // waiting ones for newer ones faster than the pass ends. Nor do those
+    // the transport ended before they joined, which the game is closing,
+    // nor waiting ones without a reserved or reconnect place, which give
+    // way to any newcomer (the ids bound them).
+    return m_peerIndex.find(peerKey(sender), [&](int id) {
+        return m_socket->equalAddressAndPort(&m_connectionById[static_cast<unsigned>(id)]->getPeerAddress(), &sender);
+    });
+}
+
+void NetServer::readConnectPasswords(const std::string& password, const std::string& reconnectText,
+                                     ConnectAdmission& a)
+{
+    a.serverPassword = checkPassword(password);
+    const bool reservedPassword = checkReservedPassword(password);
     // A reconnect password given while places are kept for it is checked,
     // and a wrong one counted, before anything else could answer it: the
-    // answers to a right and a wrong one differ, so an address that gave a
-    // wrong one has its reconnect passwords taken as none for a while.
-    // Addresses the code was not told to share a few wrong ones between them.
+    // answers to a right and a wrong one differ.
     const bool reconnectGiven = m_reconnectPlaces > 0 && !m_reconnectPassword.empty() && !reconnectText.empty();
-    const bool reconnectLocked = reconnectGiven && (m_reconnectLockout.isLocked(ipv4Key(sender), time) ||
-                                                    !reconnectTakenFrom(ipv4Key(sender), time));
-    const bool reconnectRight = !reconnectLocked && checkReconnectPassword(reconnectText);
-    if (reconnectGiven && !reconnectLocked && !reconnectRight) {
-        recordReconnectFailure();
-        spendStrangeGuess(ipv4Key(sender), time);
-    }
-    const bool reconnectHolder = m_reconnectPlaces > 0 && !reconnectLocked &&
+    const bool reconnectRight = reconnectGiven ? readReconnectPassword(reconnectText, a.address, a.time)
+                                               : checkReconnectPassword(reconnectText);
+    const bool reconnectHolder = m_reconnectPlaces > 0 && reconnectRight &&
                                  constantTimeEquals(reconnectText, m_reconnectPassword);
+    a.holder = reservedPassword || reconnectHolder;
+    a.reconnectMatches = m_reconnectPlaces > 0 && reconnectRight;
+}
 
-    // Those in the table that hold a place, the waiting ones with them.
-    const int64_t held = static_cast<int64_t>(m_connections.size() - m_closeList.size()) - leaving;
-    int64_t n = held - waitingPlain;
+bool NetServer::refuseByPassword(const ConnectAdmission& a, PResult& answer)
+{
+    const int64_t m = m_maxConnections;
+    const int64_t r = m_reservedPlaces;
+    const int64_t f = m_freeReservedPlaces;
+    int refused = 0;
+    if (r <= 0) {
+        if (!a.serverPassword)
+            refused = PRInvalidPassword;
+    } else if (static_cast<uint64_t>(m - a.n) > static_cast<uint64_t>(r) || f <= 0) {
+        if (!a.serverPassword && !a.holder)
+            refused = PRInvalidMainOrReservedPassword;
+    } else if (!a.holder) {
+        answer = sendConnectDenied(PRInvalidReservedPassword);
+        return true;
+    }
+    if (refused == 0)
+        return false;
+    recordPasswordFailure(refused);
+    answer = sendConnectDenied(refused);
+    return true;
+}
+
+PResult NetServer::answerRepeatedRequest(const ConnectAdmission& a)
+{
+    // A repeated request keeps the connection: one still waiting for its
+    // acknowledgement waits on, a connected one stays connected (its
+    // second acknowledgement is ignored), and the client gets the same id
+    // again. Putting a connected one back to waiting would hand the game a
+    // second new connection for a live id, or let it time out unseen while
+    // the game still holds it.
+    SWConnection& c = *m_connections[a.knownId];
+    heardFrom(a.knownId, c, a.time);
+    if (!m_accepts.allow(a.address, a.time))
+        return PRIgnored;
+    return sendConnectAccept(a.knownId);
+}
+
+bool NetServer::countPlaces(ConnectAdmission& a, PResult& answer)
+{
     const int64_t m = m_maxConnections;
     const int64_t r = m_reservedPlaces;
     const int64_t f = m_freeReservedPlaces;
     const int64_t places = m_reconnectPlaces;
-    const bool holder = reservedPassword || reconnectHolder;
-
-    if (r <= 0) {
-        if (!serverPassword) {
-            recordPasswordFailure(PRInvalidPassword);
-            return sendConnectDenied(PRInvalidPassword);
-        }
-    } else if (static_cast<uint64_t>(m - n) > static_cast<uint64_t>(r) || f <= 0) {
-        if (!serverPassword && !holder) {
-            recordPasswordFailure(PRInvalidMainOrReservedPassword);
-            return sendConnectDenied(PRInvalidMainOrReservedPassword);
-        }
-    } else if (!holder) {
-        return sendConnectDenied(PRInvalidReservedPassword);
-    }
-
-    if (const int refused = checkVersion(request.protocolVersion(), request.gameVersion()))
-        return sendConnectDenied(refused);
-
-    if (knownId >= 0) {
-        // A repeated request keeps the connection: one still waiting for its
-        // acknowledgement waits on, a connected one stays connected (its
-        // second acknowledgement is ignored), and the client gets the same
-        // id again. Putting a connected one back to waiting would hand the
-        // game a second new connection for a live id, or let it time out
-        // unseen while the game still holds it.
-        SWConnection& c = *m_connections[knownId];
-        c.setLastReceiveTime(time);
-        if (!m_accepts.allow(ipv4Key(sender), time))
-            return PRIgnored;
-        return sendConnectAccept(knownId);
-    }
-
     // While the server is full, an acknowledged connection past the bound
     // (a burst acknowledges faster than newcomers ask) gives way as one
     // past the bound would, rather than the newcomer be denied.
-    const uint32_t address = ipv4Key(sender);
-    const bool reconnectMatches = places > 0 && reconnectRight;
-    const bool full = (r > 0 && !holder && places + n + f >= m) ||
-                      (places > 0 && !reconnectMatches && places + n + f >= m) || n >= m;
-    int surplus = kNoJoinPlace;
-    if (full && !reconnectMatches) {
+    const bool full = (r > 0 && !a.holder && places + a.n + f >= m) ||
+                      (places > 0 && !a.reconnectMatches && places + a.n + f >= m) || a.n >= m;
+    if (full && !a.reconnectMatches) {
         ensureUnjoined();
         if (m_unjoinedAcknowledged > joinBound()) {
-            surplus = acknowledgedGiver(address);
-            n -= surplus >= 0 ? 1 : 0;
+            a.surplus = acknowledgedGiver(a.address);
+            a.n -= a.surplus >= 0 ? 1 : 0;
         }
     }
 
     // Places are only counted here; they are taken once the request is accepted.
-    bool takesReserved = false;
     if (r > 0) {
-        if (holder)
-            takesReserved = f > 0;
-        else if (places + n + f >= m)
-            return sendConnectDenied(f > 0 ? PRInvalidReservedPassword : PRServerIsFull);
+        if (a.holder) {
+            a.takesReserved = f > 0;
+        } else if (places + a.n + f >= m) {
+            answer = sendConnectDenied(f > 0 ? PRInvalidReservedPassword : PRServerIsFull);
+            return true;
+        }
     }
-    bool takesReconnect = false;
     if (places > 0) {
-        if (reconnectMatches)
-            takesReconnect = true;
-        else if (places + n + f >= m)
-            return sendConnectDenied(PRServerIsFull);
+        if (a.reconnectMatches) {
+            a.takesReconnect = true;
+        } else if (places + a.n + f >= m) {
+            answer = sendConnectDenied(PRServerIsFull);
+            return true;
+        }
     }
-    if (n >= m)
-        return sendConnectDenied(PRServerIsFull);
+    if (a.n >= m) {
+        answer = sendConnectDenied(PRServerIsFull);
+        return true;
+    }
+    return false;
+}
 
+bool NetServer::findGiverForId(ConnectAdmission& a, PResult& answer)
+{
+    // An id: while one is free, a waiting one takes no place of anyone (the
+    // cap of those not joined is kept when it acknowledges); else a waiting
+    // one gives way.
     if (m_freeIds.empty())
         removeClosedConnections();
-    ensureUnjoined();
-    // An id, the table within the limit and those not joined within their
-    // cap: else a waiting one gives way, or, when the cap is full of
-    // acknowledged ones, one of those as below.
-    const int64_t gone = surplus >= 0 ? 1 : 0;
-    const bool needsId = m_freeIds.empty() || held - gone >= m;
-    const bool capFull = !takesReconnect && static_cast<int64_t>(m_unjoined.size()) - gone >= unjoinedCap();
-    int waitingGivesWay = kJoinPlaceFree;
-    int givesWay = kJoinPlaceFree;
-    if (needsId || capFull) {
-        // With ids to spare, one that has only just been accepted stays: a
-        // burst of players faster than a round trip would put out its own.
-        waitingGivesWay = waitingGiver(address, needsId ? 0 : kWaitingGiveWayAfter);
-        if (waitingGivesWay == kNoJoinPlace && !needsId && surplus < 0)
-            givesWay = acknowledgedGiver(address);
-        if (waitingGivesWay == kNoJoinPlace && givesWay == kJoinPlaceFree) {
-            noteJoinBound(time, kJoinRefused);
-            return m_freeIds.empty() ? PRAllocFailed : PRIgnored;
-        }
-        if (givesWay == kNoJoinPlace) {
-            noteJoinBound(time, kJoinRefused);
-            return PRIgnored;
-        }
-    }
+    if (!m_freeIds.empty())
+        return false;
+    a.waitingGivesWay = waitingGiver(a.address);
+    if (a.waitingGivesWay >= 0)
+        return false;
+    noteJoinBound(a.time, kJoinRefused);
+    answer = PRAllocFailed;
+    return true;
+}
+
+bool NetServer::keepJoinBound(ConnectAdmission& a, PResult& answer)
+{
     // Unanswered, so that a client turned away here asks again. Returning
     // clients are held by their reconnect places alone: they all come back
     // at once after a restart, and no flood may push them out.
     // While fewer than a quarter of the places hold players and all those
-    // joining keep step, three quarters may be joining at once: a burst of
-    // players into an empty server joins in one or two rounds of requests.
-    // Else a quarter; past it, all that would give way go at once, so that
-    // a flood that came in a burst shrinks back to the quarter and turns
-    // over no faster than that quarter's grace allows.
-    const int64_t players = n - static_cast<int64_t>(m_unjoinedAcknowledged);
-    const unsigned bound =
-        players < static_cast<int64_t>(joinBound()) && m_unjoinedLagging == 0 ? unjoinedCap() : joinBound();
-    if (givesWay == kJoinPlaceFree && !takesReconnect && surplus < 0)
-        givesWay = joinPlaceFor(address, bound);
-    for (unsigned over = m_unjoinedAcknowledged; givesWay >= 0 && over > bound; --over) {
+    // joining keep step, or while none is joining, three quarters may be
+    // joining at once: a burst of players into an empty server joins in one
+    // or two rounds of requests, and so does each round of a burst behind
+    // one address, whose clients ask again together once the round before
+    // has joined. Else a quarter; past it, all that would give way go at
+    // once, so that a flood that came in a burst shrinks back to the
+    // quarter and turns over no faster than that quarter's grace allows.
+    const int64_t players = a.n - static_cast<int64_t>(m_unjoinedAcknowledged);
+    const bool few = players < static_cast<int64_t>(joinBound()) && m_unjoinedLagging == 0;
+    const unsigned bound = few || m_unjoinedAcknowledged == 0 ? unjoinedCap() : joinBound();
+    if (a.givesWay == kJoinPlaceFree && !a.takesReconnect && a.surplus < 0)
+        a.givesWay = joinPlaceFor(a.address, bound);
+    for (unsigned over = m_unjoinedAcknowledged; a.givesWay >= 0 && over > bound; --over) {
         for (Unjoined& u : m_unjoined)
-            if (u.id == givesWay)
+            if (u.id == a.givesWay)
                 u.stage = kGoneStage;
         ++m_unjoinedGeneration;
         markUnjoinedStale();
-        const int next = acknowledgedGiver(address);
+        const int next = acknowledgedGiver(a.address);
         if (next < 0)
             break;
-        endUnjoined(givesWay);
-        noteJoinBound(time, kJoinGaveWay);
-        givesWay = next;
+        endUnjoined(a.givesWay);
+        noteJoinBound(a.time, kJoinGaveWay);
+        a.givesWay = next;
     }
-    if (givesWay == kNoJoinPlace) {
-        noteJoinBound(time, kJoinRefused);
-        return PRIgnored;
-    }
+    if (a.givesWay != kNoJoinPlace)
+        return false;
+    noteJoinBound(a.time, kJoinRefused);
+    answer = PRIgnored;
+    return true;
+}
+
+PResult NetServer::acceptNewConnection(ConnectAdmission& a)
+{
     // The accept of a new connection is bounded by the places of those not
     // yet joined; only an accept sent again goes by the rate per address,
     // which would hold up clients behind one address that join together.
     SWConnection* created = new (std::nothrow) SWConnection(m_clock);
     if (!created)
         return PRAllocFailed;
-    for (const int id : {surplus, givesWay, waitingGivesWay})
+    for (const int id : {a.surplus, a.givesWay, a.waitingGivesWay})
         if (id >= 0) {
             endUnjoined(id);
-            noteJoinBound(time, kJoinGaveWay);
+            noteJoinBound(a.time, kJoinGaveWay);
         }
     if (m_freeIds.empty())
         removeClosedConnections();
@@ -736,20 +991,29 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
     const int id = m_freeIds.back();
     m_freeIds.pop_back();
     created->setState(ConnectionState::Accepting);
-    created->setPeerAddress(sender);
+    created->setPeerAddress(a.sender);
     m_connections[id].reset(created);
     indexConnection(id, created);
-    created->setLastReceiveTime(time);
-    created->setAcceptTime(time);
+    created->setLastReceiveTime(a.time);
+    created->setAcceptTime(a.time);
     m_acceptedInPass.push_back(id);
-    markUnjoinedStale();
-    if (takesReserved) {
+    m_peerIndex.insert(peerKey(a.sender), id);
+    if (a.takesReserved) {
         --m_freeReservedPlaces;
         created->setHoldsReservedPlace(true);
     }
-    if (takesReconnect) {
+    if (a.takesReconnect) {
         --m_reconnectPlaces;
         created->setHoldsReconnectPlace(true);
+    }
+    if (a.takesReserved || a.takesReconnect) {
+        // Counted by the list once it is built again.
+        const unsigned held = a.takesReconnect ? 0 : heldBy(a.address) + 1;
+        m_mostHeldByOne = std::max(m_mostHeldByOne, held);
+        markUnjoinedStale();
+    } else {
+        listWaiting(id, *created);
+        m_mostHeldByOne = std::max(m_mostHeldByOne, heldBy(a.address));
     }
     return sendConnectAccept(id);
 }

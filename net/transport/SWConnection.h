@@ -106,18 +106,28 @@ public:
     bool confirmPacket(unsigned acknowledged, uint32_t receivedMask);
     bool getPacketDeliveryStatus(bool& delivered);
     // Milliseconds since the oldest data packet the peer has neither
-    // acknowledged nor reported lost left; 0 when none waits. A peer that
-    // answers pings but takes nothing in keeps this growing.
+    // acknowledged nor reported lost left, counted from no earlier than
+    // when the peer's datagrams came again after a silence; 0 when none
+    // waits. A peer that answers pings but takes nothing in keeps this
+    // growing; one back from an outage has as long to settle what it owes
+    // as one that never went away (what left just before the outage could
+    // not be answered during it).
     uint32_t unacknowledgedFor() const { return unacknowledgedFor(m_clock()); }
     // The same at `clockNow`, a reading of this connection's clock.
     uint32_t unacknowledgedFor(uint32_t clockNow) const
     {
+        if (m_packetsSent <= m_packetsNotified)
+            return 0;
         // Notices come in sequence order, so the oldest one owed follows
         // the last acknowledged.
-        return m_packetsSent <= m_packetsNotified
-                   ? 0
-                   : clockNow - m_clockBase - m_sendTimes[(m_lastAcknowledged + 1) & kSequenceMask];
+        const uint32_t at = clockNow - m_clockBase;
+        const uint32_t owed = at - m_sendTimes[(m_lastAcknowledged + 1) & kSequenceMask];
+        const uint32_t back = at - m_resumedAt;
+        return m_resumed && back < owed ? back : owed;
     }
+    // No datagram from the peer for this long is a silence: twice the
+    // server's ping interval, which a peer that answers pings never reaches.
+    static constexpr uint32_t kSilence = 6000;
 
     // Receiving. A data datagram from the peer (time: server milliseconds);
     // a malformed one is dropped unread (PRIgnored).
@@ -165,7 +175,17 @@ public:
     unsigned getSendRingCount() const { return m_sendRing.getCount(); }
     unsigned getReceiveQueueCount() const { return m_receiveQueue.getCount(); }
     uint32_t getLastReceiveTime() const { return m_lastReceiveTime; }
-    void setLastReceiveTime(uint32_t t) { m_lastReceiveTime = t; }
+    // A datagram from the peer at `t` (server milliseconds); the first one
+    // after a silence is noted by the connection clock.
+    void setLastReceiveTime(uint32_t t)
+    {
+        if (m_heard && t - m_lastReceiveTime >= kSilence && t - m_lastReceiveTime < 0x80000000u) {
+            m_resumed = true;
+            m_resumedAt = connectionTime();
+        }
+        m_heard = true;
+        m_lastReceiveTime = t;
+    }
     // When the admission accepted it: the oldest waiting connection gives way first.
     uint32_t getAcceptTime() const { return m_acceptTime; }
     void setAcceptTime(uint32_t t) { m_acceptTime = t; }
@@ -213,6 +233,9 @@ private:
     uint32_t m_receiveLosses = 0;
     uint32_t m_sendLosses = 0;
     uint32_t m_lastReceiveTime = 0;
+    bool m_heard = false;
+    bool m_resumed = false;
+    uint32_t m_resumedAt = 0; // connection clock
     uint32_t m_acceptTime = 0;
     uint32_t m_stepTime = 0;
     unsigned m_joinStepsLeft = 0;

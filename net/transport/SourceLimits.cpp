@@ -230,6 +230,35 @@ bool FailureSketch::load(ByteReader& in, uint32_t now, uint32_t elapsedMs)
     return true;
 }
 
+void FailureSketch::holdOneSpan(uint32_t now)
+{
+    age(now);
+    uint8_t* current = m_cells.get() + m_current * kRows * kWidth;
+    uint8_t* older = m_cells.get() + (m_current ^ 1u) * kRows * kWidth;
+    for (unsigned at = 0; at < kRows * kWidth; ++at) {
+        const unsigned sum = static_cast<unsigned>(older[at]) + current[at];
+        older[at] = static_cast<uint8_t>(sum < UINT8_MAX ? sum : UINT8_MAX);
+        current[at] = 0;
+    }
+    m_start = now;
+    ++m_clearings;
+    ++m_changes;
+}
+
+bool FailureSketch::bounded(uint32_t limit) const
+{
+    for (unsigned row = 0; row < kRows; ++row) {
+        unsigned reaching = 0;
+        for (unsigned column = 0; column < kWidth; ++column) {
+            const unsigned at = row * kWidth + column;
+            reaching += static_cast<unsigned>(m_cells[at]) + m_cells[kRows * kWidth + at] >= limit ? 1 : 0;
+        }
+        if (reaching > kWidth / 4)
+            return false;
+    }
+    return true;
+}
+
 PasswordLockout::PasswordLockout(uint32_t limit, uint32_t windowMs, uint32_t lockMs, uint64_t key)
     : m_table(key), m_overflow(key, windowMs > lockMs ? windowMs : lockMs), m_limit(limit), m_window(windowMs),
       m_lock(lockMs)
@@ -350,6 +379,11 @@ bool PasswordLockout::load(const uint8_t* data, std::size_t size, uint32_t now, 
         e->locked = left > 0;
         e->until = now + left;
     }
+    // What the file's sketch counts lasts no longer than this table's span,
+    // and a sketch that would hold most addresses out is not taken.
+    overflow.holdOneSpan(now);
+    if (!overflow.bounded(m_limit))
+        overflow = FailureSketch(SourceTable::randomKey(), m_window > m_lock ? m_window : m_lock);
     m_table = std::move(table);
     m_overflow = std::move(overflow);
     return true;

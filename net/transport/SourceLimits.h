@@ -107,6 +107,14 @@ public:
     uint64_t changes() const { return m_changes; }
     // Clears what has run out by `now`, as count does first.
     void ageTo(uint32_t now) { age(now); }
+    // What a loaded state holds: all of it in the older generation, a new
+    // one begun at `now`, so that none of it counts past a span from now.
+    void holdOneSpan(uint32_t now);
+    // Whether addresses that failed no more than `limit` times can read
+    // `limit` only rarely: in no row do a quarter of the cells read it.
+    // A state that fails this could hold every address out, whatever the
+    // file it came from; a table drops such a sketch on load.
+    bool bounded(uint32_t limit) const;
 
 private:
     static constexpr unsigned kRows = 4;

@@ -15,6 +15,8 @@ namespace {
 
 constexpr int kAccept = 1000;
 
+unsigned fillIds(NetServer& server, FakeSocket& socket, unsigned leave = 0, const std::string& password = "");
+
 TEST_F(ServerTest, PasswordsAreComparedWhole)
 {
     start();
@@ -90,12 +92,15 @@ TEST_F(ServerTest, OnlyReservedPlacesLeftNeedTheReservedPassword)
 
 TEST_F(ServerTest, AReservedPlaceIsTakenOnlyByAnAcceptedRequest)
 {
-    start(1); // one id
-    server->setMaxNumberOfConnections(4);
+    start(4);
     ASSERT_TRUE(server->setPassword("main"));
     ASSERT_TRUE(server->setReservedPassword("vip", 2));
     EXPECT_EQ(answer(connectRequest("nothing"), client(4)), PRInvalidMainOrReservedPassword);
     ASSERT_EQ(join(client(2), "main"), 0);
+    // Every other id waits, one of them from the vip's address: none holds
+    // more than it, so none gives way.
+    ASSERT_GE(answer(connectRequest("main"), client(3, 1)), kAccept);
+    fillIds(*server, *socket, 0, "main");
     EXPECT_EQ(answer(connectRequest("vip"), client(3)), -2) << "no id left: dropped";
     EXPECT_EQ(server->getFreeReservedPlaces(), 2) << "the dropped request keeps no place";
 }
@@ -211,6 +216,24 @@ std::vector<int> acceptedIds(FakeSocket& socket)
     return ids;
 }
 
+// Takes all free ids but `leave` with waiting connections, each from an
+// address of its own (127.0.200.1 on), one a pass; how many.
+unsigned fillIds(NetServer& server, FakeSocket& socket, unsigned leave, const std::string& password)
+{
+    unsigned taken = 0;
+    for (unsigned n = 0;
+         n < 2 * NetServer::kMaxConnections && server.getNumberOfConnections() + leave < NetServer::kMaxConnections;
+         ++n) {
+        socket.queue(connectRequest(password), makeAddress(127, 0, static_cast<unsigned char>(200 + n / 250),
+                                                           static_cast<unsigned char>(n % 250 + 1), 40000));
+        int id = -1;
+        server.update(&id);
+        ++taken;
+    }
+    socket.sent.clear();
+    return taken;
+}
+
 TEST_F(ServerTest, ClientsBehindOneAddressJoinTogether)
 {
     start(32); // eight may be unjoined
@@ -230,6 +253,34 @@ TEST_F(ServerTest, ClientsBehindOneAddressJoinTogether)
     EXPECT_EQ(drain().size(), 16u) << "the game hears of each";
     EXPECT_EQ(answer(connectRequest(), client(2, 17)), -2) << "one address holds half the places";
     EXPECT_GE(answer(connectRequest(), client(3)), kAccept) << "others may join beside";
+}
+
+TEST_F(ServerTest, ThirtyTwoClientsOfOneAddressJoinAnEmptyServerInTwoRounds)
+{
+    start(32);
+    server->setJoinSteps(2);
+    // All ask in one pass, half are taken; those join, and the other half,
+    // asking again together, is taken whole: none is joining then, though
+    // half the places hold players.
+    for (int round = 0; round < 2; ++round) {
+        for (unsigned short port = 1; port <= 32; ++port)
+            if (round == 0 || port > 16)
+                socket->queue(connectRequest(), client(2, port));
+        pass();
+        const std::vector<int> ids = acceptedIds(*socket);
+        ASSERT_EQ(ids.size(), 16u) << "round " << round;
+        for (const int id : ids)
+            socket->queue(acceptAck(static_cast<uint8_t>(id)), client(2, static_cast<unsigned short>(id + 1)));
+        pass();
+        for (const int id : ids) {
+            ASSERT_EQ(server->getConnectionState(id), ConnectionState::Connected) << id;
+            server->noteJoinStep(id);
+            server->noteJoinStep(id);
+        }
+        drain();
+        g_ms += 2000;
+    }
+    EXPECT_EQ(server->getUnjoinedConnections(), 0u);
 }
 
 TEST_F(ServerTest, ConnectionsThatTakeNoJoinStepAreBoundedAndEndAfterAFewSeconds)
@@ -548,8 +599,8 @@ TEST_F(ServerTest, AFloodOfWaitingConnectionsLeavesTheOtherPlacesToPlayers)
     }
     pass();
     EXPECT_GE(answer(connectRequest(), client(flooder++)), kAccept);
-    EXPECT_EQ(server->getWaitingConnections(), 4u);
-    EXPECT_EQ(server->getNumberOfConnections(), 16u) << "twelve players and four waiting";
+    EXPECT_EQ(server->getWaitingConnections(), 49u) << "on ids the places leave free";
+    EXPECT_EQ(server->getNumberOfConnections(), 61u) << "twelve players and 49 waiting";
     int joined = 0;
     for (const auto& [id, r] : drain())
         joined += r == PRNewConnection ? 1 : 0;
@@ -560,7 +611,7 @@ TEST_F(ServerTest, AFloodOfWaitingConnectionsLeavesTheOtherPlacesToPlayers)
 
 TEST_F(ServerTest, TheOldestWaitingConnectionOfTheAddressHoldingMostGivesWay)
 {
-    start(8); // six may wait
+    start(8);
     ASSERT_EQ(answer(connectRequest(), client(10)), kAccept);
     g_ms += 100;
     ASSERT_EQ(answer(connectRequest(), client(11, 1)), kAccept + 1);
@@ -571,6 +622,8 @@ TEST_F(ServerTest, TheOldestWaitingConnectionOfTheAddressHoldingMostGivesWay)
     g_ms += 100;
     ASSERT_EQ(answer(connectRequest(), client(13)), kAccept + 4);
     ASSERT_EQ(answer(connectRequest(), client(14)), kAccept + 5);
+    g_ms += 100;
+    fillIds(*server, *socket);
 
     g_ms += 100;
     deliver(connectRequest(), client(20));
@@ -609,14 +662,16 @@ std::vector<int> answersTo(const FakeSocket& socket, const ISocket::Address& to)
 
 TEST_F(ServerTest, WaitingConnectionsClosedInAPassHoldNoPlaceNorId)
 {
-    start(16); // four may wait
+    start(16);
     for (unsigned char host = 10; host < 21; ++host)
         ASSERT_GE(join(client(host)), 0);
     for (unsigned char host = 100; host < 104; ++host) {
         g_ms += 10;
         ASSERT_GE(answer(connectRequest(), client(host)), kAccept);
     }
-    // Eleven play, four wait, one id is free. Of three requests read in
+    g_ms += 10;
+    const unsigned filled = fillIds(*server, *socket, 1);
+    // Eleven play, the rest wait, one id is free. Of three requests read in
     // one pass the second and third each close a waiting one: the closed
     // ones leave only when the pass is over, their ids at once.
     g_ms += 100;
@@ -634,7 +689,7 @@ TEST_F(ServerTest, WaitingConnectionsClosedInAPassHoldNoPlaceNorId)
     socket->sent.clear();
     deliver(acceptAck(static_cast<uint8_t>(player[0] - kAccept)), client(30));
     EXPECT_EQ(server->getConnectionState(player[0] - kAccept), ConnectionState::Connected);
-    EXPECT_EQ(server->getNumberOfConnections(), 16u) << "twelve play, four wait";
+    EXPECT_EQ(server->getNumberOfConnections(), 16u + filled) << "twelve play, the rest wait";
     for (unsigned char host = 31; host < 35; ++host)
         EXPECT_GE(join(client(host)), 0) << "a waiting one gives way to each";
     EXPECT_EQ(answer(connectRequest(), client(35)), PRServerIsFull) << "sixteen play";
@@ -642,44 +697,42 @@ TEST_F(ServerTest, WaitingConnectionsClosedInAPassHoldNoPlaceNorId)
 
 TEST_F(ServerTest, AConnectionAcceptedInAPassGivesWayToNoneReadInIt)
 {
-    start(16); // four may wait
+    start(64);
+    playersIn(*server, *socket, 60);
     for (unsigned char host = 100; host < 104; ++host) {
         g_ms += 10;
         ASSERT_GE(answer(connectRequest(), client(host)), kAccept);
     }
+    g_ms += 10;
+    const unsigned older = 4 + fillIds(*server, *socket);
+    ASSERT_EQ(older, 196u);
     // A burst from many addresses with a player first: its client cannot
     // have answered the requests read behind its own.
     g_ms += 100;
     socket->queue(connectRequest(), client(30));
-    for (unsigned char host = 110; host < 150; ++host)
-        socket->queue(connectRequest(), client(host));
+    const auto burst = [](unsigned n) {
+        return makeAddress(127, 0, static_cast<unsigned char>(50 + n / 250), static_cast<unsigned char>(n % 250 + 1),
+                           40000);
+    };
+    for (unsigned n = 0; n < 230; ++n)
+        socket->queue(connectRequest(), burst(n));
     pass();
     const std::vector<int> player = answersTo(*socket, client(30));
     ASSERT_EQ(player.size(), 1u);
     ASSERT_GE(player[0], kAccept);
     EXPECT_TRUE(disconnectsTo(*socket, client(30)).empty()) << "the player's place is not given away";
-    // Three quarters of the places may wait: seven more, then the four
-    // older ones give way.
-    for (unsigned char host = 110; host < 121; ++host)
-        EXPECT_GE(answersTo(*socket, client(host)).at(0), kAccept) << int(host);
+    // A pass takes no more than the bound (three quarters: none is
+    // joining); the oldest give way to them, and the rest is left
+    // unanswered, to ask again.
     for (unsigned char host = 100; host < 104; ++host)
         EXPECT_EQ(disconnectsTo(*socket, client(host)).size(), 3u) << int(host);
-    for (unsigned char host = 121; host < 150; ++host)
-        EXPECT_TRUE(answersTo(*socket, client(host)).empty()) << "left unanswered, to ask again";
+    for (unsigned n = 0; n < 230; ++n)
+        EXPECT_EQ(answersTo(*socket, burst(n)).size(), n < 47 ? 1u : 0u) << n;
     socket->sent.clear();
     g_ms += 10;
     deliver(acceptAck(static_cast<uint8_t>(player[0] - kAccept)), client(30));
     EXPECT_EQ(server->getConnectionState(player[0] - kAccept), ConnectionState::Connected);
     EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{player[0] - kAccept, PRNewConnection}}));
-    g_ms += 10;
-    EXPECT_GE(answer(connectRequest(), client(121)), kAccept) << "the player's waiting place";
-    g_ms += 10;
-    deliver(connectRequest(), client(122));
-    EXPECT_GE(answersTo(*socket, client(122)).at(0), kAccept);
-    std::size_t closed = 0;
-    for (unsigned char host = 110; host < 121; ++host)
-        closed += disconnectsTo(*socket, client(host)).size();
-    EXPECT_EQ(closed, 3u) << "in a later pass one accepted before gives way";
 }
 
 TEST_F(ServerTest, AFloodFromOneAddressThatFillsAPassGivesWayToAPlayerReadInIt)
@@ -819,7 +872,7 @@ TEST_F(ServerTest, LinesAPeerCausesOnceAConnectionAreCountedInOneLineAMinute)
 
 TEST_F(ServerTest, ClientsReturningAfterARestartAreHeldByTheirReconnectPlacesAlone)
 {
-    start(8); // eight ids
+    start(8);
     for (unsigned char host = 10; host < 14; ++host) {
         g_ms += 10;
         ASSERT_GE(answer(connectRequest(), client(host)), kAccept);
@@ -830,14 +883,15 @@ TEST_F(ServerTest, ClientsReturningAfterARestartAreHeldByTheirReconnectPlacesAlo
     EXPECT_EQ(server->getWaitingConnections(), 8u);
     for (unsigned char host = 10; host < 14; ++host)
         EXPECT_TRUE(disconnectsTo(*socket, client(host)).empty()) << "nobody gave way to them";
-    socket->sent.clear();
+    g_ms += 10;
+    fillIds(*server, *socket);
     deliver(connectRequest(), client(30));
-    EXPECT_EQ(disconnectsTo(*socket, client(10)).size(), 3u) << "a newcomer takes the oldest other one's place";
+    EXPECT_EQ(disconnectsTo(*socket, client(10)).size(), 3u) << "a newcomer takes the oldest other one's id";
     for (unsigned char host = 20; host < 24; ++host)
         EXPECT_TRUE(disconnectsTo(*socket, client(host)).empty()) << "never a returning client's";
 }
 
-TEST_F(ServerTest, AWrongReconnectPasswordLocksTheAddresssReconnectPasswordsOut)
+TEST_F(ServerTest, AWrongReconnectPasswordLocksNoAddressOut)
 {
     // Four of eight places taken, four kept for returning clients: a
     // request without a right reconnect password is refused "server full".
@@ -851,27 +905,13 @@ TEST_F(ServerTest, AWrongReconnectPasswordLocksTheAddresssReconnectPasswordsOut)
     EXPECT_EQ(asking("", 2), PRServerIsFull) << "none given: not counted";
     EXPECT_EQ(asking("4821", 2, 40001), kAccept + 4);
     EXPECT_EQ(asking("1111", 3), PRServerIsFull);
-    EXPECT_EQ(asking("4821", 3, 40001), PRServerIsFull) << "its right one is not taken after a wrong one";
-    EXPECT_EQ(asking("3821", 3, 40002), PRServerIsFull);
-    EXPECT_EQ(asking("3821", 5), kAccept + 5) << "another address is not locked out";
-    EXPECT_EQ(server->getReconnectPlaces(), 2);
-
-    // The window closes; a restart keeps places again, the lock-out holds on.
+    EXPECT_EQ(asking("4821", 3, 40001), kAccept + 5) << "its right one is taken after a wrong one";
+    EXPECT_EQ(asking("3821", 5), kAccept + 6) << "and the one whose first digit is one lower";
+    EXPECT_EQ(server->getReconnectPlaces(), 1);
     g_ms += NetServer::kReconnectWindow + 1;
     pass();
+    EXPECT_EQ(server->getReconnectPlaces(), 0);
     EXPECT_GE(asking("9999", 6), kAccept) << "no places kept: nothing to count";
-    server->closeConnection(6, PRDisconnect, "");
-    g_ms += NetServer::kReconnectLockOut - NetServer::kReconnectWindow - 2;
-    pass();
-    ASSERT_TRUE(server->setReconnectPassword("4821", 2));
-    // The silent ones have timed out meanwhile: others fill what is not kept.
-    for (unsigned char host = 20; host < 28 && join(client(host)) >= 0; ++host) {
-    }
-    EXPECT_EQ(asking("", 30), PRServerIsFull);
-    EXPECT_EQ(asking("4821", 3, 40003), PRServerIsFull) << "an hour after its wrong one less a millisecond";
-    g_ms += 1;
-    EXPECT_GE(asking("4821", 3, 40004), kAccept);
-    EXPECT_GE(asking("4821", 6, 40001), kAccept) << "its wrong one came while no places were kept";
 }
 
 // The process before: its joined clients of the given hosts are told the
@@ -926,6 +966,119 @@ TEST_F(ServerTest, ASweepFromAddressesNotToldTheCodeFindsNoneWhileTheToldComeBac
             spent.push_back(line);
     ASSERT_EQ(spent.size(), 1u);
     EXPECT_NE(spent[0].find("from 10.9.0.3:"), std::string::npos) << spent[0];
+}
+
+// Connects with the reconnect password and acknowledges; the id, or -1.
+class ReturningTest : public ServerTest {
+protected:
+    int rejoin(const char* code, const ISocket::Address& from)
+    {
+        const int a = answer(connectRequest("", 4098, 1210, code), from);
+        if (a < kAccept)
+            return -1;
+        deliver(acceptAck(static_cast<uint8_t>(a - kAccept)), from);
+        return a - kAccept;
+    }
+};
+
+TEST_F(ReturningTest, AWrongCodeForgedFromEachReturningPlayersAddressKeepsNoneOut)
+{
+    start(8);
+    const std::vector<uint8_t> saved =
+        savedAfterTelling(*server, {30, 31, 32, 33}, [&](const ISocket::Address& a) { return join(a); });
+    ASSERT_NO_FATAL_FAILURE(restartWithReconnectPlaces());
+    ASSERT_TRUE(server->loadLockouts(saved.data(), saved.size(), 5000));
+    for (unsigned char host = 30; host < 34; ++host)
+        EXPECT_EQ(answer(connectRequest("", 4098, 1210, "0000"), client(host, 40001)), PRServerIsFull);
+    for (unsigned char host = 30; host < 34; ++host)
+        EXPECT_GE(rejoin(host == 31 ? "3821" : "4821", client(host, 41000)), 0) << "all back at once";
+    EXPECT_EQ(server->getReconnectPlaces(), 0);
+}
+
+TEST_F(ReturningTest, ADeviceBehindAToldAddressSpendsItsWrongOnesAndKeepsItsPlayersIn)
+{
+    start(8);
+    const std::vector<uint8_t> saved =
+        savedAfterTelling(*server, {30}, [&](const ISocket::Address& a) { return join(a); });
+    ASSERT_NO_FATAL_FAILURE(restartWithReconnectPlaces());
+    ASSERT_TRUE(server->loadLockouts(saved.data(), saved.size(), 5000));
+    g_warnings.clear();
+    vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &keepWarning);
+    // The device beside the two players tries its wrong ones, then every
+    // code but the password itself: the one whose first digit is one lower
+    // no longer opens a place from that address.
+    int found = 0;
+    for (unsigned code = 0; code < 10000; ++code) {
+        char text[5];
+        std::snprintf(text, sizeof text, "%04u", code);
+        if (std::string(text) == "4821")
+            continue;
+        g_ms += 1;
+        const int a = answer(connectRequest("", 4098, 1210, text), client(30, 40001 + code % 64));
+        found += a >= kAccept ? 1 : 0;
+        EXPECT_TRUE(a == PRServerIsFull || a >= kAccept) << a;
+        if (code == NetServer::kToldReconnectGuesses + 1) {
+            EXPECT_EQ(answer(connectRequest("", 4098, 1210, "3821"), client(30, 40100)), PRServerIsFull);
+        }
+    }
+    EXPECT_EQ(found, 0);
+    vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &vorn::mox2::defaultCallback);
+    EXPECT_EQ(g_warnings, std::vector<std::string>{"the address 127.0.0.30 gave 4 wrong reconnect passwords; only "
+                                                   "the password itself takes a place from it while the reconnect "
+                                                   "places are kept"});
+    EXPECT_GE(rejoin("4821", client(30, 41000)), 0);
+    EXPECT_GE(rejoin("4821", client(30, 41001)), 0) << "both players behind it";
+    EXPECT_EQ(server->getReconnectPlaces(), 2);
+    // Another told address keeps its own wrong ones, and the next window
+    // gives them back.
+    ASSERT_TRUE(server->setReconnectPassword("4821", 2));
+    EXPECT_GE(answer(connectRequest("", 4098, 1210, "3821"), client(30, 41002)), kAccept);
+}
+
+TEST_F(ReturningTest, AStaleCodeAfterTwoQuickMapChangesKeepsNoOneOutThenOrAtTheNext)
+{
+    // The first change tells 10-13, 30 and 31 its code. 10-13 come back at
+    // once, and are told the next code by a change 25 s later; 30 and 31
+    // reach the third program 40 s after the first with the first code.
+    start(8);
+    std::vector<uint8_t> saved = savedAfterTelling(*server, {10, 11, 12, 13, 30, 31},
+                                                   [&](const ISocket::Address& a) { return join(a); });
+    const auto next = [&](const char* code, int places, uint32_t elapsed) {
+        TearDown();
+        SetUp();
+        start(8);
+        ASSERT_TRUE(server->setReconnectPassword(code, places));
+        ASSERT_TRUE(server->loadLockouts(saved.data(), saved.size(), elapsed));
+    };
+    ASSERT_NO_FATAL_FAILURE(next("1111", 6, 2000));
+    for (unsigned char host = 10; host < 14; ++host)
+        ASSERT_GE(rejoin("1111", client(host, 41000)), 0);
+    server->closeAdmission();
+    saved.clear();
+    server->saveLockouts(saved);
+
+    ASSERT_NO_FATAL_FAILURE(next("2222", 4, 2000));
+    g_ms += 15000;
+    for (unsigned char host = 30; host < 32; ++host) {
+        int id = -1;
+        for (int again = 0; again < 3; ++again) {
+            const int a = answer(connectRequest("", 4098, 1210, "1111"), client(host, 41000));
+            EXPECT_TRUE(a >= kAccept && (id < 0 || a == id)) << "the stale code takes a free place as none would";
+            id = a;
+        }
+        ASSERT_GE(id, kAccept);
+        deliver(acceptAck(static_cast<uint8_t>(id - kAccept)), client(host, 41000));
+    }
+    for (unsigned char host = 10; host < 14; ++host)
+        EXPECT_GE(rejoin("2222", client(host, 42000)), 0) << "the places kept for them are theirs";
+    server->closeAdmission();
+    saved.clear();
+    server->saveLockouts(saved);
+
+    ASSERT_NO_FATAL_FAILURE(next("3333", 6, 2000));
+    for (unsigned char host : {30, 31, 10, 11, 12, 13})
+        EXPECT_GE(rejoin("3333", client(host, 43000)), 0) << "all back at once at the next change";
+    EXPECT_EQ(server->getReconnectPlaces(), 0);
 }
 
 TEST_F(ServerTest, AReturningClientFromANewAddressComesBackWhileTheStrangeGuessesLast)
@@ -1007,7 +1160,7 @@ TEST_F(ServerTest, TheToldAddressesCarryOverAndABadFileIsRefusedWhole)
     }
 }
 
-TEST_F(ServerTest, BothLockOutsCarryOverToTheNextServer)
+TEST_F(ServerTest, ThePasswordLockOutCarriesOverAndAnOlderFilesReconnectLockIsHeldAgainstNoOne)
 {
     start(8);
     ASSERT_TRUE(server->setPassword("secret"));
@@ -1017,23 +1170,128 @@ TEST_F(ServerTest, BothLockOutsCarryOverToTheNextServer)
     answer(connectRequest("secret", 4098, 1210, "1111"), client(3));
     std::vector<uint8_t> saved;
     server->saveLockouts(saved);
+    // What a server that locked an address's reconnect passwords out after
+    // a wrong one wrote: its own section, the address 127.0.0.3 locked.
+    ASSERT_GE(saved.size(), 4u);
+    const uint32_t passwordSize = readU32(saved.data());
+    std::vector<uint8_t> older(saved.begin(), saved.begin() + 4 + passwordSize);
+    PasswordLockout locked{NetServer::kReconnectFailures, NetServer::kReconnectLockOut, NetServer::kReconnectLockOut};
+    locked.recordFailure(ipv4Key(client(3)), g_ms);
+    std::vector<uint8_t> section;
+    locked.save(section, g_ms);
+    const uint32_t size = static_cast<uint32_t>(section.size());
+    for (int shift = 0; shift < 32; shift += 8)
+        older.push_back(static_cast<uint8_t>(size >> shift));
+    older.insert(older.end(), section.begin(), section.end());
 
-    // The next process, 10 s later on another clock.
-    TearDown();
-    SetUp();
-    g_ms = 5;
+    for (const std::vector<uint8_t>* file : {&saved, &older}) {
+        SCOPED_TRACE(file == &saved ? "as saved" : "an older file");
+        // The next process, 10 s later on another clock.
+        TearDown();
+        SetUp();
+        g_ms = 5;
+        start(8);
+        ASSERT_TRUE(server->setPassword("secret"));
+        ASSERT_TRUE(server->setReconnectPassword("4821", 2));
+        std::vector<uint8_t> bad = *file;
+        bad.pop_back();
+        EXPECT_FALSE(server->loadLockouts(bad.data(), bad.size(), 10000));
+        EXPECT_TRUE(server->loadLockouts(file->data(), file->size(), 10000));
+        EXPECT_EQ(answer(connectRequest("secret"), client(2)), PRInvalidPassword);
+        EXPECT_EQ(answer(connectRequest("secret", 4098, 1210, "4821"), client(3, 40001)), kAccept);
+        EXPECT_EQ(server->getReconnectPlaces(), 1) << "its reconnect password is taken";
+        g_ms += NetServer::kPasswordLockOut - 10000;
+        EXPECT_GE(answer(connectRequest("secret"), client(2, 40001)), kAccept);
+    }
+}
+
+// A lock-out file with the given sketch in the password table (no entries)
+// and an empty reconnect table.
+std::vector<uint8_t> fileWithSketch(const std::vector<uint8_t>& sketch)
+{
+    std::vector<uint8_t> file;
+    vorn::mox2::ByteWriter w(file);
+    w.u32(static_cast<uint32_t>(4 + sketch.size()));
+    w.u32(0);
+    w.bytes(sketch.data(), sketch.size());
+    std::vector<uint8_t> reconnects;
+    PasswordLockout(NetServer::kReconnectFailures, NetServer::kReconnectLockOut, NetServer::kReconnectLockOut)
+        .save(reconnects, 0);
+    w.u32(static_cast<uint32_t>(reconnects.size()));
+    w.bytes(reconnects.data(), reconnects.size());
+    return file;
+}
+
+// A sketch as the file holds it: its key, a generation just begun, and
+// every cell of both generations whose column is below `columns` at 255.
+std::vector<uint8_t> craftedSketch(unsigned columns)
+{
+    constexpr unsigned kRows = 4, kWidth = 65536;
+    std::vector<uint8_t> sketch;
+    vorn::mox2::ByteWriter w(sketch);
+    w.u64(0x1234);
+    w.u32(0);
+    w.u8(0);
+    w.u32(2 * kRows * columns);
+    for (unsigned at = 0; at < 2 * kRows * kWidth; ++at)
+        if (at % kWidth < columns) {
+            w.u32(at);
+            w.u8(255);
+        }
+    return sketch;
+}
+
+// A sketch carried in the file holds nothing past its table's span, and
+// one that would hold most addresses out is not taken: joins with the
+// right password are not refused as wrong ones.
+TEST_F(ServerTest, ACarriedSketchLocksNoLongerThanItsTableAndNeverEveryone)
+{
+    // A real sketch: 127.0.0.9 failed five times just as it was saved, at
+    // the start of a generation, which a table would count for two spans.
+    const uint32_t nine = ipv4Key(client(9));
+    FailureSketch real(1, NetServer::kPasswordWindow);
+    for (unsigned i = 0; i < NetServer::kPasswordFailures; ++i)
+        real.add(nine, 0);
+    std::vector<uint8_t> sketch;
+    real.save(sketch, 0);
+    const std::vector<uint8_t> file = fileWithSketch(sketch);
     start(8);
     ASSERT_TRUE(server->setPassword("secret"));
-    ASSERT_TRUE(server->setReconnectPassword("4821", 2));
-    std::vector<uint8_t> bad = saved;
-    bad.pop_back();
-    EXPECT_FALSE(server->loadLockouts(bad.data(), bad.size(), 10000));
-    EXPECT_TRUE(server->loadLockouts(saved.data(), saved.size(), 10000));
-    EXPECT_EQ(answer(connectRequest("secret"), client(2)), PRInvalidPassword);
-    EXPECT_EQ(answer(connectRequest("secret", 4098, 1210, "4821"), client(3, 40001)), kAccept);
-    EXPECT_EQ(server->getReconnectPlaces(), 2) << "its reconnect password is not taken";
-    g_ms += NetServer::kPasswordLockOut - 10000;
-    EXPECT_GE(answer(connectRequest("secret"), client(2, 40001)), kAccept);
+    ASSERT_TRUE(server->loadLockouts(file.data(), file.size(), 0));
+    const uint32_t loaded = g_ms;
+    g_ms = loaded + NetServer::kPasswordLockOut - 1;
+    EXPECT_EQ(answer(connectRequest("secret"), client(9)), PRInvalidPassword);
+    g_ms = loaded + NetServer::kPasswordLockOut;
+    EXPECT_GE(answer(connectRequest("secret"), client(9, 40001)), kAccept) << "one span after the load";
+
+    // Crafted: a quarter of each row's cells reach the limit (an address
+    // whose four cells all do so is held out, one in 256), then one more
+    // column (the sketch is dropped), then every cell.
+    const struct {
+        unsigned columns;
+        bool taken;
+    } cases[] = {{16384, true}, {16385, false}, {65536, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.columns);
+        const std::vector<uint8_t> crafted = fileWithSketch(craftedSketch(c.columns));
+        TearDown();
+        SetUp();
+        start(8);
+        ASSERT_TRUE(server->setPassword("secret"));
+        ASSERT_TRUE(NetServer::validLockouts(crafted.data(), crafted.size()));
+        ASSERT_TRUE(server->loadLockouts(crafted.data(), crafted.size(), 0));
+        unsigned refused = 0;
+        for (unsigned host = 0; host < 4096; ++host)
+            refused += answer(connectRequest("secret"),
+                              makeAddress(10, 1, static_cast<unsigned char>(host >> 8),
+                                          static_cast<unsigned char>(host), 40000)) == PRInvalidPassword;
+        if (c.taken) {
+            EXPECT_GT(refused, 0u);
+            EXPECT_LT(refused, 64u);
+        } else {
+            EXPECT_EQ(refused, 0u);
+        }
+    }
 }
 
 TEST_F(ServerTest, ReturningClientsOweNoJoinStep)
@@ -1107,24 +1365,27 @@ TEST_F(ServerTest, AnAddressHoldingTwoStalledConnectionsGivesWayAtOnce)
 TEST_F(ServerTest, AClientOnASlowLinkKeepsItsWaitingPlaceBesideAFlood)
 {
     // Requests never acknowledged from ever new addresses; a client whose
-    // acknowledgement comes a round trip after its accept.
+    // acknowledgement comes a round trip after its accept, asked once every
+    // id is taken. The ids the places leave free are lent to the waiting
+    // ones: 223 of a 32-place server's, so at R a second each waits 223/R s.
     const struct {
-        uint32_t gap;       // ms between two of the flood's requests
+        uint32_t gap;       // ms between two steps of the flood
+        unsigned perStep;   // its requests in each
         uint32_t roundTrip; // ms
-    } cases[] = {{10, 100}, {33, 300}, {2, 30}};
+    } cases[] = {{10, 1, 100}, {33, 1, 300}, {2, 1, 30}, {1, 1, 100}, {1, 2, 30}, {5, 2, 300}, {1, 2, 100}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(1000 / c.gap) + " a second, " + std::to_string(c.roundTrip) + " ms");
+        SCOPED_TRACE(std::to_string(1000 * c.perStep / c.gap) + " a second, " + std::to_string(c.roundTrip) + " ms");
         TearDown();
         SetUp();
         start(32);
         server->setJoinSteps(2);
         int player = -1;
         uint32_t acknowledgeAt = 0;
-        for (unsigned at = 0; at < 600; ++at) {
-            g_ms += c.gap;
+        for (unsigned at = 0; at < 1500; ++at) {
+            g_ms += at % c.perStep == 0 ? c.gap : 0;
             deliver(connectRequest(), makeAddress(10, 1, static_cast<unsigned char>(at / 250),
                                                   static_cast<unsigned char>(at % 250 + 1), 4000));
-            if (at == 100) {
+            if (at == 600) {
                 player = answer(connectRequest(), client(1)) - kAccept;
                 ASSERT_GE(player, 0);
                 acknowledgeAt = g_ms + c.roundTrip;
@@ -1137,6 +1398,35 @@ TEST_F(ServerTest, AClientOnASlowLinkKeepsItsWaitingPlaceBesideAFlood)
         EXPECT_TRUE(disconnectsTo(*socket, client(1)).empty());
         EXPECT_EQ(server->getConnectionState(player), ConnectionState::Connected);
     }
+}
+
+TEST_F(ServerTest, AcknowledgementsPastTheCapWaitOnUntilOneGivesWay)
+{
+    start(16); // twelve may be joining
+    server->setJoinSteps(2);
+    // Twenty waiting ones from addresses of their own, on lent ids, all
+    // acknowledge at once.
+    std::vector<int> ids;
+    for (unsigned char host = 20; host < 40; ++host) {
+        g_ms += 1;
+        ids.push_back(answer(connectRequest(), client(host)) - kAccept);
+        ASSERT_GE(ids.back(), 0);
+    }
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        deliver(acceptAck(static_cast<uint8_t>(ids[i])), client(static_cast<unsigned char>(20 + i)));
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(server->getConnectionState(ids[i]),
+                  i < 12 ? ConnectionState::Connected : ConnectionState::Accepting)
+            << i;
+    EXPECT_EQ(server->getUnjoinedConnections(), 20u);
+    EXPECT_EQ(drain().size(), 12u) << "the game hears of those within the cap";
+    EXPECT_TRUE(socket->sent.empty()) << "the rest wait on, told nothing";
+    // Once the first have had their grace, an acknowledgement sent again
+    // takes the place of the oldest.
+    g_ms += NetServer::kMaxFirstStepGrace;
+    deliver(acceptAck(static_cast<uint8_t>(ids[12])), client(32));
+    EXPECT_EQ(server->getConnectionState(ids[12]), ConnectionState::Connected);
+    EXPECT_EQ(heardAndClosed(*server, drain()).ended, std::vector<int>{ids[0]});
 }
 
 TEST_F(ServerTest, AnAcknowledgementPastTheLimitClosesItsConnection)
@@ -1210,25 +1500,42 @@ TEST_F(ServerTest, ABurstThatTakesNoStepShrinksBackToAQuarter)
     EXPECT_EQ(heardAndClosed(*server, drain()).ended, std::vector<int>{ids[9]});
 }
 
-TEST_F(ServerTest, WithIdsToSpareOnlyJustAcceptedWaitingOnesStay)
+TEST_F(ServerTest, WaitingOnesTakeTheIdsThePlacesLeaveFreeAndGiveWayOnlyWhenNoneIs)
 {
-    start(16); // twelve may be joining, waiting ones with them
-    for (unsigned char host = 20; host < 32; ++host) {
-        g_ms += 1;
-        ASSERT_GE(answer(connectRequest(), client(host)), kAccept);
-    }
+    start(16);
+    playersIn(*server, *socket, 4);
+    // 252 ids are free: a flood from 126 addresses, two ports each, takes
+    // them all and puts out none of its own.
+    std::vector<int> ids;
+    for (unsigned char host = 20; host < 146; ++host)
+        for (unsigned short port = 1; port <= 2; ++port) {
+            g_ms += 1;
+            const int a = answer(connectRequest(), client(host, port));
+            ASSERT_GE(a, kAccept) << int(host) << ":" << port;
+            ids.push_back(a - kAccept);
+        }
+    EXPECT_EQ(server->getWaitingConnections(), 252u);
+    EXPECT_TRUE(socket->sent.empty()) << "nobody was closed";
+    // The 21st port of an address asks again: its id stays, it is heard.
     g_ms += 1;
-    EXPECT_EQ(answer(connectRequest(), client(1)), -2) << "a burst faster than a round trip keeps its own";
-    EXPECT_TRUE(disconnectsTo(*socket, client(20)).empty());
-    g_ms += NetServer::kWaitingGiveWayAfter;
-    deliver(connectRequest(), client(1, 2));
-    EXPECT_GE(answersTo(*socket, client(1, 2)).at(0), kAccept);
-    EXPECT_EQ(disconnectsTo(*socket, client(20)).size(), 3u) << "then the oldest gives way";
+    EXPECT_EQ(answer(connectRequest(), client(20, 1)), kAccept + ids[0]);
+    // No id is left: the one heard from longest ago of an address holding
+    // the most gives way to a newcomer.
+    g_ms += 1;
+    deliver(connectRequest(), client(200));
+    EXPECT_GE(answersTo(*socket, client(200)).at(0), kAccept);
+    EXPECT_EQ(disconnectsTo(*socket, client(20, 2)).size(), 3u) << "not the one heard again";
+    EXPECT_TRUE(disconnectsTo(*socket, client(20, 1)).empty());
+    socket->sent.clear();
+    // A waiting one acknowledges into a place of the limit.
+    deliver(acceptAck(static_cast<uint8_t>(ids[2])), client(21, 1));
+    EXPECT_EQ(server->getConnectionState(ids[2]), ConnectionState::Connected);
+    EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{ids[2], PRNewConnection}}));
 }
 
-TEST_F(ServerTest, AWaitingClientThatLeavesFreesItsPlaceForARequestBehindItInThePass)
+TEST_F(ServerTest, AWaitingClientThatLeavesFreesItsIdForARequestBehindItInThePass)
 {
-    start(16); // twelve may be joining, waiting ones with them
+    start(16);
     int first = -1;
     for (unsigned char host = 20; host < 32; ++host) {
         g_ms += 1;
@@ -1236,14 +1543,20 @@ TEST_F(ServerTest, AWaitingClientThatLeavesFreesItsPlaceForARequestBehindItInThe
         ASSERT_GE(a, kAccept);
         first = first < 0 ? a - kAccept : first;
     }
+    // The two newcomers' addresses hold one each, as every other does: none
+    // gives way to them.
+    ASSERT_GE(answer(connectRequest(), client(1, 1)), kAccept);
+    ASSERT_GE(answer(connectRequest(), client(2, 1)), kAccept);
+    g_ms += 1;
+    fillIds(*server, *socket);
     g_ms += 1;
     socket->queue(connectRequest(), client(2));
     socket->queue(disconnect(static_cast<uint8_t>(first), PRDisconnect), client(20));
     socket->queue(connectRequest(), client(1));
     pass();
-    EXPECT_TRUE(answersTo(*socket, client(2)).empty()) << "all places taken";
-    EXPECT_GE(answersTo(*socket, client(1)).at(0), kAccept) << "the place left is free at once";
-    EXPECT_EQ(server->getUnjoinedConnections(), 12u);
+    EXPECT_TRUE(answersTo(*socket, client(2)).empty()) << "all ids taken";
+    EXPECT_GE(answersTo(*socket, client(1)).at(0), kAccept) << "the id left is free at once";
+    EXPECT_EQ(server->getWaitingConnections(), NetServer::kMaxConnections);
 }
 
 void playersIn(NetServer& server, FakeSocket& socket, unsigned count)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
+#include <functional>
 
 #include "ServerFixture.h"
 #include "core/classes/ClassFactory.h"
@@ -275,6 +277,148 @@ TEST_F(ServerTest, AClientThatAcknowledgesNothingTimesOutAsASilentOneDoes)
     }
     EXPECT_TRUE(drain().empty());
     EXPECT_EQ(server->getConnectionState(1), ConnectionState::Connected);
+}
+
+// A player at a 600 ms round trip with a tenth of the datagrams lost each
+// way, the server sending to it every 50 ms: the client's own end of the
+// connection answers what arrives, and pings every 100 ms with what it
+// acknowledges. Between `outageFrom` and `outageTo` nothing gets through.
+struct LossyPlayer {
+    LossyPlayer(std::function<void()> passing, const vorn::network::ISocket::Address& from)
+        : pass(std::move(passing)), address(from)
+    {
+        end.setConnectionId(0);
+        end.setState(ConnectionState::Connected);
+        end.setPeerAddress(makeAddress(127, 0, 0, 1, 5000));
+    }
+    std::function<void()> pass;
+    vorn::network::ISocket::Address address;
+    uint32_t outageFrom = 0, outageTo = 0;
+    SWConnection end{&fixtureClock};
+    vorn::network::FakeSocket endSocket;
+    struct InFlight {
+        uint32_t at;
+        Bytes bytes;
+        bool toServer;
+    };
+    std::deque<InFlight> path;
+    uint32_t seed = 12345;
+    uint32_t lastPing = 0;
+
+    bool through()
+    {
+        seed = seed * 1103515245u + 12345u;
+        return !(g_ms >= outageFrom && g_ms < outageTo) && (seed >> 16) % 10 != 0;
+    }
+    void toPath(FakeSocket& from, bool toServer)
+    {
+        for (const auto& sent : from.sent)
+            if (through())
+                path.push_back({g_ms + 300, sent.bytes, toServer});
+        from.sent.clear();
+    }
+    // One 50 ms step; true while the server has not timed the player out.
+    bool step(NetServer& server, FakeSocket& serverSocket, std::vector<std::pair<int, PResult>> events)
+    {
+        static const unsigned char payload[] = {5, 6};
+        server.bufferPacket(0, const_cast<unsigned char*>(payload), 2, 0);
+        server.send();
+        if (g_ms - lastPing >= 100) {
+            PingRequestPacket ping;
+            ping.setConnectionId(0);
+            ping.setTime(g_ms);
+            end.sendPingRequest(ping, &endSocket);
+            lastPing = g_ms;
+        }
+        toPath(serverSocket, false);
+        toPath(endSocket, true);
+        while (!path.empty() && path.front().at <= g_ms) {
+            const InFlight d = path.front();
+            path.pop_front();
+            if (d.toServer) {
+                serverSocket.queue(d.bytes, address);
+                continue;
+            }
+            const unsigned size = static_cast<unsigned>(d.bytes.size());
+            const unsigned type = packetType(d.bytes.data());
+            if (type == PTData) {
+                end.receiveDataPacket(d.bytes.data(), size, g_ms);
+                unsigned char buffer[kMaxPacketSize];
+                unsigned length = 0;
+                while (end.getPacketFromRecvQueue(buffer, length) != PRNoPacket) {
+                }
+            } else if (type == PTPingRequest || type == PTPingResponse) {
+                end.receivePingPacket(d.bytes.data(), size);
+                if (type == PTPingRequest) {
+                    PingResponsePacket response;
+                    response.setConnectionId(0);
+                    response.setRequestTime(readU32(d.bytes.data() + 8));
+                    end.sendPingResponse(response, &endSocket);
+                }
+            }
+        }
+        pass();
+        g_ms += 50;
+        for (const auto& e : events)
+            if (e.first == 0 && e.second == PRTimeOut)
+                return false;
+        return true;
+    }
+};
+
+// An outage shorter than the silence time-out keeps the player: what the
+// server sent just before it is owed from when the player was heard again.
+TEST_F(ServerTest, APlayerBackFromAnOutageShorterThanTheTimeOutStays)
+{
+    start();
+    const auto address = client(2);
+    ASSERT_EQ(join(address), 0);
+    drain();
+    LossyPlayer player([this] { pass(); }, address);
+    const uint32_t began = g_ms;
+    player.outageFrom = began + 10000;
+    player.outageTo = player.outageFrom + 29300;
+    while (g_ms - began < 100000) {
+        const uint32_t at = g_ms - began;
+        ASSERT_TRUE(player.step(*server, *socket, drain())) << "timed out at " << at << " ms";
+    }
+    EXPECT_TRUE(player.step(*server, *socket, drain()));
+    EXPECT_TRUE(drain().empty());
+    EXPECT_GT(player.end.getDataPacketsReceived(), 1000u) << "the data flowed again";
+}
+
+// One heard again after a silence that then acknowledges nothing is timed
+// out the time-out after it was heard again, not before.
+TEST_F(ServerTest, APeerHeardAgainThatAcknowledgesNothingTimesOutAfterTheTimeOut)
+{
+    start();
+    const auto deaf = client(2);
+    ASSERT_EQ(join(deaf), 0);
+    drain();
+    const auto ping = [this, &deaf] {
+        PingRequestPacket p;
+        p.setConnectionId(0);
+        deliver(bytesOf(p), deaf);
+    };
+    unsigned char payload[] = {5, 6};
+    ASSERT_EQ(server->bufferPacket(0, payload, 2, 0), PROk);
+    ASSERT_EQ(server->send(), PROk);
+    g_ms += 1000;
+    ping();
+    g_ms += 20000; // silent, within the silence time-out
+    ping();
+    const uint32_t heardAgain = g_ms;
+    while (g_ms + 2000 <= heardAgain + 30000) {
+        g_ms += 2000;
+        ping();
+        ASSERT_TRUE(drain().empty()) << "at " << g_ms - heardAgain << " ms";
+    }
+    g_ms = heardAgain + 30000;
+    pass();
+    EXPECT_TRUE(drain().empty()) << "owed for exactly the time-out since it was heard again";
+    g_ms = heardAgain + 30001;
+    ping();
+    EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{0, PRTimeOut}}));
 }
 
 TEST_F(ServerTest, AClientsDisconnectReasonIsPassedOnOnlyWhenItIsNotTheTransportsOwn)

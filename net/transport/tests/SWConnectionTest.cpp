@@ -191,6 +191,43 @@ TEST(SWConnection, UnacknowledgedDataAgesFromTheOldestPacketOwed)
     g_now = 0;
 }
 
+// A peer back from an outage owes from when it was heard again: what left
+// just before the outage could not be answered during it. A gap shorter
+// than a silence changes nothing, and a packet sent since counts from its
+// own leaving.
+TEST(SWConnection, WhatThePeerOwesAgesFromWhenItWasHeardAgainAfterASilence)
+{
+    g_now = 0xFFFFE000u; // the clock wraps meanwhile
+    Connection c;
+    FakeSocket socket;
+    const auto p = payload(3);
+    c.setLastReceiveTime(g_now);
+    c.addPacketToSendBuffer(p.data(), 3);
+    c.send(&socket); // 1
+    g_now += 1000;
+    c.setLastReceiveTime(g_now);
+    g_now += SWConnection::kSilence - 1;
+    c.setLastReceiveTime(g_now);
+    EXPECT_EQ(c.unacknowledgedFor(), 1000u + SWConnection::kSilence - 1) << "no silence";
+    g_now += SWConnection::kSilence;
+    c.setLastReceiveTime(g_now);
+    EXPECT_EQ(c.unacknowledgedFor(), 0u) << "heard again after a silence";
+    g_now += 700;
+    EXPECT_EQ(c.unacknowledgedFor(), 700u);
+    c.addPacketToSendBuffer(p.data(), 3);
+    c.send(&socket); // 2
+    for (int ping = 0; ping < 10; ++ping) {
+        g_now += 2930;
+        c.setLastReceiveTime(g_now); // no silence: pings all along
+    }
+    EXPECT_EQ(c.unacknowledgedFor(), 30000u);
+    EXPECT_TRUE(c.confirmPacket(1, 1));
+    EXPECT_EQ(c.unacknowledgedFor(), 29300u) << "2 left after the peer was heard again";
+    EXPECT_TRUE(c.confirmPacket(2, 1));
+    EXPECT_EQ(c.unacknowledgedFor(), 0u);
+    g_now = 0;
+}
+
 TEST(SWConnection, ReceivedSequencesAndTheMask)
 {
     Connection c;

@@ -11,7 +11,8 @@ one address with 40 ports for longer than the 32 places took to fill when
 nothing bounded such clients, then from 41 addresses (127.0.0.20-60).
 Meanwhile players from 127.0.0.1 join one after the other, each up to its
 own player record and the running simulation, then leave: none is refused,
-the flood never holds more than a part of the places, its clients are
+the flood never holds more than a part of the places (those the game
+speaks to: an acknowledgement past them waits on, on an id of its own), its clients are
 closed and come back, and the server tells of its bound in a line of its
 own at most once a minute.
 """
@@ -50,9 +51,9 @@ def players_beside(server, flood, seconds, what, most_held):
 
 
 def run(server):
-    players_beside(server, JoinlessFlood(server.port, ['127.0.0.20'], 40), 40.0, 'one address, 40 ports',
+    players_beside(server, JoinlessFlood(server.port, ['127.0.0.20'], 40, by_data=True), 40.0, 'one address, 40 ports',
                    MOST_HELD_ONE)
-    players_beside(server, JoinlessFlood(server.port, ['127.0.0.%d' % n for n in range(20, 61)], 1), 20.0,
+    players_beside(server, JoinlessFlood(server.port, ['127.0.0.%d' % n for n in range(20, 61)], 1, by_data=True), 20.0,
                    '41 addresses', MOST_HELD_MANY)
     c, n = join(server.port, 'After')
     check(n == 1, 'after the floods a player joins at the first try')

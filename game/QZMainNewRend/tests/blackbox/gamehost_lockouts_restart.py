@@ -8,15 +8,18 @@ Before the map ends: an address fails 3 remote console logins (locked out
 for 60 s), a guesser fails 3 in-game remote commands (kicked, his host
 locked out for 600 s), and four players are in. `admin.runNextLevel` from
 the remote console restarts the program; the players are told the four
-reconnect digits. As the restarted server comes up, a sweeper that does not
+reconnect digits. As the restarted server comes up, a device beside each
+player (his address, another port) sends one connect request with the code
+0000: it is refused, and keeps no player out. Then a sweeper that does not
 know them sends one connect request for each of the 10,000 codes, about
 4,000 a second from 40 addresses of its own, while three of the players
 come back on their digits; a place waits for the fourth all along. The
 sweep starts 20 codes before the right one, so that its 21st address's
 first code would open a place; it finds none: its addresses were not told
 the digits, and such addresses have 4 wrong codes checked between them,
-then theirs are taken as none. The players' own addresses are checked as
-before. The fourth comes back after the sweep.
+then theirs are taken as none. The players' own addresses have a few wrong
+codes of their own, and their right digits are never refused. The fourth
+comes back after the sweep.
 The console's locked address is still refused after the restart and let in
 once its 60 s are over; the guesser's host is still refused the right
 password.
@@ -58,6 +61,24 @@ def valid(code, digits):
     with the first one lower (0 gives 9)."""
     lower = str((int(digits[0]) + 9) % 10) + digits[1:]
     return code in (digits, lower)
+
+
+def forged_code(port, address, code):
+    """The denial reason the server answers a connect request with `code`
+    from another port of `address`, or None."""
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        s.bind((address, 0))
+        s.settimeout(10.0)
+        s.sendto(connect_request(code), ('127.0.0.1', port))
+        end = time.monotonic() + 10.0
+        while time.monotonic() < end:
+            try:
+                d, sender = s.recvfrom(4096)
+            except socket.timeout:
+                return None
+            if sender == ('127.0.0.1', port) and len(d) == 16 and d[2] >> 4 == 0x3:
+                return struct.unpack_from('<i', d, 8)[0]
+        return None
 
 
 class Sweeper(threading.Thread):
@@ -161,6 +182,11 @@ def main():
         check(server.wait_for_output('Server running', 90, first_start + 1) >= 0, 'the server starts again')
         check(server.output.find('lock-outs of the map before are not taken') < 0, 'the lock-outs are taken')
 
+        forged = next(c for c in ('0000', '5555') if not valid(c, code))
+        for address in PLAYERS:
+            reason = forged_code(server.port, address, forged.encode())
+            check(reason == 2, 'a wrong code from beside %s is refused "server full": %s' % (address, reason))
+
         start = (int(code) - 20) % 10000
         check(not any(valid('%04d' % ((start + i) % 10000), code) for i in range(4)),
               'the first codes of the sweep are wrong ones')
@@ -185,8 +211,8 @@ def main():
         check(sweeper.sent == 10000, 'the sweeper asked with every code: %d' % sweeper.sent)
         check(not sweeper.accepted, 'the sweep finds no code: accepted at %s' % sweeper.accepted)
         check(sweeper.denied.get(2, 0) >= len(SWEEPERS), 'the sweeper is told "server full": %s' % sweeper.denied)
-        check(server.wait_for_output('wrong reconnect password; its reconnect passwords are not taken', 30.0) >= 0,
-              'the server tells of the wrong digits')
+        check(server.output.find('wrong reconnect passwords; only the password itself') < 0,
+              'one wrong code spends no player address\'s wrong ones')
         check(server.wait_for_output('reconnect passwords are not taken while the reconnect places are kept',
                                      30.0) >= 0, 'the server tells when the strange addresses\' guesses are spent')
         come_back(3)

@@ -3,7 +3,8 @@
 // its standard input closes. With "join" a client owes one join step after
 // its acknowledgement, which its first payload takes; with "join2" it owes
 // two: its first payload takes the first, a payload that begins with
-// "player" the second.
+// "player" the second. A byte "m" on its standard input asks for a line
+// "MOST n": see NetServer::takeMostHeldByOneAddress.
 //
 //   transport_host <name> <password> <banned address> <time-out ms> [join|join2]
 #include <arpa/inet.h>
@@ -64,6 +65,12 @@ int main(int argc, char** argv)
             char c;
             if (::read(0, &c, 1) <= 0)
                 break;
+            // "m": the most connections not yet joined one address held
+            // since the last "m", as the server counts them.
+            if (c == 'm') {
+                std::printf("MOST %u\n", server->takeMostHeldByOneAddress());
+                std::fflush(stdout);
+            }
         }
         int id = -1;
         unsigned length = 0;

@@ -2,12 +2,14 @@
 """The receive thread's work a datagram under a flood of joiners, in
 instructions (callgrind, the receive passes only), on transport_host:
 
-  admission_cost.py <transport_host> <acknowledging|challenge> [rate] [seconds]
+  admission_cost.py <transport_host> <acknowledging|challenge|never> [rate] [seconds]
 
 A new client each 1/rate s (400 a second by default) from the next of 1,000
 loopback addresses, for `seconds` (20): each acknowledges its accept and
 answers pings; with "challenge" each also takes the first of two join steps
-(its first payload, as a client answers the challenge) and then stalls.
+(its first payload, as a client answers the challenge) and then stalls;
+with "never" each sends its connect request from a socket of its own and
+reads nothing, as a forged flood does.
 Prints the instructions of the receive passes, the datagrams sent to the
 server and their quotient. Written from the wire format.
 """
@@ -26,6 +28,25 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from connect_flood import connect_request  # noqa: E402
 from stall_floods import header, is_accept, is_ping, loopback_addresses, ping_answer  # noqa: E402
+
+
+def never_flood(port, rate, seconds):
+    server = ('127.0.0.1', port)
+    addresses = loopback_addresses(1000, (4, 1))
+    request = connect_request()
+    sent = 0
+    started = time.monotonic()
+    due = started
+    while time.monotonic() - started < seconds:
+        while due <= time.monotonic():
+            s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            s.bind((addresses[sent % len(addresses)], 0))
+            s.sendto(request, server)
+            s.close()
+            sent += 1
+            due += 1.0 / rate
+        time.sleep(max(0.0, min(0.002, due - time.monotonic())))
+    return sent
 
 
 def flood(port, rate, seconds, step):
@@ -88,7 +109,8 @@ def main():
         print('host did not start:', line)
         return 1
     time.sleep(2.0)
-    sent = flood(int(line.split()[1]), rate, seconds, kind == 'challenge')
+    port = int(line.split()[1])
+    sent = never_flood(port, rate, seconds) if kind == 'never' else flood(port, rate, seconds, kind == 'challenge')
     time.sleep(1.0)
     host.stdin.close()
     host.wait(timeout=120)

@@ -112,9 +112,13 @@ class JoinlessFlood(Background):
     the challenge; when the server closes it, it asks again. From
     `addresses` (each with `ports` sockets), in a background thread until
     stop(); bounded: it stops by itself after `limit` seconds. Counts the
-    accepts it had and the closes it was told of."""
+    accepts it had and the closes it was told of. held() counts the
+    connections accepted and not closed; with `by_data`, only those the
+    server has sent data: an accepted connection whose acknowledgement
+    finds the places of those not joined taken waits on, on an id of its
+    own, and holds no place until the game speaks to it."""
 
-    def __init__(self, port, addresses, ports, limit=120.0):
+    def __init__(self, port, addresses, ports, limit=120.0, by_data=False):
         self.server = ('127.0.0.1', port)
         self.request = connect_request()
         self.sockets = []
@@ -125,12 +129,16 @@ class JoinlessFlood(Background):
                 s.setblocking(False)
                 self.sockets.append(s)
         self.conn = {s: None for s in self.sockets}
+        self.by_data = by_data
+        self.placed = set()
         self.ask = {s: 0.0 for s in self.sockets}
         self.accepted = 0
         self.closed = 0
         super().__init__(limit)
 
     def held(self):
+        if self.by_data:
+            return len(self.placed)
         return sum(1 for c in self.conn.values() if c is not None)
 
     def _take(self, s, d):
@@ -143,8 +151,11 @@ class JoinlessFlood(Background):
         elif len(d) == 13 and kind == 0x7 and self.conn[s] is not None:
             s.sendto(struct.pack('<BBBI', self.conn[s], 0, 0x8 << 4, 0) + b'\0' + d[8:12] +
                      struct.pack('<I', int(time.monotonic() * 1000) & 0xFFFFFFFF) + b'\0', self.server)
+        elif len(d) > 8 and kind == 0xF and self.conn[s] is not None and d[0] == self.conn[s]:
+            self.placed.add(s)
         elif len(d) == 524 and kind == 0x5 and self.conn[s] is not None:
             self.conn[s] = None
+            self.placed.discard(s)
             self.closed += 1
             self.ask[s] = 0.0
 

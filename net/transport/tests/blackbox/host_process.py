@@ -1,8 +1,17 @@
 """What the black-box clients share: the report of a check, and the test
 host, which is started, asked for its "PORT n" line, handed to the checks
 and ended by closing its standard input. The exit status is 0 only when
-the checks passed and the host ended cleanly."""
+the checks passed and the host ended cleanly. While the checks run, ask()
+hands the host a byte and returns the line it answers with."""
 import subprocess
+
+_host = None
+
+
+def ask(byte):
+    _host.stdin.write(byte)
+    _host.stdin.flush()
+    return _host.stdout.readline().strip()
 
 
 def check(condition, text):
@@ -12,7 +21,9 @@ def check(condition, text):
 
 
 def run_with_host(command, checks):
+    global _host
     host = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    _host = host
     try:
         line = host.stdout.readline()
         if not line.startswith('PORT '):

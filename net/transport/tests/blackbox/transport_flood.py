@@ -22,7 +22,7 @@ import sys
 import time
 
 from connect_flood import Flood, JoinlessFlood, connect_request, joins_beside
-from host_process import check, run_with_host
+from host_process import ask, check, run_with_host
 from transport_client import Client, header, is_denial, ptype
 
 TIME_OUT_MS = 30000
@@ -153,13 +153,21 @@ def run_joinless(port):
             check(starts is not None, '%s: player %d from 127.0.0.1 joins beside the flood' % (what, n))
             return starts
 
+        ask('m')
         joins, most = joins_beside(flood, FLOOD_SECONDS, one)
         check(len(joins) >= 3, '%s: %d players joined one after the other' % (what, len(joins)))
         # One address may hold half the places while joining; many, while few
         # play, three quarters: a burst of players into an empty server joins
-        # at once.
-        limit = PLACES // 2 if what.startswith('one') else PLACES * 3 // 4
-        check(most <= limit, '%s: the flood held at most %d of the %d places' % (what, most, PLACES))
+        # at once. The flood's own count may run one past for a moment: a
+        # connection the server has ended stays the flood's until the host's
+        # disconnect reaches it, and the place may be taken again before
+        # that; so one address's share is the server's count, from the host.
+        if what.startswith('one'):
+            held = int(ask('m').split()[1])
+            check(held <= PLACES // 2, '%s: the flood held at most %d of the %d places (%d as it counts them)' %
+                  (what, held, PLACES, most))
+        else:
+            check(most <= PLACES * 3 // 4, '%s: the flood held at most %d of the %d places' % (what, most, PLACES))
         check(flood.closed > 0, '%s: %d of the flood\'s %d clients were closed' % (what, flood.closed, flood.accepted))
 
 
