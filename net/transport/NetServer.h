@@ -100,6 +100,13 @@ public:
     // the one whose first digit is one lower: its right one is never
     // refused, and whoever else sends from it cannot try two codes at once.
     static constexpr unsigned kToldReconnectGuesses = 4;
+    // The form of every reconnect password the game hands out: exactly
+    // kMaxReconnectPasswordLength ASCII digits (the game's generator makes
+    // no other). While the server's own password has this form, a text
+    // without it cannot be any code and is no guess at one: it is taken as
+    // none and spends none of the wrong ones above, so junk from strangers
+    // leaves a returning player's digits their chance.
+    static bool isReconnectCodeForm(const std::string& text);
     // Connections that have not finished joining: those waiting for the
     // acknowledgement of their accept, then those owing the game a join step
     // (setJoinSteps). All of them hold at most three quarters of the places

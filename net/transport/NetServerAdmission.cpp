@@ -60,6 +60,13 @@ bool NetServer::checkReconnectPassword(const std::string& text) const
     return diff == 0;
 }
 
+bool NetServer::isReconnectCodeForm(const std::string& text)
+{
+    if (text.size() != kMaxReconnectPasswordLength)
+        return false;
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 int NetServer::checkVersion(uint32_t protocol, uint32_t game) const
 {
     if (protocol != kProtocolVersion)
@@ -816,9 +823,14 @@ int NetServer::findOwnConnection(const ISocket::Address& sender)
     });
 }
 
-void NetServer::readConnectPasswords(const std::string& password, const std::string& reconnectText,
+void NetServer::readConnectPasswords(const std::string& password, const std::string& givenText,
                                      ConnectAdmission& a)
 {
+    // A text that cannot be the code handed out (random bytes, a short or
+    // long one, letters) is answered as none, without counting it wrong.
+    static const std::string kNone;
+    const bool junk = isReconnectCodeForm(m_reconnectPassword) && !isReconnectCodeForm(givenText);
+    const std::string& reconnectText = junk ? kNone : givenText;
     a.serverPassword = checkPassword(password);
     const bool reservedPassword = checkReservedPassword(password);
     // A reconnect password given while places are kept for it is checked,

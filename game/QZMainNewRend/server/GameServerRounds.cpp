@@ -221,6 +221,8 @@ std::string restartArguments(const std::string& password, int slots)
 
 bool makeReconnectPassword(std::string& password, std::string& reservedVariant)
 {
+    // Four ASCII digits, and the variant too: the transport takes a reconnect
+    // text of any other form as none (NetServer::isReconnectCodeForm).
     unsigned char bytes[4];
     if (!TrueRandom::random(bytes, 4))
         return false;

@@ -37,6 +37,7 @@
 #include "game/modes/GameModeManager.h"
 #include "game/ai/AIBase/tests/NullBotManager.h"
 #include "game/objects/tests/CollisionHandlerStub.h"
+#include "net/transport/NetServer.h"
 
 using namespace vorn;
 using namespace roundstest;
@@ -289,6 +290,13 @@ TEST(RoundRules, RestartArgumentsAndReconnectPassword)
             EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(c)));
         EXPECT_EQ(variant.substr(1), password.substr(1));
         EXPECT_EQ(variant[0] - '0', (password[0] - '0' + 9) % 10);
+    }
+    // The transport takes every code the game hands out, and its variant.
+    for (int i = 0; i < 2000; ++i) {
+        std::string password, variant;
+        ASSERT_TRUE(rounds::makeReconnectPassword(password, variant));
+        ASSERT_TRUE(mox2::io::NetServer::isReconnectCodeForm(password)) << password;
+        ASSERT_TRUE(mox2::io::NetServer::isReconnectCodeForm(variant)) << variant;
     }
 }
 

@@ -1114,6 +1114,59 @@ TEST_F(ServerTest, AReturningClientFromANewAddressComesBackWhileTheStrangeGuesse
     EXPECT_GE(asking("4821", 53), kAccept);
 }
 
+TEST_F(ReturningTest, JunkCodesSpendNoWrongOnesAndLeaveTheReturningTheirDigits)
+{
+    // Background junk, as random connect requests bring it, from strange
+    // addresses and from a told one: none of it is a code, so none of it
+    // spends a wrong one or writes a line.
+    EXPECT_FALSE(NetServer::isReconnectCodeForm("48210")) << "five digits";
+    EXPECT_FALSE(NetServer::isReconnectCodeForm(std::string("48\0" "1", 4)));
+    EXPECT_TRUE(NetServer::isReconnectCodeForm("0000"));
+    start(8);
+    const std::vector<uint8_t> saved =
+        savedAfterTelling(*server, {30}, [&](const ISocket::Address& a) { return join(a); });
+    ASSERT_NO_FATAL_FAILURE(restartWithReconnectPlaces());
+    ASSERT_TRUE(server->loadLockouts(saved.data(), saved.size(), 5000));
+    g_warnings.clear();
+    vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &keepWarning);
+    const std::string texts[] = {"    ", " ", "482", "48a1", "ABCD", "48 1", " 482", std::string("48\0" "1", 4),
+                                 "\x01\x02\x03\x04"};
+    unsigned sent = 0;
+    const auto send = [&](const Bytes& request, const ISocket::Address& from) {
+        g_ms += 1;
+        ++sent;
+        EXPECT_EQ(answer(request, from), PRServerIsFull) << "as a request without a code";
+    };
+    for (unsigned round = 0; round < 3; ++round)
+        for (const std::string& text : texts) {
+            const unsigned n = sent;
+            send(connectRequest("", 4098, 1210, text), makeAddress(10, 9, static_cast<unsigned char>(n / 200),
+                                                                     static_cast<unsigned char>(n % 200), 40000));
+            send(connectRequest("", 4098, 1210, text), client(30, static_cast<unsigned short>(40001 + n)));
+        }
+    unsigned seed = 12345;
+    for (unsigned i = 0; i < 400; ++i) {
+        Bytes request = connectRequest();
+        bool digits = true;
+        for (unsigned at = 80; at < 84; ++at) {
+            seed = seed * 1103515245u + 12345u;
+            request[at] = static_cast<unsigned char>(seed >> 16);
+            digits = digits && request[at] >= '0' && request[at] <= '9';
+        }
+        if (!digits)
+            send(request, makeAddress(10, 8, static_cast<unsigned char>(i / 200), static_cast<unsigned char>(i % 200),
+                                      static_cast<unsigned short>(40000 + i)));
+    }
+    EXPECT_TRUE(g_warnings.empty()) << g_warnings.front();
+    vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &vorn::mox2::defaultCallback);
+    EXPECT_EQ(server->getReconnectPlaces(), 4);
+    EXPECT_GE(rejoin("3821", client(30, 41000)), 0) << "the told address kept its wrong ones";
+    for (unsigned char host = 60; host < 60 + NetServer::kStrangeReconnectGuesses - 1; ++host)
+        EXPECT_EQ(answer(connectRequest("", 4098, 1210, "2222"), client(host, 41000)), PRServerIsFull);
+    EXPECT_GE(rejoin("4821", client(50, 41000)), 0) << "moved to a new address: the strangers' last guess was left";
+    EXPECT_EQ(server->getReconnectPlaces(), 2);
+}
+
 TEST_F(ServerTest, TheToldAddressesCarryOverAndABadFileIsRefusedWhole)
 {
     start(8);
