@@ -551,3 +551,60 @@ TEST(ServerSettingsCommandsWithoutDriver, AreNotActive)
          {"serverName", "serverDedicated", "serverClanTagTeam1", "serverStatusMonitor", "ASEPort"})
         EXPECT_EQ(console.call("game", command), "Method is not active!") << command;
 }
+
+// serverautoexec.con runs at every start, after the settings script: the
+// join password it sets is in force, but the map's end writes the settings
+// script's own, so that removing the line removes the password.
+TEST_F(ServerSettingsCommands, AJoinPasswordFromServerAutoexecIsInForceButNotWrittenBack)
+{
+    constexpr const char* kAutoexec = "s/settings/serverautoexec.con";
+    const auto start = [this] {
+        setup.m_serverSettings = ServerSettings(); // a new program
+        setup.loadServerSettings();
+        mox2::io::mainConsole->run(setup.getValidLoadSettingsDir("Settings/ServerAutoexec.con"), true);
+    };
+    const auto written = [] {
+        const std::string text = TempDir::get(kScript);
+        const size_t at = text.find("game.serverPassword ");
+        return at == std::string::npos ? std::string("none") : text.substr(at, text.find('\n', at) - at);
+    };
+    for (const std::string own : {"", "kept"}) {
+        TempDir::put(kScript, own.empty() ? "" : "game.serverPassword \"" + own + "\"\n");
+        TempDir::put(kAutoexec, "game.serverPassword \"autoexec\"\n");
+        start();
+        EXPECT_EQ(get("serverPassword"), "autoexec") << own;
+        setup.saveServerSettings(setup.m_serverSettings);
+        EXPECT_EQ(written(), "game.serverPassword \"" + own + "\"");
+        EXPECT_EQ(get("serverPassword"), "autoexec") << "the script read back keeps it in force";
+        // The next start, once the line is gone from serverautoexec.con.
+        TempDir::put(kAutoexec, "");
+        start();
+        EXPECT_EQ(get("serverPassword"), own);
+        setup.saveServerSettings(setup.m_serverSettings);
+        EXPECT_EQ(written(), "game.serverPassword \"" + own + "\"");
+    }
+    // The settings script's own password is written back as before.
+    TempDir::put(kScript, "game.serverPassword \"mine\"\n");
+    start();
+    setup.saveServerSettings(setup.m_serverSettings);
+    EXPECT_EQ(written(), "game.serverPassword \"mine\"");
+    EXPECT_EQ(get("serverPassword"), "mine");
+}
+
+// A script that sets the password after the map took it (the ban list, run
+// last) has it counted from the next map: written into the settings script.
+TEST_F(ServerSettingsCommands, AJoinPasswordSetAfterTheMapTookItIsWrittenForTheNextMap)
+{
+    TempDir::put(kScript, "game.serverPassword \"mine\"\n");
+    setup.m_serverSettings = ServerSettings();
+    setup.loadServerSettings();
+    set("serverPassword", "early"); // the start-up script
+    setup.m_joinPasswordTaken = true;
+    WarningCapture warnings;
+    set("serverPassword", "late");
+    EXPECT_NE(WarningCapture::text().find("game.serverPassword counts from the next map"), std::string::npos);
+    setup.saveServerSettings(setup.m_serverSettings);
+    EXPECT_NE(TempDir::get(kScript).find("game.serverPassword \"late\"\n"), std::string::npos);
+    EXPECT_EQ(get("serverPassword"), "late");
+    setup.m_joinPasswordTaken = false;
+}
