@@ -6,12 +6,15 @@
 #include <list>
 #include <string>
 
+#include "ConsoleTestSupport.h"
 #include "console/OldConsole.h"
 #include "console/RemoteConsoleServices.h"
 
 using namespace vorn::mox2::io;
 
 using Strings = std::list<std::string>;
+using RemoteLines = vorn::mox2::io::testing::ConsoleTest;
+using vorn::mox2::io::testing::warnings;
 
 TEST(ConsoleMessageService, AnswersOneStringPerLineInOrder)
 {
@@ -26,6 +29,49 @@ TEST(ConsoleMessageService, AnswersOneStringPerLineInOrder)
     reply.clear();
     EXPECT_TRUE(service.handleMessage(empty, reply));
     EXPECT_TRUE(reply.empty());
+}
+
+// The administrator who typed a value that is refused reads why; the
+// server's log has it too.
+TEST_F(RemoteLines, AnswerWhatTheirCommandsRefused)
+{
+    ConsoleMessageServer lines(&console, "ConsoleMessage");
+    Strings message{"Test.value 7", "Test.value abc", "Test.value", "Test.add 2 x", "Test.add 2 3"};
+    Strings reply;
+    EXPECT_TRUE(lines.handleMessage(message, reply));
+    const std::string unread = "Test.value: argument 1 \"abc\" does not read as int; it keeps its last value";
+    ASSERT_EQ(reply.size(), 5u);
+    auto answer = reply.begin();
+    EXPECT_EQ(*answer++, "");
+    EXPECT_EQ(*answer++, unread);
+    EXPECT_EQ(*answer++, "7");
+    // A result and the refusal behind it, one string (the sum with the
+    // argument's last value, whatever an earlier test left).
+    const std::string added = *answer++;
+    const size_t refusal = added.find("\nTest.add: argument 2 \"x\" does not read as int; it keeps its last value");
+    EXPECT_NE(refusal, std::string::npos) << added;
+    EXPECT_EQ(added.find('\n'), refusal) << added;
+    EXPECT_GT(refusal, 0u) << added;
+    EXPECT_EQ(*answer++, "5"); // nothing left over from the lines before
+    ASSERT_EQ(warnings().size(), 2u);
+    EXPECT_EQ(warnings()[0], unread);
+
+    // Typed key by key at the remote terminal: the refusal follows the output.
+    ConsoleRunServer keys(&console, "ConsoleRun");
+    Strings typed;
+    for (const char c : std::string("Test.value x\r")) {
+        Strings key{std::string(1, c)};
+        typed.clear();
+        keys.handleMessage(key, typed);
+    }
+    ASSERT_FALSE(typed.empty());
+    EXPECT_NE(typed.back().find("\"x\" does not read as int"), std::string::npos) << typed.back();
+
+    // Outside a remote line nothing is answered, and the log still has it.
+    std::string result;
+    console.executeLine("Test.value y\n", result, false, false, false, false, false);
+    EXPECT_EQ(result, "");
+    EXPECT_EQ(warnings().size(), 4u);
 }
 
 TEST(ConsoleMessageService, OneWayRunsTheLinesWithoutReply)

@@ -45,12 +45,52 @@ bool quickInteger(const std::string& text, bool& negative, unsigned long long& m
     return c > digits && !(c < end && isDigit(*c));
 }
 
-// The characters the stream collects for a floating number: sign, digits
-// with one point, and an exponent once a digit was seen.
-bool quickFloatText(const std::string& text, char* buffer, std::size_t capacity, std::size_t& length)
+bool onlyBlanks(const char* c, const char* end)
+{
+    while (c < end && isStreamSpace(*c))
+        ++c;
+    return c == end;
+}
+
+// Blanks, a sign and decimal digits, then only blanks or a fraction (read as
+// its whole part: 3.7 is 3). False for what the stream would read as another
+// number than the one written (1e3 as 1, 0x10 as 0, 20x as 20) and for no
+// number at all. `magnitude` stops growing past what any 32-bit value holds.
+bool readExactInteger(const std::string& text, bool& negative, unsigned long long& magnitude)
 {
     const char* c = text.c_str();
     const char* end = c + text.size();
+    while (c < end && isStreamSpace(*c))
+        ++c;
+    negative = c < end && *c == '-';
+    if (c < end && (*c == '-' || *c == '+'))
+        ++c;
+    const char* digits = c;
+    magnitude = 0;
+    constexpr unsigned long long kPastAnyValue = 1ull << 40;
+    while (c < end && isDigit(*c)) {
+        if (magnitude < kPastAnyValue)
+            magnitude = magnitude * 10 + static_cast<unsigned>(*c - '0');
+        ++c;
+    }
+    if (c == digits)
+        return false;
+    if (c < end && *c == '.') {
+        ++c;
+        while (c < end && isDigit(*c))
+            ++c;
+    }
+    return onlyBlanks(c, end);
+}
+
+// The characters the stream collects for a floating number: sign, digits
+// with one point, and an exponent once a digit was seen.
+bool quickFloatText(const std::string& text, char* buffer, std::size_t capacity, std::size_t& length,
+                    std::size_t& stop)
+{
+    const char* c = text.c_str();
+    const char* end = c + text.size();
+    const char* const begin = c;
     while (c < end && isStreamSpace(*c))
         ++c;
     length = 0;
@@ -92,6 +132,7 @@ bool quickFloatText(const std::string& text, char* buffer, std::size_t capacity,
             return false;
         ++c;
     }
+    stop = static_cast<std::size_t>(c - begin);
     return true;
 }
 
@@ -100,7 +141,8 @@ bool readFloating(const std::string& text, T& out)
 {
     char buffer[64];
     std::size_t length = 0;
-    if (quickFloatText(text, buffer, sizeof buffer, length)) {
+    std::size_t stop = 0;
+    if (quickFloatText(text, buffer, sizeof buffer, length, stop)) {
         T value{};
         const auto [end, error] = std::from_chars(buffer, buffer + length, value);
         if (error == std::errc() && end == buffer + length) {
@@ -110,6 +152,38 @@ bool readFloating(const std::string& text, T& out)
     }
     // Out of range, too long or no number: the stream decides.
     return streamRead(text, out);
+}
+
+template <class T>
+bool readExactFloating(const std::string& text, T& out)
+{
+    char buffer[64];
+    std::size_t length = 0;
+    std::size_t stop = 0;
+    if (quickFloatText(text, buffer, sizeof buffer, length, stop)) {
+        // What follows the number: letters or a second number (0x10, 20x,
+        // 1.2.3) would leave a prefix read as another value.
+        if (!onlyBlanks(text.c_str() + stop, text.c_str() + text.size()))
+            return false;
+        T value{};
+        const auto [last, error] = std::from_chars(buffer, buffer + length, value);
+        if (error == std::errc()) {
+            if (last != buffer + length)
+                return false; // "1e": an exponent without digits
+            out = value;
+            return true;
+        }
+        if (error != std::errc::result_out_of_range)
+            return false;
+    }
+    // Out of range or too long: the stream decides, and only blanks may
+    // follow what it read.
+    std::istringstream in(text);
+    T value{};
+    if (!(in >> value) || !(in >> std::ws).eof())
+        return false;
+    out = value;
+    return true;
 }
 
 } // namespace
@@ -158,6 +232,51 @@ bool readConsoleNumber(const std::string& text, float& out)
 bool readConsoleNumber(const std::string& text, double& out)
 {
     return readFloating(text, out);
+}
+
+bool readConsoleNumberExactly(const std::string& text, int& out)
+{
+    bool negative = false;
+    unsigned long long magnitude = 0;
+    if (!readExactInteger(text, negative, magnitude))
+        return false;
+    const long long value = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool readConsoleNumberExactly(const std::string& text, unsigned int& out)
+{
+    bool negative = false;
+    unsigned long long magnitude = 0;
+    // A minus would wrap (the stream reads -1 as 4294967295).
+    if (!readExactInteger(text, negative, magnitude) || (negative && magnitude != 0) ||
+        magnitude > std::numeric_limits<unsigned int>::max())
+        return false;
+    out = static_cast<unsigned int>(magnitude);
+    return true;
+}
+
+bool readConsoleNumberExactly(const std::string& text, bool& out)
+{
+    bool negative = false;
+    unsigned long long magnitude = 0;
+    if (!readExactInteger(text, negative, magnitude) || magnitude > 1 || (negative && magnitude == 1))
+        return false;
+    out = magnitude == 1;
+    return true;
+}
+
+bool readConsoleNumberExactly(const std::string& text, float& out)
+{
+    return readExactFloating(text, out);
+}
+
+bool readConsoleNumberExactly(const std::string& text, double& out)
+{
+    return readExactFloating(text, out);
 }
 
 std::string consoleNumberText(long value)

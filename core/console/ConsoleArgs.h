@@ -44,6 +44,16 @@ bool readConsoleNumber(const std::string& text, unsigned int& out);
 bool readConsoleNumber(const std::string& text, float& out);
 bool readConsoleNumber(const std::string& text, double& out);
 bool readConsoleNumber(const std::string& text, bool& out);
+// The same readings, but false also where the stream would take a prefix of
+// the text as another number than the one written: anything but blanks
+// after the number (1e3 or 0x10 as an integer, 20x, 1.2.3) and a minus on
+// an unsigned number (the stream wraps -1 to 4294967295). An integer's
+// fraction still reads as its whole part (3.7 as 3).
+bool readConsoleNumberExactly(const std::string& text, int& out);
+bool readConsoleNumberExactly(const std::string& text, unsigned int& out);
+bool readConsoleNumberExactly(const std::string& text, float& out);
+bool readConsoleNumberExactly(const std::string& text, double& out);
+bool readConsoleNumberExactly(const std::string& text, bool& out);
 std::string consoleNumberText(long value);
 std::string consoleNumberText(unsigned long value);
 std::string consoleNumberText(double value); // the stream's default: %.6g
@@ -124,17 +134,34 @@ struct ConsoleAs {
     using Value = T;
 };
 
+// A number type (int, float, bool, or one of them under another name) read
+// with readConsoleNumberExactly and registered under its own name: a text
+// that does not read so is named in a warning and the command does not run,
+// so that what it would set keeps the value in force. For settings, whose
+// misread values would otherwise stand as plainly wrong ones.
+template <class A>
+struct ConsoleExact {
+};
+
 // What a command's declared type stands for: its value type, registered
 // name, reader and writer.
 template <class A>
 struct ConsoleArg {
     using Value = A;
     static constexpr const char* typeName = ConsoleValue<A>::typeName;
+    static constexpr bool exact = false;
 };
 template <class T, ConsoleTypeName Name>
 struct ConsoleArg<ConsoleAs<T, Name>> {
     using Value = T;
     static constexpr const char* typeName = Name.text;
+    static constexpr bool exact = false;
+};
+template <class A>
+struct ConsoleArg<ConsoleExact<A>> {
+    using Value = typename ConsoleArg<A>::Value;
+    static constexpr const char* typeName = ConsoleArg<A>::typeName;
+    static constexpr bool exact = true;
 };
 
 // The result type of a command without result.
@@ -142,6 +169,7 @@ template <>
 struct ConsoleArg<void> {
     using Value = void;
     static constexpr const char* typeName = "void";
+    static constexpr bool exact = false;
 };
 
 template <class A>
@@ -156,7 +184,10 @@ inline constexpr bool isConsolePassedText =
 template <class A>
 bool readConsoleArg(const std::string& text, ConsoleValueOf<A>& out)
 {
-    return ConsoleValue<ConsoleValueOf<A>>::read(text, out);
+    if constexpr (ConsoleArg<A>::exact)
+        return readConsoleNumberExactly(text, out);
+    else
+        return ConsoleValue<ConsoleValueOf<A>>::read(text, out);
 }
 
 template <class A>

@@ -94,7 +94,9 @@ struct Default {
 };
 
 // Holds the parsed argument values (zero until the first call, then the last
-// value that read) and points the argument slots at them.
+// value that read) and points the argument slots at them. An argument that
+// does not read is named in a warning; one of a ConsoleExact type also
+// stops the call (execute).
 template <class... A>
 class ArgBinding : public ConsoleObjectBaseImpl {
     static_assert(sizeof...(A) <= kConsoleMaxArgs, "a command takes at most ten arguments");
@@ -142,9 +144,13 @@ private:
         if constexpr (isConsolePassedText<ArgAt<I>>) {
             value = text;
         } else if (!readConsoleArg<ArgAt<I>>(text, value)) {
-            consoleWarning(formatString("%s.%s: argument %d \"%s\" does not read as %s; it keeps its last value",
-                                        mObjectName, mFunctionName, static_cast<int>(I) + 1,
-                                        text.c_str(), ConsoleArg<ArgAt<I>>::typeName));
+            constexpr bool exact = ConsoleArg<ArgAt<I>>::exact;
+            this->mArgRefused = this->mArgRefused || exact;
+            consoleWarning(formatString(
+                exact ? "%s.%s: argument %d \"%s\" does not read as %s; the command is not "
+                        "run, what it sets keeps the value in force"
+                      : "%s.%s: argument %d \"%s\" does not read as %s; it keeps its last value",
+                mObjectName, mFunctionName, static_cast<int>(I) + 1, text.c_str(), ConsoleArg<ArgAt<I>>::typeName));
         }
         mArgs[I] = &value;
     }

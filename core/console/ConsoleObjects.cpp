@@ -80,11 +80,16 @@ std::string ConsoleObjectBaseImpl::execute(std::string* args, int count)
     }
     mNoArgs = count;
     checkObjectRange(true);
+    mArgRefused = false;
     for (int i = 0; i < count; ++i) {
         if (mArgNeedsParsing[i])
             setArgFromString(i + 1, args[i]);
         else
             mArgs[i] = &args[i];
+    }
+    if (mArgRefused) {
+        mHasReturnValue = false;
+        return {};
     }
     executeObjectMethod();
     return getReturnValueAsString();

@@ -94,7 +94,9 @@ public:
 
     // Parses the arguments into the binding, runs it and answers the result
     // text. A count above the maximum (or negative) is refused with an empty
-    // answer, so the ten argument slots are never overrun.
+    // answer, so the ten argument slots are never overrun; so is a call with
+    // an argument that the binding refused (it warned, naming it), so that
+    // what it would set keeps the value in force.
     std::string execute(std::string* args, int count) override;
 
     virtual bool isObjectActive() const { return false; }
@@ -124,6 +126,8 @@ protected:
     int mArgNeedsParsing[kConsoleMaxArgs] = {};
     bool mHasReturnValue = false;
     bool mIsDynamic;
+    // Set by setArgFromString when it refuses an argument of the current call.
+    bool mArgRefused = false;
 };
 
 // Opens a group of commands: the bindings constructed after it (in the same

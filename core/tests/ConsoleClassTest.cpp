@@ -348,6 +348,46 @@ TEST_F(ConsoleBinding, TextArgumentsArriveAsGivenAndBadNumbersKeepTheirLastValue
     EXPECT_EQ(g_warnings[0], "profiler.reportFile: argument 2 \"abc\" does not read as float; it keeps its last value");
 }
 
+// An exact number that does not read, or whose prefix the stream would take
+// as another number, runs nothing: the value in force stays, and the line
+// names what was typed. A later call runs with its own values.
+TEST_F(ConsoleBinding, ExactArgumentsThatDoNotReadRunNothing)
+{
+    SetConsoleClassDefaults group("Profiler", fullAccess);
+    using ExactU = ConsoleExact<UInt>;
+    ConsoleProperty<ConsoleExact<int>, &g_var<int>> limit{list, Dynamic, "limit"};
+    ConsoleMethod<bool(std::string, ConsoleExact<float>, ExactU, ConsoleExact<bool>), reportFile> cmd{
+        list, Dynamic, "reportFile", 0.004f, 16u, true};
+    EXPECT_STREQ(limit.getArgType(0), "int");
+    EXPECT_STREQ(cmd.getArgType(2), "uint");
+    g_var<int> = 12;
+    for (const char* text : {"abc", "1e3", "0x10", "20x", "4294967296", ""}) {
+        g_warnings.clear();
+        EXPECT_EQ(run(limit, text), "") << text;
+        EXPECT_EQ(g_var<int>, 12) << text;
+        ASSERT_EQ(g_warnings.size(), 1u) << text;
+        EXPECT_EQ(g_warnings[0], std::string("profiler.limit: argument 1 \"") + text +
+                                     "\" does not read as int; the command is not run, what it sets keeps the "
+                                     "value in force");
+    }
+    EXPECT_EQ(run(limit, "3.7"), "");
+    EXPECT_EQ(g_var<int>, 3);
+
+    g_reports.clear();
+    EXPECT_EQ(run(cmd, "a", "0.25", "7", "0"), "1");
+    for (const auto& args : {std::vector<std::string>{"b", "1e3x"}, {"c", "0.5", "-1"}, {"d", "0.5", "7", "1x"}}) {
+        std::string given[4];
+        std::copy(args.begin(), args.end(), given);
+        EXPECT_EQ(cmd.execute(given, static_cast<int>(args.size())), "") << args[0];
+        EXPECT_FALSE(cmd.hasReturnValue());
+    }
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_EQ(run(cmd, "e", "1e3"), "1");
+    ASSERT_EQ(g_reports.size(), 2u);
+    EXPECT_FLOAT_EQ(g_reports[1].threshold, 1000.0f);
+    EXPECT_EQ(g_reports[1].name, "e");
+}
+
 // Overloads and commands that answer something of their own go through a lambda.
 TEST_F(ConsoleBinding, LambdaBindingsAndRenamedResultTypes)
 {
@@ -363,7 +403,8 @@ TEST_F(ConsoleBinding, LambdaBindingsAndRenamedResultTypes)
 
 TEST_F(ConsoleBinding, ResultThatOnlyNamesATypeRunsAndAnswersNothing)
 {
-    static int calls = 0;
+    static int calls;
+    calls = 0; // the same count in every repetition of the test
     ConsoleMethod<ConsoleAs<void, "bool">(std::string), [](const std::string&) { ++calls; }> cmd{list, Dynamic,
                                                                                                  "runLevel"};
     EXPECT_STREQ(cmd.getReturnType(), "bool");

@@ -1,11 +1,14 @@
 // The console's number readings and texts against a string stream's, which
-// they replace: every text and value must come out the same.
+// they replace: every text and value must come out the same, and the exact
+// readings but for the texts whose prefix the stream misreads.
 
 #include "core/console/ConsoleArgs.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -46,8 +49,33 @@ const char* const kTexts[] = {
     "1.00000000000000000000000000000000000000000000000000000000000000001",
 };
 
+// What the stream reads as its prefix: an exponent, a hex prefix, letters
+// or a second number after the first.
+const char* const kMisreadAsInteger[] = {
+    "12abc", "1e3", "1E3", "1e+3", "1e-3", "1e", "1e+", "1e-", "5.e3", "1.2.3", "1e5e3", "1e5.3", "1e+-5",
+    "0x10", "0e5", "1 2", "3 -> v", "1.23457e+06", "123456789.123456789e-3", "3.4028235e38", "3.5e38",
+    "-3.5e38", "1e39", "1e308", "1e309", "-1e309", "1e-38", "1e-45", "1e-46", "1e-50", "1e-320", "1e-400"};
+// And an unsigned number with a minus, which the stream wraps.
+const char* const kMisreadAsUnsigned[] = {"-1", "-01", "-2147483648", "-2147483649", "-4294967295"};
+const char* const kMisreadAsFloat[] = {"12abc", "1e",    "1e+",  "1e-", "1.2.3", "1e5e3",
+                                       "1e5.3", "1e+-5", "0x10", "1 2", "3 -> v"};
+
 template <class T>
-void expectSameReading(const char* typeName)
+bool misread(const std::string& text)
+{
+    auto listed = [&text](const auto& list) {
+        return std::find(std::begin(list), std::end(list), text) != std::end(list);
+    };
+    if constexpr (std::is_floating_point_v<T>)
+        return listed(kMisreadAsFloat);
+    else if constexpr (std::is_same_v<T, unsigned int>)
+        return listed(kMisreadAsInteger) || listed(kMisreadAsUnsigned);
+    else
+        return listed(kMisreadAsInteger);
+}
+
+template <class T>
+void expectSameReading(const char* typeName, bool exactly = false)
 {
     for (const char* text : kTexts) {
         T expected{}, actual{};
@@ -57,8 +85,8 @@ void expectSameReading(const char* typeName)
         } else {
             expected = actual = static_cast<T>(77);
         }
-        const bool streamOk = streamRead(text, expected);
-        const bool ok = readConsoleNumber(text, actual);
+        const bool streamOk = !(exactly && misread<T>(text)) && streamRead(text, expected);
+        const bool ok = exactly ? readConsoleNumberExactly(text, actual) : readConsoleNumber(text, actual);
         EXPECT_EQ(ok, streamOk) << typeName << " \"" << text << "\"";
         if constexpr (std::is_floating_point_v<T>) {
             // Bit for bit: the same rounding, the same sign of zero.
@@ -80,6 +108,20 @@ TEST(ConsoleNumbers, ReadLikeTheStream)
     expectSameReading<float>("float");
     expectSameReading<double>("double");
     expectSameReading<bool>("bool");
+}
+
+// The exact readings: the stream's, but for the texts whose prefix it reads
+// as another number than the one written, which do not read.
+TEST(ConsoleNumbers, ReadExactlyLikeTheStreamButForWhatItMisreads)
+{
+    expectSameReading<int>("int", true);
+    expectSameReading<unsigned int>("unsigned int", true);
+    expectSameReading<float>("float", true);
+    expectSameReading<double>("double", true);
+    expectSameReading<bool>("bool", true);
+    int whole = 0;
+    EXPECT_TRUE(readConsoleNumberExactly(" 3.7 ", whole));
+    EXPECT_EQ(whole, 3); // a fraction is read as its whole part
 }
 
 TEST(ConsoleNumbers, WriteLikeTheStream)

@@ -195,10 +195,13 @@ ConsoleProperty<GamePlayMode, &Setup::m_currentGamePlayMode, nullptr, consolePoi
     myList(), Dynamic, "gamePlayMode"};
 
 // The server settings: each a value of the driver's record, active while the
-// driver exists. Texts that the script writes between double quotes, and the
-// address it writes bare, are refused when the script could not read them back.
+// driver exists. Their numbers are read exactly: a value that does not read
+// as written sets nothing (the settings script is written back from them).
+// Texts that the script writes between double quotes, and the address it
+// writes bare, are refused when the script could not read them back.
 #define SERVER_SETTING(Type, field, name)                                                                            \
-    ConsoleProperty<Type, &ServerSettings::field, nullptr, serverSettingsRecord> cmd_##name { myList(), Dynamic, #name }
+    ConsoleProperty<mox2::ConsoleExact<Type>, &ServerSettings::field, nullptr, serverSettingsRecord>                 \
+        cmd_##name { myList(), Dynamic, #name }
 
 ConsoleProperty<Text, &ServerSettings::m_serverName,
                 [](ServerSettings& s, const Text& name) { setQuotedSetting(s.m_serverName, "server name", name); },
@@ -214,33 +217,29 @@ ConsoleProperty<GamePlayMode, [](const Setup& s) { return s.m_serverSettings.m_g
                 },
                 consolePointee<setup>>
     cmdServerGamePlayMode{myList(), Dynamic, "serverGamePlayMode"};
-// Settings the game would take as another value: refused, or held where
-// the game holds them itself, each with a warning.
+// Settings the game would take as another value: refused, with a warning.
 #define BOUNDED_SETTING(field, name, lowest, highest)                                                                \
-    ConsoleProperty<int, &ServerSettings::field,                                                                     \
+    ConsoleProperty<ExactInt, &ServerSettings::field,                                                                \
                     [](ServerSettings& s, int value) {                                                               \
                         setBoundedSetting(s.field, "game." #name, value, lowest, highest);                           \
                     },                                                                                               \
                     serverSettingsRecord>                                                                            \
         cmd_##name { myList(), Dynamic, #name }
-#define HELD_SETTING(field, name, lowest, highest)                                                                   \
-    ConsoleProperty<int, &ServerSettings::field,                                                                     \
-                    [](ServerSettings& s, int value) { setHeldSetting(s.field, "game." #name, value, lowest, highest); }, \
-                    serverSettingsRecord>                                                                            \
-        cmd_##name { myList(), Dynamic, #name }
 BOUNDED_SETTING(m_gameTime, serverGameTime, 0, kMostRoundMinutes);
-ConsoleProperty<int, &ServerSettings::m_maxPlayers, setPlayerLimit, serverSettingsRecord>
-    cmdServerMaxPlayers{myList(), Dynamic, "serverMaxPlayers"};
+ConsoleProperty<ExactInt, &ServerSettings::m_maxPlayers, setPlayerLimit, serverSettingsRecord> cmdServerMaxPlayers{
+    myList(), Dynamic, "serverMaxPlayers"};
 BOUNDED_SETTING(m_scoreLimit, serverScoreLimit, 0, INT_MAX);
 SERVER_SETTING(bool, m_internet, serverInternet);
-ConsoleProperty<int, &ServerSettings::m_numberOfRounds, setNumberOfRounds, serverSettingsRecord>
+ConsoleProperty<ExactInt, &ServerSettings::m_numberOfRounds, setNumberOfRounds, serverSettingsRecord>
     cmdServerNumberOfRounds{myList(), Dynamic, "serverNumberOfRounds"};
 SERVER_SETTING(int, m_spawnTime, serverSpawnTime);
 SERVER_SETTING(int, m_spawnDelay, serverSpawnDelay);
 SERVER_SETTING(int, m_gameStartDelay, serverGameStartDelay);
 SERVER_SETTING(int, m_gameRoundStartDelay, serverGameRoundStartDelay);
-HELD_SETTING(m_soldierFriendlyFire, serverSoldierFriendlyFire, 0, 100);
-HELD_SETTING(m_vehicleFriendlyFire, serverVehicleFriendlyFire, 0, 100);
+// The percentages of damage dealt to the own team, stored as given: the
+// game scales the damage by them, and the browsers are told them as in force.
+SERVER_SETTING(int, m_soldierFriendlyFire, serverSoldierFriendlyFire);
+SERVER_SETTING(int, m_vehicleFriendlyFire, serverVehicleFriendlyFire);
 // A negative ratio leaves both teams without tickets.
 BOUNDED_SETTING(m_ticketRatio, serverTicketRatio, 0, INT_MAX);
 
@@ -258,14 +257,14 @@ ConsoleProperty<Text, &ServerSettings::m_reservedPassword,
                 },
                 serverSettingsRecord>
     cmdServerReservedPassword{myList(), Dynamic, "serverReservedPassword"};
-ConsoleProperty<int, &ServerSettings::m_numReservedSlots,
+ConsoleProperty<ExactInt, &ServerSettings::m_numReservedSlots,
                 [](ServerSettings& s, int slots) { s.m_numReservedSlots = std::max(slots, 0); }, serverSettingsRecord>
     cmdServerNumReservedSlots{myList(), Dynamic, "serverNumReservedSlots"};
 SERVER_SETTING(float, m_spectatorAllowSwitchTime, serverSpectatorAllowSwitchTime);
 SERVER_SETTING(bool, m_allowSpectatorVoting, serverAllowSpectatorVoting);
-ConsoleMethod<void(int, Text), &Setup::setServerWelcomeMessage, consolePointee<setup>> cmdSetServerWelcomeMessage{
-    myList(), Dynamic, "setServerWelcomeMessage"};
-ConsoleMethod<void(int), [](const Setup&, int) {}, consolePointee<setup>> cmdGetServerWelcomeMessage{
+ConsoleMethod<void(ExactInt, Text), &Setup::setServerWelcomeMessage, consolePointee<setup>>
+    cmdSetServerWelcomeMessage{myList(), Dynamic, "setServerWelcomeMessage"};
+ConsoleMethod<void(ExactInt), [](const Setup&, int) {}, consolePointee<setup>> cmdGetServerWelcomeMessage{
     myList(), Dynamic, "getServerWelcomeMessage"};
 SERVER_SETTING(bool, m_autoBalanceTeams, serverAutoBalanceTeams);
 SERVER_SETTING(bool, m_autoSwitchTeams, serverAutoSwitchTeams);
@@ -298,8 +297,8 @@ SERVER_SETTING(bool, m_freeCamera, serverFreeCamera);
 SERVER_SETTING(bool, m_externalViews, serverExternalViews);
 SERVER_SETTING(float, m_kickBack, serverKickBack);
 SERVER_SETTING(float, m_kickBackOnSplash, serverKickBackOnSplash);
-HELD_SETTING(m_soldierFriendlyFireOnSplash, serverSoldierFriendlyFireOnSplash, 0, 100);
-HELD_SETTING(m_vehicleFriendlyFireOnSplash, serverVehicleFriendlyFireOnSplash, 0, 100);
+SERVER_SETTING(int, m_soldierFriendlyFireOnSplash, serverSoldierFriendlyFireOnSplash);
+SERVER_SETTING(int, m_vehicleFriendlyFireOnSplash, serverVehicleFriendlyFireOnSplash);
 ConsoleProperty<Text, &ServerSettings::m_serverIP, setServerAddress, serverSettingsRecord> cmdServerIP{
     myList(), Dynamic, "serverIP"};
 
@@ -309,7 +308,7 @@ ConsoleProperty<Text, &ServerSettings::m_serverIP, setServerAddress, serverSetti
 // game port refuses 0 too: the system would pick one that nobody is told,
 // and another at every map's restart, so no player could join or rejoin.
 #define PORT_SETTING(field, name, lowest)                                                                            \
-    ConsoleProperty<int, &ServerSettings::field,                                                                     \
+    ConsoleProperty<ExactInt, &ServerSettings::field,                                                                \
                     [](ServerSettings& s, int port) {                                                                \
                         if (mox2::consoleValueInRange("game." #name, port, lowest, kHighestPort))                    \
                             s.field = port;                                                                          \
@@ -322,7 +321,7 @@ SERVER_SETTING(bool, m_tkPunishMode, serverTKPunishMode);
 SERVER_SETTING(bool, m_crossHairCenterPoint, serverCrossHairCenterPoint);
 SERVER_SETTING(int, m_deathCameraType, serverDeathCameraType);
 SERVER_SETTING(bool, m_resetEvolData, serverResetEvolData);
-ConsoleProperty<bool, &Setup::m_serverStatusMonitor, &Setup::setServerStatusMonitor, consolePointee<setup>>
+ConsoleProperty<ExactBool, &Setup::m_serverStatusMonitor, &Setup::setServerStatusMonitor, consolePointee<setup>>
     cmdServerStatusMonitor{myList(), Dynamic, "serverStatusMonitor"};
 SERVER_SETTING(bool, m_eventLogging, serverEventLogging);
 SERVER_SETTING(bool, m_eventLogCompression, serverEventLogCompression);
@@ -330,7 +329,6 @@ PORT_SETTING(m_gameSpyLANPort, gameSpyLANPort, 0);
 PORT_SETTING(m_gameSpyPort, gameSpyPort, 0);
 PORT_SETTING(m_asePort, ASEPort, 0);
 #undef PORT_SETTING
-#undef HELD_SETTING
 #undef BOUNDED_SETTING
 #undef SERVER_SETTING
 
@@ -576,14 +574,16 @@ ConsoleProperty<bool, &Game::getSpawnAtCameraPosition, &Game::setSpawnAtCameraPo
 ConsoleProperty<bool, &Game::m_enableConFileCache> cmdEnableConFileCache{myList(), Dynamic, "enableConFileCache"};
 
 // Round flow and rules: the same operations in this group and, for remote
-// administrators, in the "admin" group below, each declared in both.
+// administrators, in the "admin" group below, each declared in both. Their
+// numbers are read exactly: a value that does not read as written runs
+// nothing, so the rule in force stays.
 using TogglePause = ConsoleMethod<void(), [](Setup& s) { s.toggleGamePause(true); }, consolePointee<setup>>;
-// A limit typed negative reaches its command as some four billion: refused,
-// named as typed.
+// A limit past the game's signed range would reach it as a negative one:
+// refused, named as typed (a minus does not read as "U32").
 template <mox2::ConsoleTypeName Command>
 bool limitInRange(unsigned int value)
 {
-    return mox2::consoleValueInRange(Command.text, static_cast<int>(value), 0, INT_MAX);
+    return mox2::consoleValueInRange(Command.text, static_cast<long long>(value), 0, INT_MAX);
 }
 // A time or ratio below 0 (or not a number) would end what it times at once
 // or leave the teams without tickets: refused.
@@ -596,40 +596,40 @@ bool notNegative(float value)
     return false;
 }
 template <mox2::ConsoleTypeName Command>
-using TicketRatio = ConsoleMethod<void(float),
+using TicketRatio = ConsoleMethod<void(ExactFloat),
                                   [](IGameServer& g, float ratio) {
                                       if (notNegative<Command>(ratio))
                                           g.setTicketRatio(ratio);
                                   },
                                   gameServerTarget>;
 using AutoBalanceTeam =
-    ConsoleProperty<bool, &IGameServer::getAutoBalanceTeam, &IGameServer::setAutoBalanceTeam, gameServerTarget>;
+    ConsoleProperty<ExactBool, &IGameServer::getAutoBalanceTeam, &IGameServer::setAutoBalanceTeam, gameServerTarget>;
 // Written: the running countdown and the round delay; read: the countdown.
-using DelayBeforeStartingGame = ConsoleProperty<float, &IGameServer::getDelayBeforeStartingGame,
+using DelayBeforeStartingGame = ConsoleProperty<ExactFloat, &IGameServer::getDelayBeforeStartingGame,
                                                 &IGameServer::setDelayBeforeStartingGame, gameServerTarget>;
-using RoundDelayBeforeStartingGame = ConsoleProperty<float, &IGameServer::getRoundDelayBeforeStartingGame,
+using RoundDelayBeforeStartingGame = ConsoleProperty<ExactFloat, &IGameServer::getRoundDelayBeforeStartingGame,
                                                      &IGameServer::setRoundDelayBeforeStartingGame, gameServerTarget>;
 using SoldierFFRatio =
-    ConsoleProperty<float, &IGameServer::getSoldierFFRatio, &IGameServer::setSoldierFFRatio, gameServerTarget>;
+    ConsoleProperty<ExactFloat, &IGameServer::getSoldierFFRatio, &IGameServer::setSoldierFFRatio, gameServerTarget>;
 using VehicleFFRatio =
-    ConsoleProperty<float, &IGameServer::getVehicleFFRatio, &IGameServer::setVehicleFFRatio, gameServerTarget>;
-using SoldierFFRatioOnSplash = ConsoleProperty<float, &IGameServer::getSoldierFFRatioOnSplash,
+    ConsoleProperty<ExactFloat, &IGameServer::getVehicleFFRatio, &IGameServer::setVehicleFFRatio, gameServerTarget>;
+using SoldierFFRatioOnSplash = ConsoleProperty<ExactFloat, &IGameServer::getSoldierFFRatioOnSplash,
                                                &IGameServer::setSoldierFFRatioOnSplash, gameServerTarget>;
-using VehicleFFRatioOnSplash = ConsoleProperty<float, &IGameServer::getVehicleFFRatioOnSplash,
+using VehicleFFRatioOnSplash = ConsoleProperty<ExactFloat, &IGameServer::getVehicleFFRatioOnSplash,
                                                &IGameServer::setVehicleFFRatioOnSplash, gameServerTarget>;
-using KickBack = ConsoleProperty<float, &IGameServer::getKickBack, &IGameServer::setKickBack, gameServerTarget>;
-using KickBackOnSplash =
-    ConsoleProperty<float, &IGameServer::getKickBackOnSplash, &IGameServer::setKickBackOnSplash, gameServerTarget>;
+using KickBack = ConsoleProperty<ExactFloat, &IGameServer::getKickBack, &IGameServer::setKickBack, gameServerTarget>;
+using KickBackOnSplash = ConsoleProperty<ExactFloat, &IGameServer::getKickBackOnSplash,
+                                         &IGameServer::setKickBackOnSplash, gameServerTarget>;
 // Through the game interface: the setter also tells every client the rules.
 template <mox2::ConsoleTypeName Command>
-using TimeLimit = ConsoleProperty<U32, &IGame::getTimeLimit,
+using TimeLimit = ConsoleProperty<ExactU32, &IGame::getTimeLimit,
                                   [](IGame& g, unsigned int seconds) {
                                       if (limitInRange<Command>(seconds))
                                           g.setTimeLimit(seconds);
                                   },
                                   gameTarget>;
 template <mox2::ConsoleTypeName Command>
-using ScoreLimit = ConsoleProperty<U32, &IGameServer::getScoreLimit,
+using ScoreLimit = ConsoleProperty<ExactU32, &IGameServer::getScoreLimit,
                                    [](IGameServer& g, unsigned int score) {
                                        if (limitInRange<Command>(score))
                                            g.setScoreLimit(score);
@@ -647,17 +647,18 @@ using SetNextLevel = ConsoleMethod<void(Text, Text, Text),
                                    },
                                    consolePointee<setup>>;
 // Written: the time before restart and the running end-game countdown; read: the countdown.
-using TimeBeforeRestartMap = ConsoleProperty<float, &IGameServer::getTimeBeforeRestartMap,
+using TimeBeforeRestartMap = ConsoleProperty<ExactFloat, &IGameServer::getTimeBeforeRestartMap,
                                              &IGameServer::setTimeBeforeRestartMap, gameServerTarget>;
 // -1 leaves 4294967295 rounds: every round end restarts the map.
-using NrOfRounds = ConsoleMethod<void(int),
-                                 [](IGameServer& g, int rounds) { g.setNrOfRounds(static_cast<unsigned int>(rounds)); },
-                                 gameServerTarget>;
+using NrOfRounds =
+    ConsoleMethod<void(ExactInt),
+                  [](IGameServer& g, int rounds) { g.setNrOfRounds(static_cast<unsigned int>(rounds)); },
+                  gameServerTarget>;
 using TimeToNextWave =
-    ConsoleProperty<float, &IGameServer::getTimeToNextWave, &IGameServer::setTimeToNextWave, gameServerTarget>;
+    ConsoleProperty<ExactFloat, &IGameServer::getTimeToNextWave, &IGameServer::setTimeToNextWave, gameServerTarget>;
 // Written: the wave time and the running wave countdown; read: the wave time.
 using SpawnWaveTime =
-    ConsoleProperty<float, &IGameServer::getSpawnWaveTime, &IGameServer::setSpawnWaveTime, gameServerTarget>;
+    ConsoleProperty<ExactFloat, &IGameServer::getSpawnWaveTime, &IGameServer::setSpawnWaveTime, gameServerTarget>;
 
 TogglePause cmdToggleGamePause{myList(), Dynamic, "toggleGamePause"};
 TicketRatio<"game.setTicketRatio"> cmdSetTicketRatio{myList(), Dynamic, "setTicketRatio"};
@@ -680,7 +681,7 @@ SetNextLevel cmdSetNextLevel{myList(), Dynamic, "setNextLevel"};
 TimeBeforeRestartMap cmdTimeBeforeRestartMap{myList(), Dynamic, "timeBeforeRestartMap"};
 NrOfRounds cmdSetNrOfRounds{myList(), Dynamic, "setNrOfRounds"};
 // The one round-flow command that remote administrators do not have.
-ConsoleMethod<void(U32), &IGameServer::setMinNrOfPlayers, gameServerTarget> cmdSetMinNrOfPlayers{
+ConsoleMethod<void(ExactU32), &IGameServer::setMinNrOfPlayers, gameServerTarget> cmdSetMinNrOfPlayers{
     myList(), Dynamic, "setMinNrOfPlayers"};
 TimeToNextWave cmdTimeToNextWave{myList(), Dynamic, "timeToNextWave"};
 SpawnWaveTime cmdSpawnWaveTime{myList(), Dynamic, "spawnWaveTime"};
@@ -689,21 +690,21 @@ SetConsoleClassDefaults AdminendUserAccessSetConsoleClassDefaults("Admin", mox2:
 // Team-kill rules, the administrator's kill, and remote administration. The
 // accounts are checked where they are set (the driver and the game), since
 // they are written back into a script that runs with full access.
-ConsoleProperty<float, &IGameServer::getSpawnDelayPenaltyForTK, &IGameServer::setSpawnDelayPenaltyForTK,
+ConsoleProperty<ExactFloat, &IGameServer::getSpawnDelayPenaltyForTK, &IGameServer::setSpawnDelayPenaltyForTK,
                 gameServerTarget>
     cmdSpawnDelayPenaltyForTK{myList(), Dynamic, "spawnDelayPenaltyForTK"};
-ConsoleProperty<float, &IGameServer::getNrOfTKToKick, &IGameServer::setNrOfTKToKick, gameServerTarget>
+ConsoleProperty<ExactFloat, &IGameServer::getNrOfTKToKick, &IGameServer::setNrOfTKToKick, gameServerTarget>
     cmdNrOfTKToKick{myList(), Dynamic, "nrOfTKToKick"};
-ConsoleProperty<bool, &IGameServer::getBanPlayerOnTKKick, &IGameServer::setBanPlayerOnTKKick, gameServerTarget>
+ConsoleProperty<ExactBool, &IGameServer::getBanPlayerOnTKKick, &IGameServer::setBanPlayerOnTKKick, gameServerTarget>
     cmdBanPlayerOnTKKick{myList(), Dynamic, "banPlayerOnTKKick"};
-ConsoleProperty<bool, &IGameServer::getTKPunishMode, &IGameServer::setTKPunishMode, gameServerTarget>
+ConsoleProperty<ExactBool, &IGameServer::getTKPunishMode, &IGameServer::setTKPunishMode, gameServerTarget>
     cmdTKPunishMode{myList(), Dynamic, "TKPunishMode"};
-ConsoleMethod<void(int), [](IGameServer& g, int playerId) { g.admin_killPlayer(playerId); }, gameServerTarget>
+ConsoleMethod<void(ExactInt), [](IGameServer& g, int playerId) { g.admin_killPlayer(playerId); }, gameServerTarget>
     cmdAdminKillPlayer{myList(), Dynamic, "admin_killPlayer"};
 // Whether the remote administration server listens, not whether it was asked to.
 ConsoleMethod<bool(), [](const Setup& s) { return s.m_remoteConsoleRunning; }, consolePointee<setup>>
     cmdGetRemoteConsoleEnabled{myList(), Dynamic, "getRemoteConsoleEnabled"};
-ConsoleMethod<void(Text, Text, int), &Setup::enableRemoteConsole, consolePointee<setup>> cmdEnableRemoteConsole{
+ConsoleMethod<void(Text, Text, ExactInt), &Setup::enableRemoteConsole, consolePointee<setup>> cmdEnableRemoteConsole{
     myList(), Dynamic, "enableRemoteConsole", 4711};
 ConsoleMethod<void(), [](Setup& s) { s.disableRemoteConsole(); }, consolePointee<setup>> cmdDisableRemoteConsole{
     myList(), Dynamic, "disableRemoteConsole"};
@@ -720,34 +721,34 @@ ConsoleMethod<NoBool(), [](IGame& g) { g.disableRemoteAdmin(); }, gameTarget> cm
     myList(), Dynamic, "disableRemoteAdmin"};
 
 // Votes, kicks and bans. A ban time left out is the empty text: permanent.
-ConsoleProperty<float, &IGameServer::getVoteMapMajority, &IGameServer::setVoteMapMajority, gameServerTarget>
+ConsoleProperty<ExactFloat, &IGameServer::getVoteMapMajority, &IGameServer::setVoteMapMajority, gameServerTarget>
     cmdVoteMapMajority{myList(), Dynamic, "voteMapMajority"};
-ConsoleProperty<float, &IGameServer::getVoteKickPlayerMajority, &IGameServer::setVoteKickPlayerMajority,
+ConsoleProperty<ExactFloat, &IGameServer::getVoteKickPlayerMajority, &IGameServer::setVoteKickPlayerMajority,
                 gameServerTarget>
     cmdVoteKickPlayerMajority{myList(), Dynamic, "voteKickPlayerMajority"};
-ConsoleProperty<float, &IGameServer::getVoteKickTeamPlayerMajority, &IGameServer::setVoteKickTeamPlayerMajority,
+ConsoleProperty<ExactFloat, &IGameServer::getVoteKickTeamPlayerMajority, &IGameServer::setVoteKickTeamPlayerMajority,
                 gameServerTarget>
     cmdVoteKickTeamPlayerMajority{myList(), Dynamic, "voteKickTeamPlayerMajority"};
-ConsoleProperty<bool, &IGameServer::getEnableMapVote, &IGameServer::setEnableMapVote, gameServerTarget>
+ConsoleProperty<ExactBool, &IGameServer::getEnableMapVote, &IGameServer::setEnableMapVote, gameServerTarget>
     cmdEnableMapVote{myList(), Dynamic, "enableMapVote"};
-ConsoleProperty<bool, &IGameServer::getEnableKickPlayerVote, &IGameServer::setEnableKickPlayerVote,
+ConsoleProperty<ExactBool, &IGameServer::getEnableKickPlayerVote, &IGameServer::setEnableKickPlayerVote,
                 gameServerTarget>
     cmdEnableKickPlayerVote{myList(), Dynamic, "enableKickPlayerVote"};
-ConsoleProperty<bool, &IGameServer::getEnableKickTeamPlayerVote, &IGameServer::setEnableKickTeamPlayerVote,
+ConsoleProperty<ExactBool, &IGameServer::getEnableKickTeamPlayerVote, &IGameServer::setEnableKickTeamPlayerVote,
                 gameServerTarget>
     cmdEnableKickTeamPlayerVote{myList(), Dynamic, "enableKickTeamPlayerVote"};
-ConsoleProperty<float, &IGameServer::getVotingTime,
+ConsoleProperty<ExactFloat, &IGameServer::getVotingTime,
                 [](IGameServer& g, float seconds) {
                     if (notNegative<"admin.votingTime">(seconds))
                         g.setVotingTime(seconds);
                 },
                 gameServerTarget>
     cmdVotingTime{myList(), Dynamic, "votingTime"};
-ConsoleMethod<void(int), [](IGameServer& g, int player) { g.kickPlayer(player, false); }, gameServerTarget>
+ConsoleMethod<void(ExactInt), [](IGameServer& g, int player) { g.kickPlayer(player, false); }, gameServerTarget>
     cmdKickPlayer{myList(), Dynamic, "kickPlayer"};
 ConsoleMethod<void(Text), &IGameServer::kickPlayerByName, gameServerTarget> cmdKickPlayerByName{myList(), Dynamic,
                                                                                                 "kickPlayerByName"};
-ConsoleMethod<void(int, Text), [](IGameServer& g, int player, const Text& time) { g.banPlayer(player, time); },
+ConsoleMethod<void(ExactInt, Text), [](IGameServer& g, int player, const Text& time) { g.banPlayer(player, time); },
               gameServerTarget>
     cmdBanPlayer{myList(), Dynamic, "banPlayer", Text()};
 ConsoleMethod<void(Text, Text),
@@ -760,9 +761,9 @@ ConsoleMethod<void(Text), [](IGameServer& g, const Text& address) { g.removeAddr
 ConsoleMethod<Text(), &IGameServer::listBannedAddresses, gameServerTarget> cmdListBannedAddresses{
     myList(), Dynamic, "listBannedAddresses"};
 ConsoleMethod<void(), &IGameServer::clearBanList, gameServerTarget> cmdClearBanList{myList(), Dynamic,
-                                                                                   "clearBanList"};
-ConsoleMethod<void(int, Text), [](IGameServer& g, int player, const Text& time) { g.banPlayerKey(player, time); },
-              gameServerTarget>
+                                                                                    "clearBanList"};
+ConsoleMethod<void(ExactInt, Text),
+              [](IGameServer& g, int player, const Text& time) { g.banPlayerKey(player, time); }, gameServerTarget>
     cmdBanPlayerKey{myList(), Dynamic, "banPlayerKey", Text()};
 ConsoleMethod<void(Text, Text), [](IGameServer& g, const Text& key, const Text& time) { g.addKeyToBanList(key, time); },
               gameServerTarget>
@@ -780,19 +781,20 @@ ConsoleMethod<void(Text, Text, Text),
               },
               gameServerTarget>
     cmdChangeMap{myList(), Dynamic, "changeMap", currentGamePlayModeName, currentModName};
-ConsoleMethod<void(int),
+ConsoleMethod<void(ExactInt),
               [](IGameServer& g, int position) { restartAsked("admin.changeMap", [&] { g.changeMap(position); }); },
               gameServerTarget>
     cmdChangeMapByPosition{myList(), Dynamic, "changeMap"};
-ConsoleProperty<int, &IGameServer::getTagPlayerId, &IGameServer::setTagPlayerId, gameServerTarget> cmdTagPlayerId{
-    myList(), Dynamic, "tagPlayerId"};
-ConsoleProperty<int, &IGameServer::getBandwidthChokeLimit, &IGameServer::setBandwidthChokeLimit, gameServerTarget>
+ConsoleProperty<ExactInt, &IGameServer::getTagPlayerId, &IGameServer::setTagPlayerId, gameServerTarget>
+    cmdTagPlayerId{myList(), Dynamic, "tagPlayerId"};
+ConsoleProperty<ExactInt, &IGameServer::getBandwidthChokeLimit, &IGameServer::setBandwidthChokeLimit,
+                gameServerTarget>
     cmdBandwidthChokeLimit{myList(), Dynamic, "bandwidthChokeLimit"};
-ConsoleProperty<bool, &IGameServer::getAllowNoseCam, &IGameServer::setAllowNoseCam, gameServerTarget>
+ConsoleProperty<ExactBool, &IGameServer::getAllowNoseCam, &IGameServer::setAllowNoseCam, gameServerTarget>
     cmdAllowNoseCam{myList(), Dynamic, "allowNoseCam"};
-ConsoleProperty<bool, &IGameServer::getExternalViews, &IGameServer::setExternalViews, gameServerTarget>
+ConsoleProperty<ExactBool, &IGameServer::getExternalViews, &IGameServer::setExternalViews, gameServerTarget>
     cmdExternalViews{myList(), Dynamic, "externalViews"};
-ConsoleProperty<bool, &IGameServer::getCrossHairCenterPoint, &IGameServer::setCrossHairCenterPoint,
+ConsoleProperty<ExactBool, &IGameServer::getCrossHairCenterPoint, &IGameServer::setCrossHairCenterPoint,
                 gameServerTarget>
     cmdCrossHairCenterPoint{myList(), Dynamic, "crossHairCenterPoint"};
 

@@ -91,6 +91,12 @@ inline MD5Database* checksumTable()
 using UInt = mox2::ConsoleAs<unsigned int, "uint">;
 using U8 = std::uint8_t;
 using ConsoleVec3 = mox2::ConsoleAs<mox2::Vec3, "vorn::mox2::Vec3">;
+// Numbers read exactly (the settings, the administrators' rules): a text
+// that does not read as written runs nothing.
+using ExactInt = mox2::ConsoleExact<int>;
+using ExactFloat = mox2::ConsoleExact<float>;
+using ExactBool = mox2::ConsoleExact<bool>;
+using ExactU32 = mox2::ConsoleExact<U32>;
 // A result declared "bool" that the command never gives.
 using NoBool = mox2::ConsoleAs<void, "bool">;
 

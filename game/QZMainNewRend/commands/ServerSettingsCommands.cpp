@@ -26,7 +26,24 @@ void setQuotedSetting(std::string& field, const char* setting, const std::string
 void setJoinPassword(ServerSettings& settings, const std::string& password)
 {
     const std::string before = settings.m_password;
-    setQuotedSetting(settings.m_password, "server password", password);
+    if (!checkQuotableSettingsText("server password", password))
+        return;
+    const bool loading = setup && setup->isLoadingServerSettings();
+    const bool late = setup && setup->m_joinPasswordTaken;
+    if (loading && settings.m_passwordFromOtherScript && password == settings.m_scriptPassword)
+        return; // the save's own line read back: the start-up script's password stays in force
+    if (loading || late) {
+        // The settings script's own, or one that counts from the next map
+        // through it.
+        settings.m_scriptPassword = password;
+        settings.m_passwordFromOtherScript = false;
+    } else if (!settings.m_passwordFromOtherScript) {
+        // A start-up script's (serverautoexec.con), which sets it again at
+        // every start: in force, but the settings script keeps its own.
+        settings.m_scriptPassword = before;
+        settings.m_passwordFromOtherScript = true;
+    }
+    settings.m_password = password;
     if (setup && setup->m_joinPasswordTaken && settings.m_password != before)
         settingsWarning("game.serverPassword counts from the next map: this map took its join password when it "
                         "started; set it in settings/serversettings.con or settings/serverautoexec.con to have it "

@@ -19,7 +19,10 @@ void setQuotedSetting(std::string& field, const char* setting, const std::string
 
 // Stores the join password as setQuotedSetting does; once the hosted map
 // took its password, a change counts from the next map, and one warning
-// says so.
+// says so (the save writes it into the settings script for that map). A
+// password set between the settings script's load and the map taking it
+// (by serverautoexec.con, which runs at every start) is in force but not
+// written into the settings script: the save keeps the script's own.
 void setJoinPassword(ServerSettings& settings, const std::string& password);
 
 // The most players a server admits.

@@ -30,6 +30,8 @@ ServerSettings Setup::initServerSettings(ServerSettings settings)
     // Kept: the name, the join password and the welcome texts.
     defaults.m_serverName = settings.m_serverName;
     defaults.m_password = settings.m_password;
+    defaults.m_scriptPassword = settings.m_scriptPassword;
+    defaults.m_passwordFromOtherScript = settings.m_passwordFromOtherScript;
     for (int i = 0; i < ServerSettings::kMaxWelcomeMessages; ++i)
         defaults.m_welcomeMessages[i] = settings.m_welcomeMessages[i];
     ServerSettings::m_clanTagTeam1.clear();
@@ -64,8 +66,9 @@ ServerSettings Setup::loadServerSettings()
     } else if (name.size() > kMaxServerNameLength) {
         name.resize(kMaxServerNameLength);
     }
-    if (m_serverSettings.m_password.size() > kMaxPasswordLength)
-        m_serverSettings.m_password.resize(kMaxPasswordLength);
+    for (std::string* password : {&m_serverSettings.m_password, &m_serverSettings.m_scriptPassword})
+        if (password->size() > kMaxPasswordLength)
+            password->resize(kMaxPasswordLength);
     loadingServerSettings = false;
     return m_serverSettings;
 }

@@ -83,7 +83,7 @@ std::string serverSettingsScript(const ServerSettings& s)
     out.line("game.serverAxisTeamRatio", s.m_axisTeamRatio);
     out.line("game.serverCoopAiSkill", s.m_coopAiSkill);
     out.line("game.serverCoopCpu", s.m_coopCpu);
-    out.quoted("game.serverPassword", s.m_password);
+    out.quoted("game.serverPassword", s.m_passwordFromOtherScript ? s.m_scriptPassword : s.m_password);
     out.quoted("game.serverReservedPassword", s.m_reservedPassword);
     out.line("game.serverNumReservedSlots", s.m_numReservedSlots);
     out.line("game.serverSpectatorAllowSwitchTime", truncated(s.m_spectatorAllowSwitchTime));

@@ -40,6 +40,12 @@ struct ServerSettings {
     int m_coopAiSkill = 75;
     int m_coopCpu = 20;
     std::string m_password;
+    // The join password the settings script is written with once the
+    // start-up script (serverautoexec.con) set the one in force: that one
+    // lasts while the program runs, and its script sets it again at the next
+    // start, or no longer once its line is gone.
+    std::string m_scriptPassword;
+    bool m_passwordFromOtherScript = false;
     float m_spectatorAllowSwitchTime = 120.0f;
     bool m_allowSpectatorVoting = false;
     std::string m_reservedPassword;

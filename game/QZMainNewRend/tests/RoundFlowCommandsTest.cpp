@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "GameServerChatSupport.h"
@@ -140,19 +141,24 @@ protected:
 // once: refused with a line naming the value as typed, the value in force kept.
 TEST_F(RoundFlowCommands, NegativeLimitsRatiosAndVotingTimesAreRefusedWithALine)
 {
+    const std::string notRun = "; the command is not run, what it sets keeps the value in force\n";
     const struct {
         const char* group;
         const char* command;
         const char* kept;
         const char* refused;
-        const char* line;
+        std::string line;
     } rows[] = {
-        {"admin", "timeLimit", "300", "-5", "admin.timeLimit -5 refused: it lies in 0 to 2147483647\n"},
-        {"game", "timeLimit", "300", "-1", "game.timeLimit -1 refused: it lies in 0 to 2147483647\n"},
-        {"admin", "timeLimit", "300", "4294967236", "admin.timeLimit -60 refused: it lies in 0 to 2147483647\n"},
-        {"admin", "scoreLimit", "40", "-1", "admin.scoreLimit -1 refused: it lies in 0 to 2147483647\n"},
+        {"admin", "timeLimit", "300", "-5", "admin.timeLimit: argument 1 \"-5\" does not read as U32" + notRun},
+        {"game", "timeLimit", "300", "-1", "game.timeLimit: argument 1 \"-1\" does not read as U32" + notRun},
+        {"admin", "timeLimit", "300", "4294967236",
+         "admin.timeLimit 4294967236 refused: it lies in 0 to 2147483647\n"},
+        {"admin", "timeLimit", "300", "2147483648",
+         "admin.timeLimit 2147483648 refused: it lies in 0 to 2147483647\n"},
+        {"admin", "scoreLimit", "40", "3000000000",
+         "admin.scoreLimit 3000000000 refused: it lies in 0 to 2147483647\n"},
         {"game", "scoreLimit", "40", "-2147483648",
-         "game.scoreLimit -2147483648 refused: it lies in 0 to 2147483647\n"},
+         "game.scoreLimit: argument 1 \"-2147483648\" does not read as U32" + notRun},
         {"admin", "votingTime", "45", "-5", "admin.votingTime -5 refused: it is 0 or more\n"},
         {"admin", "votingTime", "45", "-0.5", "admin.votingTime -0.5 refused: it is 0 or more\n"},
     };
@@ -187,6 +193,61 @@ TEST_F(RoundFlowCommands, NegativeLimitsRatiosAndVotingTimesAreRefusedWithALine)
     EXPECT_EQ(admin("votingTime", {"0"}), "");
     EXPECT_EQ(admin("timeLimit"), "0");
     EXPECT_EQ(drivertest::WarningCapture::text(), "");
+}
+
+// Typed at the console, a form whose prefix the stream would take as another
+// number (an exponent, a hex prefix, letters) runs nothing and is named; a
+// fraction of a limit is read as its whole part. A text that does not read
+// after a refused value is named itself, not the refusal before it.
+TEST_F(RoundFlowCommands, TypedFormsThatReadAsAnotherNumberRunNothing)
+{
+    setStatus(1);
+    const struct {
+        const char* command;
+        const char* type;
+        const char* kept;
+    } commands[] = {{"timeLimit", "U32", "300"},
+                    {"scoreLimit", "U32", "40"},
+                    {"votingTime", "float", "45"},
+                    {"setTicketRatio", "float", nullptr},
+                    {"spawnWaveTime", "float", "15"}};
+    for (const auto& command : commands) {
+        for (const char* form : {"1e10x", "0x10", "20x", "abc", "nan", "1.2.3", "9 9"}) {
+            if (command.kept) {
+                ASSERT_EQ(admin(command.command, {command.kept}), "") << command.command;
+            }
+            server.setTicketRatio(0.75f);
+            drivertest::WarningCapture warnings;
+            EXPECT_EQ(admin(command.command, {form}), "") << command.command << " " << form;
+            if (command.kept) {
+                EXPECT_EQ(admin(command.command), command.kept) << command.command << " " << form;
+            }
+            EXPECT_EQ(server.getTicketRatio(), 0.75f) << command.command << " " << form;
+            EXPECT_EQ(drivertest::WarningCapture::text(),
+                      std::string("admin.") + command.command + ": argument 1 \"" + form + "\" does not read as " +
+                          command.type + "; the command is not run, what it sets keeps the value in force\n");
+        }
+    }
+    // An exponent is a number of its own to a float, not to a limit.
+    for (const auto& [command, form, answer] : {std::tuple{"timeLimit", "1e10", "300"},
+                                                {"scoreLimit", "1e3", "40"},
+                                                {"votingTime", "1e3", "1000"},
+                                                {"timeLimit", "90.9", "90"},
+                                                {"scoreLimit", "7.", "7"}}) {
+        admin("timeLimit", {"300"});
+        admin("scoreLimit", {"40"});
+        admin(command, {form});
+        EXPECT_EQ(admin(command), answer) << command << " " << form;
+    }
+    // What does not read after a refusal is named itself.
+    drivertest::WarningCapture warnings;
+    admin("timeLimit", {"3000000000"});
+    admin("timeLimit", {"abc"});
+    EXPECT_EQ(drivertest::WarningCapture::text(),
+              "admin.timeLimit 3000000000 refused: it lies in 0 to 2147483647\n"
+              "admin.timeLimit: argument 1 \"abc\" does not read as U32; the command is not run, what it sets keeps "
+              "the value in force\n");
+    EXPECT_EQ(admin("timeLimit"), "300");
 }
 
 TEST_F(RoundFlowCommands, EachAdministratorsTwinDoesWhatItsGameFormDoes)

@@ -203,9 +203,8 @@ TEST_F(ServerSettingsCommands, PortsHoldToThePortRangeAndARefusedOneKeepsTheOldV
 }
 
 // A value the game would take as another (a negative time read as four
-// billion seconds, a friendly fire the game holds to 100 %) is refused or
-// stored as the game takes it, with one line; what lies in range is stored
-// without a word.
+// billion seconds) is refused, or stored as the game takes it, with one
+// line; what lies in range is stored without a word.
 TEST_F(ServerSettingsCommands, ValuesTheGameWouldTakeAsOthersAreRefusedOrHeldWithALine)
 {
     const std::string refusedTo = " refused: it lies in 0 to 2147483647\n";
@@ -231,12 +230,13 @@ TEST_F(ServerSettingsCommands, ValuesTheGameWouldTakeAsOthersAreRefusedOrHeldWit
         {"serverAlliedTeamRatio", "1", "-1", "1", refusedTo},
         {"serverAxisTeamRatio", "1", "-2", "1", refusedTo},
         {"serverAxisTeamRatio", "1", "0", "0", ""},
-        {"serverSoldierFriendlyFire", "100", "500", "100", " is stored as 100: it lies in 0 to 100\n"},
-        {"serverSoldierFriendlyFire", "100", "-5", "0", " is stored as 0: it lies in 0 to 100\n"},
+        // The friendly-fire percentages are stored as given.
+        {"serverSoldierFriendlyFire", "100", "150", "150", ""},
+        {"serverSoldierFriendlyFire", "100", "-5", "-5", ""},
         {"serverSoldierFriendlyFire", "100", "30", "30", ""},
-        {"serverVehicleFriendlyFire", "100", "150", "100", " is stored as 100: it lies in 0 to 100\n"},
-        {"serverSoldierFriendlyFireOnSplash", "100", "250", "100", " is stored as 100: it lies in 0 to 100\n"},
-        {"serverVehicleFriendlyFireOnSplash", "100", "-1", "0", " is stored as 0: it lies in 0 to 100\n"},
+        {"serverVehicleFriendlyFire", "100", "150", "150", ""},
+        {"serverSoldierFriendlyFireOnSplash", "100", "250", "250", ""},
+        {"serverVehicleFriendlyFireOnSplash", "100", "-1", "-1", ""},
     };
     for (const auto& row : rows) {
         ASSERT_EQ(set(row.command, row.before), "") << row.command;
@@ -249,13 +249,89 @@ TEST_F(ServerSettingsCommands, ValuesTheGameWouldTakeAsOthersAreRefusedOrHeldWit
             << row.command << " " << row.value;
     }
     // The settings script goes through the same commands.
-    TempDir::put(kScript, "game.serverGameTime -1\ngame.serverSoldierFriendlyFire 500\n");
+    TempDir::put(kScript, "game.serverGameTime -1\ngame.serverSoldierFriendlyFire 150\n");
     WarningCapture warnings;
     setup.loadServerSettings();
     EXPECT_EQ(get("serverGameTime"), "0"); // the default the load starts from
-    EXPECT_EQ(get("serverSoldierFriendlyFire"), "100");
-    EXPECT_EQ(warnings.text(), "game.serverGameTime -1 refused: it lies in 0 to 71582788\n"
-                               "game.serverSoldierFriendlyFire 500 is stored as 100: it lies in 0 to 100\n");
+    EXPECT_EQ(get("serverSoldierFriendlyFire"), "150");
+    EXPECT_EQ(warnings.text(), "game.serverGameTime -1 refused: it lies in 0 to 71582788\n");
+}
+
+// A typed value that does not read, or whose prefix the stream would take
+// as another number, sets nothing: one line names it, and what was in force
+// stays, in the running record as in the script the map's end writes.
+TEST_F(ServerSettingsCommands, TypedFormsThatReadAsAnotherNumberSetNothing)
+{
+    const char* const ints[] = {"serverMaxPlayers",     "serverGameTime",    "serverScoreLimit",
+                                "serverNumberOfRounds", "serverTicketRatio", "serverSoldierFriendlyFire",
+                                "serverNameTagDistance"};
+    const char* const refused[] = {"abc", "nan",  "inf", "4294967296", "-4294967296", "1e10",
+                                   "1e3", "0x10", "20x", "3.7e2",      "1.2.3",       ""};
+    const auto notRead = [](const std::string& command, const std::string& form, const char* type) {
+        return "game." + command + ": argument 1 \"" + form + "\" does not read as " + type +
+               "; the command is not run, what it sets keeps the value in force\n";
+    };
+    for (const char* command : ints) {
+        // The command's last reading (7) is not what is in force (the default).
+        ASSERT_EQ(set(command, "7"), "") << command;
+        TempDir::put(kScript, "");
+        setup.loadServerSettings();
+        const std::string inForce = get(command);
+        ASSERT_NE(inForce, "7") << command;
+        for (const char* form : refused) {
+            WarningCapture warnings;
+            EXPECT_EQ(set(command, form), "") << command << " " << form;
+            EXPECT_EQ(get(command), inForce) << command << " " << form;
+            EXPECT_EQ(WarningCapture::text(), notRead(command, form, "int")) << command << " " << form;
+        }
+        // Kept: blanks and a sign, and a fraction, read as its whole part.
+        for (const auto& [form, stored] : {std::pair{" 24 ", "24"}, {"+7", "7"}, {"3.7", "3"}, {"9.", "9"}}) {
+            WarningCapture warnings;
+            set(command, form);
+            EXPECT_EQ(get(command), stored) << command << " " << form;
+            EXPECT_EQ(WarningCapture::text(), "") << command << " " << form;
+        }
+    }
+    // A float takes an exponent as written; letters after it are refused.
+    const char* const time = "serverSpectatorAllowSwitchTime";
+    for (const auto& [form, stored] :
+         {std::pair{"1e3", "1000"}, {"0x10", "1000"}, {"20x", "1000"}, {"nan", "1000"}, {"2.5", "2.5"}}) {
+        WarningCapture warnings;
+        set(time, form);
+        EXPECT_EQ(get(time), stored) << form;
+        EXPECT_EQ(WarningCapture::text().empty(), std::string(form) == "1e3" || std::string(form) == "2.5") << form;
+    }
+    // A switch reads 0 or 1 only.
+    set("serverInternet", "0");
+    for (const char* form : {"1x", "1e0", "true", "2"})
+        set("serverInternet", form);
+    EXPECT_EQ(get("serverInternet"), "0");
+}
+
+TEST_F(ServerSettingsCommands, MisreadValuesInTheScriptKeepTheDefaultsAndAreNotWrittenBack)
+{
+    TempDir::put(kScript, "game.serverMaxPlayers abc\ngame.serverGameTime 1e3\ngame.serverScoreLimit 0x10\n"
+                          "game.serverNumberOfRounds 1e10\ngame.serverTicketRatio 20x\n"
+                          "game.serverNameTagDistance 4294967296\ngame.serverSpawnTime 3.7\n");
+    WarningCapture warnings;
+    setup.loadServerSettings();
+    EXPECT_EQ(get("serverMaxPlayers"), "32");
+    EXPECT_EQ(get("serverGameTime"), "0");
+    EXPECT_EQ(get("serverScoreLimit"), "0");
+    EXPECT_EQ(get("serverNumberOfRounds"), "5");
+    EXPECT_EQ(get("serverTicketRatio"), "100");
+    EXPECT_EQ(get("serverNameTagDistance"), "50");
+    EXPECT_EQ(get("serverSpawnTime"), "3");
+    for (const char* form : {"\"abc\"", "\"1e3\"", "\"0x10\"", "\"1e10\"", "\"20x\"", "\"4294967296\""})
+        EXPECT_NE(WarningCapture::text().find(form), std::string::npos) << form << " in " << WarningCapture::text();
+
+    // The map's end writes the values in force.
+    setup.saveServerSettings(setup.m_serverSettings);
+    const std::string written = TempDir::get(kScript);
+    for (const char* line : {"game.serverMaxPlayers 32\n", "game.serverGameTime 0\n", "game.serverScoreLimit 0\n",
+                             "game.serverNumberOfRounds 5\n", "game.serverTicketRatio 100\n",
+                             "game.ServerNameTagDistance 50\n", "game.serverSpawnTime 3\n"})
+        EXPECT_NE(written.find(line), std::string::npos) << line;
 }
 
 TEST_F(ServerSettingsCommands, ANegativePlayerLimitIsRefusedWithOneWarning)
@@ -474,4 +550,61 @@ TEST(ServerSettingsCommandsWithoutDriver, AreNotActive)
     for (const char* command :
          {"serverName", "serverDedicated", "serverClanTagTeam1", "serverStatusMonitor", "ASEPort"})
         EXPECT_EQ(console.call("game", command), "Method is not active!") << command;
+}
+
+// serverautoexec.con runs at every start, after the settings script: the
+// join password it sets is in force, but the map's end writes the settings
+// script's own, so that removing the line removes the password.
+TEST_F(ServerSettingsCommands, AJoinPasswordFromServerAutoexecIsInForceButNotWrittenBack)
+{
+    constexpr const char* kAutoexec = "s/settings/serverautoexec.con";
+    const auto start = [this] {
+        setup.m_serverSettings = ServerSettings(); // a new program
+        setup.loadServerSettings();
+        mox2::io::mainConsole->run(setup.getValidLoadSettingsDir("Settings/ServerAutoexec.con"), true);
+    };
+    const auto written = [] {
+        const std::string text = TempDir::get(kScript);
+        const size_t at = text.find("game.serverPassword ");
+        return at == std::string::npos ? std::string("none") : text.substr(at, text.find('\n', at) - at);
+    };
+    for (const std::string own : {"", "kept"}) {
+        TempDir::put(kScript, own.empty() ? "" : "game.serverPassword \"" + own + "\"\n");
+        TempDir::put(kAutoexec, "game.serverPassword \"autoexec\"\n");
+        start();
+        EXPECT_EQ(get("serverPassword"), "autoexec") << own;
+        setup.saveServerSettings(setup.m_serverSettings);
+        EXPECT_EQ(written(), "game.serverPassword \"" + own + "\"");
+        EXPECT_EQ(get("serverPassword"), "autoexec") << "the script read back keeps it in force";
+        // The next start, once the line is gone from serverautoexec.con.
+        TempDir::put(kAutoexec, "");
+        start();
+        EXPECT_EQ(get("serverPassword"), own);
+        setup.saveServerSettings(setup.m_serverSettings);
+        EXPECT_EQ(written(), "game.serverPassword \"" + own + "\"");
+    }
+    // The settings script's own password is written back as before.
+    TempDir::put(kScript, "game.serverPassword \"mine\"\n");
+    start();
+    setup.saveServerSettings(setup.m_serverSettings);
+    EXPECT_EQ(written(), "game.serverPassword \"mine\"");
+    EXPECT_EQ(get("serverPassword"), "mine");
+}
+
+// A script that sets the password after the map took it (the ban list, run
+// last) has it counted from the next map: written into the settings script.
+TEST_F(ServerSettingsCommands, AJoinPasswordSetAfterTheMapTookItIsWrittenForTheNextMap)
+{
+    TempDir::put(kScript, "game.serverPassword \"mine\"\n");
+    setup.m_serverSettings = ServerSettings();
+    setup.loadServerSettings();
+    set("serverPassword", "early"); // the start-up script
+    setup.m_joinPasswordTaken = true;
+    WarningCapture warnings;
+    set("serverPassword", "late");
+    EXPECT_NE(WarningCapture::text().find("game.serverPassword counts from the next map"), std::string::npos);
+    setup.saveServerSettings(setup.m_serverSettings);
+    EXPECT_NE(TempDir::get(kScript).find("game.serverPassword \"late\"\n"), std::string::npos);
+    EXPECT_EQ(get("serverPassword"), "late");
+    setup.m_joinPasswordTaken = false;
 }

@@ -20,8 +20,11 @@ are told the limit the map admits by; one above 64 is stored as 64 with a
 warning naming both. The rules (in the key-value answer and after the
 status fields) are the ones in force: a round time limit or friendly fire
 set by the start-up script counts from the next map, an administrator's
-change on the running game at once; a negative time is refused and a
-friendly fire above 100 stored as 100, each with one warning.
+change on the running game at once; a negative time is refused with one
+warning, a friendly fire above 100 stored as given, and a number that does
+not read as written (1e10 as a score limit) sets nothing, with one warning
+naming it. A time limit refused at the remote console is answered to the
+administrator with the line the log has.
 """
 import os
 import re
@@ -165,7 +168,7 @@ def main():
     shutil.copytree(os.path.join(REPO, 'mods', 'demo'), demo)
     write(os.path.join(demo, 'settings', 'serverautoexec.con'),
           'game.serverMaxPlayers 100\ngame.serverGameTime -1\ngame.serverGameTime 5\n'
-          'game.serverSoldierFriendlyFire 500\n')
+          'game.serverSoldierFriendlyFire 150\ngame.serverScoreLimit 1e10\n')
     write(os.path.join(demo, 'settings', 'adminsettings.con'),
           'admin.enableRemoteConsole %s %s %d\n' % (USER, CONSOLE_PASSWORD, console_port))
     server = Server(exe, demo, 'demo',
@@ -211,9 +214,12 @@ def main():
         if told != (('12', '12'), ('40%', '40%')):
             failures.append('the rules told are %r, not the map\'s 12 minutes and 40 %%' % (told,))
         for line in ('game.serverGameTime -1 refused: it lies in 0 to 71582788',
-                     'game.serverSoldierFriendlyFire 500 is stored as 100: it lies in 0 to 100'):
+                     'game.serverScoreLimit: argument 1 "1e10" does not read as int; the command is not run, '
+                     'what it sets keeps the value in force'):
             if server.output.count(line) != 1:
                 failures.append('no one warning %r' % line)
+        if 'game.serverSoldierFriendlyFire 150' in server.output:
+            failures.append('the friendly fire 150 was not stored as given')
         if not wait_until(lambda: accepts(console_port)):
             raise AssertionError('the remote console did not open')
         admin = RemoteConsole(console_port)
@@ -224,16 +230,22 @@ def main():
         told = wait_told(key_port, status_port, (('5', '5'), ('50%', '50%')))
         if told != (('5', '5'), ('50%', '50%')):
             failures.append('after admin.timeLimit 300 and admin.soldierFFRatio 0.5 the rules told are %r' % (told,))
-        admin.run('admin.timeLimit -5')
-        admin.run('admin.votingTime -5')
+        # The administrator who typed a refused value reads why, as the log does.
+        refusals = (('admin.timeLimit 3000000000', 'admin.timeLimit 3000000000 refused: it lies in 0 to 2147483647'),
+                    ('admin.timeLimit 1e10', 'admin.timeLimit: argument 1 "1e10" does not read as U32; the command '
+                                             'is not run, what it sets keeps the value in force'),
+                    ('admin.votingTime -5', 'admin.votingTime -5 refused: it is 0 or more'))
+        for typed, line in refusals:
+            answer = admin.run(typed)
+            if answer != [line]:
+                failures.append('%s was answered %r, not %r' % (typed, answer, line))
         admin.close()
-        for line in ('admin.timeLimit -5 refused: it lies in 0 to 2147483647',
-                     'admin.votingTime -5 refused: it is 0 or more'):
+        for _, line in refusals:
             if server.wait_for_output(line, 30.0) < 0:
                 failures.append('no warning %r' % line)
         told = rules_told(key_port, status_port)
         if told[0] != ('5', '5'):
-            failures.append('the refused admin.timeLimit -5 changed the time limit told: %r' % (told,))
+            failures.append('the refused time limits changed the time limit told: %r' % (told,))
         if shutil.which('quakestat'):
             out = subprocess.run(['quakestat', '-raw', ',', '-gs2', '127.0.0.1:%d' % key_port],
                                  capture_output=True, text=True, timeout=30).stdout
