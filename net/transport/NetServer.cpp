@@ -327,7 +327,6 @@ void NetServer::handleDatagram(const unsigned char* data, unsigned size, int* id
     if (!m_socket->equalAddressAndPort(&sender, &c->getPeerAddress()))
         return;
     *id = cid;
-    noteReceivePending(cid);
     heardFrom(cid, *c, time);
     if (type == PTConnectAcceptAck) {
         if (size == ConnectAcceptAckPacket::kSize)
@@ -347,6 +346,9 @@ void NetServer::handleDatagram(const unsigned char* data, unsigned size, int* id
     }
     if (c->getState() != ConnectionState::Connected)
         return;
+    // Only a connected one may have given the game something: the main
+    // thread's receive never visits a waiting one.
+    noteReceivePending(cid);
     const PacketHeader header = readHeader(data);
     switch (type) {
     case PTPingRequest: {

@@ -46,6 +46,7 @@ def relayed_join(relay, server, n, round_trip, source):
 def beside(server, flood, round_trip, joiners, gap=4.0):
     relay = DelayRelay(('127.0.0.1', server.port)).start()
     flood.start()
+    began_flood = time.monotonic()
     time.sleep(3.0)  # the flood in its stride
     joined = 0
     try:
@@ -60,6 +61,9 @@ def beside(server, flood, round_trip, joiners, gap=4.0):
     finally:
         flood.stop()
         relay.stop()
+    sent = getattr(flood, 'sent', None)
+    if sent is not None:
+        print('the flood sent %d requests, %.0f a second' % (sent, sent / (time.monotonic() - began_flood)))
     print('joined: %d of %d at %d ms' % (joined, joiners, round_trip * 1000), flush=True)
     return joined
 

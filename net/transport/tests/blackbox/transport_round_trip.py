@@ -12,6 +12,11 @@ payload). Written from the wire format (see transport_client.py).
   every one joins with the place of its first accept. (Were the waiting
   ones held to a quarter of the places, the flood would turn them over
   every 270 ms, and none would.)
+- Beside the same flood at 1,000 a second from 500 addresses, joiners at a
+  100 ms round trip: at least 4 of 5 join. The waiting ones hold the ids
+  the places leave free (192 here), so each waits about 190 ms for its
+  acknowledgement; were they held to the three quarters of the places of
+  those not joined, each would wait 48 ms and none would join.
 
 Each joiner asks up to 3 times, 2 s apart, acknowledges its accept and
 sends one payload, and has joined once the payload comes back; a close
@@ -106,6 +111,22 @@ def run(port):
         finally:
             flood.stop()
         check(flood.sent >= 150, 'the flood sent %d requests' % flood.sent)
+
+        flood = NeverAcknowledged(port, loopback_addresses(500, (4, 1)), 1000.0, backlog=True).start()
+        began = time.monotonic()
+        try:
+            time.sleep(2.0)
+            failed = []
+            for n in range(5):
+                what = through(relay, port, '127.0.7.%d' % (n + 1), 0.1, 200 + n)
+                print('joiner %d at 100 ms beside 1,000 a second: %s' % (n, what or 'joined'), flush=True)
+                if what:
+                    failed.append(what)
+        finally:
+            flood.stop()
+        rate = flood.sent / (time.monotonic() - began)
+        check(rate >= 500, 'the flood sent %d requests, %.0f a second' % (flood.sent, rate))
+        check(len(failed) <= 1, '%d of 5 joiners at 100 ms join beside it (%s)' % (5 - len(failed), failed))
     finally:
         relay.stop()
 
