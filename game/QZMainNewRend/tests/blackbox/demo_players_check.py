@@ -68,7 +68,11 @@ Printed beside their bounds and not failed on, as no rule of the game
 bounds them and a run holds too few of them: windows in which
 a bot on foot faces a live enemy within 10 m and 30 degrees for 20 s
 without pressing his fire button or the enemy losing a hit point; kills of
-soldiers within 10 s of their spawn, and those at their camp; wins by side
+soldiers within 10 s of their spawn, and those at their camp; stays of
+20 s or more of an occupied vehicle within a point's radius with a live
+enemy bot on foot within 5 m (a crew and its neighbours who leave each
+other be), and of bots on foot at their camp's outer bank corner, where
+the bank's front meets its end nearer the Quarry or its twin; wins by side
 and by round of the rotation (the aim, over 30 or more rounds: at most two
 thirds for either); the kills by weapon, and the angle off the killer's
 facing of his victim at each kill (which shows the headings read right).
@@ -106,6 +110,13 @@ FACING_FOR = 20.0  # s
 SPAWN_KILL = 10.0  # s
 CAMP = 15.0  # m: a spawn this near a spawn point of the soldier's own team is at his camp
 RESPAWN_ASK = 3.0  # s
+CREW_NEAR = 5.0  # m: an enemy on foot this near a crew at a point stands beside it
+CREW_FOR = 20.0  # s
+CREW_GAP = 2.5  # s: a crew unseen at its point this long has left it
+# Each camp's outer bank corner, where the bank's front meets its end
+# nearer the Quarry for team 1, and its twin turned half round the
+# Crossroads for team 2: (x0, x1, z0, z1).
+CORNERS = {1: (50.0, 60.0, 203.0, 213.0), 2: (260.0, 270.0, 107.0, 117.0)}
 SCORE_SPAWNED, SCORE_KILL, SCORE_DEATH, SCORE_DEATH_NO_MSG, SCORE_TK = 7, 3, 4, 5, 6
 STATUS_PLAYING = 1
 
@@ -166,6 +177,60 @@ class Stays:
         return {b: v for b, v in (self.holding if holding else self.longest).items() if v[0] > limit}
 
 
+class CrewStands:
+    """Occupied vehicles standing within a control point's radius with a
+    live enemy bot on foot within 5 m (a crew and its neighbours who leave
+    each other be), and bots on foot at their camp's outer bank corner:
+    each stay of 20 s or more with its team, place and end."""
+
+    def __init__(self, points):
+        self.points = points  # [(position, radius)]
+        self.crews = {}  # (team, first place) -> [since, last seen, place, nearest enemy m]
+        self.crew_stays = []  # (team, place, s, nearest m)
+        self.corner = {}  # bot -> [since, last seen, team]
+        self.corner_stays = []  # (bot, team, s, how it ended)
+
+    def look(self, now, team_of, on_foot, in_vehicle):
+        """on_foot and in_vehicle: {live bot: his place} as last read."""
+        for bot, at in in_vehicle.items():
+            team = team_of[bot]
+            near = [flat(at, e) for q, e in on_foot.items() if team_of[q] != team and flat(at, e) <= CREW_NEAR]
+            if not near or not any(flat(at, w) <= r for w, r in self.points):
+                continue
+            key = next((k for k, v in self.crews.items() if k[0] == team and flat(v[2], at) < 4.0),
+                       (team, round(at[0]), round(at[-1])))
+            stay = self.crews.setdefault(key, [now, now, at, min(near)])
+            stay[1:] = [now, at, min(stay[3], min(near))]
+        for key, (since, seen, at, nearest) in list(self.crews.items()):
+            if now - seen > CREW_GAP:
+                self.end_crew(key)
+        for bot, at in on_foot.items():
+            x0, x1, z0, z1 = CORNERS[team_of[bot]]
+            if x0 <= at[0] <= x1 and z0 <= at[-1] <= z1:
+                self.corner.setdefault(bot, [now, now, team_of[bot]])[1] = now
+            elif bot in self.corner:
+                self.end_corner(bot, 'walked on')
+        for bot in [b for b in self.corner if b not in on_foot]:
+            self.end_corner(bot, 'died or boarded')
+
+    def end_crew(self, key):
+        since, seen, at, nearest = self.crews.pop(key)
+        if seen - since >= CREW_FOR:
+            self.crew_stays.append((key[0], (round(at[0], 1), round(at[-1], 1)), round(seen - since, 1),
+                                    round(nearest, 1)))
+
+    def end_corner(self, bot, how):
+        since, seen, team = self.corner.pop(bot)
+        if seen - since >= CREW_FOR:
+            self.corner_stays.append((bot, team, round(seen - since, 1), how))
+
+    def finish(self):
+        for key in list(self.crews):
+            self.end_crew(key)
+        for bot in list(self.corner):
+            self.end_corner(bot, 'round over')
+
+
 class Players:
     """The watchers' and the standing player's side of a map: per bot where
     he stands (Stays), from the first watcher's events and both watchers'
@@ -192,6 +257,8 @@ class Players:
         self.kill_angles = []  # the angle off the killer's facing of the victim at every kill of a bot's
         self.kinds = {}  # (killer on foot, victim on foot) -> kills of bots by bots, as the watchers saw them
         self.stander_deaths = []  # (killer, his place, his distance from the player) as the watchers saw them
+        self.crew_stands = CrewStands(held.points if held is not None else [])
+        self.crews_looked = 0.0
         self.alive = set()
         self.read = 0
         self.playing = False
@@ -258,6 +325,18 @@ class Players:
                 self.idle.end(bot, now)
             self.idle.see(bot, at, now, holds, note)
             self.face(bot, at, now)
+        if now - self.crews_looked >= 1.0:
+            self.crews_looked = now
+            self.look_at_crews(now)
+
+    def look_at_crews(self, now):
+        on_foot, in_vehicle = {}, {}
+        for bot in self.team_of:
+            foot = self.on_foot(bot)
+            at = self.observer.place(bot, now)
+            if bot in self.alive and self.playing and foot is not None and at is not None:
+                (on_foot if foot else in_vehicle)[bot] = at
+        self.crew_stands.look(now, self.team_of, on_foot, in_vehicle)
 
     def point_by(self, bot, at):
         """Whether the bot at `at` holds a point of his team's or is taking
@@ -399,6 +478,7 @@ class Players:
             self.end(bot, now)
         for pair in list(self.facing):
             self.close_facing(pair, now)
+        self.crew_stands.finish()
         self.log.read_at = None
         self.log.refresh()
 
@@ -564,6 +644,12 @@ def run_mode(mode):
               'of them facing a player: %d; longest window %.1f s (bound %g s)' % (
                   'facing', '(a figure)', FACING_FOR, FACING, FACING_OFF, players.faced[:8],
                   sum(1 for f in players.faced if f[1] not in bot_ids), players.facing_longest, FACING_FOR))
+        crews = players.crew_stands
+        print('%-14s %s  stays of %g s or more of an occupied vehicle within a point\'s radius with a live enemy bot '
+              'on foot within %g m (team, place, s, nearest m): %s' % (
+                  'crews beside', '(a figure)', CREW_FOR, CREW_NEAR, crews.crew_stays))
+        print('%-14s %s  stays of %g s or more of bots on foot at their camp\'s outer bank corner (bot, team, s, '
+              'how it ended): %s' % ('bank corner', '(a figure)', CREW_FOR, crews.corner_stays))
         print('%-14s %s  the angle off the killer\'s facing of his victim at bots\' kills on foot, by 10 degrees: %s' % (
             'kill angles', '(a figure)', sorted_counts(a // 10 * 10 for a in players.kill_angles)))
         early = spawn_kills(log, team_of, s_id, spawn_points(mod), in_rounds)
@@ -581,7 +667,8 @@ def run_mode(mode):
               'few)' % ('wins', '(a figure)', wins, by_round))
         figures.update({'facing': round(players.facing_longest, 1), 'facing_over': len(players.faced),
                         'spawn_kills': len(early), 'spawn_kills_camp': len(at_camp), 'kills': len(kills),
-                        'wins': wins})
+                        'wins': wins, 'crews_beside': len(crews.crew_stays),
+                        'bank_corner': len(crews.corner_stays)})
         print('FIGURES %s' % json.dumps(figures))
         print('---')
         failed = [name for name, met in results if not met]
