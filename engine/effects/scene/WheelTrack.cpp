@@ -59,10 +59,12 @@ float WheelTrack::getBoundingRadius() const
 
 WheelTrackDB* WheelTrackDBAccess::get() const
 {
-    // Deliberately never destroyed: its tracks and templates are world
-    // objects that must not outlive their managers at exit.
-    static WheelTrackDB* const instance = new WheelTrackDB();
-    return instance;
+    // Built on first use, so static initialisers may reach it; destroyed at
+    // exit. Its close lets listed tracks go, each first told to forget it,
+    // so a track the object manager deletes later finds no database; a
+    // manager already gone has deleted them and cleared its handle.
+    static WheelTrackDB instance;
+    return &instance;
 }
 
 WheelTrackDB::WheelTrackDB()

@@ -143,7 +143,7 @@ private:
 };
 
 // Handle on the one wheel-track database, usable from any static
-// initialiser; the database is built on first use and never destroyed.
+// initialiser; the database is built on first use and destroyed at exit.
 class WheelTrackDBAccess {
 public:
     WheelTrackDB* get() const;
