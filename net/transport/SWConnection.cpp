@@ -41,6 +41,9 @@ void SWConnection::reset()
     m_receiveLosses = 0;
     m_sendLosses = 0;
     m_lastReceiveTime = 0;
+    m_heard = false;
+    m_heardAt = 0;
+    m_silent = 0;
     m_lastPingRequestTime = 0;
     m_lastRoundTrip = 0;
     m_receivedMask = 0;
@@ -134,6 +137,7 @@ PResult SWConnection::finishSend(const ISocket::Outgoing* staged, unsigned count
         Packet* p = m_sendRing.getFront();
         m_lastSent = static_cast<int32_t>(p->sequence);
         m_sendTimes[p->sequence & kSequenceMask] = sentAt;
+        m_silentAtSend[p->sequence & kSequenceMask] = silentUntil(sentAt);
         ++m_packetsSent;
         m_bytesSent += p->size;
         m_sendRing.popFront();

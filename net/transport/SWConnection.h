@@ -106,12 +106,12 @@ public:
     bool confirmPacket(unsigned acknowledged, uint32_t receivedMask);
     bool getPacketDeliveryStatus(bool& delivered);
     // Milliseconds since the oldest data packet the peer has neither
-    // acknowledged nor reported lost left, counted from no earlier than
-    // when the peer's datagrams came again after a silence; 0 when none
-    // waits. A peer that answers pings but takes nothing in keeps this
-    // growing; one back from an outage has as long to settle what it owes
-    // as one that never went away (what left just before the outage could
-    // not be answered during it).
+    // acknowledged nor reported lost left, less the time the peer was silent
+    // meanwhile; 0 when none waits. A peer that answers pings but takes
+    // nothing in keeps this growing, however it spaces its answers; one back
+    // from an outage has as long to settle what it owes as one that never
+    // went away (what left just before the outage could not be answered
+    // during it).
     uint32_t unacknowledgedFor() const { return unacknowledgedFor(m_clock()); }
     // The same at `clockNow`, a reading of this connection's clock.
     uint32_t unacknowledgedFor(uint32_t clockNow) const
@@ -120,13 +120,14 @@ public:
             return 0;
         // Notices come in sequence order, so the oldest one owed follows
         // the last acknowledged.
+        const unsigned oldest = (m_lastAcknowledged + 1) & kSequenceMask;
         const uint32_t at = clockNow - m_clockBase;
-        const uint32_t owed = at - m_sendTimes[(m_lastAcknowledged + 1) & kSequenceMask];
-        const uint32_t back = at - m_resumedAt;
-        return m_resumed && back < owed ? back : owed;
+        return at - m_sendTimes[oldest] - (silentUntil(at) - m_silentAtSend[oldest]);
     }
-    // No datagram from the peer for this long is a silence: twice the
-    // server's ping interval, which a peer that answers pings never reaches.
+    // The peer is silent from this long after its last datagram until its
+    // next: twice the server's ping interval, which a peer that answers
+    // pings never reaches. Only the time past it is a silence, so a gap
+    // stops the clock for what it lasts beyond, and never starts it again.
     static constexpr uint32_t kSilence = 6000;
 
     // Receiving. A data datagram from the peer (time: server milliseconds);
@@ -158,6 +159,13 @@ public:
 
     // The connection clock: milliseconds since the clock base.
     uint32_t connectionTime() const { return m_clock() - m_clockBase; }
+    // The peer's silent time up to `at` (connection clock), the silence it
+    // may be in by then included.
+    uint32_t silentUntil(uint32_t at) const
+    {
+        const uint32_t quiet = at - m_heardAt;
+        return m_silent + (m_heard && quiet > kSilence && quiet < 0x80000000u ? quiet - kSilence : 0);
+    }
 
     // State for the server and the tests.
     unsigned getNextSendSequence() const { return m_nextSendSequence; }
@@ -175,15 +183,13 @@ public:
     unsigned getSendRingCount() const { return m_sendRing.getCount(); }
     unsigned getReceiveQueueCount() const { return m_receiveQueue.getCount(); }
     uint32_t getLastReceiveTime() const { return m_lastReceiveTime; }
-    // A datagram from the peer at `t` (server milliseconds); the first one
-    // after a silence is noted by the connection clock.
+    // A datagram from the peer at `t` (server milliseconds).
     void setLastReceiveTime(uint32_t t)
     {
-        if (m_heard && t - m_lastReceiveTime >= kSilence && t - m_lastReceiveTime < 0x80000000u) {
-            m_resumed = true;
-            m_resumedAt = connectionTime();
-        }
+        const uint32_t at = connectionTime();
+        m_silent = silentUntil(at);
         m_heard = true;
+        m_heardAt = at;
         m_lastReceiveTime = t;
     }
     // When the admission accepted it: the oldest waiting connection gives way first.
@@ -233,9 +239,11 @@ private:
     uint32_t m_receiveLosses = 0;
     uint32_t m_sendLosses = 0;
     uint32_t m_lastReceiveTime = 0;
+    // The peer's silences, by the connection clock: when it was last heard
+    // and all the silent time before that (a running sum, wrapping).
     bool m_heard = false;
-    bool m_resumed = false;
-    uint32_t m_resumedAt = 0; // connection clock
+    uint32_t m_heardAt = 0;
+    uint32_t m_silent = 0;
     uint32_t m_acceptTime = 0;
     uint32_t m_stepTime = 0;
     unsigned m_joinStepsLeft = 0;
@@ -250,6 +258,8 @@ private:
     // When each sequence number last left, by the connection clock: the
     // window keeps at most 30 of them unacknowledged.
     uint32_t m_sendTimes[kSequenceMask + 1] = {};
+    // And the peer's silent time up to then.
+    uint32_t m_silentAtSend[kSequenceMask + 1] = {};
     std::deque<bool> m_deliveryNotices;
     bool m_overflowReported = false;
     bool m_overflowNotice = false;

@@ -388,7 +388,8 @@ TEST_F(ServerTest, APlayerBackFromAnOutageShorterThanTheTimeOutStays)
 }
 
 // One heard again after a silence that then acknowledges nothing is timed
-// out the time-out after it was heard again, not before.
+// out once it has owed for the time-out outside its silence, not before:
+// the silence stops the clock for what it lasts, and restarts nothing.
 TEST_F(ServerTest, APeerHeardAgainThatAcknowledgesNothingTimesOutAfterTheTimeOut)
 {
     start();
@@ -403,22 +404,90 @@ TEST_F(ServerTest, APeerHeardAgainThatAcknowledgesNothingTimesOutAfterTheTimeOut
     unsigned char payload[] = {5, 6};
     ASSERT_EQ(server->bufferPacket(0, payload, 2, 0), PROk);
     ASSERT_EQ(server->send(), PROk);
+    const uint32_t sentAt = g_ms;
     g_ms += 1000;
     ping();
-    g_ms += 20000; // silent, within the silence time-out
+    g_ms += 20000; // a gap within the silence time-out
     ping();
-    const uint32_t heardAgain = g_ms;
-    while (g_ms + 2000 <= heardAgain + 30000) {
+    const uint32_t due = sentAt + 30000 + (20000 - SWConnection::kSilence);
+    while (g_ms + 2000 <= due) {
         g_ms += 2000;
         ping();
-        ASSERT_TRUE(drain().empty()) << "at " << g_ms - heardAgain << " ms";
+        ASSERT_TRUE(drain().empty()) << "at " << g_ms - sentAt << " ms";
     }
-    g_ms = heardAgain + 30000;
+    g_ms = due;
     pass();
-    EXPECT_TRUE(drain().empty()) << "owed for exactly the time-out since it was heard again";
-    g_ms = heardAgain + 30001;
+    EXPECT_TRUE(drain().empty()) << "owed for exactly the time-out outside the silence";
+    g_ms = due + 1;
     ping();
     EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{0, PRTimeOut}}));
+}
+
+// A client that takes nothing in is closed however it spaces its answers:
+// skipping every second ping (heard every 6 s) or losing a tenth of the
+// datagrams each way at a 600 ms round trip, which fails about one round
+// trip in five. A gap stops the clock only for what it lasts past the
+// silence time, so what it owes still reaches the time-out.
+TEST_F(ServerTest, AClientThatAcknowledgesNothingIsClosedHoweverItSpacesItsAnswers)
+{
+    start();
+    // Joins a client that answers the server's pings, each datagram `oneWay`
+    // ms on its way: `answers` says which ping it answers, `through` whether
+    // a datagram gets through. The ms from its data's leaving to its
+    // time-out, or 0 when none came in 120 s.
+    const auto closedAfter = [this](unsigned char host, uint32_t oneWay, const std::function<bool(unsigned)>& answers,
+                                    const std::function<bool()>& through) -> uint32_t {
+        const auto from = client(host);
+        const int id = join(from);
+        EXPECT_GE(id, 0);
+        drain();
+        unsigned char payload[] = {5, 6};
+        EXPECT_EQ(server->bufferPacket(id, payload, 2, 0), PROk);
+        EXPECT_EQ(server->send(), PROk);
+        const uint32_t sentAt = g_ms;
+        std::deque<uint32_t> requests; // when each ping reaches the client
+        std::deque<std::pair<uint32_t, Bytes>> answered;
+        unsigned pings = 0;
+        uint32_t closed = 0;
+        while (closed == 0 && g_ms - sentAt < 120000) {
+            for (const Bytes& sent : takeSent(from))
+                if (packetType(sent.data()) == PTPingRequest && through())
+                    requests.push_back(g_ms + oneWay);
+            while (!requests.empty() && requests.front() <= g_ms) {
+                requests.pop_front();
+                if (!answers(pings++) || !through())
+                    continue;
+                PingResponsePacket response;
+                response.setConnectionId(static_cast<uint8_t>(id));
+                answered.emplace_back(g_ms + oneWay, bytesOf(response));
+            }
+            while (!answered.empty() && answered.front().first <= g_ms) {
+                socket->queue(answered.front().second, from);
+                answered.pop_front();
+            }
+            pass();
+            for (const auto& e : drain())
+                if (e.first == id && e.second == PRTimeOut)
+                    closed = g_ms - sentAt;
+            g_ms += 50;
+        }
+        EXPECT_EQ(server->closeConnection(id, 10, ""), PROk);
+        pass();
+        drain();
+        return closed;
+    };
+    const uint32_t skipping = closedAfter(2, 0, [](unsigned ping) { return ping % 2 == 0; }, [] { return true; });
+    EXPECT_GT(skipping, 30000u);
+    EXPECT_LE(skipping, 60000u) << "0: never closed";
+
+    uint32_t seed = 12345;
+    const auto through = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % 10 != 0;
+    };
+    const uint32_t lossy = closedAfter(3, 300, [](unsigned) { return true; }, through);
+    EXPECT_GT(lossy, 30000u);
+    EXPECT_LE(lossy, 45000u) << "0: never closed";
 }
 
 TEST_F(ServerTest, AClientsDisconnectReasonIsPassedOnOnlyWhenItIsNotTheTransportsOwn)

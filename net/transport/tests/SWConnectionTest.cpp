@@ -191,39 +191,48 @@ TEST(SWConnection, UnacknowledgedDataAgesFromTheOldestPacketOwed)
     g_now = 0;
 }
 
-// A peer back from an outage owes from when it was heard again: what left
-// just before the outage could not be answered during it. A gap shorter
-// than a silence changes nothing, and a packet sent since counts from its
-// own leaving.
-TEST(SWConnection, WhatThePeerOwesAgesFromWhenItWasHeardAgainAfterASilence)
+// What the peer owes stops growing while it is silent, and only then: a gap
+// counts as silent for what it lasts past the silence time, a silence under
+// way counts before the peer is heard again, and a packet sent during one
+// is owed only the silent time after it left.
+TEST(SWConnection, WhatThePeerOwesStopsOnlyWhileItIsSilent)
 {
+    constexpr uint32_t kSilence = SWConnection::kSilence;
     g_now = 0xFFFFE000u; // the clock wraps meanwhile
     Connection c;
     FakeSocket socket;
     const auto p = payload(3);
-    c.setLastReceiveTime(g_now);
-    c.addPacketToSendBuffer(p.data(), 3);
-    c.send(&socket); // 1
-    g_now += 1000;
-    c.setLastReceiveTime(g_now);
-    g_now += SWConnection::kSilence - 1;
-    c.setLastReceiveTime(g_now);
-    EXPECT_EQ(c.unacknowledgedFor(), 1000u + SWConnection::kSilence - 1) << "no silence";
-    g_now += SWConnection::kSilence;
-    c.setLastReceiveTime(g_now);
-    EXPECT_EQ(c.unacknowledgedFor(), 0u) << "heard again after a silence";
-    g_now += 700;
-    EXPECT_EQ(c.unacknowledgedFor(), 700u);
-    c.addPacketToSendBuffer(p.data(), 3);
-    c.send(&socket); // 2
-    for (int ping = 0; ping < 10; ++ping) {
-        g_now += 2930;
-        c.setLastReceiveTime(g_now); // no silence: pings all along
-    }
-    EXPECT_EQ(c.unacknowledgedFor(), 30000u);
+    const auto sendOne = [&] {
+        c.addPacketToSendBuffer(p.data(), 3);
+        c.send(&socket);
+    };
+    const auto heard = [&](uint32_t after) {
+        g_now += after;
+        c.setLastReceiveTime(g_now);
+    };
+    heard(0);
+    sendOne(); // 1
+    heard(1000);
+    heard(kSilence);
+    EXPECT_EQ(c.unacknowledgedFor(), 1000u + kSilence) << "a gap of the silence time is no silence";
+    g_now += kSilence + 2500;
+    EXPECT_EQ(c.unacknowledgedFor(), 1000u + 2 * kSilence) << "silent for 2500 ms so far";
+    heard(500);
+    EXPECT_EQ(c.unacknowledgedFor(), 1000u + 2 * kSilence) << "silent for 3000 ms in all";
+    sendOne(); // 2
+    heard(kSilence + 1000);
+    EXPECT_EQ(c.unacknowledgedFor(), 1000u + 3 * kSilence);
     EXPECT_TRUE(c.confirmPacket(1, 1));
-    EXPECT_EQ(c.unacknowledgedFor(), 29300u) << "2 left after the peer was heard again";
+    EXPECT_EQ(c.unacknowledgedFor(), kSilence) << "2 left before 1000 ms of silence";
+    g_now += kSilence + 3000;
+    sendOne(); // 3, 3000 ms into a silence
+    heard(2000);
     EXPECT_TRUE(c.confirmPacket(2, 1));
+    EXPECT_EQ(c.unacknowledgedFor(), 0u) << "3 left during a silence";
+    for (int ping = 0; ping < 10; ++ping)
+        heard(2930);
+    EXPECT_EQ(c.unacknowledgedFor(), 29300u);
+    EXPECT_TRUE(c.confirmPacket(3, 1));
     EXPECT_EQ(c.unacknowledgedFor(), 0u);
     g_now = 0;
 }
