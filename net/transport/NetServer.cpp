@@ -908,6 +908,10 @@ void NetServer::noteJoinStep(int id)
         return;
     c->setJoinStepsLeft(c->getJoinStepsLeft() - 1);
     c->setStepTime(now());
+    if (c->getJoinStepsLeft() == 0) {
+        m_joinedOnce = true;
+        m_lastJoinAt = c->getStepTime();
+    }
     markUnjoinedStale();
 }
 

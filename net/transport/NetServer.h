@@ -123,10 +123,13 @@ public:
     // anyone, as a newcomer would, else it is left waiting (its client
     // acknowledges again when its accept goes again). The acknowledged ones owing a step (those accepted in
     // this pass counted with them) hold, when a newcomer asks, at most the
-    // cap while fewer than a quarter of the places hold players and none of
-    // them lags, else a quarter (joinBound), so that clients that never
-    // finish leave the other places to players and a burst of players into
-    // an empty server joins at once. When all are taken, a request from an
+    // cap while most of them keep step (fewer than half are late for
+    // their next step) and either fewer than a quarter of the places hold
+    // players or a player finished joining within the last step's time
+    // (the burst is still coming in), else a quarter (joinBound), so that
+    // clients that never finish leave the other places to players and a
+    // burst of players into an empty server joins at once, a slow client
+    // in it or not. When all are taken, a request from an
     // address holding fewer takes the place of one of an address holding
     // more, by stage: one that has taken no join step within its grace
     // (kFirstStepGrace and twice the round trip its acknowledgement took, at
@@ -495,7 +498,7 @@ private:
     unsigned heldSlotOf(uint32_t address) const;
     unsigned m_mostHeldByOne = 0;
     unsigned m_unjoinedAcknowledged = 0;
-    unsigned m_unjoinedLagging = 0; // acknowledged ones that would give way to anyone
+    unsigned m_unjoinedLagging = 0; // acknowledged ones late for their next step
     unsigned m_waitingInPass = 0;   // listed waiting ones accepted in this pass
     unsigned heldBy(uint32_t address) const;
     uint32_t firstStepGrace(const SWConnection& c) const;
@@ -607,6 +610,10 @@ private:
     IdSet m_acceptedInPass;
     unsigned m_maxConnections = kDefaultMaxConnections;
     unsigned m_joinSteps = 0;
+    // When a connection last took its last join step: players that joined
+    // within a step's time of it are part of the burst still joining.
+    bool m_joinedOnce = false;
+    uint32_t m_lastJoinAt = 0;
     Packet m_receivePacket;
     std::unique_ptr<unsigned char[]> m_receiveBuffer;
     std::unique_ptr<vorn::network::ISocket> m_socket;

@@ -252,8 +252,9 @@ void NetServer::collectUnjoined()
 
 void NetServer::countLagging(uint32_t time)
 {
-    // Those that would give way to anyone: no step within their grace, or
-    // stalled after one beside another of their address or for half a step.
+    // Those late for their next step: none within their grace, or none for
+    // half a step's time after one. Clients of one address that join
+    // together all stand beside others of it: that alone is no lag.
     m_unjoinedLagging = 0;
     m_laggingChanges = false;
     const auto lagsFrom = [&](uint32_t end) {
@@ -266,7 +267,7 @@ void NetServer::countLagging(uint32_t time)
     };
     for (const Unjoined& u : m_unjoined)
         m_unjoinedLagging += (u.stage == kSteplessStage && lagsFrom(u.since + u.grace)) ||
-                                     (u.stage == kSteppedStage && (u.held >= 2 || lagsFrom(u.since + kLoneStepGrace)))
+                                     (u.stage == kSteppedStage && lagsFrom(u.since + kLoneStepGrace))
                                  ? 1
                                  : 0;
 }
@@ -948,16 +949,21 @@ bool NetServer::keepJoinBound(ConnectAdmission& a, PResult& answer)
     // Unanswered, so that a client turned away here asks again. Returning
     // clients are held by their reconnect places alone: they all come back
     // at once after a restart, and no flood may push them out.
-    // While fewer than a quarter of the places hold players and all those
-    // joining keep step, or while none is joining, three quarters may be
-    // joining at once: a burst of players into an empty server joins in one
-    // or two rounds of requests, and so does each round of a burst behind
-    // one address, whose clients ask again together once the round before
-    // has joined. Else a quarter; past it, all that would give way go at
+    // While fewer than a quarter of the places hold players, or players
+    // are still coming in (one finished joining within a step's time), and
+    // most of those joining keep step (a flood that takes none soon lags
+    // whole; a slow client in a burst lags alone), or while none is
+    // joining, three quarters may be joining at once: a burst of players
+    // into an empty server joins in one or two rounds of requests, and so
+    // does each round of a burst behind one address, whose clients ask
+    // again together while the round before is still joining, slow ones
+    // in it too. Else a quarter; past it, all that would give way go at
     // once, so that a flood that came in a burst shrinks back to the
     // quarter and turns over no faster than that quarter's grace allows.
     const int64_t players = a.n - static_cast<int64_t>(m_unjoinedAcknowledged);
-    const bool few = players < static_cast<int64_t>(joinBound()) && m_unjoinedLagging == 0;
+    const bool comingIn = m_joinedOnce && timeIsBefore(a.time, m_lastJoinAt + kJoinStepTimeOut);
+    const bool few =
+        (players < static_cast<int64_t>(joinBound()) || comingIn) && 2 * m_unjoinedLagging < m_unjoinedAcknowledged;
     const unsigned bound = few || m_unjoinedAcknowledged == 0 ? unjoinedCap() : joinBound();
     if (a.givesWay == kJoinPlaceFree && !a.takesReconnect && a.surplus < 0)
         a.givesWay = joinPlaceFor(a.address, bound);

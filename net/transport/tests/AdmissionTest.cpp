@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
@@ -281,6 +282,66 @@ TEST_F(ServerTest, ThirtyTwoClientsOfOneAddressJoinAnEmptyServerInTwoRounds)
         g_ms += 2000;
     }
     EXPECT_EQ(server->getUnjoinedConnections(), 0u);
+}
+
+TEST_F(ServerTest, ABurstOfOneAddressJoinsWhileTheRoundBeforeIsStillJoiningASlowOneInIt)
+{
+    start(32);
+    server->setJoinSteps(2);
+    // Each client asks in the rounds of its own, 2 s apart; each accept is
+    // acknowledged by the port it went to.
+    const auto round = [&](const std::vector<unsigned short>& ports) {
+        for (const unsigned short port : ports)
+            socket->queue(connectRequest(), client(2, port));
+        pass();
+        std::vector<std::pair<int, unsigned short>> taken;
+        for (const auto& sent : socket->sent)
+            if (sent.bytes.size() == ConnectAcceptPacket::kSize && packetType(sent.bytes.data()) == PTConnectAccept)
+                taken.emplace_back(sent.bytes[8],
+                                   static_cast<unsigned short>(sent.to.bytes[2] << 8 | sent.to.bytes[3]));
+        socket->sent.clear();
+        for (const auto& [id, port] : taken)
+            socket->queue(acceptAck(static_cast<uint8_t>(id)), client(2, port));
+        pass();
+        drain();
+        return taken;
+    };
+    std::vector<unsigned short> asking;
+    for (unsigned short port = 1; port <= 32; ++port)
+        asking.push_back(port);
+    const auto without = [&](const std::vector<std::pair<int, unsigned short>>& taken) {
+        for (const auto& [id, port] : taken)
+            asking.erase(std::find(asking.begin(), asking.end(), port));
+    };
+    const auto first = round(asking);
+    ASSERT_EQ(first.size(), 16u) << "one address holds half the places";
+    without(first);
+    // Ten of them join, five are half way, one has not answered its
+    // challenge yet when the other half asks again.
+    g_ms += 1000;
+    for (unsigned i = 0; i < 15; ++i)
+        server->noteJoinStep(first[i].first);
+    for (unsigned i = 0; i < 10; ++i)
+        server->noteJoinStep(first[i].first);
+    g_ms += 1000;
+    const auto second = round(asking);
+    EXPECT_EQ(second.size(), 10u) << "up to half again, though ten play and one lags";
+    without(second);
+    // The rest of the first round and most of the second join; the last
+    // ones ask a third time.
+    g_ms += 1000;
+    for (unsigned i = 10; i < 16; ++i) {
+        server->noteJoinStep(first[i].first);
+        server->noteJoinStep(first[i].first);
+    }
+    for (unsigned i = 0; i < second.size(); ++i) {
+        server->noteJoinStep(second[i].first);
+        if (i >= 3)
+            server->noteJoinStep(second[i].first);
+    }
+    g_ms += 1000;
+    EXPECT_EQ(round(asking).size(), 6u) << "every client of the burst is in";
+    EXPECT_EQ(server->getNumberOfConnections(), 32u);
 }
 
 TEST_F(ServerTest, ConnectionsThatTakeNoJoinStepAreBoundedAndEndAfterAFewSeconds)
