@@ -405,10 +405,41 @@ void NetServer::handleConnectAcceptAck(int id, SWConnection& c)
             _closeConnection(id, PRServerIsFull, "");
             return;
         }
-        if (!acknowledgementFindsJoinPlace(id, c))
+        if (!acknowledgementFindsJoinPlace(id, c)) {
+            if (!c.acknowledgementHeld()) {
+                c.setAcknowledgementHeld(true);
+                m_heldAcknowledgements.push_back(id);
+            }
             return;
+        }
         unlistWaiting(id);
     }
+    connectAcknowledged(id, c);
+}
+
+void NetServer::connectHeldAcknowledgements()
+{
+    // One entry an id at most (the flag), so at most 256; the front only is
+    // tried while it must wait on.
+    std::size_t done = 0;
+    for (; done < m_heldAcknowledgements.size(); ++done) {
+        const int id = m_heldAcknowledgements[done];
+        SWConnection* c = m_connectionById[static_cast<std::size_t>(id)];
+        if (!c || isClosing(id) || c->getState() != ConnectionState::Accepting || !c->acknowledgementHeld() ||
+            !isWaitingPlain(id))
+            continue;
+        if (!acknowledgementFindsPlace() || !acknowledgementFindsJoinPlace(id, *c, false))
+            break;
+        unlistWaiting(id);
+        connectAcknowledged(id, *c);
+    }
+    m_heldAcknowledgements.erase(m_heldAcknowledgements.begin(),
+                                 m_heldAcknowledgements.begin() + static_cast<std::ptrdiff_t>(done));
+}
+
+void NetServer::connectAcknowledged(int id, SWConnection& c)
+{
+    c.setAcknowledgementHeld(false);
     c.setState(ConnectionState::Connected);
     markUnjoinedStale();
     c.setConnectionId(id);
@@ -548,6 +579,8 @@ void NetServer::_updateConnections(int* id)
             }
         }
     updateWaiting(id, time);
+    if (!m_heldAcknowledgements.empty())
+        connectHeldAcknowledgements();
     const uint32_t elapsed = time - m_lastHousekeeping;
     if (m_reconnectWindow >= 0) {
         const int64_t left = static_cast<int64_t>(m_reconnectWindow) - elapsed;

@@ -307,6 +307,13 @@ private:
 
     void handleDatagram(const unsigned char* data, unsigned size, int* id);
     void handleConnectAcceptAck(int id, SWConnection& c);
+    // Connects one whose acknowledgement has found its place.
+    void connectAcknowledged(int id, SWConnection& c);
+    // Those whose acknowledgement found the cap full wait on; each pass
+    // connects them, oldest first, once a place or one that gives way is
+    // there, as their clients acknowledge only once.
+    std::vector<int> m_heldAcknowledgements;
+    void connectHeldAcknowledgements();
     void handleDisconnect(int id, const unsigned char* data);
     PResult handleConnectRequest(const unsigned char* data, unsigned size);
     // One connect request on its way through the admission's steps. Each
@@ -518,7 +525,7 @@ private:
     bool acknowledgementFindsPlace();
     // The same within the cap of those not joined: false when it must wait
     // on; one that gives way to it is ended.
-    bool acknowledgementFindsJoinPlace(int id, const SWConnection& c);
+    bool acknowledgementFindsJoinPlace(int id, const SWConnection& c, bool noteRefusal = true);
     unsigned joinBound() const { return m_maxConnections / 4 > 0 ? m_maxConnections / 4 : 1; }
     // Those not joined, the waiting ones with them, hold at most three
     // quarters of the places: beyond it a newcomer takes a waiting one's place.

@@ -479,7 +479,7 @@ bool NetServer::acknowledgementFindsPlace()
     return n + kept < m;
 }
 
-bool NetServer::acknowledgementFindsJoinPlace(int id, const SWConnection& c)
+bool NetServer::acknowledgementFindsJoinPlace(int id, const SWConnection& c, bool noteRefusal)
 {
     // Acknowledged ones not joined hold at most the cap: past it one that
     // gives way to anyone makes room, as for a newcomer (this one not
@@ -490,7 +490,8 @@ bool NetServer::acknowledgementFindsJoinPlace(int id, const SWConnection& c)
     const uint32_t time = now();
     const int givesWay = acknowledgedGiver(ipv4Key(c.getPeerAddress()), 1);
     if (givesWay < 0 || givesWay == id) {
-        noteJoinBound(time, kJoinRefused);
+        if (noteRefusal)
+            noteJoinBound(time, kJoinRefused);
         return false;
     }
     endUnjoined(givesWay);

@@ -85,6 +85,9 @@ public:
     void setHoldsReservedPlace(bool holds) { m_holdsReservedPlace = holds; }
     // Took a reconnect place: a client returning after the server restarted.
     bool holdsReconnectPlace() const { return m_holdsReconnectPlace; }
+    // Acknowledged while the cap of those not joined was full: it waits on.
+    bool acknowledgementHeld() const { return m_acknowledgementHeld; }
+    void setAcknowledgementHeld(bool held) { m_acknowledgementHeld = held; }
     void setHoldsReconnectPlace(bool holds) { m_holdsReconnectPlace = holds; }
     void setStatsGatheringEnabled(bool on) { m_statsEnabled = on; }
     bool getStatsGatheringEnabled() const { return m_statsEnabled; }
@@ -223,6 +226,7 @@ private:
     unsigned m_sampleIndex = 0;
     bool m_holdsReservedPlace = false;
     bool m_holdsReconnectPlace = false;
+    bool m_acknowledgementHeld = false;
     PacketQueue m_receiveQueue;
     PacketBuffer m_sendRing;
     std::unique_ptr<unsigned char[]> m_assemblyBuffer;

@@ -1535,12 +1535,16 @@ TEST_F(ServerTest, AcknowledgementsPastTheCapWaitOnUntilOneGivesWay)
     EXPECT_EQ(server->getUnjoinedConnections(), 20u);
     EXPECT_EQ(drain().size(), 12u) << "the game hears of those within the cap";
     EXPECT_TRUE(socket->sent.empty()) << "the rest wait on, told nothing";
-    // Once the first have had their grace, an acknowledgement sent again
-    // takes the place of the oldest.
+    // Once the first have had their grace, those waiting on take the places
+    // of the oldest, oldest first, with no acknowledgement sent again: a
+    // client acknowledges once.
     g_ms += NetServer::kMaxFirstStepGrace;
-    deliver(acceptAck(static_cast<uint8_t>(ids[12])), client(32));
-    EXPECT_EQ(server->getConnectionState(ids[12]), ConnectionState::Connected);
-    EXPECT_EQ(heardAndClosed(*server, drain()).ended, std::vector<int>{ids[0]});
+    pass();
+    for (std::size_t i = 12; i < ids.size(); ++i)
+        EXPECT_EQ(server->getConnectionState(ids[i]), ConnectionState::Connected) << i;
+    const std::vector<int> ended(ids.begin(), ids.begin() + 8);
+    EXPECT_EQ(heardAndClosed(*server, drain()).ended, ended);
+    EXPECT_EQ(server->getUnjoinedConnections(), 12u);
 }
 
 TEST_F(ServerTest, AnAcknowledgementPastTheLimitClosesItsConnection)
