@@ -16,22 +16,16 @@ warnings read and the dropped counts together cover the whole flood, the
 lines the program before had not written when it was replaced included,
 and the new program serves.
 """
-import fcntl
 import os
 import re
-import shutil
 import sys
-import tempfile
 import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from demo_folder import DemoFolder  # noqa: E402
-from gamehost_run import REPO, free_udp_port  # noqa: E402
-from gamehost_stalled_output import DROPPED, REFUSED, flood, read_until  # noqa: E402
-import gamehost_stalled_output  # noqa: E402
+from gamehost_run import REPO  # noqa: E402
+from gamehost_stalled_output import DROPPED, REFUSED, flood, piped_server, read_until  # noqa: E402
 from join_client import check  # noqa: E402
-from remote_console_client import write_admin_settings  # noqa: E402
 
 sys.path.insert(0, os.path.join(REPO, 'tools'))
 from rcon import RemoteConsole  # noqa: E402
@@ -61,24 +55,7 @@ def flock_held(inode):
 
 def main():
     exe = os.path.abspath(sys.argv[1])
-    folder = tempfile.mkdtemp(prefix='restart-handover-')
-    console_port = free_udp_port()
-
-    def admin_settings(mod):
-        write_admin_settings(os.path.join(mod, 'settings'), USER, PASSWORD, console_port)
-
-    process = None
-    ok = False
-    demo = None
-    reader = None
-    try:
-        demo = DemoFolder(folder, edit=admin_settings)
-        reader, writer = os.pipe()
-        gamehost_stalled_output.PIPE_SIZE = fcntl.fcntl(reader, fcntl.F_GETPIPE_SZ)
-        process = demo.start(exe, stdout=writer, stderr=writer)
-        os.close(writer)
-        seen = read_until(reader, re.compile(rb'Info: gamehost: Level '), START_BOUND)
-        check(seen is not None and b'Server running' in seen, 'the server starts and says so on the pipe')
+    with piped_server(exe, 'restart-handover-', PASSWORD) as (demo, process, reader, console_port):
         inode = os.stat(demo.pid_file()).st_ino
         check(flock_held(inode), 'the process id file is locked while the server runs')
 
@@ -145,20 +122,6 @@ def main():
         check(len(written) + sum(counts) >= len(names),
               'the warnings read and the dropped counts cover the whole flood (%d + %d of %d)' %
               (len(written), sum(counts), len(names)))
-        ok = True
-    finally:
-        if process is not None and process.poll() is None:
-            process.terminate()
-            try:
-                process.wait(30)
-            except Exception:  # noqa: BLE001
-                process.kill()
-                process.wait()
-        if reader is not None:
-            os.close(reader)
-        if not ok and demo is not None:
-            print(demo.log_text()[-4000:])
-        shutil.rmtree(folder, ignore_errors=True)
     print('1 passed, 0 failed')
     return 0
 

@@ -20,6 +20,7 @@ stops again, a second flood fills the pipe, and SIGTERM stops the server
 all the same: status 0, "Server stopping." in the log file, which holds the
 log channel's lines only, and no process id file left.
 """
+import contextlib
 import fcntl
 import os
 import re
@@ -103,14 +104,18 @@ def flood(admin, round_number, lan_port, pipe):
 PIPE_SIZE = 0
 
 
-def main():
+@contextlib.contextmanager
+def piped_server(exe, prefix, password):
+    """The real program on a demo copy with its standard output and error on
+    one pipe, read up to its level line: yields the demo folder, the
+    process, the pipe's reading end and the remote console's port. It ends
+    the program and removes the copy (its log shown when the check failed)."""
     global PIPE_SIZE
-    exe = os.path.abspath(sys.argv[1])
-    folder = tempfile.mkdtemp(prefix='stalled-output-')
+    folder = tempfile.mkdtemp(prefix=prefix)
     console_port = free_udp_port()
 
     def admin_settings(mod):
-        write_admin_settings(os.path.join(mod, 'settings'), USER, PASSWORD, console_port)
+        write_admin_settings(os.path.join(mod, 'settings'), USER, password, console_port)
 
     process = None
     ok = False
@@ -124,7 +129,26 @@ def main():
         os.close(writer)
         seen = read_until(reader, re.compile(rb'Info: gamehost: Level '), START_BOUND)
         check(seen is not None and b'Server running' in seen, 'the server starts and says so on the pipe')
+        yield demo, process, reader, console_port
+        ok = True
+    finally:
+        if process is not None and process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(30)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        if reader is not None:
+            os.close(reader)
+        if not ok and demo is not None:
+            print(demo.log_text()[-4000:])
+        shutil.rmtree(folder, ignore_errors=True)
 
+
+def main():
+    exe = os.path.abspath(sys.argv[1])
+    with piped_server(exe, 'stalled-output-', PASSWORD) as (demo, process, reader, console_port):
         admin = RemoteConsole(console_port, timeout=READ_BOUND)
         check(admin.login(USER, PASSWORD) == 1, 'the remote console logs in')
 
@@ -181,16 +205,6 @@ def main():
         check('Starting host: ' in log and log.count('Server stopping.') == 1,
               'the log file holds its lines, "Server stopping." once')
         check(not DEBUG_LINE.findall(log), 'the log file holds no line of standard error')
-        ok = True
-    finally:
-        if process is not None and process.poll() is None:
-            process.kill()
-            process.wait()
-        if reader is not None:
-            os.close(reader)
-        if not ok and demo is not None:
-            print(demo.log_text()[-4000:])
-        shutil.rmtree(folder, ignore_errors=True)
     print('1 passed, 0 failed')
     return 0
 
