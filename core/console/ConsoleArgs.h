@@ -44,16 +44,18 @@ bool readConsoleNumber(const std::string& text, unsigned int& out);
 bool readConsoleNumber(const std::string& text, float& out);
 bool readConsoleNumber(const std::string& text, double& out);
 bool readConsoleNumber(const std::string& text, bool& out);
-// The same readings, but false also where the stream would take a prefix of
-// the text as another number than the one written: anything but blanks
-// after the number (1e3 or 0x10 as an integer, 20x, 1.2.3) and a minus on
-// an unsigned number (the stream wraps -1 to 4294967295). An integer's
-// fraction still reads as its whole part (3.7 as 3).
-bool readConsoleNumberExactly(const std::string& text, int& out);
-bool readConsoleNumberExactly(const std::string& text, unsigned int& out);
-bool readConsoleNumberExactly(const std::string& text, float& out);
-bool readConsoleNumberExactly(const std::string& text, double& out);
-bool readConsoleNumberExactly(const std::string& text, bool& out);
+// The same readings, but false also where the stream would take a prefix
+// of the text as another number than the one written: an exponent or a hex
+// prefix on an integer (1e3, 0x10), a second number after the first (1.2.3,
+// 9 9) and a minus on an unsigned number (the stream wraps -1 to
+// 4294967295). Letters after the number are left out, the number before
+// them read (7x is 7), and an integer's fraction reads as its whole part
+// (3.7 as 3); `cut`, when given, tells whether either was left out.
+bool readConsoleNumberExactly(const std::string& text, int& out, bool* cut = nullptr);
+bool readConsoleNumberExactly(const std::string& text, unsigned int& out, bool* cut = nullptr);
+bool readConsoleNumberExactly(const std::string& text, float& out, bool* cut = nullptr);
+bool readConsoleNumberExactly(const std::string& text, double& out, bool* cut = nullptr);
+bool readConsoleNumberExactly(const std::string& text, bool& out, bool* cut = nullptr);
 std::string consoleNumberText(long value);
 std::string consoleNumberText(unsigned long value);
 std::string consoleNumberText(double value); // the stream's default: %.6g
@@ -137,8 +139,9 @@ struct ConsoleAs {
 // A number type (int, float, bool, or one of them under another name) read
 // with readConsoleNumberExactly and registered under its own name: a text
 // that does not read so is named in a warning and the command does not run,
-// so that what it would set keeps the value in force. For settings, whose
-// misread values would otherwise stand as plainly wrong ones.
+// so that what it would set keeps the value in force; one read with letters
+// or a fraction left out runs, and a warning names the value read. For
+// settings, whose misread values would otherwise stand as plainly wrong ones.
 template <class A>
 struct ConsoleExact {
 };
@@ -181,11 +184,12 @@ inline constexpr bool isConsolePassedText =
     std::string_view(ConsoleArg<A>::typeName) == std::string_view("std::string");
 
 // Reads one argument text; false (value untouched) when it does not read.
+// An exact one sets `cut` when it left letters or a fraction out.
 template <class A>
-bool readConsoleArg(const std::string& text, ConsoleValueOf<A>& out)
+bool readConsoleArg(const std::string& text, ConsoleValueOf<A>& out, bool* cut = nullptr)
 {
     if constexpr (ConsoleArg<A>::exact)
-        return readConsoleNumberExactly(text, out);
+        return readConsoleNumberExactly(text, out, cut);
     else
         return ConsoleValue<ConsoleValueOf<A>>::read(text, out);
 }

@@ -96,7 +96,8 @@ struct Default {
 // Holds the parsed argument values (zero until the first call, then the last
 // value that read) and points the argument slots at them. An argument that
 // does not read is named in a warning; one of a ConsoleExact type also
-// stops the call (execute).
+// stops the call (execute), and one read with letters or a fraction left
+// out is named with the value read.
 template <class... A>
 class ArgBinding : public ConsoleObjectBaseImpl {
     static_assert(sizeof...(A) <= kConsoleMaxArgs, "a command takes at most ten arguments");
@@ -141,9 +142,17 @@ private:
     void parseArgAt(const std::string& text)
     {
         ValueAt<I>& value = std::get<I>(mValues);
+        bool cut = false;
         if constexpr (isConsolePassedText<ArgAt<I>>) {
             value = text;
-        } else if (!readConsoleArg<ArgAt<I>>(text, value)) {
+        } else if (readConsoleArg<ArgAt<I>>(text, value, &cut)) {
+            if constexpr (ConsoleArg<ArgAt<I>>::exact) {
+                if (cut)
+                    consoleWarning(formatString("%s.%s: argument %d \"%s\" is read as %s, the rest left out",
+                                                mObjectName, mFunctionName, static_cast<int>(I) + 1, text.c_str(),
+                                                writeConsoleResult<ArgAt<I>>(value).c_str()));
+            }
+        } else {
             constexpr bool exact = ConsoleArg<ArgAt<I>>::exact;
             this->mArgRefused = this->mArgRefused || exact;
             consoleWarning(formatString(

@@ -361,7 +361,7 @@ TEST_F(ConsoleBinding, ExactArgumentsThatDoNotReadRunNothing)
     EXPECT_STREQ(limit.getArgType(0), "int");
     EXPECT_STREQ(cmd.getArgType(2), "uint");
     g_var<int> = 12;
-    for (const char* text : {"abc", "1e3", "0x10", "20x", "4294967296", ""}) {
+    for (const char* text : {"abc", "1e3", "0x10", "20x5", "4294967296", ""}) {
         g_warnings.clear();
         EXPECT_EQ(run(limit, text), "") << text;
         EXPECT_EQ(g_var<int>, 12) << text;
@@ -370,12 +370,20 @@ TEST_F(ConsoleBinding, ExactArgumentsThatDoNotReadRunNothing)
                                      "\" does not read as int; the command is not run, what it sets keeps the "
                                      "value in force");
     }
-    EXPECT_EQ(run(limit, "3.7"), "");
-    EXPECT_EQ(g_var<int>, 3);
+    // Letters after the number, or a fraction, are left out: the number
+    // before them runs, and one line names what was typed and what is read.
+    for (const auto& [text, read] : {std::pair{"20x", 20}, {" 7 kg", 7}, {"3.7", 3}}) {
+        g_warnings.clear();
+        EXPECT_EQ(run(limit, text), "") << text;
+        EXPECT_EQ(g_var<int>, read) << text;
+        ASSERT_EQ(g_warnings.size(), 1u) << text;
+        EXPECT_EQ(g_warnings[0], std::string("profiler.limit: argument 1 \"") + text + "\" is read as " +
+                                     std::to_string(read) + ", the rest left out");
+    }
 
     g_reports.clear();
     EXPECT_EQ(run(cmd, "a", "0.25", "7", "0"), "1");
-    for (const auto& args : {std::vector<std::string>{"b", "1e3x"}, {"c", "0.5", "-1"}, {"d", "0.5", "7", "1x"}}) {
+    for (const auto& args : {std::vector<std::string>{"b", "1e3 5"}, {"c", "0.5", "-1x"}, {"d", "0.5", "7", "2"}}) {
         std::string given[4];
         std::copy(args.begin(), args.end(), given);
         EXPECT_EQ(cmd.execute(given, static_cast<int>(args.size())), "") << args[0];

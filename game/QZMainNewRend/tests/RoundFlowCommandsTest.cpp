@@ -196,9 +196,10 @@ TEST_F(RoundFlowCommands, NegativeLimitsRatiosAndVotingTimesAreRefusedWithALine)
 }
 
 // Typed at the console, a form whose prefix the stream would take as another
-// number (an exponent, a hex prefix, letters) runs nothing and is named; a
-// fraction of a limit is read as its whole part. A text that does not read
-// after a refused value is named itself, not the refusal before it.
+// number (an exponent, a hex prefix, a second number) runs nothing and is
+// named; letters after a number, and a limit's fraction, are left out with a
+// line naming the number read. A text that does not read after a refused
+// value is named itself, not the refusal before it.
 TEST_F(RoundFlowCommands, TypedFormsThatReadAsAnotherNumberRunNothing)
 {
     setStatus(1);
@@ -212,7 +213,7 @@ TEST_F(RoundFlowCommands, TypedFormsThatReadAsAnotherNumberRunNothing)
                     {"setTicketRatio", "float", nullptr},
                     {"spawnWaveTime", "float", "15"}};
     for (const auto& command : commands) {
-        for (const char* form : {"1e10x", "0x10", "20x", "abc", "nan", "1.2.3", "9 9"}) {
+        for (const char* form : {"1e10 5", "0x10", "20x5", "abc", "nan", "1.2.3", "9 9"}) {
             if (command.kept) {
                 ASSERT_EQ(admin(command.command, {command.kept}), "") << command.command;
             }
@@ -233,7 +234,11 @@ TEST_F(RoundFlowCommands, TypedFormsThatReadAsAnotherNumberRunNothing)
                                                 {"scoreLimit", "1e3", "40"},
                                                 {"votingTime", "1e3", "1000"},
                                                 {"timeLimit", "90.9", "90"},
-                                                {"scoreLimit", "7.", "7"}}) {
+                                                {"scoreLimit", "7.", "7"},
+                                                {"timeLimit", "20x", "20"},
+                                                {"votingTime", "2.5s", "2.5"},
+                                                {"timeLimit", "1e10x", "300"},
+                                                {"votingTime", "1e3x", "1000"}}) {
         admin("timeLimit", {"300"});
         admin("scoreLimit", {"40"});
         admin(command, {form});

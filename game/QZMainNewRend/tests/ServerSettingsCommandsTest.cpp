@@ -266,7 +266,7 @@ TEST_F(ServerSettingsCommands, TypedFormsThatReadAsAnotherNumberSetNothing)
                                 "serverNumberOfRounds", "serverTicketRatio", "serverSoldierFriendlyFire",
                                 "serverNameTagDistance"};
     const char* const refused[] = {"abc", "nan",  "inf", "4294967296", "-4294967296", "1e10",
-                                   "1e3", "0x10", "20x", "3.7e2",      "1.2.3",       ""};
+                                   "1e3", "0x10", "20x5", "3.7e2",     "1.2.3",       ""};
     const auto notRead = [](const std::string& command, const std::string& form, const char* type) {
         return "game." + command + ": argument 1 \"" + form + "\" does not read as " + type +
                "; the command is not run, what it sets keeps the value in force\n";
@@ -284,34 +284,42 @@ TEST_F(ServerSettingsCommands, TypedFormsThatReadAsAnotherNumberSetNothing)
             EXPECT_EQ(get(command), inForce) << command << " " << form;
             EXPECT_EQ(WarningCapture::text(), notRead(command, form, "int")) << command << " " << form;
         }
-        // Kept: blanks and a sign, and a fraction, read as its whole part.
-        for (const auto& [form, stored] : {std::pair{" 24 ", "24"}, {"+7", "7"}, {"3.7", "3"}, {"9.", "9"}}) {
+        // Kept: blanks and a sign; a fraction, read as its whole part, and
+        // letters after the number are left out with a line.
+        for (const auto& [form, stored, said] : {std::tuple{" 24 ", "24", false}, {"+7", "7", false},
+                                                 {"9.", "9", false}, {"3.7", "3", true}, {"20x", "20", true}}) {
             WarningCapture warnings;
             set(command, form);
             EXPECT_EQ(get(command), stored) << command << " " << form;
-            EXPECT_EQ(WarningCapture::text(), "") << command << " " << form;
+            EXPECT_EQ(WarningCapture::text(), said ? "game." + std::string(command) + ": argument 1 \"" + form +
+                                                         "\" is read as " + stored + ", the rest left out\n"
+                                                   : std::string())
+                << command << " " << form;
         }
     }
-    // A float takes an exponent as written; letters after it are refused.
+    // A float takes an exponent as written; letters after it are left out
+    // with a line, a hex prefix refused.
     const char* const time = "serverSpectatorAllowSwitchTime";
-    for (const auto& [form, stored] :
-         {std::pair{"1e3", "1000"}, {"0x10", "1000"}, {"20x", "1000"}, {"nan", "1000"}, {"2.5", "2.5"}}) {
+    for (const auto& [form, stored] : {std::pair{"1e3", "1000"}, {"0x10", "1000"}, {"20x", "20"}, {"nan", "20"},
+                                       {"2.5", "2.5"}}) {
         WarningCapture warnings;
         set(time, form);
         EXPECT_EQ(get(time), stored) << form;
         EXPECT_EQ(WarningCapture::text().empty(), std::string(form) == "1e3" || std::string(form) == "2.5") << form;
     }
-    // A switch reads 0 or 1 only.
+    // A switch reads 0 or 1 only (1x as 1, with a line).
     set("serverInternet", "0");
-    for (const char* form : {"1x", "1e0", "true", "2"})
+    for (const char* form : {"1e0", "true", "2", "2x"})
         set("serverInternet", form);
     EXPECT_EQ(get("serverInternet"), "0");
+    set("serverInternet", "1x");
+    EXPECT_EQ(get("serverInternet"), "1");
 }
 
 TEST_F(ServerSettingsCommands, MisreadValuesInTheScriptKeepTheDefaultsAndAreNotWrittenBack)
 {
     TempDir::put(kScript, "game.serverMaxPlayers abc\ngame.serverGameTime 1e3\ngame.serverScoreLimit 0x10\n"
-                          "game.serverNumberOfRounds 1e10\ngame.serverTicketRatio 20x\n"
+                          "game.serverNumberOfRounds 1e10\ngame.serverTicketRatio 20x5\n"
                           "game.serverNameTagDistance 4294967296\ngame.serverSpawnTime 3.7\n");
     WarningCapture warnings;
     setup.loadServerSettings();
@@ -322,7 +330,7 @@ TEST_F(ServerSettingsCommands, MisreadValuesInTheScriptKeepTheDefaultsAndAreNotW
     EXPECT_EQ(get("serverTicketRatio"), "100");
     EXPECT_EQ(get("serverNameTagDistance"), "50");
     EXPECT_EQ(get("serverSpawnTime"), "3");
-    for (const char* form : {"\"abc\"", "\"1e3\"", "\"0x10\"", "\"1e10\"", "\"20x\"", "\"4294967296\""})
+    for (const char* form : {"\"abc\"", "\"1e3\"", "\"0x10\"", "\"1e10\"", "\"20x5\"", "\"4294967296\""})
         EXPECT_NE(WarningCapture::text().find(form), std::string::npos) << form << " in " << WarningCapture::text();
 
     // The map's end writes the values in force.
