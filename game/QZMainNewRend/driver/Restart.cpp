@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "console/Console.h"
+#include "core/console/ConsoleObjects.h"
 #include "core/diagnostics/Debug.h"
 #include "core/strings/StringUtils.h"
 #include "game/Matchmaking/Matchmaking.h"
@@ -233,8 +234,8 @@ bool Setup::admitRestart(const std::string& command)
 {
     const std::string cause = command + " from " + consoleLineSource();
     if (m_awaitingFirstFrame) {
-        mox2::Debug(mox2::DT_Warning, "gamehost", __LINE__, "")
-            << "restart: " << cause << " refused: the server has not served a frame yet";
+        // A console warning: a remote administrator's line is answered with it.
+        mox2::consoleWarning("restart: " + cause + " refused: the server has not served a frame yet");
         return false;
     }
     m_restartAsk = cause;
