@@ -217,6 +217,16 @@ ConsoleProperty<GamePlayMode, [](const Setup& s) { return s.m_serverSettings.m_g
                 },
                 consolePointee<setup>>
     cmdServerGamePlayMode{myList(), Dynamic, "serverGamePlayMode"};
+// Settings stored as given that the game takes as another value: one line
+// says what is in force.
+#define TAKEN_SETTING(Type, field, name, inForce, why)                                                               \
+    ConsoleProperty<mox2::ConsoleExact<Type>, &ServerSettings::field,                                                \
+                    [](ServerSettings& s, Type value) {                                                              \
+                        s.field = value;                                                                             \
+                        sayTakenAs("game." #name, value, inForce(value), why);                                       \
+                    },                                                                                               \
+                    serverSettingsRecord>                                                                            \
+        cmd_##name { myList(), Dynamic, #name }
 // Settings the game would take as another value: refused, with a warning.
 #define BOUNDED_SETTING(field, name, lowest, highest)                                                                \
     ConsoleProperty<ExactInt, &ServerSettings::field,                                                                \
@@ -232,14 +242,16 @@ BOUNDED_SETTING(m_scoreLimit, serverScoreLimit, 0, INT_MAX);
 SERVER_SETTING(bool, m_internet, serverInternet);
 ConsoleProperty<ExactInt, &ServerSettings::m_numberOfRounds, setNumberOfRounds, serverSettingsRecord>
     cmdServerNumberOfRounds{myList(), Dynamic, "serverNumberOfRounds"};
-SERVER_SETTING(int, m_spawnTime, serverSpawnTime);
-SERVER_SETTING(int, m_spawnDelay, serverSpawnDelay);
-SERVER_SETTING(int, m_gameStartDelay, serverGameStartDelay);
-SERVER_SETTING(int, m_gameRoundStartDelay, serverGameRoundStartDelay);
+TAKEN_SETTING(int, m_spawnTime, serverSpawnTime, noneBelowZero, "a time below 0 is none");
+TAKEN_SETTING(int, m_spawnDelay, serverSpawnDelay, noneBelowZero, "a delay below 0 is none");
+TAKEN_SETTING(int, m_gameStartDelay, serverGameStartDelay, noneBelowZero, "a delay below 0 is none");
+TAKEN_SETTING(int, m_gameRoundStartDelay, serverGameRoundStartDelay, noneBelowZero,
+              "a delay below 0 is none");
 // The percentages of damage dealt to the own team, stored as given: the
-// game scales the damage by them, and the browsers are told them as in force.
-SERVER_SETTING(int, m_soldierFriendlyFire, serverSoldierFriendlyFire);
-SERVER_SETTING(int, m_vehicleFriendlyFire, serverVehicleFriendlyFire);
+// game scales the damage by them held in 0 to 100, and the browsers are
+// told what it holds.
+TAKEN_SETTING(int, m_soldierFriendlyFire, serverSoldierFriendlyFire, percentInForce, "it holds 0 to 100 %");
+TAKEN_SETTING(int, m_vehicleFriendlyFire, serverVehicleFriendlyFire, percentInForce, "it holds 0 to 100 %");
 // A negative ratio leaves both teams without tickets.
 BOUNDED_SETTING(m_ticketRatio, serverTicketRatio, 0, INT_MAX);
 
@@ -260,7 +272,8 @@ ConsoleProperty<Text, &ServerSettings::m_reservedPassword,
 ConsoleProperty<ExactInt, &ServerSettings::m_numReservedSlots,
                 [](ServerSettings& s, int slots) { s.m_numReservedSlots = std::max(slots, 0); }, serverSettingsRecord>
     cmdServerNumReservedSlots{myList(), Dynamic, "serverNumReservedSlots"};
-SERVER_SETTING(float, m_spectatorAllowSwitchTime, serverSpectatorAllowSwitchTime);
+TAKEN_SETTING(float, m_spectatorAllowSwitchTime, serverSpectatorAllowSwitchTime, noneBelowZero,
+              "a time below 0 is none");
 SERVER_SETTING(bool, m_allowSpectatorVoting, serverAllowSpectatorVoting);
 ConsoleMethod<void(ExactInt, Text), &Setup::setServerWelcomeMessage, consolePointee<setup>>
     cmdSetServerWelcomeMessage{myList(), Dynamic, "setServerWelcomeMessage"};
@@ -286,8 +299,10 @@ ConsoleProperty<Text, &ServerSettings::m_clanTagTeam2,
                 },
                 serverSettingsRecord>
     cmdServerClanTagTeam2{myList(), Dynamic, "serverClanTagTeam2"};
-SERVER_SETTING(int, m_nameTagDistance, serverNameTagDistance);
-SERVER_SETTING(int, m_nameTagDistanceScope, serverNameTagDistanceScope);
+TAKEN_SETTING(int, m_nameTagDistance, serverNameTagDistance, nameTagDistanceTold,
+              "players are told it in one byte, 0 to 255");
+TAKEN_SETTING(int, m_nameTagDistanceScope, serverNameTagDistanceScope, nameTagScopeTold,
+              "players are told it in two bytes, 0 to 65535");
 SERVER_SETTING(int, m_bandwidthChokeLimit, serverBandwidthChokeLimit);
 ConsoleProperty<ConnectionType, &Setup::getServerMaxAllowedConnectionType, &Setup::setServerMaxAllowedConnectionType,
                 consolePointee<setup>>
@@ -295,10 +310,13 @@ ConsoleProperty<ConnectionType, &Setup::getServerMaxAllowedConnectionType, &Setu
 SERVER_SETTING(bool, m_allowNoseCam, serverAllowNoseCam);
 SERVER_SETTING(bool, m_freeCamera, serverFreeCamera);
 SERVER_SETTING(bool, m_externalViews, serverExternalViews);
-SERVER_SETTING(float, m_kickBack, serverKickBack);
-SERVER_SETTING(float, m_kickBackOnSplash, serverKickBackOnSplash);
-SERVER_SETTING(int, m_soldierFriendlyFireOnSplash, serverSoldierFriendlyFireOnSplash);
-SERVER_SETTING(int, m_vehicleFriendlyFireOnSplash, serverVehicleFriendlyFireOnSplash);
+TAKEN_SETTING(float, m_kickBack, serverKickBack, noneBelowZero, "a kick-back below 0 deals nothing");
+TAKEN_SETTING(float, m_kickBackOnSplash, serverKickBackOnSplash, noneBelowZero,
+              "a kick-back below 0 deals nothing");
+TAKEN_SETTING(int, m_soldierFriendlyFireOnSplash, serverSoldierFriendlyFireOnSplash, percentInForce,
+              "it holds 0 to 100 %");
+TAKEN_SETTING(int, m_vehicleFriendlyFireOnSplash, serverVehicleFriendlyFireOnSplash, percentInForce,
+              "it holds 0 to 100 %");
 ConsoleProperty<Text, &ServerSettings::m_serverIP, setServerAddress, serverSettingsRecord> cmdServerIP{
     myList(), Dynamic, "serverIP"};
 
@@ -330,6 +348,7 @@ PORT_SETTING(m_gameSpyPort, gameSpyPort, 0);
 PORT_SETTING(m_asePort, ASEPort, 0);
 #undef PORT_SETTING
 #undef BOUNDED_SETTING
+#undef TAKEN_SETTING
 #undef SERVER_SETTING
 
 // Players, teams and kits; the level, objects, the server start and driver
@@ -609,17 +628,51 @@ using DelayBeforeStartingGame = ConsoleProperty<ExactFloat, &IGameServer::getDel
                                                 &IGameServer::setDelayBeforeStartingGame, gameServerTarget>;
 using RoundDelayBeforeStartingGame = ConsoleProperty<ExactFloat, &IGameServer::getRoundDelayBeforeStartingGame,
                                                      &IGameServer::setRoundDelayBeforeStartingGame, gameServerTarget>;
-using SoldierFFRatio =
-    ConsoleProperty<ExactFloat, &IGameServer::getSoldierFFRatio, &IGameServer::setSoldierFFRatio, gameServerTarget>;
-using VehicleFFRatio =
-    ConsoleProperty<ExactFloat, &IGameServer::getVehicleFFRatio, &IGameServer::setVehicleFFRatio, gameServerTarget>;
-using SoldierFFRatioOnSplash = ConsoleProperty<ExactFloat, &IGameServer::getSoldierFFRatioOnSplash,
-                                               &IGameServer::setSoldierFFRatioOnSplash, gameServerTarget>;
-using VehicleFFRatioOnSplash = ConsoleProperty<ExactFloat, &IGameServer::getVehicleFFRatioOnSplash,
-                                               &IGameServer::setVehicleFFRatioOnSplash, gameServerTarget>;
-using KickBack = ConsoleProperty<ExactFloat, &IGameServer::getKickBack, &IGameServer::setKickBack, gameServerTarget>;
+// A rule the game holds in a range: a value outside is stored as the game
+// holds it (a ratio in 0 to 1), and one line names what was typed and what
+// is in force, for an administrator would read nothing else.
+template <mox2::ConsoleTypeName Command, mox2::ConsoleTypeName Range, auto Set, auto Get>
+void setHeld(IGameServer& g, float value)
+{
+    (g.*Set)(value);
+    const float held = (g.*Get)();
+    if (held != value)
+        mox2::consoleWarning(mox2::formatString("%s %g is held as %g: %s", Command.text, static_cast<double>(value),
+                                                static_cast<double>(held), Range.text));
+}
+#define HELD_RATIO(Name, set, get)                                                                                   \
+    template <mox2::ConsoleTypeName Command>                                                                         \
+    using Name = ConsoleProperty<ExactFloat, &IGameServer::get,                                                      \
+                                 [](IGameServer& g, float ratio) {                                                   \
+                                     setHeld<Command, "it lies in 0 to 1", &IGameServer::set, &IGameServer::get>(g,  \
+                                                                                                          ratio);    \
+                                 },                                                                                  \
+                                 gameServerTarget>
+HELD_RATIO(SoldierFFRatio, setSoldierFFRatio, getSoldierFFRatio);
+HELD_RATIO(VehicleFFRatio, setVehicleFFRatio, getVehicleFFRatio);
+HELD_RATIO(SoldierFFRatioOnSplash, setSoldierFFRatioOnSplash, getSoldierFFRatioOnSplash);
+HELD_RATIO(VehicleFFRatioOnSplash, setVehicleFFRatioOnSplash, getVehicleFFRatioOnSplash);
+#undef HELD_RATIO
+// Stored as given; below 0 the attacker is dealt nothing, as at 0.
+template <mox2::ConsoleTypeName Command>
+void sayNegativeKickBack(float factor)
+{
+    if (factor < 0.0f)
+        mox2::consoleWarning(mox2::formatString("%s %g is stored, but acts as 0: a kick-back below 0 deals nothing",
+                                                Command.text, static_cast<double>(factor)));
+}
+template <mox2::ConsoleTypeName Command>
+using KickBack = ConsoleProperty<ExactFloat, &IGameServer::getKickBack, [](IGameServer& g, float factor) {
+    g.setKickBack(factor);
+    sayNegativeKickBack<Command>(factor);
+}, gameServerTarget>;
+template <mox2::ConsoleTypeName Command>
 using KickBackOnSplash = ConsoleProperty<ExactFloat, &IGameServer::getKickBackOnSplash,
-                                         &IGameServer::setKickBackOnSplash, gameServerTarget>;
+                                         [](IGameServer& g, float factor) {
+                                             g.setKickBackOnSplash(factor);
+                                             sayNegativeKickBack<Command>(factor);
+                                         },
+                                         gameServerTarget>;
 // Through the game interface: the setter also tells every client the rules.
 template <mox2::ConsoleTypeName Command>
 using TimeLimit = ConsoleProperty<ExactU32, &IGame::getTimeLimit,
@@ -647,8 +700,14 @@ using SetNextLevel = ConsoleMethod<void(Text, Text, Text),
                                    },
                                    consolePointee<setup>>;
 // Written: the time before restart and the running end-game countdown; read: the countdown.
-using TimeBeforeRestartMap = ConsoleProperty<ExactFloat, &IGameServer::getTimeBeforeRestartMap,
-                                             &IGameServer::setTimeBeforeRestartMap, gameServerTarget>;
+template <mox2::ConsoleTypeName Command>
+using TimeBeforeRestartMap =
+    ConsoleProperty<ExactFloat, &IGameServer::getTimeBeforeRestartMap,
+                    [](IGameServer& g, float seconds) {
+                        setHeld<Command, "it lies in 1 to 30", &IGameServer::setTimeBeforeRestartMap,
+                                &IGameServer::getTimeBeforeRestartMap>(g, seconds);
+                    },
+                    gameServerTarget>;
 // -1 leaves 4294967295 rounds: every round end restarts the map.
 using NrOfRounds =
     ConsoleMethod<void(ExactInt),
@@ -665,20 +724,20 @@ TicketRatio<"game.setTicketRatio"> cmdSetTicketRatio{myList(), Dynamic, "setTick
 AutoBalanceTeam cmdAutoBalanceTeam{myList(), Dynamic, "autoBalanceTeam"};
 DelayBeforeStartingGame cmdDelayBeforeStartingGame{myList(), Dynamic, "delayBeforeStartingGame"};
 RoundDelayBeforeStartingGame cmdRoundDelayBeforeStartingGame{myList(), Dynamic, "roundDelayBeforeStartingGame"};
-SoldierFFRatio cmdSoldierFFRatio{myList(), Dynamic, "soldierFFRatio"};
-VehicleFFRatio cmdVehicleFFRatio{myList(), Dynamic, "vehicleFFRatio"};
-SoldierFFRatioOnSplash cmdSoldierFFRatioOnSplash{myList(), Dynamic, "soldierFFRatioOnSplash"};
-VehicleFFRatioOnSplash cmdVehicleFFRatioOnSplash{myList(), Dynamic, "vehicleFFRatioOnSplash"};
-KickBack cmdKickBack{myList(), Dynamic, "kickBack"};
+SoldierFFRatio<"game.soldierFFRatio"> cmdSoldierFFRatio{myList(), Dynamic, "soldierFFRatio"};
+VehicleFFRatio<"game.vehicleFFRatio"> cmdVehicleFFRatio{myList(), Dynamic, "vehicleFFRatio"};
+SoldierFFRatioOnSplash<"game.soldierFFRatioOnSplash"> cmdSoldierFFRatioOnSplash{myList(), Dynamic, "soldierFFRatioOnSplash"};
+VehicleFFRatioOnSplash<"game.vehicleFFRatioOnSplash"> cmdVehicleFFRatioOnSplash{myList(), Dynamic, "vehicleFFRatioOnSplash"};
+KickBack<"game.kickBack"> cmdKickBack{myList(), Dynamic, "kickBack"};
 // Declared twice; the first always answers.
-KickBackOnSplash cmdKickBackOnSplash{myList(), Dynamic, "kickBackOnSplash"};
-KickBackOnSplash cmdKickBackOnSplashAgain{myList(), Dynamic, "kickBackOnSplash"};
+KickBackOnSplash<"game.kickBackOnSplash"> cmdKickBackOnSplash{myList(), Dynamic, "kickBackOnSplash"};
+KickBackOnSplash<"game.kickBackOnSplash"> cmdKickBackOnSplashAgain{myList(), Dynamic, "kickBackOnSplash"};
 TimeLimit<"game.timeLimit"> cmdTimeLimit{myList(), Dynamic, "timeLimit"};
 ScoreLimit<"game.scoreLimit"> cmdScoreLimit{myList(), Dynamic, "scoreLimit"};
 RestartMap cmdRestartMap{myList(), Dynamic, "restartMap"};
 RunNextLevel<"game.runNextLevel"> cmdRunNextLevel{myList(), Dynamic, "runNextLevel"};
 SetNextLevel cmdSetNextLevel{myList(), Dynamic, "setNextLevel"};
-TimeBeforeRestartMap cmdTimeBeforeRestartMap{myList(), Dynamic, "timeBeforeRestartMap"};
+TimeBeforeRestartMap<"game.timeBeforeRestartMap"> cmdTimeBeforeRestartMap{myList(), Dynamic, "timeBeforeRestartMap"};
 NrOfRounds cmdSetNrOfRounds{myList(), Dynamic, "setNrOfRounds"};
 // The one round-flow command that remote administrators do not have.
 ConsoleMethod<void(ExactU32), &IGameServer::setMinNrOfPlayers, gameServerTarget> cmdSetMinNrOfPlayers{
@@ -693,7 +752,12 @@ SetConsoleClassDefaults AdminendUserAccessSetConsoleClassDefaults("Admin", mox2:
 ConsoleProperty<ExactFloat, &IGameServer::getSpawnDelayPenaltyForTK, &IGameServer::setSpawnDelayPenaltyForTK,
                 gameServerTarget>
     cmdSpawnDelayPenaltyForTK{myList(), Dynamic, "spawnDelayPenaltyForTK"};
-ConsoleProperty<ExactFloat, &IGameServer::getNrOfTKToKick, &IGameServer::setNrOfTKToKick, gameServerTarget>
+ConsoleProperty<ExactFloat, &IGameServer::getNrOfTKToKick,
+                [](IGameServer& g, float count) {
+                    setHeld<"admin.nrOfTKToKick", "it is 0 or more (0: no limit)", &IGameServer::setNrOfTKToKick,
+                            &IGameServer::getNrOfTKToKick>(g, count);
+                },
+                gameServerTarget>
     cmdNrOfTKToKick{myList(), Dynamic, "nrOfTKToKick"};
 ConsoleProperty<ExactBool, &IGameServer::getBanPlayerOnTKKick, &IGameServer::setBanPlayerOnTKKick, gameServerTarget>
     cmdBanPlayerOnTKKick{myList(), Dynamic, "banPlayerOnTKKick"};
@@ -806,19 +870,19 @@ DelayBeforeStartingGame cmdAdminDelayBeforeStartingGame{myList(), Dynamic, "dela
 RoundDelayBeforeStartingGame cmdAdminRoundDelayBeforeStartingGame{myList(), Dynamic, "roundDelayBeforeStartingGame"};
 ConsoleMethod<void(Text), &IGameServer::serverMessage, gameServerTarget> cmdAdminServerMessage{myList(), Dynamic,
                                                                                              "serverMessage"};
-SoldierFFRatio cmdAdminSoldierFFRatio{myList(), Dynamic, "soldierFFRatio"};
-VehicleFFRatio cmdAdminVehicleFFRatio{myList(), Dynamic, "vehicleFFRatio"};
-SoldierFFRatioOnSplash cmdAdminSoldierFFRatioOnSplash{myList(), Dynamic, "soldierFFRatioOnSplash"};
-VehicleFFRatioOnSplash cmdAdminVehicleFFRatioOnSplash{myList(), Dynamic, "vehicleFFRatioOnSplash"};
-KickBack cmdAdminKickBack{myList(), Dynamic, "kickBack"};
-KickBackOnSplash cmdAdminKickBackOnSplash{myList(), Dynamic, "kickBackOnSplash"};
-KickBackOnSplash cmdAdminKickBackOnSplashAgain{myList(), Dynamic, "kickBackOnSplash"};
+SoldierFFRatio<"admin.soldierFFRatio"> cmdAdminSoldierFFRatio{myList(), Dynamic, "soldierFFRatio"};
+VehicleFFRatio<"admin.vehicleFFRatio"> cmdAdminVehicleFFRatio{myList(), Dynamic, "vehicleFFRatio"};
+SoldierFFRatioOnSplash<"admin.soldierFFRatioOnSplash"> cmdAdminSoldierFFRatioOnSplash{myList(), Dynamic, "soldierFFRatioOnSplash"};
+VehicleFFRatioOnSplash<"admin.vehicleFFRatioOnSplash"> cmdAdminVehicleFFRatioOnSplash{myList(), Dynamic, "vehicleFFRatioOnSplash"};
+KickBack<"admin.kickBack"> cmdAdminKickBack{myList(), Dynamic, "kickBack"};
+KickBackOnSplash<"admin.kickBackOnSplash"> cmdAdminKickBackOnSplash{myList(), Dynamic, "kickBackOnSplash"};
+KickBackOnSplash<"admin.kickBackOnSplash"> cmdAdminKickBackOnSplashAgain{myList(), Dynamic, "kickBackOnSplash"};
 TimeLimit<"admin.timeLimit"> cmdAdminTimeLimit{myList(), Dynamic, "timeLimit"};
 ScoreLimit<"admin.scoreLimit"> cmdAdminScoreLimit{myList(), Dynamic, "scoreLimit"};
 RestartMap cmdAdminRestartMap{myList(), Dynamic, "restartMap"};
 RunNextLevel<"admin.runNextLevel"> cmdAdminRunNextLevel{myList(), Dynamic, "runNextLevel"};
 SetNextLevel cmdAdminSetNextLevel{myList(), Dynamic, "setNextLevel"};
-TimeBeforeRestartMap cmdAdminTimeBeforeRestartMap{myList(), Dynamic, "timeBeforeRestartMap"};
+TimeBeforeRestartMap<"admin.timeBeforeRestartMap"> cmdAdminTimeBeforeRestartMap{myList(), Dynamic, "timeBeforeRestartMap"};
 NrOfRounds cmdAdminSetNrOfRounds{myList(), Dynamic, "setNrOfRounds"};
 TimeToNextWave cmdAdminTimeToNextWave{myList(), Dynamic, "timeToNextWave"};
 SpawnWaveTime cmdAdminSpawnWaveTime{myList(), Dynamic, "spawnWaveTime"};

@@ -5,6 +5,7 @@
 
 #include "core/console/ConsoleObjects.h"
 #include "core/diagnostics/Debug.h"
+#include "core/math/FloatToInt.h"
 #include "core/strings/StringUtils.h"
 #include "game/QZMainNewRend/driver/Setup.h"
 #include "game/QZMainNewRend/driver/StatusMonitor.h"
@@ -58,6 +59,8 @@ void setPlayerLimit(ServerSettings& settings, int players)
     if (players > kMostPlayers)
         mox2::consoleWarning(mox2::formatString("game.serverMaxPlayers %d is stored as %d: it lies in 0 to %d",
                                                 players, kMostPlayers, kMostPlayers));
+    if (players == 0)
+        mox2::consoleWarning("game.serverMaxPlayers 0 is stored, but nobody can join: the server admits no player");
     const int before = settings.m_maxPlayers;
     settings.m_maxPlayers = std::min(players, kMostPlayers);
     // The map's game, its tickets and its bots were sized by the limit it
@@ -82,6 +85,39 @@ void setHeldSetting(int& field, const char* setting, int value, int lowest, int 
         mox2::consoleWarning(
             mox2::formatString("%s %d is stored as %d: it lies in %d to %d", setting, value, held, lowest, highest));
     field = held;
+}
+
+void sayTakenAs(const char* setting, double typed, double inForce, const char* why)
+{
+    if (typed != inForce)
+        mox2::consoleWarning(
+            mox2::formatString("%s %g is stored as typed, but the game takes it as %g: %s", setting, typed, inForce, why));
+}
+
+int noneBelowZero(int value)
+{
+    return std::max(value, 0);
+}
+
+float noneBelowZero(float value)
+{
+    return std::max(value, 0.0f);
+}
+
+int percentInForce(int percent)
+{
+    // The game scales damage by the percentage as a ratio held in 0 to 1.
+    return std::clamp(percent, 0, 100);
+}
+
+int nameTagDistanceTold(int distance)
+{
+    return static_cast<unsigned char>(mox2::clampedInt<int>(static_cast<float>(distance)));
+}
+
+int nameTagScopeTold(int distance)
+{
+    return static_cast<unsigned short>(mox2::clampedInt<int>(static_cast<float>(distance)));
 }
 
 void setNumberOfRounds(ServerSettings& settings, int rounds)

@@ -29,7 +29,8 @@ void setJoinPassword(ServerSettings& settings, const std::string& password);
 constexpr int kMostPlayers = 64;
 
 // Stores the player limit: a negative one is refused, one above
-// kMostPlayers stored as kMostPlayers, each with a warning; once the hosted
+// kMostPlayers stored as kMostPlayers, each with a warning, and 0 stored
+// with a warning that nobody can join; once the hosted
 // map took its limit, a change counts from the next map, and one warning
 // says so.
 void setPlayerLimit(ServerSettings& settings, int players);
@@ -48,6 +49,21 @@ void setBoundedSetting(int& field, const char* setting, int value, int lowest, i
 // it; a value held warns "<setting> <value> is stored as <held>: it lies in
 // <lowest> to <highest>".
 void setHeldSetting(int& field, const char* setting, int value, int lowest, int highest);
+
+// Says, after a setting was stored as given, that the game takes it as
+// `inForce` when that differs: "<setting> <typed> is stored as typed, but
+// the game takes it as <inForce>: <why>".
+void sayTakenAs(const char* setting, double typed, double inForce, const char* why);
+
+// What the game takes of a stored setting: a time or delay below 0 is none,
+// a friendly-fire percentage lies in 0 to 100, a kick-back below 0 deals
+// nothing, and the players are told a name tag distance in one byte (its
+// scope's in two), as the join's rules carry it.
+int noneBelowZero(int value);
+float noneBelowZero(float value);
+int percentInForce(int percent);
+int nameTagDistanceTold(int distance);
+int nameTagScopeTold(int distance);
 
 // Stores the rounds per map: 0 is stored as 1 (the map plays one round
 // either way), a negative count is refused, each with a warning.

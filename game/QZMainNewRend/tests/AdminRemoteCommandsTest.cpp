@@ -515,6 +515,174 @@ TEST_F(AdminCommands, ViewRulesAreSentToEveryClientWhenSetAndNeverWhenRead)
     }
 }
 
+// ------------------------------------------------------------ values said
+
+// Logged in at the remote console: answers ConsoleMessage lines.
+class RemoteAdministrator {
+public:
+    RemoteAdministrator(qz::Setup& setup, const AdminConsole& admin)
+    {
+        admin("enableRemoteConsole", {"admin", "s3cret", "0"});
+        m_client = std::make_unique<AdminClient>(setup.m_remoteAdminServer->getListeningPort(),
+                                                 [&setup] { setup.serveRemoteAdmin(); });
+        m_loggedIn = m_client->login("admin", "s3cret") == 1;
+    }
+    bool loggedIn() const { return m_loggedIn; }
+    std::string answer(const std::string& line)
+    {
+        drivertest::Strings reply;
+        if (!m_client->request("ConsoleMessage", {line}, reply) || reply.size() != 1)
+            return "(no answer of one string)";
+        return reply.front();
+    }
+
+private:
+    std::unique_ptr<AdminClient> m_client;
+    bool m_loggedIn = false;
+};
+
+// What one console line says, typed at the server's console and run from a
+// script of its own.
+std::string saidAtTheConsole(const std::string& line)
+{
+    WarningCapture warnings;
+    std::string result;
+    mox2::io::mainConsole->executeLine(line + "\n", result, false, false, false, true, true);
+    return WarningCapture::text();
+}
+std::string saidByAScript(const std::string& line)
+{
+    TempDir::put("lines.con", line + "\n");
+    WarningCapture warnings;
+    mox2::io::mainConsole->run("lines.con", true);
+    return WarningCapture::text();
+}
+
+// A value the game holds as another than typed is said in one line naming
+// both, at the console, in a script and in the remote administrator's
+// answer; so is a number read with letters after it left out. Values the
+// game holds as typed say nothing.
+TEST_F(AdminCommands, ValuesHeldAsOthersThanTypedAreSaidWhereverTheyAreTyped)
+{
+    const struct {
+        const char* line;
+        std::string said; // empty: nothing
+        const char* readBack;
+    } rows[] = {
+        {"admin.soldierFFRatio 3.7", "admin.soldierFFRatio 3.7 is held as 1: it lies in 0 to 1", "1"},
+        {"admin.vehicleFFRatio 1e3", "admin.vehicleFFRatio 1000 is held as 1: it lies in 0 to 1", "1"},
+        {"admin.soldierFFRatioOnSplash 1e10", "admin.soldierFFRatioOnSplash 1e+10 is held as 1: it lies in 0 to 1",
+         "1"},
+        {"admin.vehicleFFRatioOnSplash -1", "admin.vehicleFFRatioOnSplash -1 is held as 0: it lies in 0 to 1", "0"},
+        {"admin.soldierFFRatio 0.25", "", "0.25"},
+        {"admin.timeBeforeRestartMap -1", "admin.timeBeforeRestartMap -1 is held as 1: it lies in 1 to 30", "1"},
+        {"admin.timeBeforeRestartMap 1e3", "admin.timeBeforeRestartMap 1000 is held as 30: it lies in 1 to 30",
+         "30"},
+        {"admin.timeBeforeRestartMap 12", "", "12"},
+        {"admin.nrOfTKToKick -1", "admin.nrOfTKToKick -1 is held as 0: it is 0 or more (0: no limit)", "0"},
+        {"admin.nrOfTKToKick 3", "", "3"},
+        {"admin.kickBack -0.5", "admin.kickBack -0.5 is stored, but acts as 0: a kick-back below 0 deals nothing",
+         "-0.5"},
+        {"admin.kickBackOnSplash -1",
+         "admin.kickBackOnSplash -1 is stored, but acts as 0: a kick-back below 0 deals nothing", "-1"},
+        {"admin.kickBack 2", "", "2"},
+        {"admin.timeLimit 20x", "admin.timeLimit: argument 1 \"20x\" is read as 20, the rest left out", "20"},
+        {"admin.tagPlayerId 7x", "admin.tagPlayerId: argument 1 \"7x\" is read as 7, the rest left out", "7"},
+        {"admin.votingTime 45s", "admin.votingTime: argument 1 \"45s\" is read as 45, the rest left out", "45"},
+        {"admin.bandwidthChokeLimit 9.5k",
+         "admin.bandwidthChokeLimit: argument 1 \"9.5k\" is read as 9, the rest left out", "9"},
+        {"admin.allowNoseCam 1x", "admin.allowNoseCam: argument 1 \"1x\" is read as 1, the rest left out", "1"},
+    };
+    RemoteAdministrator remote(setup, admin);
+    ASSERT_TRUE(remote.loggedIn());
+    const auto readBack = [this](const std::string& line) {
+        const std::string command = line.substr(6, line.find(' ') - 6);
+        return admin(command);
+    };
+    for (const auto& row : rows) {
+        const std::string line = row.said.empty() ? "" : row.said + "\n";
+        EXPECT_EQ(saidAtTheConsole(row.line), line) << row.line;
+        EXPECT_EQ(readBack(row.line), row.readBack) << row.line;
+        EXPECT_EQ(saidByAScript(row.line), line) << row.line;
+        EXPECT_EQ(readBack(row.line), row.readBack) << row.line;
+        EXPECT_EQ(remote.answer(row.line), row.said) << row.line;
+        EXPECT_EQ(readBack(row.line), row.readBack) << row.line;
+    }
+    // The full-access forms say the same; the remote administrator has none.
+    EXPECT_EQ(saidAtTheConsole("game.soldierFFRatio 1.5"), "game.soldierFFRatio 1.5 is held as 1: it lies in 0 to 1\n");
+    EXPECT_EQ(saidByAScript("game.timeBeforeRestartMap 0.5"),
+              "game.timeBeforeRestartMap 0.5 is held as 1: it lies in 1 to 30\n");
+    EXPECT_EQ(saidAtTheConsole("game.kickBackOnSplash -2"),
+              "game.kickBackOnSplash -2 is stored, but acts as 0: a kick-back below 0 deals nothing\n");
+    EXPECT_EQ(remote.answer("game.soldierFFRatio 1.5"), "Unauthorized method!");
+    // What the exact reading still refuses runs nothing, and is answered.
+    admin("timeLimit", {"300"});
+    for (const char* form : {"20x5", "1e3", "0x10", "abc", "nan", "-1", "4294967296", "1.2.3"}) {
+        EXPECT_EQ(remote.answer(std::string("admin.timeLimit ") + form),
+                  std::string("admin.timeLimit: argument 1 \"") + form +
+                      "\" does not read as U32; the command is not run, what it sets keeps the value in force")
+            << form;
+        EXPECT_EQ(admin("timeLimit"), "300") << form;
+    }
+}
+
+// The server settings a start-up script sets are stored as typed (the map's
+// end writes them back so); where the game takes one as another value, or
+// it leaves the server unusable, one line says what is in force.
+TEST_F(AdminCommands, SettingsTheGameTakesAsOthersAreStoredAsTypedAndSaid)
+{
+    const std::string asTyped = " is stored as typed, but the game takes it as ";
+    const struct {
+        const char* setting;
+        const char* typed;
+        std::string said;
+    } rows[] = {
+        {"serverSpawnTime", "-1", asTyped + "0: a time below 0 is none"},
+        {"serverSpawnDelay", "-1", asTyped + "0: a delay below 0 is none"},
+        {"serverGameStartDelay", "-1", asTyped + "0: a delay below 0 is none"},
+        {"serverGameRoundStartDelay", "-1", asTyped + "0: a delay below 0 is none"},
+        {"serverSoldierFriendlyFire", "-1", asTyped + "0: it holds 0 to 100 %"},
+        {"serverVehicleFriendlyFire", "150", asTyped + "100: it holds 0 to 100 %"},
+        {"serverSoldierFriendlyFireOnSplash", "-1", asTyped + "0: it holds 0 to 100 %"},
+        {"serverVehicleFriendlyFireOnSplash", "-1", asTyped + "0: it holds 0 to 100 %"},
+        {"serverKickBack", "-1", asTyped + "0: a kick-back below 0 deals nothing"},
+        {"serverKickBackOnSplash", "-1", asTyped + "0: a kick-back below 0 deals nothing"},
+        {"serverNameTagDistance", "-1", asTyped + "255: players are told it in one byte, 0 to 255"},
+        {"serverNameTagDistance", "300", asTyped + "44: players are told it in one byte, 0 to 255"},
+        {"serverNameTagDistanceScope", "-1", asTyped + "65535: players are told it in two bytes, 0 to 65535"},
+        {"serverSpectatorAllowSwitchTime", "-1", asTyped + "0: a time below 0 is none"},
+        {"serverMaxPlayers", "0", " is stored, but nobody can join: the server admits no player"},
+        {"serverSpawnDelay", "0", ""},
+        {"serverSoldierFriendlyFire", "100", ""},
+        {"serverNameTagDistance", "255", ""},
+        {"serverMaxPlayers", "20x", ": argument 1 \"20x\" is read as 20, the rest left out"},
+        {"serverGameTime", "7min", ": argument 1 \"7min\" is read as 7, the rest left out"},
+    };
+    const mox2::testing::FakeConsoleCaller console{mox2::mainConsoleObjects()};
+    for (const auto& row : rows) {
+        const std::string line = std::string("game.") + row.setting + " " + row.typed;
+        const std::string said =
+            row.said.empty() ? ""
+                             : "game." + std::string(row.setting) +
+                                   (row.said[0] == ':' ? "" : " " + std::string(row.typed)) + row.said + "\n";
+        EXPECT_EQ(saidAtTheConsole(line), said) << line;
+        TempDir::put("s/settings/serversettings.con", line + "\n");
+        WarningCapture warnings;
+        setup.loadServerSettings();
+        EXPECT_EQ(WarningCapture::text(), said) << line;
+        const std::string stored = console.call("game", row.setting);
+        EXPECT_EQ(stored, std::string(row.typed).substr(0, std::string(row.typed).find_first_not_of("-0123456789")))
+            << line;
+    }
+    // The map's end writes what was typed.
+    TempDir::put("s/settings/serversettings.con", "game.serverSoldierFriendlyFire -1\ngame.serverSpawnDelay -1\n");
+    setup.loadServerSettings();
+    setup.saveServerSettings(setup.m_serverSettings);
+    const std::string written = TempDir::get("s/settings/serversettings.con");
+    EXPECT_NE(written.find("game.serverSoldierFriendlyFire -1\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("game.serverSpawnDelay -1\n"), std::string::npos) << written;
+}
+
 // ------------------------------------------------------------ level change
 
 class MapChange : public AdminCommands {
@@ -544,6 +712,50 @@ TEST_F(MapChange, MissingTextsComeFromTheDriverAndAnAcceptedLevelEndsTheRound)
     EXPECT_NE(drivertest::consoleTail().find("next level is bravo GPM_CTF demo"), std::string::npos);
     EXPECT_TRUE(roundEndedBy({"bravo", "GPM_CQ", "demo"}));
     EXPECT_EQ(setup.m_nextLevel, (qz::campaign_desc_t{"bravo", "demo", qz::GPM_CQ}));
+}
+
+// A refused level change answers the remote administrator why, whatever
+// refused it; an accepted one answers nothing of its own.
+TEST_F(MapChange, ARefusedLevelChangeAnswersTheRemoteAdministratorWhy)
+{
+    RemoteAdministrator remote(setup, admin);
+    ASSERT_TRUE(remote.loggedIn());
+    const std::string lacking =
+        "Next level refused: the level bravo of the mod demo is not installed or does not offer GPM_TDM";
+    const std::string evolution =
+        "Next level refused: the server cannot change from or to GPM_EVOL between maps (it plays GPM_CQ)";
+    const std::string names = "Next level refused: the level or mod name is no plain folder name of an installed mod";
+    const struct {
+        const char* line;
+        std::string answer;
+    } rows[] = {
+        {"admin.changeMap bravo tdm", lacking},
+        {"admin.setNextLevel bravo tdm demo", lacking},
+        {"admin.changeMap bravo evol", evolution},
+        {"admin.setNextLevel bravo GPM_EVOL demo", evolution},
+        {"admin.changeMap ../bravo", names},
+        {"admin.setNextLevel bravo cq ../demo", names},
+        {"admin.changeMap nolevel", "Next level refused: the level nolevel of the mod demo is not installed or does "
+                                    "not offer GPM_CQ"},
+    };
+    for (const auto& row : rows) {
+        server.setGameStatus(static_cast<qz::GameStatus>(1));
+        EXPECT_EQ(remote.answer(row.line), row.answer) << row.line;
+        EXPECT_EQ(server.getGameStatus(), 1) << row.line;
+        EXPECT_TRUE(setup.m_nextLevel.levelName.empty()) << row.line;
+        EXPECT_EQ(saidAtTheConsole(row.line), row.answer + "\n") << row.line;
+    }
+    // Before the server served a frame, the restart it would lead to is refused.
+    setup.m_awaitingFirstFrame = true;
+    const std::string early = remote.answer("admin.changeMap bravo");
+    EXPECT_NE(early.find("restart: admin.changeMap from "), std::string::npos) << early;
+    EXPECT_NE(early.find(" refused: the server has not served a frame yet"), std::string::npos) << early;
+    EXPECT_EQ(server.getGameStatus(), 1);
+    setup.m_awaitingFirstFrame = false;
+    EXPECT_EQ(remote.answer("admin.setNextLevel bravo ctf demo"), "");
+    EXPECT_EQ(setup.m_nextLevel, (qz::campaign_desc_t{"bravo", "demo", qz::GPM_CTF}));
+    EXPECT_EQ(remote.answer("admin.changeMap bravo"), "");
+    EXPECT_EQ(server.getGameStatus(), 2);
 }
 
 TEST_F(MapChange, ARefusedLevelLeavesTheRoundRunning)

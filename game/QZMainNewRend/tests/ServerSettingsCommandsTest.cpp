@@ -208,6 +208,7 @@ TEST_F(ServerSettingsCommands, PortsHoldToThePortRangeAndARefusedOneKeepsTheOldV
 TEST_F(ServerSettingsCommands, ValuesTheGameWouldTakeAsOthersAreRefusedOrHeldWithALine)
 {
     const std::string refusedTo = " refused: it lies in 0 to 2147483647\n";
+    const std::string heldAs = " is stored as typed, but the game takes it as ";
     const struct {
         const char* command;
         const char* before;
@@ -230,13 +231,14 @@ TEST_F(ServerSettingsCommands, ValuesTheGameWouldTakeAsOthersAreRefusedOrHeldWit
         {"serverAlliedTeamRatio", "1", "-1", "1", refusedTo},
         {"serverAxisTeamRatio", "1", "-2", "1", refusedTo},
         {"serverAxisTeamRatio", "1", "0", "0", ""},
-        // The friendly-fire percentages are stored as given.
-        {"serverSoldierFriendlyFire", "100", "150", "150", ""},
-        {"serverSoldierFriendlyFire", "100", "-5", "-5", ""},
+        // The friendly-fire percentages are stored as given; the game holds
+        // them in 0 to 100, which is said.
+        {"serverSoldierFriendlyFire", "100", "150", "150", heldAs + "100: it holds 0 to 100 %\n"},
+        {"serverSoldierFriendlyFire", "100", "-5", "-5", heldAs + "0: it holds 0 to 100 %\n"},
         {"serverSoldierFriendlyFire", "100", "30", "30", ""},
-        {"serverVehicleFriendlyFire", "100", "150", "150", ""},
-        {"serverSoldierFriendlyFireOnSplash", "100", "250", "250", ""},
-        {"serverVehicleFriendlyFireOnSplash", "100", "-1", "-1", ""},
+        {"serverVehicleFriendlyFire", "100", "150", "150", heldAs + "100: it holds 0 to 100 %\n"},
+        {"serverSoldierFriendlyFireOnSplash", "100", "250", "250", heldAs + "100: it holds 0 to 100 %\n"},
+        {"serverVehicleFriendlyFireOnSplash", "100", "-1", "-1", heldAs + "0: it holds 0 to 100 %\n"},
     };
     for (const auto& row : rows) {
         ASSERT_EQ(set(row.command, row.before), "") << row.command;
@@ -254,7 +256,9 @@ TEST_F(ServerSettingsCommands, ValuesTheGameWouldTakeAsOthersAreRefusedOrHeldWit
     setup.loadServerSettings();
     EXPECT_EQ(get("serverGameTime"), "0"); // the default the load starts from
     EXPECT_EQ(get("serverSoldierFriendlyFire"), "150");
-    EXPECT_EQ(warnings.text(), "game.serverGameTime -1 refused: it lies in 0 to 71582788\n");
+    EXPECT_EQ(warnings.text(), "game.serverGameTime -1 refused: it lies in 0 to 71582788\n"
+                               "game.serverSoldierFriendlyFire 150 is stored as typed, but the game takes it as 100: "
+                               "it holds 0 to 100 %\n");
 }
 
 // A typed value that does not read, or whose prefix the stream would take
@@ -360,9 +364,12 @@ TEST_F(ServerSettingsCommands, ANegativePlayerLimitIsRefusedWithOneWarning)
     }
     drivertest::WarningCapture warnings;
     set("serverMaxPlayers", "64");
+    set("serverMaxPlayers", "1");
+    EXPECT_EQ(WarningCapture::text(), "") << "1 to 64 are stored without a word";
     set("serverMaxPlayers", "0");
     EXPECT_EQ(get("serverMaxPlayers"), "0");
-    EXPECT_EQ(WarningCapture::text(), "") << "0 to 64 are stored without a word";
+    EXPECT_EQ(WarningCapture::text(), "game.serverMaxPlayers 0 is stored, but nobody can join: the server admits no "
+                                      "player\n");
 }
 
 TEST_F(ServerSettingsCommands, APlayerLimitSetAfterTheMapTookItWarnsOnceThatItCountsFromTheNextMap)
