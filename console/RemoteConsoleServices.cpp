@@ -18,10 +18,8 @@ ConsoleWarningHook g_logHook = nullptr;
 std::vector<std::string>* g_answered = nullptr;
 std::size_t g_unanswered = 0;
 
-void logAndAnswer(const std::string& message)
+void answer(const std::string& message)
 {
-    if (g_logHook)
-        g_logHook(message);
     if (!g_answered)
         return;
     if (g_answered->size() < kMostAnsweredWarnings)
@@ -30,11 +28,18 @@ void logAndAnswer(const std::string& message)
         ++g_unanswered;
 }
 
+void logAndAnswer(const std::string& message)
+{
+    if (g_logHook)
+        g_logHook(message);
+    answer(message);
+}
+
 class AnsweredWarnings {
 public:
     AnsweredWarnings()
         : mLogHook(g_logHook), mAnswered(g_answered), mUnanswered(g_unanswered),
-          mHook(setConsoleWarningHook(logAndAnswer))
+          mHook(setConsoleWarningHook(logAndAnswer)), mAnswerHook(setConsoleAnswerHook(answer))
     {
         if (mHook != logAndAnswer)
             g_logHook = mHook;
@@ -44,6 +49,7 @@ public:
     ~AnsweredWarnings()
     {
         setConsoleWarningHook(mHook);
+        setConsoleAnswerHook(mAnswerHook);
         g_logHook = mLogHook;
         g_answered = mAnswered;
         g_unanswered = mUnanswered;
@@ -67,6 +73,7 @@ private:
     std::vector<std::string>* mAnswered;
     std::size_t mUnanswered;
     ConsoleWarningHook mHook;
+    ConsoleWarningHook mAnswerHook;
     std::vector<std::string> mLines;
 };
 

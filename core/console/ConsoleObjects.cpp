@@ -26,6 +26,7 @@ void warnToDebugChannel(const std::string& message)
 
 // Constant-initialised: usable before any dynamic initialisation has run.
 ConsoleWarningHook g_warningHook = &warnToDebugChannel;
+ConsoleWarningHook g_answerHook = nullptr;
 ActiveTemplateLookup g_activeTemplateLookup = nullptr;
 
 // The dynamic group names live as long as the bindings that point at them.
@@ -191,6 +192,19 @@ void consoleWarning(const std::string& message)
 {
     if (g_warningHook)
         g_warningHook(message);
+}
+
+ConsoleWarningHook setConsoleAnswerHook(ConsoleWarningHook hook)
+{
+    ConsoleWarningHook previous = g_answerHook;
+    g_answerHook = hook;
+    return previous;
+}
+
+void consoleWarningLogged(const std::string& message)
+{
+    if (g_answerHook)
+        g_answerHook(message);
 }
 
 bool consoleValueInRange(const char* command, long long value, long long lowest, long long highest)

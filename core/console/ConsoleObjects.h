@@ -183,6 +183,11 @@ bool isNonSupportedObject(const std::string& name);
 using ConsoleWarningHook = void (*)(const std::string& message);
 ConsoleWarningHook setConsoleWarningHook(ConsoleWarningHook hook);
 void consoleWarning(const std::string& message);
+// A warning its caller has logged in its own form: handed only to whoever
+// answers the line being run (the remote console), never logged again. No
+// hook by default; answers the hook it replaces.
+ConsoleWarningHook setConsoleAnswerHook(ConsoleWarningHook hook);
+void consoleWarningLogged(const std::string& message);
 
 // A number that sizes a table, an array or a loop is checked before it is
 // stored: outside lowest..highest the command warns "<command> <value>

@@ -25,6 +25,14 @@ namespace vorn::qz {
 
 namespace {
 
+// A refused next level: a warning in the log, and the answer to a remote
+// administrator whose line asked for it.
+void refuseNextLevel(const std::string& why)
+{
+    mox2::Debug(mox2::DT_Warning, __FILE__, __LINE__, "") << why;
+    mox2::consoleWarningLogged(why);
+}
+
 void consoleText(const std::string& text)
 {
     if (mox2::io::mainConsole)
@@ -218,20 +226,22 @@ bool Setup::setNextLevel(const campaign_desc_t& desc)
     const GamePlayMode mode = desc.gamePlayMode;
     if (mode == m_currentGamePlayMode && mode == GPM_EVOL) {
         if (!gameModeManager || !findObject(desc.levelName, gameModeManager->getEvolution()->m_scenarios)) {
-            mox2::consoleWarning("Invalid Evolution name: " +
-                                 (isValidPathName(desc.levelName) ? desc.levelName : std::string("(refused text)")));
+            const std::string refusal =
+                "Invalid Evolution name: " + (isValidPathName(desc.levelName) ? desc.levelName : "(refused text)");
+            mox2::Debug(mox2::DT_Log, __FILE__, __LINE__, "") << refusal;
+            mox2::consoleWarningLogged(refusal);
             return false;
         }
     }
-    // Each refusal is a console warning: the log keeps it, and a remote
-    // administrator's line is answered with it.
+    // Each refusal is logged, and a remote administrator's line that asked
+    // is answered with it.
     if (mode != m_currentGamePlayMode && (mode == GPM_EVOL || m_currentGamePlayMode == GPM_EVOL)) {
-        mox2::consoleWarning("Next level refused: the server cannot change from or to " + gpmToString(GPM_EVOL) +
+        refuseNextLevel("Next level refused: the server cannot change from or to " + gpmToString(GPM_EVOL) +
                              " between maps (it plays " + gpmToString(m_currentGamePlayMode) + ")");
         return false;
     }
     if (!checkLevelNames(desc.levelName, desc.modName)) {
-        mox2::consoleWarning("Next level refused: the level or mod name is no plain folder name of an installed mod");
+        refuseNextLevel("Next level refused: the level or mod name is no plain folder name of an installed mod");
         return false;
     }
 
@@ -240,14 +250,14 @@ bool Setup::setNextLevel(const campaign_desc_t& desc)
         mox2::io::CID_FileManager, mox2::io::IID_IFileManager, nullptr))};
     if (!files.item) {
         consoleText("couldn't initialize filemanager, out of memory?\n");
-        mox2::consoleWarning("Next level refused: couldn't initialize filemanager, out of memory?");
+        refuseNextLevel("Next level refused: couldn't initialize filemanager, out of memory?");
         return false;
     }
     Held<mox2::io::IFileSystem> disk{static_cast<mox2::io::IFileSystem*>(mox2::classManager->createInstance(
         mox2::io::CID_UnixFileSystem, mox2::io::IID_IFileSystem, nullptr))};
     if (!disk.item) {
         consoleText("couldn't initialize local filesystem, out of memory?\n");
-        mox2::consoleWarning("Next level refused: couldn't initialize local filesystem, out of memory?");
+        refuseNextLevel("Next level refused: couldn't initialize local filesystem, out of memory?");
         return false;
     }
     files.item->setBaseSystem(disk.item);
@@ -255,7 +265,7 @@ bool Setup::setNextLevel(const campaign_desc_t& desc)
         mox2::io::CID_FlatArchiveHandler, mox2::io::IID_IArchiveHandler, nullptr))};
     if (!flat.item) {
         consoleText("couldn't initialize archive manager, out of memory?\n");
-        mox2::consoleWarning("Next level refused: couldn't initialize archive manager, out of memory?");
+        refuseNextLevel("Next level refused: couldn't initialize archive manager, out of memory?");
         return false;
     }
     files.item->addArchiveHandler(flat.item);
@@ -267,7 +277,7 @@ bool Setup::setNextLevel(const campaign_desc_t& desc)
         consoleText("error: couldn't set the game mode for the level " + desc.levelName + "\n(in mod " +
                     desc.modName + ") to " + modeText + ".\n" +
                     "Either the level doesn't exist, or it exists but doesn't support\n the specified game mode.\n");
-        mox2::consoleWarning("Next level refused: the level " + desc.levelName + " of the mod " + desc.modName +
+        refuseNextLevel("Next level refused: the level " + desc.levelName + " of the mod " + desc.modName +
                              " is not installed or does not offer " + modeText);
         return false;
     }

@@ -234,8 +234,10 @@ bool Setup::admitRestart(const std::string& command)
 {
     const std::string cause = command + " from " + consoleLineSource();
     if (m_awaitingFirstFrame) {
-        // A console warning: a remote administrator's line is answered with it.
-        mox2::consoleWarning("restart: " + cause + " refused: the server has not served a frame yet");
+        const std::string refusal = "restart: " + cause + " refused: the server has not served a frame yet";
+        mox2::Debug(mox2::DT_Warning, "gamehost", __LINE__, "") << refusal;
+        // A remote administrator's line that asked is answered with it.
+        mox2::consoleWarningLogged(refusal);
         return false;
     }
     m_restartAsk = cause;

@@ -218,8 +218,10 @@ def main():
                      'what it sets keeps the value in force'):
             if server.output.count(line) != 1:
                 failures.append('no one warning %r' % line)
-        if 'game.serverSoldierFriendlyFire 150' in server.output:
-            failures.append('the friendly fire 150 was not stored as given')
+        # Stored as given, with the line that the game holds 100 %.
+        if ('game.serverSoldierFriendlyFire 150 is stored as typed, but the game takes it as 100: it holds 0 to '
+                '100 %') not in server.output or 'game.serverSoldierFriendlyFire 150 refused' in server.output:
+            failures.append('the friendly fire 150 was not stored as given with the line naming the 100 % held')
         if not wait_until(lambda: accepts(console_port)):
             raise AssertionError('the remote console did not open')
         admin = RemoteConsole(console_port)
