@@ -25,8 +25,9 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # The servers the tools and tests start for themselves (the map builder of
 # make run and make run-folder, every test, the benchmarks' set-up) listen
 # on 127.0.0.1 at ports they draw from PORTS_FROM up to the range the
-# system hands out for port 0 (tests/support/reserved_ports.py; a benchmark
-# run by hand reads GAMEHOST_PORTS_FROM).
+# system hands out for port 0, or up to 65412 when fewer than 1,000 ports
+# lie below that range (tests/support/reserved_ports.py; a benchmark run by
+# hand reads GAMEHOST_PORTS_FROM).
 PORTS_FROM ?= $(or $(GAMEHOST_PORTS_FROM),10000)
 ifneq ($(shell case "$(PORTS_FROM)" in ('' | *[!0-9]*) ;; (*) [ "$(PORTS_FROM)" -ge 1024 ] && [ "$(PORTS_FROM)" -le 65000 ] && echo ok ;; esac),ok)
 $(error PORTS_FROM=$(PORTS_FROM) is not a port from 1024 to 65000)
