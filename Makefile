@@ -25,8 +25,9 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # The servers the tools and tests start for themselves (the map builder of
 # make run and make run-folder, every test, the benchmarks' set-up) listen
 # on 127.0.0.1 at ports they draw from PORTS_FROM up to the range the
-# system hands out for port 0 (tests/support/reserved_ports.py; a benchmark
-# run by hand reads GAMEHOST_PORTS_FROM).
+# system hands out for port 0, or up to 65412 when fewer than 1,000 ports
+# lie below that range (tests/support/reserved_ports.py; a benchmark run by
+# hand reads GAMEHOST_PORTS_FROM).
 PORTS_FROM ?= $(or $(GAMEHOST_PORTS_FROM),10000)
 ifneq ($(shell case "$(PORTS_FROM)" in ('' | *[!0-9]*) ;; (*) [ "$(PORTS_FROM)" -ge 1024 ] && [ "$(PORTS_FROM)" -le 65000 ] && echo ok ;; esac),ok)
 $(error PORTS_FROM=$(PORTS_FROM) is not a port from 1024 to 65000)
@@ -149,14 +150,16 @@ run-folder: deps $(BUILD_DIR)/build.ninja
 	mods/run_demo.sh --prepare $(BUILD_DIR)/program/gamehost $(BUILD_DIR)/program/demo_path_maps $(RUN_DIR)
 
 # Removes the build folders, but never a run folder inside them: neither
-# $(RUN_DIR) nor any other folder that holds a run's settings/, logs/ or
-# process id file (mods/<mod>/ of a folder make run laid out, with
-# RUN_DIR=build/run2 say), running or stopped. Its settings (join
-# password, the console's passwords, map list, ban list), logs and process
-# id file are the operator's; a build folder that holds one loses
-# everything else (tools/clean_builds.sh). A server in a run folder runs
-# on: its restart between maps starts the running program again, not the
-# file.
+# $(RUN_DIR) (even empty) nor any other folder laid out as make run lays
+# one out, whose mods/<mod>/ holds a run's settings/, logs/ or process id
+# file (RUN_DIR=build/run2 say), running or stopped, nor the folder of a
+# running server. Its settings (join password, the console's passwords,
+# map list, ban list), logs and process id file are the operator's; a build
+# folder that holds one loses everything else. A test's leftovers in a
+# folder CMake made are no run folder, and a RUN_DIR that is a build folder
+# keeps only its mods/ (tools/clean_builds.sh). A server in a run folder
+# runs on: its restart between maps starts the running program again, not
+# the file.
 clean:
 	@bash tools/clean_builds.sh "$(CURDIR)" "$(abspath $(RUN_DIR))" \
 	  $(foreach folder,$(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(BENCH_DIR) $(FUZZ_DIR),"$(abspath $(folder))")

@@ -342,8 +342,16 @@ int OldConsole::getArgs(const std::string& line, std::size_t& at, std::string* a
             raw += c;
         }
         if (inQuotes) {
-            error = "no closing '\"'!";
-            return -1;
+            // A typed line is refused; a script's line keeps what it can, so
+            // a settings file's value (a server name with a lost quote) is
+            // not lost to a default that its next save writes over it.
+            if (mScriptNesting <= 0) {
+                error = "no closing '\"'!";
+                return -1;
+            }
+            Debug(DT_Warning, __FILE__, __LINE__, "")
+                << "In " << mCurrentScriptName << "(" << mWorkingLine << "): no closing '\"'; argument " << i
+                << " is read to the end of the line";
         }
         if (raw.empty() && !quoted)
             return i;

@@ -40,7 +40,28 @@ mod=$run/mods/demo
 pid_file=$mod/qztarvish.pid
 maps=$mod/content/QzTarvish/Levels/training_grounds/Pathfinding
 
+# What this run must replace lies in folders it must write: one it cannot
+# (made by root's run before, say) is named with its owner rather than
+# left to fail half way with "Permission denied".
+blocked=$(find "$run/mods" "$run/pathfinding.kept" \( -type d ! -writable -o -path "$pid_file" ! -writable \) \
+    -print -quit 2>/dev/null || true)
+if [ -n "$blocked" ]; then
+    echo "run_demo.sh: $blocked belongs to $(stat -c %U "$blocked"), and $(id -un) cannot write it (a make run or" \
+        "make run-folder run as root leaves such files); give the folder back to its user" \
+        "(sudo chown -R $(id -un): $run) or run this as that user; nothing was changed" >&2
+    exit 1
+fi
 mkdir -p "$mod/settings"
+# Run by root in a folder of another user (the service's): what this run
+# makes is given to the folder's owner, whose own next run must replace it.
+owner=
+if [ "$(id -u)" = 0 ]; then
+    owner=$(stat -c %u:%g "$run")
+    case $owner in 0:*) owner= ;; esac
+fi
+give_back() {
+    [ -z "$owner" ] || chown -R -h --from=0 "$owner" "$run/mods" "$run/pathfinding.kept" 2>/dev/null || true
+}
 # The server refuses such a pid file; the lock must not follow a link either.
 if [ -L "$pid_file" ] || { [ -e "$pid_file" ] && [ ! -f "$pid_file" ]; }; then
     echo "run_demo.sh: $pid_file is not a regular file" >&2
@@ -60,7 +81,7 @@ if ! flock -n 9; then
     exit 1
 fi
 # A start that fails here leaves no empty pid file of its own behind.
-trap '[ -z "$created" ] || rm -f "$pid_file"' EXIT
+trap '[ -z "$created" ] || rm -f "$pid_file"; give_back' EXIT
 
 rm -rf "$run/pathfinding.kept"
 if [ -d "$maps" ]; then mv "$maps" "$run/pathfinding.kept"; fi
@@ -71,6 +92,7 @@ if [ -d "$run/pathfinding.kept" ]; then mv "$run/pathfinding.kept" "$maps"; fi
 python3 "$repo/mods/demo_maps.py" "$maps_program" "$mod"
 python3 "$repo/mods/make_archives.py" "$run/mods" "$run/mods"
 
+give_back
 if [ -n "$prepare_only" ]; then
     echo "Prepared $run; the server starts there with: $gamehost +overlayPath mods/demo/"
     exit 0

@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # make clean: removes the build folders, but never a run folder inside them.
-# A run folder is the one make was given (RUN_DIR) and every folder that
-# holds what a server of the mod set and wrote: a settings/ or logs/ folder
-# or a process id file, in <run folder>/mods/<mod>/ as make run lays it out
-# (a mod folder laid out otherwise is kept itself). So a stopped server's
+# A run folder is the one make was given (RUN_DIR), kept even while it holds
+# nothing yet, and every folder laid out as mods/run_demo.sh lays one out:
+# <run folder>/mods/<mod>/ holding what a server of the mod set and wrote (a
+# settings/ or logs/ folder or a process id file). So a stopped server's
 # settings (the console's passwords, the join password, the map and ban
-# lists) and logs stay whatever RUN_DIR says, and a running server keeps
-# its folder and runs on. The rest of a build folder that holds one goes
-# around it.
+# lists) and logs stay whatever RUN_DIR says. A running server keeps its
+# folder wherever it lies, and runs on.
+#
+# Not a run folder: a folder CMake builds or runs tests in (it holds
+# CMakeFiles/, CTestTestfile.cmake or CMakeCache.txt), where a test may have
+# left a settings folder of its own, nor a build folder itself. A RUN_DIR
+# that is a build folder (or holds one), or a run laid out in a build
+# folder itself, keeps only what a run lays out there, its mods/; the rest
+# of the build folder goes, as it would without it.
 #
 #   clean_builds.sh <checkout> <run folder> <build folder>...
 #
@@ -21,7 +27,28 @@ shift 2
 found=$(mktemp) || exit 1
 trap 'rm -f "$found"' EXIT
 
-keep=("$run")
+# A folder CMake made: a build folder or one of its test folders.
+made_by_cmake() {
+    [ -e "$1/CMakeFiles" ] || [ -e "$1/CTestTestfile.cmake" ] || [ -e "$1/CMakeCache.txt" ]
+}
+
+# Whether a process id file is locked: its server runs.
+server_runs() {
+    [ -f "$1" ] && [ ! -L "$1" ] && ! flock -n -s "$1" true 2>/dev/null
+}
+
+keep=()
+# The mods/ folders kept in place of a build folder that is a run folder too.
+contents=()
+for folder; do
+    case $folder/ in "$run"/*) contents+=("$run/mods") ;; esac
+done
+if [ ${#contents[@]} -gt 0 ]; then
+    keep+=("$run/mods")
+    contents=("$run/mods")
+else
+    keep+=("$run")
+fi
 for folder; do
     [ -d "$folder" ] || continue
     # -H: a build folder that is a link is looked through; links inside
@@ -34,14 +61,22 @@ for folder; do
     while IFS= read -r -d '' marker; do
         mod=${marker%/*}
         parent=${mod%/*}
-        if [ "${parent##*/}" = mods ]; then
-            kept=${parent%/*}
-        else
+        if [ "${marker##*/}" = qztarvish.pid ] && server_runs "$marker"; then
+            # However its folder is laid out.
             kept=$mod
+            [ "${parent##*/}" != mods ] || kept=${parent%/*}
+        elif [ "${parent##*/}" = mods ]; then
+            kept=${parent%/*}
+            made_by_cmake "$kept" && [ "$kept" != "$folder" ] && continue
+        else
+            continue
         fi
         case $kept/ in
         "$folder"/?*) ;;
-        *) kept=$folder ;;
+        *)
+            # Laid out in the build folder itself.
+            kept=$folder/mods
+            contents+=("$kept") ;;
         esac
         keep+=("$kept")
     done <"$found"
@@ -103,7 +138,11 @@ for folder; do
         done
         [ -n "$outer" ] || continue
         said+=("$k")
-        echo "make clean: kept the run folder $(name "$k")"
+        what="the run folder $(name "$k")"
+        for other in "${contents[@]}"; do
+            [ "$k" != "$other" ] || what="$(name "$k"), what a run laid out in $(name "${k%/mods}"), a build folder: the rest of it went"
+        done
+        echo "make clean: kept $what"
     done
 done
 exit $status

@@ -500,6 +500,12 @@ bool FlatArchive::readFile(const std::string& path, void* buffer, unsigned int b
 
 bool FlatArchive::writeFile(const std::string&, const void*, unsigned int, bool)
 {
+    // Refused, not faked: the archive file is open for reading only, so no
+    // byte would be stored, and an entry recorded at the end of the data
+    // area would read back whatever lies there (the file list) as its data.
+    // Through a writable stream the data would land on that file list,
+    // which is never written again. An archive that takes entries needs a
+    // stream opened for writing and a file list saved after the new data.
     return false;
 }
 

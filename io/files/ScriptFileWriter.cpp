@@ -1,5 +1,8 @@
 #include "io/files/ScriptFileWriter.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "core/diagnostics/Debug.h"
 #include "io/files/File.h"
 #include "io/files/FileManager.h"
@@ -26,18 +29,35 @@ bool replaceScriptFile(const std::string& path, const std::string& text)
     IFileManager* files = fileManager;
     const std::string temporary = temporaryName(path);
     bool written = false;
+    // Which step failed and what the system said, for the warning.
+    std::string problem = "no file manager";
+    const auto failed = [&problem](const std::string& step) {
+        const int error = errno;
+        problem = step + " failed" + (error ? std::string(": ") + std::strerror(error) : std::string());
+    };
     if (files) {
         File file;
-        if (file.open(temporary, FMCreate, FAWrite, 0)) {
+        errno = 0;
+        if (!file.open(temporary, FMCreate, FAWrite, 0)) {
+            failed("creating " + temporary);
+        } else {
+            errno = 0;
             written = text.empty() || file.write(text);
+            if (!written)
+                failed("writing " + temporary);
             file.close();
-            written = written && files->moveFile(temporary, path);
+            errno = 0;
+            if (written && !files->moveFile(temporary, path)) {
+                failed("renaming " + temporary + " to it");
+                written = false;
+            }
         }
         if (!written)
             files->deleteFile(temporary);
     }
     if (!written)
-        Debug(DT_Warning, __FILE__, __LINE__, "") << "Cannot write " << path << "; its previous content is kept";
+        Debug(DT_Warning, __FILE__, __LINE__, "")
+            << "Cannot write " << path << ": " << problem << "; its previous content is kept";
     return written;
 }
 

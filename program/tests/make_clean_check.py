@@ -22,6 +22,7 @@ settings, logs or process id file goes, and a link to a run folder outside
 goes as a link, its target untouched.
 """
 import os
+import shutil
 import subprocess
 import sys
 
@@ -115,10 +116,11 @@ def keeps_every_run_folder(checkout, work, run_below, held_below):
         stopped_run(os.path.join(work, below))
     # Logs alone (its settings removed to start again from the repository's).
     write(os.path.join(work, 'build-fuzz', 'old', 'mods', 'demo', 'logs', 'qzlog_host.log'), 'Server stopping.\n')
-    # A server given another settings path keeps that folder.
+    runs += ['build-fuzz/old']
+    # A stopped server given another settings path: no run folder of
+    # mods/run_demo.sh's layout, so it goes.
     write(os.path.join(work, 'build-tsan', 'custom', 'overlay', 'qztarvish.pid'), '-1')
     write(os.path.join(work, 'build-tsan', 'custom', 'overlay', 'settings', 'banlist.con'), 'ban\n')
-    runs += ['build-fuzz/old', 'build-tsan/custom/overlay']
     # A mod that no server ran, and a link to a run folder outside.
     write(os.path.join(work, 'build', 'copy', 'mods', 'demo', 'content', 'init.con'), 'run x\n')
     stopped_run(os.path.join(work, 'outside'))
@@ -143,12 +145,89 @@ def keeps_every_run_folder(checkout, work, run_below, held_below):
         check(said == sorted('make clean: kept the run folder %s/%s' % (work, below) for below in runs),
               '%s: make clean names each run folder kept, once: %r' % (what, done.stdout))
         gone = [os.path.join(work, name, 'program') for _, name in BUILDS] + [
-            os.path.join(work, 'build', 'copy'), os.path.join(work, 'build', 'linked')]
+            os.path.join(work, 'build', 'copy'), os.path.join(work, 'build', 'linked'),
+            os.path.join(work, 'build-tsan', 'custom')]
         check(not any(os.path.lexists(path) for path in gone),
               '%s: the programs, the mod no server ran and the link go' % what)
     finally:
         holder.stdin.close()
         holder.wait()
+
+
+def keeps_only_run_folders(checkout, work):
+    """What a run leaves is kept, what a test leaves is not: a test's
+    settings and logs in its CMake folder (laid out as mods/<mod>/ or not),
+    a RUN_DIR that is a build folder itself (only its mods/ stays), a run
+    laid out in a build folder itself, an empty RUN_DIR, and a server that
+    runs in a CMake folder with a settings path of its own."""
+    builds = {key: os.path.join(work, name) for key, name in BUILDS}
+    for folder in builds.values():
+        write(os.path.join(folder, 'CMakeCache.txt'), 'cache')
+        write(os.path.join(folder, 'CTestTestfile.cmake'), 'subdirs("game")\n')
+        write(os.path.join(folder, 'program', 'gamehost'), 'program')
+    tests = os.path.join(work, 'build', 'game', 'QZMainNewRend')
+    write(os.path.join(tests, 'CTestTestfile.cmake'), 'add_test(x)\n')
+    write(os.path.join(tests, 'CMakeFiles', 'x.dir', 'a.o'), 'object')
+    write(os.path.join(tests, 'mods', 'qztarvish', 'settings', 'serversettings.con'), 'game.serverName x\n')
+    write(os.path.join(tests, 'mods', 'qztarvish', 'logs', 'qzlog_host.log'), 'big\n')
+    write(os.path.join(tests, 'mods', 'qztarvish', 'qztarvish.pid'), '-1')
+    write(os.path.join(work, 'build', 'game', 'QZMainNewRend', 'settings', 'banlist.con'), 'ban\n')
+    write(os.path.join(work, 'build-bench', 'bench', 'CMakeFiles', 'y'), 'y')
+    write(os.path.join(work, 'build-bench', 'bench', 'mods', 'demo', 'logs', 'qzlog_host.log'), 'bench\n')
+    # RUN_DIR=build-sanitize: a run laid out there, and in build-fuzz itself.
+    stopped_run(os.path.join(work, 'build-sanitize'))
+    stopped_run(os.path.join(work, 'build-fuzz'))
+    kept = {below: files_below(os.path.join(work, below)) for below in ('build-sanitize/mods', 'build-fuzz/mods')}
+
+    def clean(run_below):
+        done = make_clean(checkout, os.path.join(work, run_below), builds)
+        check(done.returncode == 0 and done.stderr == '', 'RUN_DIR=%s: make clean succeeds: %r' % (run_below,
+                                                                                                 done.stderr))
+        return done.stdout
+
+    said = clean('build-sanitize')
+    for below, files in kept.items():
+        check(files_below(os.path.join(work, below)) == files, 'RUN_DIR=build-sanitize: %s keeps every file' % below)
+    check(sorted(said.splitlines()) == sorted(
+        'make clean: kept %s/%s/mods, what a run laid out in %s/%s, a build folder: the rest of it went' %
+        (work, name, work, name) for name in ('build-fuzz', 'build-sanitize')),
+        'RUN_DIR=build-sanitize: make clean says it kept only the mods/ of those two, each once: %r' % said)
+    check(sorted(os.listdir(os.path.join(work, 'build-sanitize'))) == ['mods'] and
+          sorted(os.listdir(os.path.join(work, 'build-fuzz'))) == ['mods'],
+          'the rest of a build folder that is RUN_DIR, or holds a run itself, goes')
+    check(not os.path.lexists(os.path.join(work, 'build', 'game')) and
+          not os.path.lexists(os.path.join(work, 'build-bench', 'bench')),
+          'a test\'s settings, logs and process id file in its CMake folder go with it: %r' % said)
+
+    # An empty RUN_DIR, and one with a file of the operator's but nothing a
+    # server wrote yet, stays; a server running in a CMake folder keeps its
+    # folder.
+    for content in (None, 'notes.txt'):
+        run = os.path.join(work, 'build', 'run')
+        os.makedirs(run, exist_ok=True)
+        if content:
+            write(os.path.join(run, content), 'mine')
+        overlay = os.path.join(work, 'build', 'game', 'QZMainNewRend', 'overlay')
+        write(os.path.join(work, 'build', 'game', 'QZMainNewRend', 'CTestTestfile.cmake'), 'add_test(x)\n')
+        pid_file = os.path.join(overlay, 'qztarvish.pid')
+        write(pid_file, '')
+        write(os.path.join(overlay, 'settings', 'banlist.con'), 'ban\n')
+        holder = subprocess.Popen([sys.executable, '-c', HOLDER, pid_file], stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE, text=True)
+        try:
+            check(holder.stdout.readline().strip() == 'locked', 'the stand-in holds the process id file\'s lock')
+            held = files_below(overlay)
+            said = clean('build/run')
+            check(os.path.isdir(run) and files_below(run) == ({content: 'mine'} if content else {}),
+                  'RUN_DIR=build/run %s is kept' % ('with a file of its own' if content else 'empty'))
+            check(files_below(overlay) == held, 'the running server\'s folder in a CMake folder is kept')
+            check(not os.path.lexists(os.path.join(work, 'build', 'game', 'QZMainNewRend', 'CTestTestfile.cmake')),
+                  'the rest of that CMake folder goes')
+            check('kept the run folder %s/build/run' % work in said, 'make clean names RUN_DIR: %r' % said)
+        finally:
+            holder.stdin.close()
+            holder.wait()
+        shutil.rmtree(os.path.join(work, 'build', 'game'))
 
 
 def make_clean(checkout, run, builds):
@@ -168,6 +247,8 @@ def main():
                                   ('build/run', 'build/run2'), ('operator/run', 'build/run')):
         with scratch('make-clean-') as work:
             keeps_every_run_folder(checkout, work, run_below, held_below)
+    with scratch('make-clean-') as work:
+        keeps_only_run_folders(checkout, work)
     return passed()
 
 

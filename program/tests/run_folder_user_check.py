@@ -14,6 +14,11 @@ given; the server is not started. Run as nobody:
   says it prepares the folder for the programs built there, and lays the
   folder out: the maps, the archives, the settings; the map program's
   server got ports from PORTS_FROM up;
+- root prepares the same folder (run_demo.sh --prepare, as make
+  run-folder under sudo does): what it made is the user's, and the user's
+  next make run-folder succeeds; a folder a root run left its own before
+  makes the user's run fail in one line naming the file, its owner and
+  the remedy, changing nothing;
 - with the map program not built, it fails at once in one line naming it.
 
 Needs root to act as another user; run otherwise, it says it skipped.
@@ -98,6 +103,43 @@ def main(checkout):
             ports = [int(line.split()[1]) for line in f if line.strip()]
         check(len(ports) == 4 and all(ports_from <= p <= last for p in ports),
               'the map program\'s server got ports from PORTS_FROM=%d up: %s' % (ports_from, ports))
+
+        # Root prepares the user's folder too (a make run-folder under sudo:
+        # run_demo.sh --prepare, what it runs once the programs are built).
+        # What root's run made is the folder's user's again, so the user's
+        # next make run-folder replaces it.
+        env = dict(os.environ, PORTS_NOTED=os.path.join(run, 'ports'), GAMEHOST_PORTS_FROM=str(ports_from))
+        done = subprocess.run([os.path.join(checkout, 'mods', 'run_demo.sh'), '--prepare',
+                               os.path.join(build, 'program', 'gamehost'),
+                               os.path.join(build, 'program', 'demo_path_maps'), run], env=env,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        check(done.returncode == 0, 'root prepares the user\'s folder: %s' % done.stdout)
+        foreign = [os.path.join(root, name) for root, folders, files in os.walk(run) for name in folders + files
+                   if os.lstat(os.path.join(root, name)).st_uid != user.pw_uid]
+        check(not foreign, 'everything root\'s run made in the folder is %s\'s: %s' % (user.pw_name, foreign[:3]))
+        done = run_folder(checkout, work, user, ports_from)
+        check(done.returncode == 0 and 'Prepared ' + run in done.stdout,
+              'the user\'s make run-folder after root\'s succeeds: %s' % (done.stdout + done.stderr))
+
+        # A folder root's run left its own before (chowned back here by
+        # hand): the user's run names the file, its owner and what to do,
+        # and changes nothing.
+        content = os.path.join(mod, 'content')
+        for root, folders, files in os.walk(content):
+            for name in folders + files:
+                os.lchown(os.path.join(root, name), 0, 0)
+        os.lchown(content, 0, 0)
+        before = sorted(os.path.join(root, name) for root, folders, files in os.walk(run) for name in folders + files)
+        done = run_folder(checkout, work, user, ports_from)
+        own = [line for line in done.stderr.splitlines() if line.startswith('run_demo.sh:')]
+        check(done.returncode != 0 and len(own) == 1 and 'belongs to root' in own[0] and 'chown -R' in own[0] and
+              'nothing was changed' in own[0] and 'Permission denied' not in done.stderr,
+              'a folder of root\'s in the way is named with its owner and the remedy: %r' % done.stderr)
+        check(sorted(os.path.join(root, name) for root, folders, files in os.walk(run) for name in folders + files)
+              == before, 'and nothing of the run folder changed')
+        for root, folders, files in os.walk(run):
+            for name in folders + files:
+                os.lchown(os.path.join(root, name), user.pw_uid, user.pw_gid)
 
         os.remove(os.path.join(build, 'program', 'demo_path_maps'))
         done = run_folder(checkout, work, user, ports_from)

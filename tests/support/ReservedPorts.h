@@ -6,7 +6,8 @@
 // taken before the port is checked free (UDP and its TCP twin) and held on a
 // descriptor until the reservation ends or the process dies. Drawn from
 // 10000 ($GAMEHOST_PORTS_FROM moves that) up to the range the system hands
-// out for port 0, and never the server's defaults.
+// out for port 0 (from a start with fewer than 1,000 below it, up to 65412),
+// and never the server's defaults.
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -62,16 +63,28 @@ inline unsigned lowest()
     return static_cast<unsigned>(std::stoul(text));
 }
 
-// The ports draws pick from: from the lowest up to the ephemeral range, or
-// above it where too few lie below.
-inline std::pair<unsigned, unsigned> pool()
+// The range the system hands out for sockets bound to port 0.
+inline std::pair<unsigned, unsigned> ephemeralPorts()
 {
     unsigned low = 32768, high = 60999;
     std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> low >> high;
-    const unsigned from = lowest();
-    if (low >= from + 1000)
-        return {from, low - 1};
-    return {std::max(high + 1, from), kHighest};
+    return {low, high};
+}
+
+// The ports draws pick from: from the lowest up to the ephemeral range where
+// at least 1,000 lie below it, else from the lowest up to the top, through
+// the ephemeral range when the lowest lies in it (the operator's choice; a
+// client socket may then take a drawn port before its server binds it).
+inline std::pair<unsigned, unsigned> pool(unsigned from, std::pair<unsigned, unsigned> ephemeral)
+{
+    if (ephemeral.first >= from + 1000)
+        return {from, ephemeral.first - 1};
+    return {from, kHighest};
+}
+
+inline std::pair<unsigned, unsigned> pool()
+{
+    return pool(lowest(), ephemeralPorts());
 }
 
 inline std::string folder()

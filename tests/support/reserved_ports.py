@@ -15,9 +15,10 @@ same name.
 
 Ports are drawn from 10000 ($GAMEHOST_PORTS_FROM, make's PORTS_FROM, moves
 that) up to the range the system hands out for sockets bound to port 0
-(where a client socket of any process could land on them), and
-never the server's own defaults, which a server started without them set
-would bind."""
+(where a client socket of any process could land on them); from a start
+with fewer than 1,000 ports below that range, up to 65412, through the
+range if the start lies in it. Never the server's own defaults, which a
+server started without them set would bind."""
 import errno
 import fcntl
 import os
@@ -60,13 +61,17 @@ def ephemeral_ports():
         return 32768, 60999
 
 
-def pool():
-    """The ports draws pick from: below the ephemeral range, or above it
-    where too few lie below."""
-    low, high = ephemeral_ports()
-    if low - LOWEST >= 1000:
-        return range(LOWEST, low)
-    return range(max(high + 1, LOWEST), HIGHEST + 1)
+def pool(lowest=None, ephemeral=None):
+    """The ports draws pick from: from the lowest up to the ephemeral range
+    where at least 1,000 lie below it, else from the lowest up to the top,
+    through the ephemeral range when the lowest lies in it (the operator's
+    choice; a client socket may then take a drawn port before its server
+    binds it)."""
+    lowest = LOWEST if lowest is None else lowest
+    low, high = ephemeral or ephemeral_ports()
+    if low - lowest >= 1000:
+        return range(lowest, low)
+    return range(lowest, HIGHEST + 1)
 
 
 def is_free(port):

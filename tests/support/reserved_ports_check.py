@@ -8,6 +8,8 @@ draw at once, in a folder of the check's own:
   killed, the port can be taken again.
 - A port some socket holds (UDP, or its TCP twin alone) is not taken, and a
   process never draws a port it already holds.
+- The pool starts at the lowest port set, wherever it lies against the
+  range the system hands out for port 0.
 
 The candidates lie in the range the system hands out for port 0, where no
 test draws, so this check's probes never touch a port a test reserved.
@@ -131,8 +133,16 @@ def check_in(folder):
         reserved_ports.release(port)
     check(reserved_ports.held() == [], 'released ports are held no more')
     low, high = reserved_ports.ephemeral_ports()
-    check(not set(reserved_ports.pool()) & set(range(low, high + 1)),
-          'the pool lies outside the range the system hands out for port 0')
+    if reserved_ports.LOWEST + 1000 <= low:
+        check(not set(reserved_ports.pool()) & set(range(low, high + 1)),
+              'the pool lies outside the range the system hands out for port 0')
+    # Drawn from the lowest up: below the port-0 range while 1,000 lie
+    # there, else up to the top, through the range if the lowest is in it.
+    for lowest, first, last in ((10000, 10000, 32767), (31768, 31768, 32767), (31769, 31769, 65412),
+                                (49000, 49000, 65412), (62000, 62000, 65412)):
+        drawn = reserved_ports.pool(lowest, (32768, 60999))
+        check((drawn[0], drawn[-1]) == (first, last), 'from %d the pool is %d-%d: %d-%d' %
+              (lowest, first, last, drawn[0], drawn[-1]))
     try:
         reserved_ports.draw(candidates=sorted(reserved_ports.DEFAULTS))
         defaults_drawn = True

@@ -108,3 +108,21 @@ TEST(ReservedPorts, DrawnFromTheSetLowestPort)
     else
         ::unsetenv("GAMEHOST_PORTS_FROM");
 }
+
+// The pool starts at the set lowest port wherever it lies: below the
+// system's range for port 0 while 1,000 ports lie there, else up to the top,
+// through that range when the start lies in it.
+TEST(ReservedPorts, ThePoolStartsAtTheSetLowestPort)
+{
+    const std::pair<unsigned, unsigned> ephemeral{32768, 60999};
+    const struct {
+        unsigned from, first, last;
+    } cases[] = {{10000, 10000, 32767}, {31768, 31768, 32767}, {31769, 31769, 65412},
+                 {49000, 49000, 65412}, {62000, 62000, 65412}};
+    for (const auto& c : cases)
+        EXPECT_EQ(testports::pool(c.from, ephemeral), std::make_pair(c.first, c.last)) << c.from;
+    // The Python side agrees.
+    PythonDraw python("r = reserved_ports.pool(49000, (32768, 60999)); print(r[0], r[-1])");
+    EXPECT_EQ(python.line(), "49000 65412");
+    EXPECT_EQ(python.finish(), 0);
+}

@@ -194,4 +194,36 @@ bool OwnedFile::replaceContent(const std::string& text)
     return write(text);
 }
 
+bool OwnedFile::replaceContentInPlace(const std::string& text)
+{
+    struct stat status;
+    if (m_descriptor < 0 || ::fstat(m_descriptor, &status) != 0)
+        return false;
+    // Writes of at most a page, so no reader sees one half done.
+    constexpr off_t kLargest = 4096;
+    if (status.st_size > kLargest || static_cast<off_t>(text.size()) > kLargest)
+        return replaceContent(text);
+    const size_t old = static_cast<size_t>(status.st_size);
+    const auto writeAt = [this](const std::string& bytes, off_t at) {
+        ssize_t done;
+        do
+            done = ::pwrite(m_descriptor, bytes.data(), bytes.size(), at);
+        while (done < 0 && errno == EINTR);
+        return done == static_cast<ssize_t>(bytes.size());
+    };
+    // The size never changes under the new text: a reader that took the old
+    // size would see the new text cut. So the file first grows by blank
+    // lines behind the old text, the new one then goes over it at its full
+    // length, blank lines in place of an old tail, and the file is cut last.
+    if (text.size() > old && !writeAt(std::string(text.size() - old, '\n'), static_cast<off_t>(old)))
+        return false;
+    std::string padded = text;
+    if (old > padded.size())
+        padded.append(old - padded.size(), '\n');
+    if (!writeAt(padded, 0))
+        return false;
+    return ::ftruncate(m_descriptor, static_cast<off_t>(text.size())) == 0 &&
+           ::lseek(m_descriptor, static_cast<off_t>(text.size()), SEEK_SET) >= 0;
+}
+
 } // namespace vorn::qz

@@ -56,6 +56,12 @@ public:
     bool write(const std::string& text);
     // Replaces the whole content by `text`.
     bool replaceContent(const std::string& text);
+    // The same for a file others read while it changes: never empty, its
+    // first line always the old or the new one. The new text goes over the
+    // old in one write (blank lines in place of an old tail), then the file
+    // is cut to it. A file renamed into place would not do: the lock on
+    // the old one would stay behind with it.
+    bool replaceContentInPlace(const std::string& text);
 
 private:
     int m_descriptor = -1;

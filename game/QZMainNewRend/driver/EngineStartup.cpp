@@ -1,12 +1,16 @@
 // The two start-up phases of the driver, initEngine and initWorld, their
 // steps, the process id file and the matching close operations.
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cerrno>
 #include <cstring>
 #include <climits>
@@ -41,6 +45,7 @@
 #include "game/QzMenu/LevelManager.h"
 #include "game/modes/GameModeManager.h"
 #include "io/files/FileManager.h"
+#include "io/files/ScriptFileWriter.h"
 #include "io/archives/FlatArchive.h"
 #include "io/module/IoModule.h"
 #include "io/module/IoSingletons.h"
@@ -53,6 +58,36 @@
 namespace vorn::qz {
 
 namespace {
+
+// Why the game port does not open, as the system says it when a UDP socket
+// is bound to that address and port again, the way the game server does.
+std::string gamePortProblem(const std::string& address, int port)
+{
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(static_cast<std::uint16_t>(port));
+    local.sin_addr.s_addr = ::inet_addr(address.c_str());
+    if (local.sin_addr.s_addr == htonl(INADDR_NONE))
+        return "the address (game.serverIP) is no dotted IPv4 address";
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return std::string("no UDP socket can be made: ") + std::strerror(errno);
+    std::string problem;
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+        const int error = errno;
+        problem = std::string("binding a UDP socket to it fails: ") + std::strerror(error);
+        if (error == EADDRINUSE)
+            problem += " (another program holds it, a server with the same game.serverPort perhaps)";
+        else if (error == EADDRNOTAVAIL)
+            problem += " (no interface of this machine has that address)";
+        else if (error == EACCES)
+            problem += " (a port below 1024 needs the right to bind it)";
+    } else {
+        problem = "the game server could not start on it, yet a UDP socket binds it now";
+    }
+    ::close(fd);
+    return problem;
+}
 
 bool sameFile(int first, int second)
 {
@@ -417,6 +452,11 @@ bool Setup::lockPidFile()
                                   " runs in this folder: " + m_pidFilePath + " is locked");
     }
     m_pidFile.adopt(fd);
+    // A file just made says at once who holds it, rather than nothing
+    // until the file system is up.
+    struct stat status;
+    if (::fstat(fd, &status) == 0 && status.st_size == 0)
+        storePidToFile(false);
     return true;
 }
 
@@ -427,7 +467,9 @@ bool Setup::storePidToFile(bool restarting)
     const std::string text = restarting ? std::string("-1")
                                         : mox2::formatString("%d\n%d", static_cast<int>(::GetCurrentProcessId()),
                                                              static_cast<int>(::GetCurrentThreadId()));
-    if (m_pidFile.replaceContent(text))
+    // Read by whoever asks which server runs here, the restart's "-1"
+    // included: never seen empty.
+    if (m_pidFile.replaceContentInPlace(text))
         return true;
     // No empty or partial file stays behind to mislead whoever reads it.
     warnLine("The process id file " + m_pidFilePath + " cannot be written: " + std::strerror(errno));
@@ -460,15 +502,12 @@ void Setup::setFailedStartLogAside()
 void Setup::discardStartupFiles()
 {
     m_engineLog.close();
-    bool removed = false;
-    for (auto folder = m_createdFolders.rbegin(); folder != m_createdFolders.rend(); ++folder) {
-        if (m_engineLogPath.rfind(*folder + "/", 0) == 0)
-            removed = ::unlink(m_engineLogPath.c_str()) == 0 || removed;
+    // The log says why the start failed, in a folder it made too: only the
+    // folders it made and left empty go.
+    setFailedStartLogAside();
+    for (auto folder = m_createdFolders.rbegin(); folder != m_createdFolders.rend(); ++folder)
         ::rmdir(folder->c_str());
-    }
     m_createdFolders.clear();
-    if (!removed)
-        setFailedStartLogAside();
     m_engineLogOwned = false;
     removePidFile();
 }
@@ -509,6 +548,8 @@ bool Setup::initWorld()
         if (mox2::io::mainConsole)
             mox2::io::mainConsole->run(getValidLoadSettingsDir("Settings/maplist.con"), true, "", "", "", "", "", "",
                                        "", "", mox2::io::Console::result_string);
+        m_holdMapListWrite = true;
+        m_mapListWriteHeld = false;
         if (m_currentGamePlayMode == GPM_EVOL) {
             storeEvolMapList();
         } else {
@@ -539,17 +580,26 @@ bool Setup::initWorld()
             m_eventLogger = openEventLog(m_overlayPath.empty() ? m_currentModPath : m_overlayPath, s.m_serverPort,
                                          s.m_eventLogCompression, std::time(nullptr));
         // A server that cannot open its game port must not run on without one.
-        if (!startHostGame(s.m_serverName, s.m_maxPlayers, s.m_scoreLimit, s.m_gameTime,
-                           static_cast<float>(s.m_gameStartDelay), static_cast<float>(s.m_gameRoundStartDelay),
-                           static_cast<float>(s.m_soldierFriendlyFire) / 100.0f,
-                           static_cast<float>(s.m_vehicleFriendlyFire) / 100.0f,
-                           static_cast<float>(s.m_ticketRatio) / 100.0f, s.m_numberOfRounds, s.m_spawnTime,
-                           s.m_password, s.m_freeCamera)) {
+        const bool hosted = startHostGame(s.m_serverName, s.m_maxPlayers, s.m_scoreLimit, s.m_gameTime,
+                                          static_cast<float>(s.m_gameStartDelay),
+                                          static_cast<float>(s.m_gameRoundStartDelay),
+                                          static_cast<float>(s.m_soldierFriendlyFire) / 100.0f,
+                                          static_cast<float>(s.m_vehicleFriendlyFire) / 100.0f,
+                                          static_cast<float>(s.m_ticketRatio) / 100.0f, s.m_numberOfRounds,
+                                          s.m_spawnTime, s.m_password, s.m_freeCamera);
+        m_holdMapListWrite = false;
+        if (!hosted) {
+            // The map list stays on the map this start did not play.
+            m_mapListWriteHeld = false;
             discardEventLog();
-            return reportStartupError("cannot open the game port " +
-                                      (s.m_serverIP.empty() ? std::string("0.0.0.0")
-                                                            : mox2::printableText(s.m_serverIP)) +
-                                      ":" + std::to_string(s.m_serverPort));
+            const std::string address = s.m_serverIP.empty() ? std::string("0.0.0.0") : s.m_serverIP;
+            return reportStartupError("cannot open the game port " + mox2::printableText(address) + ":" +
+                                      std::to_string(s.m_serverPort) + ": " +
+                                      gamePortProblem(address, s.m_serverPort));
+        }
+        if (m_mapListWriteHeld) {
+            m_mapListWriteHeld = false;
+            mox2::io::replaceScriptFile(m_heldMapListPath, m_heldMapList);
         }
     }
     return true;

@@ -146,6 +146,12 @@ void Setup::storeMaplist(const campaign_desc_t& level)
         last = invalid_campaign;
     }
     text += mapListLine("game.setCurrentLevel", last);
+    if (m_holdMapListWrite) {
+        m_heldMapListPath = getValidSaveSettingsDir("Settings/maplist.con");
+        m_heldMapList = text;
+        m_mapListWriteHeld = true;
+        return;
+    }
     replaceScriptFile(getValidSaveSettingsDir("Settings/maplist.con"), text);
 }
 

@@ -4,7 +4,13 @@
 
 #include "game/QZMainNewRend/driver/Setup.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "console/Console.h"
+#include "core/strings/StringUtils.h"
+#include "io/files/FileManager.h"
+#include "io/module/IoSingletons.h"
 #include "core/system/SystemCalls.h"
 #include "game/QZMainNewRend/server/ServerSettings.h"
 #include "game/QZMainNewRend/server/SettingsScripts.h"
@@ -19,6 +25,38 @@ bool loadingServerSettings = false;
 
 constexpr size_t kMaxServerNameLength = 31;
 constexpr size_t kMaxPasswordLength = 30;
+
+// The script's own server name line, when it names one the read did not
+// take (a name refused as read): empty when there is none.
+std::string operatorsNameLine(const std::string& path)
+{
+    mox2::io::IFileManager* files = mox2::io::fileManager;
+    std::vector<char> buffer(64 * 1024);
+    unsigned int got = 0;
+    if (!files || !files->readFile(path, buffer.data(), static_cast<unsigned int>(buffer.size()), got))
+        return std::string();
+    const std::string text(buffer.data(), std::min<size_t>(got, buffer.size()));
+    const std::string key = "game.servername";
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line.size() <= start + key.size() ||
+            mox2::getLowerCase(line.substr(start, key.size())) != key ||
+            (line[start + key.size()] != ' ' && line[start + key.size()] != '\t'))
+            continue;
+        const size_t value = line.find_first_not_of(" \t", start + key.size());
+        if (value == std::string::npos || line.compare(value, std::string::npos, "\"\"") == 0)
+            return std::string();
+        return line;
+    }
+    return std::string();
+}
 
 } // namespace
 
@@ -57,6 +95,7 @@ ServerSettings Setup::loadServerSettings()
     for (char& c : name)
         if (c == '_')
             c = ' ';
+    m_serverNameIsHostName = name.empty();
     if (name.empty()) {
         char host[4097] = {};
         unsigned int size = sizeof host;
@@ -78,7 +117,18 @@ void Setup::saveServerSettings(ServerSettings settings)
     if (loadingServerSettings)
         return;
     const std::string path = getValidSaveSettingsDir("Settings/" + m_serverSettingsFile);
-    if (!replaceScriptFile(path, serverSettingsScript(settings)))
+    std::string script = serverSettingsScript(settings);
+    // The host's name stands in for a name the script's line did not give:
+    // that line stays as the operator wrote it, not overwritten by it.
+    if (m_serverNameIsHostName && settings.m_serverName == m_serverSettings.m_serverName) {
+        const std::string own = operatorsNameLine(getValidLoadSettingsDir("Settings/" + m_serverSettingsFile));
+        const size_t line = script.find("game.serverName ");
+        if (!own.empty() && line != std::string::npos) {
+            const size_t end = script.find('\n', line);
+            script.replace(line, end == std::string::npos ? std::string::npos : end - line, own);
+        }
+    }
+    if (!replaceScriptFile(path, script))
         return;
     loadServerSettings();
 }

@@ -389,6 +389,9 @@ bool Setup::reportStartupError(const std::string& reason)
     if (m_startupError.empty()) {
         m_startupError = reason;
         writeError("gamehost: " + reason + "\n");
+        // The log this start keeps says it too.
+        if (m_engineLog.isOpen())
+            m_engineLog.write("gamehost: " + reason + "\n");
     }
     return false;
 }

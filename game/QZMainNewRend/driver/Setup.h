@@ -534,6 +534,13 @@ public:
     bool m_engineLogWarned = false;
     // This process opened the log at m_engineLogPath.
     bool m_engineLogOwned = false;
+    // The server name in force is the host's, standing in for none read.
+    bool m_serverNameIsHostName = false;
+    // While the first map's host game starts, the map list's new text waits
+    // here: a start that fails leaves the file as it found it.
+    bool m_holdMapListWrite = false;
+    bool m_mapListWriteHeld = false;
+    std::string m_heldMapListPath, m_heldMapList;
     // Set once the hosted game took the join password: a change counts
     // from the next map's start.
     bool m_joinPasswordTaken = false;

@@ -314,9 +314,24 @@ TEST_F(Program, StartUpFailuresEndWithOneLineAndNonZeroStatus)
         EXPECT_NE(server.finish(), 0) << c.name;
         EXPECT_NE(server.output().find(c.reason), std::string::npos) << c.name << ": " << server.output();
         EXPECT_EQ(countLines(server.output(), "gamehost: "), 1) << c.name << ": " << server.output();
-        // A failed start leaves nothing new behind.
-        for (const char* made : {"mods/demo/logs", "mods/nosuch", "mods/demo/qztarvish.pid", "qztarvish.pid"})
+        // A failed start leaves no process id file; one that got as far as
+        // its log keeps it, set aside, saying why, in the logs folder it
+        // made, and nothing else.
+        for (const char* made : {"mods/demo/qztarvish.pid", "qztarvish.pid", "mods/nosuch"})
             EXPECT_FALSE(fs::exists(fs::symlink_status(made))) << c.name << ": " << made;
+        const std::string name = c.name;
+        const bool logged = name == "missing init.con" || name.find("archive") != std::string::npos;
+        const std::string failedLog =
+            "mods/demo/logs/" + fs::path(demoLogPath()).stem().string() + "-failed.log";
+        EXPECT_EQ(fs::exists(failedLog), logged) << c.name;
+        if (logged) {
+            EXPECT_NE(TempDir::get(failedLog).find(c.reason), std::string::npos)
+                << c.name << ": " << TempDir::get(failedLog);
+            EXPECT_EQ(std::distance(fs::directory_iterator("mods/demo/logs"), fs::directory_iterator()), 1)
+                << c.name;
+        } else {
+            EXPECT_FALSE(fs::exists("mods/demo/logs")) << c.name;
+        }
         EXPECT_EQ(server.output().find('\x1b'), std::string::npos) << c.name;
         EXPECT_LT(server.output().size(), 1000u) << c.name;
     }

@@ -13,13 +13,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include "SettingsScriptSupport.h"
+#include "core/system/SystemCalls.h"
 #include "core/tests/FakeConsoleCaller.h"
 #include "console/RemoteAdminServer.h"
 #include "game/QZMainNewRend/driver/CarriedLockouts.h"
@@ -472,4 +475,40 @@ TEST(FileStreamDescriptors, OpenStreamsAreListedUntilClosed)
         EXPECT_EQ(mox2::io::UnixFileStream::fileDescriptors.count(descriptor), 1u);
     }
     EXPECT_EQ(mox2::io::UnixFileStream::fileDescriptors.count(descriptor), 0u);
+}
+
+// Whoever reads the process id file while the restart rewrites it (the
+// "-1", then the new program's id) reads one or the other, never an empty
+// file nor a first line of neither.
+TEST_F(Restart, TheProcessIdFileIsNeverReadEmptyWhileItIsRewritten)
+{
+    ASSERT_TRUE(setup.lockPidFile());
+    const std::string id = std::to_string(::getpid());
+    EXPECT_EQ(TempDir::get("qztarvish.pid").rfind(id + "\n", 0), 0u) << "written as soon as it is locked";
+    std::atomic<bool> done{false};
+    std::atomic<long> reads{0}, wrong{0};
+    std::string firstWrong;
+    std::thread reader([&] {
+        while (!done) {
+            const int fd = ::open("qztarvish.pid", O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            char buffer[64];
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            ::close(fd);
+            const std::string text(buffer, static_cast<size_t>(std::max<ssize_t>(got, 0)));
+            const std::string first = text.substr(0, text.find('\n'));
+            ++reads;
+            if (first != "-1" && first != id && wrong++ == 0)
+                firstWrong = text;
+        }
+    });
+    for (int i = 0; i < 20000; ++i)
+        ASSERT_TRUE(setup.storePidToFile(i % 2 == 0));
+    done = true;
+    reader.join();
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(wrong.load(), 0) << "of " << reads.load() << " reads, the first \"" << firstWrong << "\"";
+    EXPECT_EQ(TempDir::get("qztarvish.pid"), id + "\n" + std::to_string(::GetCurrentThreadId()));
+    setup.removePidFile();
 }

@@ -2,6 +2,8 @@
 // the normalisation when it is read back, the refusal of texts that would
 // break their quotes, and a save that replaces the file whole or not at all.
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "SettingsScriptSupport.h"
@@ -192,7 +194,12 @@ TEST_F(ServerSettingsScript, AFailedWriteKeepsTheOldScriptAndTheRecord)
     {
         WarningCapture warnings;
         setup.saveServerSettings(changed);
-        EXPECT_NE(warnings.text().find("ServerSettings.con"), std::string::npos);
+        // The step that failed and the system's reason.
+        EXPECT_NE(warnings.text().find("Cannot write s/Settings/ServerSettings.con: creating "
+                                       "s/Settings/ServerSettings.tmp failed: " +
+                                       std::string(std::strerror(EISDIR)) + "; its previous content is kept"),
+                  std::string::npos)
+            << warnings.text();
     }
     EXPECT_EQ(TempDir::get(kScript), before);
     EXPECT_EQ(setup.m_serverSettings.m_maxPlayers, 32) << "not reloaded";
@@ -228,4 +235,56 @@ TEST_F(ServerSettingsScript, ASavedScriptReadsBackThroughTheCommandsUnchanged)
     }
     EXPECT_EQ(setup.m_serverSettings.m_maxAllowedConnectionType, qz::CTLanT1);
     EXPECT_EQ(setup.m_currentGamePlayMode, qz::GPM_CQ);
+}
+
+// A lost closing quote in the script keeps the name it opens (to the line's
+// end) and says which line; the save then writes that name. A name line
+// refused for another reason is kept as written: never the host's name
+// over the operator's.
+TEST_F(ServerSettingsScript, AnUnclosedQuoteKeepsTheNameAndTheSaveWritesIt)
+{
+    TempDir::put(kScript, "game.serverMaxPlayers 12\ngame.serverName \"Operator Name\ngame.serverSpawnTime 7\n");
+    setup.m_serverSettings.m_serverName.clear();
+    std::string said;
+    {
+        WarningCapture warnings;
+        const ServerSettings loaded = setup.loadServerSettings();
+        said = warnings.text();
+        EXPECT_EQ(loaded.m_serverName, "Operator Name");
+        EXPECT_EQ(loaded.m_maxPlayers, 12);
+        EXPECT_EQ(loaded.m_spawnTime, 7);
+    }
+    EXPECT_NE(said.find("ServerSettings.con(2): no closing '\"'; argument 0 is read to the end of the line"),
+              std::string::npos)
+        << said;
+    setup.saveServerSettings(setup.m_serverSettings);
+    const std::string saved = TempDir::get(kScript);
+    EXPECT_NE(saved.find("game.serverName \"Operator Name\""), std::string::npos) << saved;
+    char host[4097] = {};
+    unsigned int size = sizeof host;
+    ASSERT_TRUE(::GetComputerName(host, &size));
+    EXPECT_EQ(setup.m_serverSettings.m_serverName, "Operator Name");
+    EXPECT_EQ(saved.find(std::string("\"") + host + "\""), std::string::npos) << saved;
+
+    // A name line the read refuses: the host's name is in force, and the
+    // save keeps the operator's line as written rather than write it over.
+    const std::string own = "game.serverName \"Clan\x7fNight\"";
+    TempDir::put(kScript, "game.serverMaxPlayers 12\n" + own + "\n");
+    setup.m_serverSettings.m_serverName.clear();
+    {
+        WarningCapture warnings;
+        EXPECT_EQ(setup.loadServerSettings().m_serverName, host);
+    }
+    setup.m_serverSettings.m_maxPlayers = 20;
+    setup.saveServerSettings(setup.m_serverSettings);
+    const std::string kept = TempDir::get(kScript);
+    EXPECT_EQ(kept.rfind(own + "\n", 0), 0u) << kept;
+    EXPECT_EQ(kept.find(std::string("\"") + host + "\""), std::string::npos) << kept;
+    EXPECT_NE(kept.find("game.serverMaxPlayers 20\n"), std::string::npos) << kept;
+    // An empty name, or none, gives the host's name as ever, written too.
+    TempDir::put(kScript, "game.serverName \"\"\n");
+    setup.m_serverSettings.m_serverName.clear();
+    setup.loadServerSettings();
+    setup.saveServerSettings(setup.m_serverSettings);
+    EXPECT_NE(TempDir::get(kScript).find(std::string("game.serverName \"") + host + "\"\n"), std::string::npos);
 }

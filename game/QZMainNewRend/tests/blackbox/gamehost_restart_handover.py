@@ -37,7 +37,15 @@ PASSWORD = 'Op.pass_3'
 
 
 def flock_held(inode):
-    """Whether /proc/locks lists a lock on the file of that inode."""
+    """Whether /proc/locks lists a lock on the file of that inode. The
+    system hands the table out a page per read and finds the next page by
+    position: a lock of another process let go meanwhile shifts the entries
+    and one can be skipped. So a miss counts only when three reads in a row
+    miss it (a true gap, an exec's at least, outlasts three reads)."""
+    return any(_listed(inode) for _ in range(3))
+
+
+def _listed(inode):
     # Read raw and whole at once: the watcher looks as often as it can.
     descriptor = os.open('/proc/locks', os.O_RDONLY)
     try:

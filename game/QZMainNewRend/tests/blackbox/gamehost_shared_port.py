@@ -6,8 +6,9 @@ start them.
   gamehost_shared_port.py <gamehost>
 
 The second cannot open the game port the first holds: it ends with exit
-status 1 and a line naming the address and the port, and never says it
-runs. The first goes on serving: a client joins it (join_client.py) and
+status 1 and a line naming the address, the port and the system's reason,
+and never says it runs; in its new folder it keeps its log (which says the
+same) as qzlog_<host>-failed.log and leaves the map list as it was. The first goes on serving: a client joins it (join_client.py) and
 its query port answers with its own server name (key-value query: FE FD
 00, a 4-byte id, FF 00 00; see gamehost_query.py). A demo mod whose paths
 and current level are all there starts without a word about either.
@@ -43,9 +44,23 @@ def main():
             second._reader.join(timeout=10)
             check(second.process.returncode == 1, 'the second server ends with status 1 (%s)' %
                   second.process.returncode)
-            check('cannot open the game port 127.0.0.1:%d' % first.port in second.output,
-                  'its line names the address and the port: %s' % second.output[-600:])
+            said = 'cannot open the game port 127.0.0.1:%d: binding a UDP socket to it fails: Address already in use' \
+                % first.port
+            check(said in second.output, 'its line names the address, the port and the system\'s reason: %s' %
+                  second.output[-600:])
             check('Server running' not in second.output, 'it never says it runs')
+            # Its folder is new: the start keeps the logs folder it made and
+            # its log, which says why, and leaves the map list as it was.
+            logs = os.path.join(second.mod_dir, 'logs')
+            kept = [name for name in os.listdir(logs) if name.endswith('-failed.log')] if os.path.isdir(logs) else []
+            check(len(kept) == 1, 'the failed start keeps its log as qzlog_<host>-failed.log: %s' %
+                  (os.listdir(logs) if os.path.isdir(logs) else 'no logs folder'))
+            with open(os.path.join(logs, kept[0]), errors='replace') as f:
+                check(said in f.read(), 'the kept log says why the start failed')
+            with open(os.path.join(demo, 'settings', 'maplist.con'), 'rb') as f:
+                listed = f.read()
+            with open(os.path.join(second.mod_dir, 'settings', 'maplist.con'), 'rb') as f:
+                check(f.read() == listed, 'the map list is left where it was')
         finally:
             second.remove()
 
