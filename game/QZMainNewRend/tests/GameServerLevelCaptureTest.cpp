@@ -128,6 +128,7 @@ TEST(GameServerLevelCapture, ACapturedPointBleedsTheOtherTeamAtTheLevelsRate)
     player->setVehicle(nullptr, -1);
     mox2::world::playerManager->removePlayer(player);
     player->release();
+    mox2::world::scoreManager->reset();
     qz::game = savedGame;
     qz::setup = savedSetup;
     mox2::io::fileManager->clearArchives();

@@ -112,6 +112,7 @@ protected:
             delete connection;
         server.m_clientConnections.clear();
         qz::game = nullptr;
+        SettingsScriptTest::TearDown();
     }
 
     std::string game(const std::string& function, std::vector<std::string> args = {}) const
