@@ -96,8 +96,9 @@ protected:
         SettingsScriptTest::SetUp();
         ASSERT_NE(mox2::world::objectTemplateManager, nullptr);
         if (!mox2::world::objectTemplateManager->getTemplate("MultiPlayerFreeCamera"))
-            mox2::world::objectTemplateManager->createTemplate(mox2::world::CID_FreeCameraTemplate,
-                                                              "MultiPlayerFreeCamera");
+            if (mox2::world::IObjectTemplate* camera = mox2::world::objectTemplateManager->createTemplate(
+                    mox2::world::CID_FreeCameraTemplate, "MultiPlayerFreeCamera"))
+                camera->release(); // the template manager holds it
         server.init();
         qz::game = &server;
     }
