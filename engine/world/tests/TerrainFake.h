@@ -15,8 +15,13 @@ using namespace vorn::mox2;
 
 class FakeTerrain : public RefCounted<geom::ITerrain> {
 public:
-    explicit FakeTerrain(float ground = 0.0f) : height(ground) { geom::terrainBase = this; }
-    ~FakeTerrain() override { geom::terrainBase = nullptr; }
+    // The terrain it stands in for keeps the slot's reference and is back
+    // when the double goes.
+    explicit FakeTerrain(float ground = 0.0f) : height(ground), m_previous(geom::terrainBase)
+    {
+        geom::terrainBase = this;
+    }
+    ~FakeTerrain() override { geom::terrainBase = geom::terrainBase == this ? m_previous : nullptr; }
 
     IBase* queryInterface(unsigned int iid) const override
     {
@@ -73,6 +78,7 @@ public:
 
 private:
     Vec3 m_zero;
+    geom::ITerrain* m_previous;
 };
 
 } // namespace worldtest

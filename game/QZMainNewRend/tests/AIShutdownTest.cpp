@@ -120,7 +120,9 @@ protected:
         line("game.maxNrOfPlayers 32");
         // The camera every player made by the server starts with.
         if (!objectTemplateManager->getTemplate("MultiPlayerFreeCamera"))
-            objectTemplateManager->createTemplate(CID_FreeCameraTemplate, "MultiPlayerFreeCamera");
+            if (IObjectTemplate* camera = objectTemplateManager->createTemplate(CID_FreeCameraTemplate,
+                                                                                "MultiPlayerFreeCamera"))
+                camera->release(); // the template manager holds it
         server.restartMap();
         server.setGameStatus(static_cast<qz::GameStatus>(qz::kStatusPlaying));
     }

@@ -81,6 +81,7 @@ protected:
         }
         mox2::world::objectManager = m_previousObjects;
         objects->release();
+        mox2::world::scoreManager->reset();
     }
 
     qz::QZPlayer* addPlayer(int id, int team)

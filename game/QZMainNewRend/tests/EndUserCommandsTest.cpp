@@ -93,6 +93,7 @@ protected:
         transport->release();
         qz::game = previousGame;
         qz::Vote::setClock(nullptr);
+        SettingsScriptTest::TearDown();
     }
 
     std::string call(const std::string& object, const std::string& function, std::vector<std::string> args = {})

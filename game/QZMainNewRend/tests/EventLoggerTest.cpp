@@ -19,6 +19,7 @@
 #include "SettingsScriptSupport.h"
 #include "game/QZMainNewRend/server/EventLogCheck.h"
 #include "game/QZMainNewRend/server/EventLogger.h"
+#include "game/QZScoreSystem/IScoreManager.h"
 #include "game/objects/services/QZPlayer.h"
 
 using namespace vorn;
@@ -39,8 +40,17 @@ protected:
         EventLogger::setClock(fixedClock);
         setup.m_serverSettings.m_serverName = "Tom & Jerry's <server>";
         setup.m_serverSettings.m_gamePlayMode = static_cast<qz::GamePlayMode>(7);
+        // The round statistics without a score manager, not with the one an
+        // earlier test made and left holding its round's winner.
+        m_savedScores = mox2::world::scoreManager;
+        mox2::world::scoreManager = nullptr;
     }
-    void TearDown() override { EventLogger::setClock(nullptr); }
+    void TearDown() override
+    {
+        mox2::world::scoreManager = m_savedScores;
+        EventLogger::setClock(nullptr);
+        SettingsScriptTest::TearDown();
+    }
 
     // One session: a round with an event and the statistics, then a
     // second round left open for the end of the log to close.
@@ -59,6 +69,8 @@ protected:
         log.beginRound();
         log.endLog();
     }
+
+    mox2::world::IScoreManager* m_savedScores = nullptr;
 };
 
 TEST(EventLogText, EscapingAndNumbers)

@@ -87,6 +87,8 @@ TEST_F(ServerFrame, DueTicksAreClampedAndFlagged)
         {1, {3}, 0, 0},
         {0, {}, 0, 0},
     };
+    // The process's count of skipped frames as it was, for the next test.
+    const int skippedAtStart = ::g_skippedSimulationFrames;
     for (const Case& c : cases) {
         RecordingServer fresh;
         fresh.init();
@@ -101,6 +103,7 @@ TEST_F(ServerFrame, DueTicksAreClampedAndFlagged)
         EXPECT_EQ(skipped, c.skipped) << c.ticks;
         EXPECT_EQ(static_cast<unsigned int>(::g_skippedSimulationFrames - skippedBefore), c.skipped) << c.ticks;
     }
+    ::g_skippedSimulationFrames = skippedAtStart;
 }
 
 TEST_F(ServerFrame, AnUpdateRunsItsStepsInOrderEvenWithoutTicks)

@@ -25,6 +25,7 @@
 #include "engine/world/objects/SimpleObject.h"
 #include "engine/world/faces/IPlayerManager.h"
 #include "engine/world/objects/Object.h"
+#include "engine/world/objects/ObjectManager.h"
 #include "engine/world/module/WorldIds.h"
 #include "engine/world/objects/WorldUtils.h"
 #include "engine/world/physics/PhysicsIds.h"
@@ -151,8 +152,9 @@ protected:
         drivertest::startEngineOnce();
         ASSERT_NE(mox2::world::objectTemplateManager, nullptr);
         if (!mox2::world::objectTemplateManager->getTemplate("MultiPlayerFreeCamera"))
-            mox2::world::objectTemplateManager->createTemplate(mox2::world::CID_FreeCameraTemplate,
-                                                              "MultiPlayerFreeCamera");
+            if (mox2::world::IObjectTemplate* camera = mox2::world::objectTemplateManager->createTemplate(
+                    mox2::world::CID_FreeCameraTemplate, "MultiPlayerFreeCamera"))
+                camera->release(); // the template manager holds it
         server = std::make_unique<JoinServer>();
         server->init();
         server->m_netServer = &transport;
@@ -1429,6 +1431,9 @@ TEST_F(GameServerJoin, SpawnedMusicPlayersRegisterOnceByTheirNetworkable)
 
 TEST_F(GameServerJoin, TheLoadSweepRegistersOnlyObjectsNotYetRegistered)
 {
+    // The sweep takes every object of the world: none an earlier test left.
+    mox2::world::objectManager->destroyObjects();
+    static_cast<mox2::world::ObjectManager*>(mox2::world::objectManager)->deleteAllRegisteredObjects();
     mox2::io::NetworkManager registry;
     mox2::io::NetworkManager* previous = mox2::io::networkManager;
     mox2::io::networkManager = &registry;

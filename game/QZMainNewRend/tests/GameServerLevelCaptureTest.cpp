@@ -17,7 +17,10 @@
 #include "GameServerWorldDoubles.h"
 #include "LevelMount.h"
 #include "engine/world/faces/IObjectManager.h"
+#include "engine/world/faces/IObjectTemplate.h"
 #include "engine/world/faces/IPlayerManager.h"
+#include "engine/world/objects/ObjectManager.h"
+#include "engine/geometry/module/GeometryModule.h"
 #include "game/QZScoreSystem/IScoreManager.h"
 #include "game/QZScoreSystem/ScoreManager.h"
 #include "game/objects/rounds/ControlPoint.h"
@@ -44,6 +47,33 @@ public:
     using vorn::qz::Game::load;
 };
 
+// What the level made goes once its server has: its objects, then their
+// templates, and the terrain it installed gives way to the one before.
+class LevelCleanUp {
+public:
+    LevelCleanUp() : m_terrain(mox2::geom::terrainBase)
+    {
+        if (m_terrain)
+            m_terrain->addRef();
+    }
+    ~LevelCleanUp()
+    {
+        mox2::world::objectManager->destroyObjects();
+        static_cast<mox2::world::ObjectManager*>(mox2::world::objectManager)->deleteAllRegisteredObjects();
+        mox2::world::objectTemplateManager->deleteAll();
+        if (m_terrain) {
+            mox2::geom::setTerrainBase(m_terrain);
+            m_terrain->release();
+        } else if (mox2::geom::ITerrain* installed = mox2::geom::terrainBase) {
+            mox2::geom::terrainBase = nullptr;
+            installed->release();
+        }
+    }
+
+private:
+    mox2::geom::ITerrain* m_terrain;
+};
+
 TEST(GameServerLevelCapture, ACapturedPointBleedsTheOtherTeamAtTheLevelsRate)
 {
     drivertest::startEngineOnce();
@@ -56,6 +86,7 @@ TEST(GameServerLevelCapture, ACapturedPointBleedsTheOtherTeamAtTheLevelsRate)
     ASSERT_NE(mox2::world::scoreManager, nullptr);
     ASSERT_TRUE(drivertest::mountByTopFolder(drivertest::demoContent()));
 
+    LevelCleanUp cleanUp;
     LevelServer server;
     qz::game = &server;
     server.init();
@@ -128,6 +159,7 @@ TEST(GameServerLevelCapture, ACapturedPointBleedsTheOtherTeamAtTheLevelsRate)
     player->setVehicle(nullptr, -1);
     mox2::world::playerManager->removePlayer(player);
     player->release();
+    mox2::world::scoreManager->reset();
     qz::game = savedGame;
     qz::setup = savedSetup;
     mox2::io::fileManager->clearArchives();

@@ -92,6 +92,9 @@ protected:
         objects->release();
         mox2::world::Object::mObjectManagerImpl = m_previousImpl;
         qz::setEventLog(m_previousEventLog);
+        // No winner, victory or tickets of this round for the next test.
+        if (mox2::world::scoreManager)
+            mox2::world::scoreManager->reset();
     }
 
     qz::QZPlayer* addPlayer(int id, int team, bool alive = true)

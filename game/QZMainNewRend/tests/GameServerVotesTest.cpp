@@ -42,7 +42,11 @@ protected:
         g_now = 1000.0;
         qz::Vote::setClock(testClock);
     }
-    void TearDown() override { qz::Vote::setClock(nullptr); }
+    void TearDown() override
+    {
+        qz::Vote::setClock(nullptr);
+        SettingsScriptTest::TearDown();
+    }
 
     // `count` human players on team 1 with ids from 1.
     void addPlayers(int count, int team = 1)

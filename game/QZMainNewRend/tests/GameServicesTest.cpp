@@ -188,9 +188,14 @@ TEST(GameBounds, AreaBoundsAreInclusiveAndMaterialSevenIsOut)
     const Case areaCases[] = {{50, 15, false}, {20, 5, false}, {50.01f, 10, true}, {30, 4.9f, true}, {19, 6, true}};
     for (const Case& c : areaCases)
         EXPECT_EQ(game.isOutOfBounds(mox2::Vec3(c.x, 0, c.z)), c.out) << c.x << "," << c.z;
-    mox2::geom::setTerrainBase(previous);
-    if (previous)
+    if (previous) {
+        mox2::geom::setTerrainBase(previous);
         previous->release();
+    } else if (mox2::geom::terrainBase == terrain) {
+        // No terrain, as the test found it (the slot's reference goes).
+        mox2::geom::terrainBase = nullptr;
+        terrain->release();
+    }
     terrain->release();
 }
 

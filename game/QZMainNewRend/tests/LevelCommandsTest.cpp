@@ -53,7 +53,11 @@ protected:
         setup.m_currentGamePlayMode = qz::GPM_CQ;
         setup.m_customGame.id = "demo";
     }
-    void TearDown() override { qz::game = nullptr; }
+    void TearDown() override
+    {
+        qz::game = nullptr;
+        SettingsScriptTest::TearDown();
+    }
 
     std::string call(const std::string& function, std::vector<std::string> args = {}) const
     {

@@ -244,17 +244,22 @@ TEST(ModuleTable, NetworkablesModuleGivesTheInfoManagerAndRealNetworkables)
     world::NetworkableBase::initMemory();
     io::INetworkableInfo* info = io::networkableInfoManager->createNewInfo("ModuleTableCrate");
     ASSERT_NE(info, nullptr);
-    struct Template : world::ObjectTemplate {
-        std::uint32_t getClassID() const override { return 38000; }
-        world::IObject* createObject() const override { return nullptr; }
-    } crateTemplate;
-    crateTemplate.setNetworkableInfo("ModuleTableCrate");
-    world::Object crate(&crateTemplate);
-    ASSERT_TRUE(world::setNetworkableComp(&crate, world::CID_SimpleObjectNetworkable));
-    ASSERT_NE(crate.m_networkable, nullptr);
-    EXPECT_NE(crate.m_networkable->queryInterface(io::IID_INetworkableObject), nullptr);
-    EXPECT_EQ(crate.m_networkable->getMinimumBitSize(), 10);
+    {
+        struct Template : world::ObjectTemplate {
+            std::uint32_t getClassID() const override { return 38000; }
+            world::IObject* createObject() const override { return nullptr; }
+        } crateTemplate;
+        crateTemplate.setNetworkableInfo("ModuleTableCrate");
+        world::Object crate(&crateTemplate);
+        ASSERT_TRUE(world::setNetworkableComp(&crate, world::CID_SimpleObjectNetworkable));
+        ASSERT_NE(crate.m_networkable, nullptr);
+        EXPECT_NE(crate.m_networkable->queryInterface(io::IID_INetworkableObject), nullptr);
+        EXPECT_EQ(crate.m_networkable->getMinimumBitSize(), 10);
+    }
+    // A deleted record stays alive for the networkables made from it; with
+    // the crate gone, the test's own record goes too.
     io::networkableInfoManager->deleteInfo("ModuleTableCrate");
+    info->release();
 }
 
 TEST(ModuleTable, GameTemplateModuleIsTwentiethAfterTheNetworkables)

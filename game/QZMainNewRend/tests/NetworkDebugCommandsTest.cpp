@@ -625,8 +625,9 @@ protected:
     {
         drivertest::startEngineOnce();
         if (!mox2::world::objectTemplateManager->getTemplate("MultiPlayerFreeCamera"))
-            mox2::world::objectTemplateManager->createTemplate(mox2::world::CID_FreeCameraTemplate,
-                                                              "MultiPlayerFreeCamera");
+            if (mox2::world::IObjectTemplate* camera = mox2::world::objectTemplateManager->createTemplate(
+                    mox2::world::CID_FreeCameraTemplate, "MultiPlayerFreeCamera"))
+                camera->release(); // the template manager holds it
         server.init();
         server.setMaxNrOfPlayers(16);
         server.m_netServer = &transport;

@@ -96,8 +96,9 @@ protected:
         SettingsScriptTest::SetUp();
         ASSERT_NE(mox2::world::objectTemplateManager, nullptr);
         if (!mox2::world::objectTemplateManager->getTemplate("MultiPlayerFreeCamera"))
-            mox2::world::objectTemplateManager->createTemplate(mox2::world::CID_FreeCameraTemplate,
-                                                              "MultiPlayerFreeCamera");
+            if (mox2::world::IObjectTemplate* camera = mox2::world::objectTemplateManager->createTemplate(
+                    mox2::world::CID_FreeCameraTemplate, "MultiPlayerFreeCamera"))
+                camera->release(); // the template manager holds it
         server.init();
         qz::game = &server;
     }
@@ -112,6 +113,7 @@ protected:
             delete connection;
         server.m_clientConnections.clear();
         qz::game = nullptr;
+        SettingsScriptTest::TearDown();
     }
 
     std::string game(const std::string& function, std::vector<std::string> args = {}) const

@@ -97,7 +97,13 @@ protected:
         server.setMaxNrOfPlayers(16);
         qz::game = &server;
     }
-    void TearDown() override { qz::game = nullptr; }
+    void TearDown() override
+    {
+        qz::game = nullptr;
+        if (mox2::world::scoreManager)
+            mox2::world::scoreManager->reset();
+        SettingsScriptTest::TearDown();
+    }
 
     std::string game(const std::string& command, std::vector<std::string> args = {}) const
     {

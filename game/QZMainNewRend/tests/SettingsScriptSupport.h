@@ -101,7 +101,13 @@ protected:
         // destroyed.
         vorn::mox2::io::activeMethodConsole = vorn::mox2::io::mainConsole;
     }
-    void TearDown() override { vorn::qz::MD5Database::getInstance() = vorn::qz::MD5Database(); }
+    void TearDown() override
+    {
+        vorn::qz::MD5Database::getInstance() = vorn::qz::MD5Database();
+        // A command run through a remote console made that console the one
+        // answering; the next test's commands answer on the main console.
+        vorn::mox2::io::activeMethodConsole = vorn::mox2::io::mainConsole;
+    }
     TempDir dir;
     vorn::qz::Setup setup;
 };

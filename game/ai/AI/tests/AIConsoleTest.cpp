@@ -99,11 +99,15 @@ protected:
         AIMain::setClock(&readFakeNow);
         vorn::qz::game = &game;
         world::playerManager = &players;
+        // The console an earlier test's reset left stands aside for the
+        // test's own and is the published one again afterwards.
+        m_previousConsole = AIConsole::m_instance;
         console = std::make_unique<AIConsole>();
     }
     ~AIConsoleTest() override
     {
         console.reset();
+        AIConsole::m_instance = m_previousConsole;
         bots.reset();
         paths.reset();
         delete AILODManager::m_instance;
@@ -151,6 +155,7 @@ protected:
 
 private:
     vorn::qz::IGame* m_previousGame = vorn::qz::game;
+    AIConsole* m_previousConsole = nullptr;
 };
 
 // The console object itself.

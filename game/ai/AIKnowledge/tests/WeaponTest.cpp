@@ -366,14 +366,13 @@ TEST_F(Weapons, InitRegistersTheShotsAndMeasuresOnce)
 TEST_F(Weapons, TheFirstWeaponMeasuresItsProjectile)
 {
     ASSERT_EQ(world::objectTemplateManager, nullptr);
-    world::objectTemplateManager = new world::ObjectTemplateManager();
-    auto* shell = new ShellTemplate();
-    shell->setName("aiTestShell");
+    // The test's registry, gone with it.
+    knowledgetest::TemplateRegistry registry;
+    ShellTemplate* shell = registry.shell("aiTestShell");
     shell->setDrag(0.2f);
     shell->setMass(2.0f);
     shell->setGravityModifier(0.75f);
     shell->setTimeToLive(vorn::mox2::RandomDistribution{vorn::mox2::CRDUniform, 0.8f, 0.5f, false});
-    ASSERT_TRUE(world::objectTemplateManager->registerTemplate(shell));
     world::FireArmsTemplate* t = weapons.gunTemplate();
     t->projectileTemplate = "aiTestShell";
     t->velocity = 300.0f;

@@ -97,6 +97,11 @@ protected:
         w::objectManager->destroyObjects();
         w::objectManager->release();
         w::objectManager = nullptr;
+        // The loop's templates and their registry go with it; the next
+        // test makes its own.
+        w::objectTemplateManager->deleteAll();
+        w::objectTemplateManager->release();
+        w::objectTemplateManager = nullptr;
         delete vorn::anim::activeAnimationStateMachine;
         vorn::anim::activeAnimationStateMachine = nullptr;
         animation.close();
