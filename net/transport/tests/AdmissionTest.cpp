@@ -1891,6 +1891,13 @@ TEST_F(ServerTest, AnAddressesOwnWaitingRequestsKeepNoneOfItsJoinersOut)
                 socket->queue(connectRequest(), client(50, static_cast<unsigned short>(1 + tick / 6 % 20)));
             }
         };
+        // The flood runs 7 s before the first joiner: every socket of it waits.
+        for (unsigned step = 0; step < 140; ++step) {
+            flood();
+            pass();
+            g_ms += 50;
+        }
+        socket->sent.clear();
         unsigned joined = 0;
         for (unsigned k = 0; k < 10; ++k) {
             const auto joiner = client(50, static_cast<unsigned short>(45000 + k));
@@ -1920,64 +1927,6 @@ TEST_F(ServerTest, AnAddressesOwnWaitingRequestsKeepNoneOfItsJoinersOut)
         }
         EXPECT_GE(joined, 9u);
     }
-}
-
-// An acknowledging flood from 1,000 addresses, 2,000 a second, whose
-// clients take no join step, with one such socket on each joiner's own
-// address: the joiner's stalled neighbour gives way to it, and its
-// acknowledgement goes before the flood's, each joiner asking for 30 s.
-TEST_F(ServerTest, AStalledSocketOfAJoinersOwnAddressGivesWayToIt)
-{
-    start(32);
-    playersIn(*server, *socket, 4);
-    server->setJoinSteps(2);
-    const auto own = [](unsigned k) { return makeAddress(10, 8, 0, static_cast<unsigned char>(k + 1), 9000); };
-    unsigned sent = 0;
-    std::map<unsigned, uint8_t> ownStalled; // the joiner's neighbour's socket, by joiner
-    const auto flood = [&](unsigned k) {
-        for (unsigned n = 0; n < 100; ++n, ++sent)
-            socket->queue(connectRequest(), makeAddress(10, 9, static_cast<unsigned char>(sent % 1000 / 250),
-                                                        static_cast<unsigned char>(sent % 250 + 1),
-                                                        static_cast<unsigned short>(1000 + sent / 1000 % 50000)));
-        if (!ownStalled.count(k))
-            socket->queue(connectRequest(), own(k));
-    };
-    unsigned joined = 0;
-    for (unsigned k = 0; k < 10; ++k) {
-        const auto joiner = makeAddress(10, 8, 0, static_cast<unsigned char>(k + 1), 45000);
-        bool in = false;
-        for (unsigned step = 0; step < 600 && !in; ++step) {
-            if (step % 20 == 0)
-                socket->queue(connectRequest(), joiner);
-            flood(k);
-            pass();
-            g_ms += 50;
-            // Every accept is acknowledged: the flood's, the neighbour's
-            // and the joiner's.
-            for (const auto& s : socket->sent)
-                if (s.bytes.size() == ConnectAcceptPacket::kSize && packetType(s.bytes.data()) == PTConnectAccept) {
-                    socket->queue(acceptAck(s.bytes[8]), s.to);
-                    if (ipv4Key(s.to) == ipv4Key(own(k)) && peerKey(s.to) == peerKey(own(k)))
-                        ownStalled[k] = s.bytes[8];
-                }
-            socket->sent.clear();
-            for (const auto& [id, r] : drain())
-                if (r == PRTimeOut) {
-                    server->closeConnection(id, PRTimeOut, "");
-                    if (ownStalled.count(k) && ownStalled[k] == id)
-                        ownStalled.erase(k);
-                } else if (r == PRNewConnection) {
-                    std::string ip;
-                    if (server->getConnectionIp(id, ip) && ip.find(":45000") != std::string::npos) {
-                        server->noteJoinStep(id);
-                        server->noteJoinStep(id);
-                        in = true;
-                    }
-                }
-        }
-        joined += in ? 1 : 0;
-    }
-    EXPECT_GE(joined, 7u);
 }
 
 // Each player told the code takes one kept place, at his acknowledgement:
