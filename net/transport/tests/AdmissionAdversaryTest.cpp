@@ -64,10 +64,11 @@ void releaseBotId(Server& server, int id)
 // What each rightful client is given to come in, from its first request.
 // A returner is held by its kept place alone and owes no step: a few
 // one-second retries through 10 % loss, and a forger's hold on its
-// address's place lasts a few seconds. A joiner may wait out a waiting
-// connection's 8 s, then two join steps of 8 s each, when it gives way.
+// address's place lasts a few seconds. A joiner that gives way once may
+// lose a waiting connection's 8 s and two join steps of 8 s each, and
+// asks again every second.
 constexpr uint32_t kReturnBound = 20000;
-constexpr uint32_t kJoinBound = 40000;
+constexpr uint32_t kJoinBound = 30000;
 // A client that acknowledges nothing: the 30 s time-out from the first data
 // it owes, and a few passes.
 constexpr uint32_t kDeafBound = 35000;
@@ -758,7 +759,7 @@ TEST_P(AdmissionAdversaryTest, RightfulClientsComeInBesideEveryAdversaryAndNothi
 
     // The players the first program tells its code: some behind one
     // address, some alone, one on a reserved place.
-    const bool full = rng.chance(50);
+    const bool full = rng.chance(45);
     const uint32_t nat = ip(203, 0, 113, 10);
     std::vector<Player*> told;
     const unsigned behindNat = rng.range(2, 3), alone = rng.range(2, 4);
@@ -1003,11 +1004,23 @@ TEST_P(AdmissionAdversaryTest, RightfulClientsComeInBesideEveryAdversaryAndNothi
     // Returners: most at once, some late; the greedy one does not come back
     // as a player. The late ones and the joiners come mostly while some
     // adversary is at work.
-    const auto sometime = [&](uint32_t lo, uint32_t hi) {
-        if (w.adversaries.empty() || rng.chance(40))
+    // Mostly within the window of an adversary, one that sends from the
+    // client's own address when there is one.
+    const auto sometime = [&](uint32_t lo, uint32_t hi, uint32_t address) {
+        std::vector<Adversary*> own;
+        for (Adversary* a : w.adversaries) {
+            const auto* f = dynamic_cast<const Flood*>(a);
+            const auto* s = dynamic_cast<const StallFlood*>(a);
+            const std::vector<uint32_t>* from = f ? &f->addresses : s ? &s->addresses : nullptr;
+            if (from && std::find(from->begin(), from->end(), address) != from->end())
+                own.push_back(a);
+        }
+        const std::vector<Adversary*>& pool = own.empty() || rng.chance(30) ? w.adversaries : own;
+        if (pool.empty() || rng.chance(30))
             return rng.range(lo, hi);
-        const Adversary* a = w.adversaries[rng.range(0, static_cast<uint32_t>(w.adversaries.size() - 1))];
-        const uint32_t from = std::max(a->from - start, lo), until = std::min(a->until - start, hi);
+        const Adversary* a = pool[rng.range(0, static_cast<uint32_t>(pool.size() - 1))];
+        // In its first half, so that what it does can outlast a bound.
+        const uint32_t from = std::max(a->from - start, lo), until = std::min((a->from + a->until) / 2 - start, hi);
         return from < until ? rng.range(from, until) : rng.range(lo, hi);
     };
     for (auto& p : players) {
@@ -1015,11 +1028,11 @@ TEST_P(AdmissionAdversaryTest, RightfulClientsComeInBesideEveryAdversaryAndNothi
             continue;
         p->stay = rng.range(5000, 40000);
         if (p->bound == kJoinBound) {
-            p->begin(w, sometime(1000, 130000));
+            p->begin(w, sometime(1000, 130000, p->address));
             continue;
         }
         p->late = p.get() != reserved && rng.chance(33);
-        p->begin(w, p->late ? sometime(15000, 100000) : rng.range(300, 3000));
+        p->begin(w, p->late ? sometime(15000, 100000, p->address) : rng.range(300, 3000));
     }
     std::string people;
     for (const auto& p : players)
@@ -1050,13 +1063,15 @@ TEST_P(AdmissionAdversaryTest, RightfulClientsComeInBesideEveryAdversaryAndNothi
         for (const auto& p : players)
             if (p->active && !p->joined && !p->reported && w.now - p->asked > p->bound) {
                 p->reported = true;
-                w.breaks("rightful client kept out", p->name + " at " + dotted(p->address) + " not in " +
-                                                        seconds(p->bound) + " s after its first request");
+                w.breaks(p->bound == kReturnBound ? "returner kept out" : "joiner kept out",
+                         p->name + " at " + dotted(p->address) + " not in " + seconds(p->bound) +
+                             " s after its first request");
             }
     });
     for (const auto& p : players) {
         if (p->expected && !p->joined && !p->reported)
-            w.breaks("rightful client kept out", p->name + " at " + dotted(p->address) + " never came in");
+            w.breaks(p->bound == kReturnBound ? "returner kept out" : "joiner kept out",
+                     p->name + " at " + dotted(p->address) + " never came in");
         p->left = true;
     }
     w.runUntil(start + kEnd);
