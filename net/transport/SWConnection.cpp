@@ -20,10 +20,8 @@ uint32_t wallClockMilliseconds()
 SWConnection::SWConnection(MillisecondClock clock)
     : m_clock(clock ? clock : &wallClockMilliseconds),
       m_receiveQueue(kReceiveQueueSize),
-      m_sendRing(kSendRingSize),
-      m_assemblyBuffer(new unsigned char[kMaxPacketSize + 1]())
+      m_sendRing(kSendRingSize)
 {
-    m_assembly.data = m_assemblyBuffer.get();
     reset();
 }
 

@@ -239,7 +239,8 @@ private:
     bool m_acknowledgementHeld = false;
     PacketQueue m_receiveQueue;
     PacketBuffer m_sendRing;
-    std::unique_ptr<unsigned char[]> m_assemblyBuffer;
+    // Nothing is assembled into it yet, so it holds no buffer: a connection
+    // that is accepted and never acknowledged allocates nothing for data.
     Packet m_assembly;
     uint32_t m_nextSendSequence = 1;
     uint32_t m_lastReceived = 0;
