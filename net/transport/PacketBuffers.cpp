@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace vorn::mox2::io {
 
@@ -19,10 +20,13 @@ bool copyData(Packet& slot, const Packet& from)
     return true;
 }
 
-// One 1472-byte buffer per slot, all in one block.
+// One 1472-byte buffer per slot, all in one block; null (and the slots left
+// without) when it cannot be had.
 std::unique_ptr<unsigned char[]> attachBuffers(Packet* slots, unsigned count)
 {
-    std::unique_ptr<unsigned char[]> storage(new unsigned char[size_t(count) * kMaxPacketSize]());
+    std::unique_ptr<unsigned char[]> storage(new (std::nothrow) unsigned char[size_t(count) * kMaxPacketSize]());
+    if (!storage)
+        return storage;
     for (unsigned i = 0; i < count; ++i)
         slots[i].data = storage.get() + size_t(i) * kMaxPacketSize;
     return storage;
@@ -30,28 +34,39 @@ std::unique_ptr<unsigned char[]> attachBuffers(Packet* slots, unsigned count)
 
 } // namespace
 
-PacketRing::PacketRing(unsigned capacity)
-    : m_capacity(capacity), m_slots(new Packet[capacity]),
-      m_groups(new std::unique_ptr<unsigned char[]>[(capacity + kGroupSlots - 1) / kGroupSlots]), m_mask(capacity - 1)
+PacketRing::PacketRing(unsigned capacity) : m_capacity(capacity), m_mask(capacity - 1) {}
+
+bool PacketRing::allocateSlots()
 {
+    m_slots.reset(new (std::nothrow) Packet[m_capacity]);
+    m_groups.reset(new (std::nothrow) std::unique_ptr<unsigned char[]>[(m_capacity + kGroupSlots - 1) / kGroupSlots]);
+    if (m_slots && m_groups)
+        return true;
+    m_slots.reset();
+    m_groups.reset();
+    return false;
 }
 
 Packet* PacketRing::nextSlot()
 {
     if (m_count >= m_capacity)
         return nullptr;
-    if (m_count == 0)
-        m_newest = m_oldest = 0;
-    else
-        m_newest = (m_newest + 1) & m_mask;
-    ++m_count;
-    Packet* slot = &m_slots[m_newest];
+    if (!m_slots && !allocateSlots())
+        return nullptr;
+    const unsigned index = m_count == 0 ? 0 : (m_newest + 1) & m_mask;
+    Packet* slot = &m_slots[index];
     if (!slot->data) {
-        const unsigned group = m_newest / kGroupSlots;
+        const unsigned group = index / kGroupSlots;
         const unsigned first = group * kGroupSlots;
         const unsigned count = std::min(kGroupSlots, m_capacity - first);
         m_groups[group] = attachBuffers(&m_slots[first], count);
+        if (!m_groups[group])
+            return nullptr;
     }
+    if (m_count == 0)
+        m_oldest = 0;
+    m_newest = index;
+    ++m_count;
     return slot;
 }
 
@@ -79,6 +94,8 @@ bool PacketBuffer::pushBack(const Packet& p)
     if (isFull() || p.size > kMaxPacketSize)
         return false;
     Packet* slot = nextSlot();
+    if (!slot)
+        return false;
     slot->result = PROk;
     return copyData(*slot, p);
 }
@@ -96,6 +113,8 @@ bool PacketQueue::insert(const Packet& p)
     if (isFull() || p.size > kMaxPacketSize)
         return false;
     Packet* slot = nextSlot();
+    if (!slot)
+        return false;
     slot->result = p.result;
     if (p.result != PROk) {
         slot->size = 0;

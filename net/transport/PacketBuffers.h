@@ -2,9 +2,10 @@
 // Fixed rings of datagrams: the send ring of a connection, its receive queue
 // (which also carries connection events in place of data) and a table of
 // saved packets. Every slot owns a 1472-byte buffer allocated once, so
-// queueing and fetching only copy bytes. A ring's buffers are allocated a
-// group of slots at a time, when first taken: a connection that a flood
-// opens and closes again uses one or two of its 288, not the 424 KB.
+// queueing and fetching only copy bytes. A ring's slots come into being when
+// the first is taken and their buffers a group of slots at a time: a
+// connection that a flood opens and closes again allocates nothing here.
+// Where that allocation fails, taking a slot fails as it does when full.
 
 #include <cstdint>
 #include <memory>
@@ -38,12 +39,13 @@ public:
     void clear();
 
 protected:
-    // Takes the next slot; null when full.
+    // Takes the next slot; null when full or out of memory.
     Packet* nextSlot();
     bool m_clearSequenceOnPop = false;
 
 private:
     static constexpr unsigned kGroupSlots = 8;
+    bool allocateSlots();
     unsigned m_capacity;
     std::unique_ptr<Packet[]> m_slots;
     std::unique_ptr<std::unique_ptr<unsigned char[]>[]> m_groups;

@@ -20,10 +20,8 @@ uint32_t wallClockMilliseconds()
 SWConnection::SWConnection(MillisecondClock clock)
     : m_clock(clock ? clock : &wallClockMilliseconds),
       m_receiveQueue(kReceiveQueueSize),
-      m_sendRing(kSendRingSize),
-      m_assemblyBuffer(new unsigned char[kMaxPacketSize + 1]())
+      m_sendRing(kSendRingSize)
 {
-    m_assembly.data = m_assemblyBuffer.get();
     reset();
 }
 
@@ -220,7 +218,15 @@ PResult SWConnection::receiveDataPacket(const unsigned char* datagram, unsigned 
         m_receiveLosses += gap - 1;
         m_receivedMask <<= gap - 1;
     }
-    if (m_receiveQueue.isFull()) {
+    Packet p;
+    p.size = size;
+    p.payloadOffset = kHeaderSize;
+    p.sequence = s;
+    p.result = PROk;
+    p.time = time;
+    p.data = const_cast<unsigned char*>(datagram);
+    // A queue that is full, or whose slots cannot be allocated, loses it.
+    if (size <= kMaxPacketSize && !m_receiveQueue.insert(p)) {
         m_receivedMask <<= 1;
         m_lastReceived = s;
         ++m_receiveLosses;
@@ -233,14 +239,6 @@ PResult SWConnection::receiveDataPacket(const unsigned char* datagram, unsigned 
     m_lastReceived = s;
     m_bytesReceived += size;
     m_receivedMask = m_receivedMask * 2 + 1;
-    Packet p;
-    p.size = size;
-    p.payloadOffset = kHeaderSize;
-    p.sequence = s;
-    p.result = PROk;
-    p.time = time;
-    p.data = const_cast<unsigned char*>(datagram);
-    m_receiveQueue.insert(p);
     m_overflowReported = false;
     return PROk;
 }

@@ -110,11 +110,11 @@ public:
     bool getPacketDeliveryStatus(bool& delivered);
     // Milliseconds since the oldest data packet the peer has neither
     // acknowledged nor reported lost left, less the time the peer was silent
-    // meanwhile; 0 when none waits. A peer that answers pings but takes
-    // nothing in keeps this growing, however it spaces its answers; one back
-    // from an outage has as long to settle what it owes as one that never
-    // went away (what left just before the outage could not be answered
-    // during it).
+    // meanwhile, at most kMostSilenceLeftOut of it; 0 when none waits. A
+    // peer that answers pings but takes nothing in keeps this growing,
+    // however it spaces its answers; one back from an outage has a few
+    // seconds more to settle what it owes (what left just before the outage
+    // could not be answered during it).
     uint32_t unacknowledgedFor() const { return unacknowledgedFor(m_clock()); }
     // The same at `clockNow`, a reading of this connection's clock.
     uint32_t unacknowledgedFor(uint32_t clockNow) const
@@ -125,8 +125,15 @@ public:
         // the last acknowledged.
         const unsigned oldest = (m_lastAcknowledged + 1) & kSequenceMask;
         const uint32_t at = clockNow - m_clockBase;
-        return at - m_sendTimes[oldest] - (silentUntil(at) - m_silentAtSend[oldest]);
+        const uint32_t silent = silentUntil(at) - m_silentAtSend[oldest];
+        return at - m_sendTimes[oldest] - (silent < kMostSilenceLeftOut ? silent : kMostSilenceLeftOut);
     }
+    // The most of the peer's silences left out of the age of one packet: a
+    // player back from an outage has this long to settle what it owed, and
+    // a client that answers a ping now and then but takes nothing in is
+    // closed this long after the time-out at the latest, however it spaces
+    // its answers.
+    static constexpr uint32_t kMostSilenceLeftOut = 5000;
     // The peer is silent from this long after its last datagram until its
     // next: twice the server's ping interval, which a peer that answers
     // pings never reaches. Only the time past it is a silence, so a gap
@@ -204,6 +211,9 @@ public:
     void setJoinStepsLeft(unsigned steps) { m_joinStepsLeft = steps; }
     uint32_t getStepTime() const { return m_stepTime; }
     void setStepTime(uint32_t t) { m_stepTime = t; }
+    // When its acknowledgement came: a round trip after the accept.
+    uint32_t getAcknowledgeTime() const { return m_acknowledgeTime; }
+    void setAcknowledgeTime(uint32_t t) { m_acknowledgeTime = t; }
     // Ended by the transport before it joined (a join step not taken in
     // time, or its place given to a newer client): the game is told with a
     // time-out, and until it closes the connection it holds no place.
@@ -229,7 +239,8 @@ private:
     bool m_acknowledgementHeld = false;
     PacketQueue m_receiveQueue;
     PacketBuffer m_sendRing;
-    std::unique_ptr<unsigned char[]> m_assemblyBuffer;
+    // Nothing is assembled into it yet, so it holds no buffer: a connection
+    // that is accepted and never acknowledged allocates nothing for data.
     Packet m_assembly;
     uint32_t m_nextSendSequence = 1;
     uint32_t m_lastReceived = 0;
@@ -250,6 +261,7 @@ private:
     uint32_t m_silent = 0;
     uint32_t m_acceptTime = 0;
     uint32_t m_stepTime = 0;
+    uint32_t m_acknowledgeTime = 0;
     unsigned m_joinStepsLeft = 0;
     bool m_leaving = false;
     uint32_t m_lastPingRequestTime = 0;
