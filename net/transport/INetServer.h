@@ -82,6 +82,14 @@ public:
     virtual void setJoinSteps(unsigned steps) { (void)steps; }
     // The client of the connection took its next join step.
     virtual void noteJoinStep(int id) { (void)id; }
+    // Ids the game gives players that are no connection (its bots): a
+    // connection's id is its player's id, so a held id is lent to no
+    // connection until released. holdId is false when the id is out of
+    // range or a connection has it (one still waiting included); holding a
+    // held id again is true. A transport that lends ids to nobody else
+    // holds every id.
+    virtual bool holdId(int id) { (void)id; return true; }
+    virtual void releaseId(int id) { (void)id; }
     // The lock-outs of the admission (wrong passwords, wrong reconnect
     // passwords), for the server's next process: saveLockouts appends them;
     // loadLockouts takes them `elapsedMs` after they were saved, and is

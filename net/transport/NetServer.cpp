@@ -130,7 +130,8 @@ PResult NetServer::init(const std::string& address, unsigned port, bool useThrea
     // Every id: those the places leave free are lent to waiting ones.
     m_freeIds.clear();
     for (int id = static_cast<int>(kMaxConnections) - 1; id >= 0; --id)
-        m_freeIds.push_back(id);
+        if (!m_heldIds.contains(id))
+            m_freeIds.push_back(id);
     m_stop = false;
     m_admissionClosed = false;
     if (useThread && !startReceiveThread()) {
@@ -179,9 +180,8 @@ void NetServer::closeAdmission()
             c->getJoinStepsLeft() == 0)
             m_tellingAddresses.push_back(ipv4Key(c->getPeerAddress()));
     }
+    // One entry a player: players behind one address each get their place.
     std::sort(m_tellingAddresses.begin(), m_tellingAddresses.end());
-    m_tellingAddresses.erase(std::unique(m_tellingAddresses.begin(), m_tellingAddresses.end()),
-                             m_tellingAddresses.end());
 }
 
 bool NetServer::startReceiveThread()
@@ -280,6 +280,29 @@ void NetServer::writeLog(const std::vector<LogLine>& lines)
 {
     for (const LogLine& line : lines)
         Debug(line.kind, __FILE__, __LINE__, "") << line.text;
+}
+
+bool NetServer::holdId(int id)
+{
+    Lock lock(*this);
+    if (id < 0 || static_cast<unsigned>(id) >= kMaxConnections || m_occupied.contains(id))
+        return false;
+    m_heldIds.push_back(id);
+    const auto at = std::find(m_freeIds.begin(), m_freeIds.end(), id);
+    if (at != m_freeIds.end())
+        m_freeIds.erase(at);
+    return true;
+}
+
+void NetServer::releaseId(int id)
+{
+    Lock lock(*this);
+    if (id < 0 || static_cast<unsigned>(id) >= kMaxConnections || !m_heldIds.contains(id))
+        return;
+    m_heldIds.erase(id);
+    // Before init the free ids are not made yet; init leaves it among them.
+    if (m_initialised && !m_occupied.contains(id))
+        m_freeIds.push_back(id);
 }
 
 PResult NetServer::_update(int* id)
@@ -401,6 +424,18 @@ void NetServer::handleConnectAcceptAck(int id, SWConnection& c)
         return;
     // A waiting one held no place of the limit until now, nor of the cap.
     if (isWaitingPlain(id)) {
+        // One that gave a right reconnect password takes a kept place now,
+        // if its address has one left; else it joins as a newcomer.
+        if (m_returning.contains(id)) {
+            m_returning.erase(id);
+            if (takeKeptPlace(ipv4Key(c.getPeerAddress()))) {
+                unlistWaiting(id);
+                --m_reconnectPlaces;
+                c.setHoldsReconnectPlace(true);
+                connectAcknowledged(id, c);
+                return;
+            }
+        }
         if (!acknowledgementFindsPlace()) {
             _closeConnection(id, PRServerIsFull, "");
             return;
@@ -419,22 +454,43 @@ void NetServer::handleConnectAcceptAck(int id, SWConnection& c)
 
 void NetServer::connectHeldAcknowledgements()
 {
-    // One entry an id at most (the flag), so at most 256; the front only is
-    // tried while it must wait on.
-    std::size_t done = 0;
-    for (; done < m_heldAcknowledgements.size(); ++done) {
-        const int id = m_heldAcknowledgements[done];
+    // One entry an id at most (the flag), so at most 256. Those of the
+    // addresses holding the fewest (their debts counted) go first, then the
+    // oldest, so that a flood's acknowledgements, however many came before,
+    // take no place a player's would get. One whose address holds half the
+    // places waits on without holding up the others; once one finds no
+    // place, the rest wait on.
+    const uint32_t time = now();
+    ensureUnjoined();
+    std::vector<std::pair<unsigned, int>> order;
+    for (const int id : m_heldAcknowledgements) {
         SWConnection* c = m_connectionById[static_cast<std::size_t>(id)];
         if (!c || isClosing(id) || c->getState() != ConnectionState::Accepting || !c->acknowledgementHeld() ||
             !isWaitingPlain(id))
             continue;
+        const uint32_t address = ipv4Key(c->getPeerAddress());
+        order.emplace_back(heldBy(address) + joinDebt(address, time), id);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<int> kept;
+    std::size_t at = 0;
+    for (; at < order.size(); ++at) {
+        const int id = order[at].second;
+        SWConnection* c = m_connectionById[static_cast<std::size_t>(id)];
+        ensureUnjoined();
+        if (heldBy(ipv4Key(c->getPeerAddress())) >= halfPlaces()) {
+            kept.push_back(id);
+            continue;
+        }
         if (!acknowledgementFindsPlace() || !acknowledgementFindsJoinPlace(id, *c, false))
             break;
         unlistWaiting(id);
         connectAcknowledged(id, *c);
     }
-    m_heldAcknowledgements.erase(m_heldAcknowledgements.begin(),
-                                 m_heldAcknowledgements.begin() + static_cast<std::ptrdiff_t>(done));
+    for (; at < order.size(); ++at)
+        kept.push_back(order[at].second);
+    m_heldAcknowledgements.swap(kept);
 }
 
 void NetServer::connectAcknowledged(int id, SWConnection& c)
@@ -447,6 +503,10 @@ void NetServer::connectAcknowledged(int id, SWConnection& c)
     c.setJoinStepsLeft(c.holdsReconnectPlace() ? 0 : m_joinSteps);
     c.setStepTime(now());
     storeConnectionEvent(id, PRNewConnection);
+    if (c.getJoinStepsLeft() > 0) {
+        ensureUnjoined();
+        m_mostHeldByOne = std::max(m_mostHeldByOne, heldBy(ipv4Key(c.getPeerAddress())));
+    }
 }
 
 void NetServer::handleDisconnect(int id, const unsigned char* data)
@@ -552,7 +612,7 @@ void NetServer::_updateConnections(int* id)
             if (!c || isClosing(cid))
                 continue;
             if (timeIsBefore(c->getLastPingRequestTime() + kPingInterval, time))
-                sendPingRequest(*c);
+                sendPingRequest(cid, *c);
             const ConnectionState state = c->getState();
             if (state == ConnectionState::Connected && c->getJoinStepsLeft() > 0 && !c->isLeaving() &&
                 timeIsBefore(c->getStepTime() + kJoinStepTimeOut, time)) {
@@ -570,7 +630,10 @@ void NetServer::_updateConnections(int* id)
             // long is as dead as a silent one.
             const bool deaf = state == ConnectionState::Connected &&
                               c->unacknowledgedFor(clockNow) > m_connectionTimeOut;
-            if (isAcceptingOrConnected(state) && (deaf || timeIsBefore(c->getLastReceiveTime() + timeOut, time))) {
+            const bool acceptedLongAgo =
+                state == ConnectionState::Accepting && timeIsBefore(c->getAcceptTime() + m_connectionTimeOut, time);
+            if (isAcceptingOrConnected(state) &&
+                (deaf || acceptedLongAgo || timeIsBefore(c->getLastReceiveTime() + timeOut, time))) {
                 *id = cid;
                 if (state == ConnectionState::Accepting)
                     _closeConnection(cid, PRTimeOut, "");
@@ -620,7 +683,7 @@ PResult NetServer::_closeConnection(int id, unsigned reason, const std::string& 
     SWConnection* c = findConnection(id);
     if (!c || isClosing(id))
         return PRFailed;
-    if (m_socket) {
+    if (m_socket && spendCredit(id, *c, 3 * DisconnectPacket::kSize)) {
         m_socket->setPeerAddress(c->getPeerAddress());
         DisconnectPacket packet;
         packet.setReason(static_cast<int32_t>(reason));
@@ -643,6 +706,7 @@ void NetServer::releaseConnection(int id)
             ++m_freeReservedPlaces;
     }
     m_peerIndex.erase(peerKey(c->getPeerAddress()), id);
+    m_returning.erase(id);
     if (isWaitingPlain(id))
         unlistWaiting(id);
     else
@@ -664,11 +728,24 @@ PResult NetServer::sendServerInfo()
     return m_socket->send(packet.bytes, ServerInfoPacket::kSize) ? PROk : PRSocketFailed;
 }
 
+bool NetServer::spendCredit(int id, const SWConnection& c, uint32_t bytes)
+{
+    if (c.getState() != ConnectionState::Accepting)
+        return true;
+    uint32_t& credit = m_credit[static_cast<unsigned>(id)];
+    if (credit < bytes)
+        return false;
+    credit -= bytes;
+    return true;
+}
+
 PResult NetServer::sendConnectAccept(int id)
 {
     SWConnection* c = findConnection(id);
     if (!c || !m_socket)
         return PRInvalidParam;
+    if (!spendCredit(id, *c, ConnectAcceptPacket::kSize))
+        return PRIgnored;
     ConnectAcceptPacket packet;
     packet.setAssignedId(static_cast<uint8_t>(id));
     packet.setServerTime(now());
@@ -683,7 +760,7 @@ PResult NetServer::sendConnectDenied(int32_t reason)
     return m_socket->send(packet.bytes, ConnectDeniedPacket::kSize) ? PROk : PRSocketFailed;
 }
 
-PResult NetServer::sendPingRequest(SWConnection& c)
+PResult NetServer::sendPingRequest(int id, SWConnection& c)
 {
     if (!m_socket)
         return PRInvalidParam;
@@ -691,6 +768,8 @@ PResult NetServer::sendPingRequest(SWConnection& c)
     const uint32_t time = now();
     packet.setTime(time);
     c.setLastPingRequestTime(time);
+    if (!spendCredit(id, c, PingRequestPacket::kSize))
+        return PRIgnored;
     return c.sendPingRequest(packet, m_socket.get());
 }
 
@@ -846,8 +925,16 @@ bool NetServer::setReconnectPassword(const std::string& password, int places)
     m_reconnectPlaces = places;
     m_reconnectWindow = static_cast<int32_t>(kReconnectWindow);
     m_strangeGuessesLeft = kStrangeReconnectGuesses;
-    m_toldWrong.assign(m_toldAddresses.size(), 0);
+    resetReturns();
     return true;
+}
+
+void NetServer::resetReturns()
+{
+    m_toldWrong.assign(m_toldAddresses.size(), 0);
+    m_toldBack.assign(m_toldAddresses.size(), 0);
+    m_toldNotBack = static_cast<unsigned>(m_toldAddresses.size());
+    m_strangersBack.clear();
 }
 
 bool NetServer::setReservedPassword(const std::string& password, int places)
@@ -946,6 +1033,12 @@ void NetServer::noteJoinStep(int id)
         m_lastJoinAt = c->getStepTime();
     }
     markUnjoinedStale();
+}
+
+int NetServer::getConnectionIdOf(const ISocket::Address& peer)
+{
+    Lock lock(*this);
+    return m_socket ? findOwnConnection(peer) : -1;
 }
 
 ConnectionState NetServer::getConnectionState(int id)
@@ -1072,8 +1165,9 @@ bool loadAll(PasswordLockout& password, std::vector<uint32_t>& told,
         !reconnectCheck.load(reconnects, reconnectSize, time, elapsedMs))
         return false;
     password = std::move(passwordCheck);
+    // An address once for each player told there (an older file held each
+    // address once: one player each).
     std::sort(addresses.begin(), addresses.end());
-    addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
     told = std::move(addresses);
     return true;
 }
@@ -1085,7 +1179,7 @@ bool NetServer::loadLockouts(const uint8_t* data, std::size_t size, uint32_t ela
     Lock lock(*this);
     if (!loadAll(m_lockout, m_toldAddresses, data, size, now(), elapsedMs))
         return false;
-    m_toldWrong.assign(m_toldAddresses.size(), 0);
+    resetReturns();
     return true;
 }
 

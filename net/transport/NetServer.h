@@ -95,10 +95,9 @@ public:
     // theirs are taken as none (a sweep from any number of addresses tries
     // this many codes).
     static constexpr unsigned kStrangeReconnectGuesses = 4;
-    // Wrong reconnect passwords each told address may give while the places
-    // are kept. Then only the password itself takes a place from it, not
-    // the one whose first digit is one lower: its right one is never
-    // refused, and whoever else sends from it cannot try two codes at once.
+    // Wrong reconnect passwords from a told address after which the line
+    // names it; its right ones stay right (a sweep from it finds the code,
+    // but takes no more kept places than players were told there).
     static constexpr unsigned kToldReconnectGuesses = 4;
     // The form of every reconnect password the game hands out: exactly
     // kMaxReconnectPasswordLength ASCII digits (the game's generator makes
@@ -107,57 +106,27 @@ public:
     // none and spends none of the wrong ones above, so junk from strangers
     // leaves a returning player's digits their chance.
     static bool isReconnectCodeForm(const std::string& text);
-    // Connections that have not finished joining: those waiting for the
-    // acknowledgement of their accept, then those owing the game a join step
-    // (setJoinSteps). All of them hold at most three quarters of the places
-    // (unjoinedCap), one address half. A waiting one takes no join place
-    // and no place of the limit: it holds one of the 256 ids, a small
-    // record until it acknowledges, and when none is free a newcomer takes
-    // the id of the waiting one heard from longest ago of the address
-    // holding the most, if that is more than the newcomer's own. So a flood
-    // at R requests a second over the W ids that places leave free leaves
-    // each waiting client W/R seconds for its acknowledgement, longer than a
-    // slow link's round trip; an acknowledgement that finds the limit
-    // reached closes its connection (server full), one that finds the cap
-    // taken by acknowledged ones takes the place of one that gives way to
-    // anyone, as a newcomer would, else it is left waiting (its client
-    // acknowledges again when its accept goes again). The acknowledged ones owing a step (those accepted in
-    // this pass counted with them) hold, when a newcomer asks, at most the
-    // cap while most of them keep step (fewer than half are late for
-    // their next step) and either fewer than a quarter of the places hold
-    // players or a player finished joining within the last step's time
-    // (the burst is still coming in), else a quarter (joinBound), so that
-    // clients that never finish leave the other places to players and a
-    // burst of players into an empty server joins at once, a slow client
-    // in it or not. When all are taken, a request from an
-    // address holding fewer takes the place of one of an address holding
-    // more, by stage: one that has taken no join step within its grace
-    // (kFirstStepGrace and twice the round trip its acknowledgement took, at
-    // most kMaxFirstStepGrace: a client answers the challenge a round trip
-    // after its acknowledgement); else one that took a step and has not
-    // taken the next, at once when its address holds more than one or owes
-    // a debt, else once kLoneStepGrace has passed since its step (those
-    // lag). Within a stage the address holding the most gives way, its
-    // oldest first; never one accepted in the same pass (m_acceptedInPass)
-    // unless its address holds half the bound or more. Past the bound all
-    // that would give way go at once, so that a flood that came in a burst
-    // turns over no faster than the quarter's grace allows; while the
-    // server is full one past the bound gives way rather than the newcomer
-    // be denied. An address whose
-    // connected clients were ended before they joined counts, for one to two
-    // minutes after each, as holding that many more (m_joinDebts): its
-    // clients take free places, but no place of others, so that a flood of
-    // them does not outrun a player's requests, and its stalled ones give
-    // way at once. Clients returning after a restart are held by their
-    // reconnect places alone and owe no step.
-    // A waiting connection ends kWaitingTimeOut after the last datagram of
-    // its client (the connection time-out when that is shorter): longer than
-    // a client's one-second connect retries and than the gap between two
-    // pings of an idle server (the ping interval plus the receive wait),
-    // whose answer brings the accept again to a client whose acknowledgement
-    // was lost. A connection owing a join step ends kJoinStepTimeOut after
-    // the step before (the acknowledgement for the first), however much else
-    // its client sends: the game is told with a time-out.
+    // Connections that have not finished joining: waiting ones (their
+    // accept not acknowledged) hold an id and no place, are sent no more
+    // bytes than their client sent, and give way for ids, the oldest heard
+    // of the address holding the most first. Acknowledged ones owing a join
+    // step (setJoinSteps) hold at most three quarters of the places (a
+    // quarter once players are in and the burst is over), one address half;
+    // past the bound one of an address holding more (its join debt counted)
+    // gives way to a newcomer, by stage (no step within its grace, then
+    // stalled after one), else one of the newcomer's own address that
+    // stalls. An acknowledgement that finds the limit reached closes its
+    // connection; one that finds the cap or its address's half taken waits
+    // on and is connected by a later pass. Clients with a right reconnect
+    // password wait as any other and take a kept place at their
+    // acknowledgement, as many from an address as players were told there.
+    // A waiting connection ends kWaitingTimeOut after its client's last
+    // datagram (the connection time-out when that is shorter), and the
+    // connection time-out after its accept: longer than a client's
+    // one-second retries and than the gap between two pings of an idle
+    // server, whose answer brings the accept again. A connection owing a
+    // join step ends kJoinStepTimeOut after the step before (the
+    // acknowledgement for the first): the game is told with a time-out.
     static constexpr uint32_t kWaitingTimeOut = 8000;
     static constexpr uint32_t kJoinStepTimeOut = 8000;
     static constexpr uint32_t kFirstStepGrace = 250;
@@ -225,6 +194,8 @@ public:
     // Whether the bytes are lock-outs as saveLockouts writes them.
     static bool validLockouts(const uint8_t* data, std::size_t size);
     void closeAdmission() override;
+    bool holdId(int id) override;
+    void releaseId(int id) override;
     void setJoinSteps(unsigned steps) override;
     void noteJoinStep(int id) override;
 
@@ -237,6 +208,9 @@ public:
     int getFreeReservedPlaces();
     int getReconnectPlaces();
     ConnectionState getConnectionState(int id);
+    // The id of the open connection of that address and port, or -1: a
+    // waiting one is closed without a word to its client.
+    int getConnectionIdOf(const vorn::network::ISocket::Address& peer);
     // The connections waiting for their acknowledgement, those not yet
     // joined (the waiting ones with them) and their bound.
     unsigned getWaitingConnections();
@@ -328,9 +302,9 @@ private:
         int64_t n = 0;    // the same, less the waiting ones without a place of their own
         bool serverPassword = false;
         bool holder = false;           // a reserved password or the reconnect holder's
+        bool reservedPassword = false; // the reserved password itself
         bool reconnectMatches = false; // a right reconnect password while places are kept
         bool takesReserved = false;
-        bool takesReconnect = false;
         int surplus = kNoJoinPlace; // an acknowledged one past the bound that gives way
         int waitingGivesWay = kJoinPlaceFree;
         int givesWay = kJoinPlaceFree;
@@ -427,6 +401,9 @@ private:
     };
     IdList m_waitingHeard;
     IdList m_waitingPinged;
+    // And by their accept: however often its client asks again, a waiting
+    // one ends the connection time-out after its accept.
+    IdList m_waitingAccepted;
     struct AddressCounts {
         static constexpr unsigned kBits = 9;
         static constexpr unsigned kSlots = 1u << kBits;
@@ -507,7 +484,11 @@ private:
     unsigned m_unjoinedAcknowledged = 0;
     unsigned m_unjoinedLagging = 0; // acknowledged ones late for their next step
     unsigned m_waitingInPass = 0;   // listed waiting ones accepted in this pass
+    // The acknowledged ones not joined of the address (the places it holds
+    // while joining); with its waiting ones, for the bound's line.
     unsigned heldBy(uint32_t address) const;
+    unsigned heldWithWaiting(uint32_t address) const;
+    int ownStalledGiver(uint32_t address, uint32_t time) const;
     uint32_t firstStepGrace(const SWConnection& c) const;
     // For a new connection from the address: kJoinPlaceFree, the id of the
     // connection that gives way to it, or kNoJoinPlace. joinPlaceFor: a
@@ -527,6 +508,7 @@ private:
     // on; one that gives way to it is ended.
     bool acknowledgementFindsJoinPlace(int id, const SWConnection& c, bool noteRefusal = true);
     unsigned joinBound() const { return m_maxConnections / 4 > 0 ? m_maxConnections / 4 : 1; }
+    unsigned halfPlaces() const { return m_maxConnections / 2 > joinBound() ? m_maxConnections / 2 : joinBound(); }
     // Those not joined, the waiting ones with them, hold at most three
     // quarters of the places: beyond it a newcomer takes a waiting one's place.
     unsigned unjoinedCap() const
@@ -537,7 +519,8 @@ private:
     // Ends a connection that has not joined: one still waiting is closed,
     // the game never heard of it; a connected one is left to the game with a
     // time-out, and holds no place from now on.
-    void endUnjoined(int id);
+    // forAddress: the newcomer's address, to which its own give way without a debt.
+    void endUnjoined(int id, uint32_t forAddress = 0);
     // The connections of each address ended before they joined, counted for
     // at least kJoinDebtTime after each: a sketch that may read too high for
     // an address that shares all its cells with others, never too low, so
@@ -569,7 +552,14 @@ private:
     PResult sendServerInfo();
     PResult sendConnectAccept(int id);
     PResult sendConnectDenied(int32_t reason);
-    PResult sendPingRequest(SWConnection& c);
+    PResult sendPingRequest(int id, SWConnection& c);
+    // A connection that has not acknowledged its accept is sent no more
+    // bytes than its client sent it: whoever forges a request with another
+    // address as its sender gets nothing reflected onto it. Its credit is
+    // what it sent less what it was sent; a datagram that does not fit
+    // stays unsent (a close then goes without its disconnects).
+    std::array<uint32_t, kMaxConnections> m_credit{};
+    bool spendCredit(int id, const SWConnection& c, uint32_t bytes);
 
     // The thread waits on the socket and on an event descriptor, which the
     // end of the thread signals so that the wait ends at once.
@@ -611,6 +601,8 @@ private:
     std::vector<int> m_closeList;
     IdSet m_closing; // the same ids, for a look-up at every datagram
     std::deque<int> m_freeIds;
+    // Ids the game holds for its bots: never among the free ones.
+    IdSet m_heldIds;
     void removeClosedConnections();
     // The connections accepted in this pass: their clients cannot have
     // answered the requests read behind theirs, so they give way to none.
@@ -667,6 +659,18 @@ private:
     LineBudget<1> m_toldNote{PasswordLockout::kLineInterval};
     // Whether the reconnect text opens a reconnect place, counting a wrong one.
     bool readReconnectPassword(const std::string& text, uint32_t address, uint32_t time);
+    // Which told players are back on a kept place (one entry each, as
+    // m_toldAddresses), how many are not, and the addresses not told that
+    // took one (a player who moved: one each).
+    std::vector<uint8_t> m_toldBack;
+    unsigned m_toldNotBack = 0;
+    std::vector<uint32_t> m_strangersBack;
+    void resetReturns();
+    // The waiting connections whose request carried a right reconnect
+    // password while places were kept: at their acknowledgement they may
+    // take a kept place (takeKeptPlace), else they join as newcomers.
+    IdSet m_returning;
+    bool takeKeptPlace(uint32_t address);
     int toldIndex(uint32_t address) const;
     bool reconnectTakenFrom(uint32_t address, uint32_t time);
     void spendStrangeGuess(uint32_t address, uint32_t time);

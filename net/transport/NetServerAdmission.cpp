@@ -110,14 +110,14 @@ int NetServer::toldIndex(uint32_t address) const
 
 bool NetServer::readReconnectPassword(const std::string& text, uint32_t address, uint32_t time)
 {
-    // A told address may give a few wrong ones, then only the password
-    // itself opens a place from it; nothing it sends keeps its right one
-    // out. Addresses not told share a few wrong ones, then theirs are taken
-    // as none: a sweep from many addresses finds no code.
+    // A told address's right ones stay right however many wrong ones it
+    // gave (those are counted for the line): nothing sent from it keeps its
+    // players out, and a right one found by a sweep takes a place only at
+    // an acknowledgement, one for each player told there. Addresses not
+    // told share a few wrong ones, then theirs are taken as none: a sweep
+    // from many addresses finds no code.
     const int told = toldIndex(address);
     if (told >= 0) {
-        if (m_toldWrong[told] >= kToldReconnectGuesses)
-            return constantTimeEquals(text, m_reconnectPassword);
         if (checkReconnectPassword(text))
             return true;
         spendToldGuess(static_cast<std::size_t>(told), address, time);
@@ -131,17 +131,45 @@ bool NetServer::readReconnectPassword(const std::string& text, uint32_t address,
     return false;
 }
 
+bool NetServer::takeKeptPlace(uint32_t address)
+{
+    // A told address takes as many kept places as players were told there;
+    // another (a player who moved) one, and only one that no told player
+    // still to come back can claim.
+    if (m_reconnectPlaces <= 0)
+        return false;
+    const auto first = std::lower_bound(m_toldAddresses.begin(), m_toldAddresses.end(), address);
+    if (first != m_toldAddresses.end() && *first == address) {
+        for (auto at = first; at != m_toldAddresses.end() && *at == address; ++at) {
+            uint8_t& back = m_toldBack[static_cast<std::size_t>(at - m_toldAddresses.begin())];
+            if (!back) {
+                back = 1;
+                --m_toldNotBack;
+                return true;
+            }
+        }
+        return false;
+    }
+    if (static_cast<unsigned>(m_reconnectPlaces) <= m_toldNotBack ||
+        std::find(m_strangersBack.begin(), m_strangersBack.end(), address) != m_strangersBack.end())
+        return false;
+    m_strangersBack.push_back(address);
+    return true;
+}
+
 void NetServer::spendToldGuess(std::size_t told, uint32_t address, uint32_t time)
 {
-    if (++m_toldWrong[told] < kToldReconnectGuesses || !m_toldNote.count(time))
+    if (m_toldWrong[told] < kToldReconnectGuesses)
+        ++m_toldWrong[told];
+    if (m_toldWrong[told] < kToldReconnectGuesses || !m_toldNote.count(time))
         return;
     const unsigned addresses = m_toldNote.counts()[0];
     log(DT_Warning, (addresses == 1 ? "the address " + dottedAddress(address)
                                     : std::to_string(addresses) + " addresses told the reconnect password (the last " +
                                           dottedAddress(address) + ")") +
                         " gave " + std::to_string(kToldReconnectGuesses) +
-                        " wrong reconnect passwords; only the password itself takes a place from " +
-                        (addresses == 1 ? "it" : "them") + " while the reconnect places are kept");
+                        " wrong reconnect passwords; the right ones still take the places kept for the players "
+                        "told there, one each, at their acknowledgement");
     m_toldNote.written(time);
 }
 
@@ -235,7 +263,8 @@ void NetServer::collectUnjoined()
         HeldSlot& slot = m_held[at];
         if (slot.stamp != m_heldStamp)
             slot = HeldSlot{u.address, 0, m_heldStamp};
-        ++slot.count;
+        // One still waiting holds an id, no place: it counts toward no bound.
+        slot.count += u.stage == kWaitingStage ? 0 : 1;
         u.slot = at;
     }
     m_mostHeld = 0;
@@ -322,18 +351,22 @@ unsigned NetServer::heldSlotOf(uint32_t address) const
 unsigned NetServer::heldBy(uint32_t address) const
 {
     const HeldSlot& slot = m_held[heldSlotOf(address)];
-    return (slot.stamp == m_heldStamp ? slot.count : 0) + m_waitingHeld.count(address);
+    return slot.stamp == m_heldStamp ? slot.count : 0;
+}
+
+unsigned NetServer::heldWithWaiting(uint32_t address) const
+{
+    return heldBy(address) + m_waitingHeld.count(address);
 }
 
 int NetServer::joinPlaceFor(uint32_t address, unsigned bound)
 {
     // One address holds at most half the places while joining.
-    const unsigned half = m_maxConnections / 2 > joinBound() ? m_maxConnections / 2 : joinBound();
-    if (heldBy(address) >= half)
+    if (heldBy(address) >= halfPlaces())
         return kNoJoinPlace;
-    // Those accepted in this pass cannot have acknowledged yet: they count,
-    // so that a pass full of requests takes no more than the bound.
-    if (m_unjoinedAcknowledged + m_waitingInPass + m_waitingNewInPass < bound)
+    // Those waiting, accepted in this pass or before, take no place: each
+    // finds its place, or waits on, when it acknowledges.
+    if (m_unjoinedAcknowledged < bound)
         return kJoinPlaceFree;
     if (heldBy(address) >= bound)
         return kNoJoinPlace;
@@ -358,6 +391,30 @@ int NetServer::acknowledgedGiver(uint32_t address, unsigned own)
                                                                               : kNoJoinPlace;
     if (m_checkUnjoined && givesWay != acknowledgedGiverByWalk(address, own))
         ++m_unjoinedMismatches;
+    if (givesWay < 0 && held > own)
+        return ownStalledGiver(address, time);
+    return givesWay;
+}
+
+int NetServer::ownStalledGiver(uint32_t address, uint32_t time) const
+{
+    // None of another address gives way: one of the newcomer's own that
+    // stalls past its grace does, its oldest first, so that a socket
+    // behind the same address that never takes its steps keeps no player
+    // of that address out.
+    int givesWay = kNoJoinPlace;
+    uint32_t oldest = 0;
+    for (const Unjoined& u : m_unjoined) {
+        if (u.address != address || u.acceptedInPass || (u.stage != kSteplessStage && u.stage != kSteppedStage))
+            continue;
+        const uint32_t grace = u.stage == kSteplessStage ? u.grace : kLoneStepGrace;
+        if (timeIsBefore(time, u.since + grace))
+            continue;
+        if (givesWay < 0 || timeIsBefore(u.since, oldest)) {
+            givesWay = u.id;
+            oldest = u.since;
+        }
+    }
     return givesWay;
 }
 
@@ -391,10 +448,14 @@ void NetServer::chooseGivers(uint32_t time)
             continue;
         if (!stepless && u.held < 2 && within(u.since + kLoneStepGrace) && !owesJoinDebt(u.id, u.address, time))
             continue;
+        // Its address's debt counts with what it holds, as the newcomer's
+        // does: an address whose neighbour was ended is no worse than the
+        // flood that ended it.
+        const unsigned held = u.held + joinDebt(u.address, time);
         const unsigned at = stepless ? 0 : 1;
-        if (u.held > g.held[at] || (u.held == g.held[at] && g.id[at] >= 0 && timeIsBefore(u.since, oldest[at]))) {
+        if (held > g.held[at] || (held == g.held[at] && g.id[at] >= 0 && timeIsBefore(u.since, oldest[at]))) {
             g.id[at] = u.id;
-            g.held[at] = u.held;
+            g.held[at] = held;
             oldest[at] = u.since;
         }
     }
@@ -416,7 +477,8 @@ int NetServer::acknowledgedGiverByWalk(uint32_t address, unsigned own)
     unsigned mostHeld[2] = {newcomer, newcomer};
     uint32_t oldest[2] = {0, 0};
     for (const Unjoined& u : m_unjoined) {
-        if (u.held <= newcomer || (u.stage != kSteplessStage && u.stage != kSteppedStage))
+        const unsigned held = u.held + joinDebt(u.address, time);
+        if (held <= newcomer || (u.stage != kSteplessStage && u.stage != kSteppedStage))
             continue;
         const bool stepless = u.stage == kSteplessStage;
         if (stepless && timeIsBefore(time, u.since + u.grace))
@@ -433,26 +495,25 @@ int NetServer::acknowledgedGiverByWalk(uint32_t address, unsigned own)
             !owesJoinDebt(u.id, u.address, time))
             continue;
         const unsigned at = stepless ? 0 : 1;
-        if (u.held > mostHeld[at] ||
-            (u.held == mostHeld[at] && givesWay[at] >= 0 && timeIsBefore(u.since, oldest[at]))) {
+        if (held > mostHeld[at] || (held == mostHeld[at] && givesWay[at] >= 0 && timeIsBefore(u.since, oldest[at]))) {
             givesWay[at] = u.id;
-            mostHeld[at] = u.held;
+            mostHeld[at] = held;
             oldest[at] = u.since;
         }
     }
     return givesWay[0] >= 0 ? givesWay[0] : givesWay[1];
 }
 
-int NetServer::waitingGiver(uint32_t address)
+int NetServer::waitingGiver(uint32_t)
 {
     // The waiting one heard from longest ago of the address holding the
-    // most, when that is more than the newcomer's; one accepted in this
-    // pass as above.
-    const unsigned newcomer = heldBy(address);
-    if (m_waitingMost <= newcomer)
+    // most waiting ones, the newcomer's own too: they hold ids, no place,
+    // so a flood of them keeps no one of its address out. One accepted in
+    // this pass as above.
+    if (m_waitingMost == 0)
         return kNoJoinPlace;
     int givesWay = kNoJoinPlace;
-    unsigned mostHeld = newcomer;
+    unsigned mostHeld = 0;
     for (int id = m_waitingHeard.head; id >= 0; id = m_waitingHeard.next[static_cast<unsigned>(id)]) {
         const unsigned held =
             m_waitingHeld.count(ipv4Key(m_connectionById[static_cast<unsigned>(id)]->getPeerAddress()));
@@ -485,16 +546,24 @@ bool NetServer::acknowledgementFindsJoinPlace(int id, const SWConnection& c, boo
     // gives way to anyone makes room, as for a newcomer (this one not
     // counted for its address), else this one waits on.
     ensureUnjoined();
+    const uint32_t time = now();
+    const uint32_t address = ipv4Key(c.getPeerAddress());
+    // One address holds at most half the places while joining: its waiting
+    // ones, which held none, wait on past it.
+    if (heldBy(address) >= halfPlaces()) {
+        if (noteRefusal)
+            noteJoinBound(time, kJoinRefused);
+        return false;
+    }
     if (m_unjoinedAcknowledged < unjoinedCap())
         return true;
-    const uint32_t time = now();
-    const int givesWay = acknowledgedGiver(ipv4Key(c.getPeerAddress()), 1);
+    const int givesWay = acknowledgedGiver(address);
     if (givesWay < 0 || givesWay == id) {
         if (noteRefusal)
             noteJoinBound(time, kJoinRefused);
         return false;
     }
-    endUnjoined(givesWay);
+    endUnjoined(givesWay, address);
     noteJoinBound(time, kJoinGaveWay);
     return true;
 }
@@ -613,6 +682,7 @@ void NetServer::listWaiting(int id, const SWConnection& c)
 {
     m_waiting.push_back(id);
     m_waitingHeard.pushBack(id);
+    m_waitingAccepted.pushBack(id);
     // Not pinged yet: due before all the others.
     m_waitingPinged.pushFront(id);
     const unsigned held = m_waitingHeld.add(ipv4Key(c.getPeerAddress()));
@@ -629,6 +699,7 @@ void NetServer::unlistWaiting(int id)
         return;
     m_waiting.erase(id);
     m_waitingHeard.remove(id);
+    m_waitingAccepted.remove(id);
     m_waitingPinged.remove(id);
     const unsigned held =
         m_waitingHeld.remove(ipv4Key(m_connectionById[static_cast<unsigned>(id)]->getPeerAddress()));
@@ -643,6 +714,8 @@ void NetServer::unlistWaiting(int id)
 void NetServer::heardFrom(int id, SWConnection& c, uint32_t time)
 {
     c.setLastReceiveTime(time);
+    if (c.getState() == ConnectionState::Accepting)
+        m_credit[static_cast<unsigned>(id)] += m_receivePacket.size;
     if (isWaitingPlain(id)) {
         m_waitingHeard.remove(id);
         m_waitingHeard.pushBack(id);
@@ -657,7 +730,7 @@ void NetServer::updateWaiting(int* id, uint32_t time)
         SWConnection& c = *m_connectionById[static_cast<unsigned>(w)];
         if (!timeIsBefore(c.getLastPingRequestTime() + kPingInterval, time))
             break;
-        sendPingRequest(c);
+        sendPingRequest(w, c);
         m_waitingPinged.remove(w);
         m_waitingPinged.pushBack(w);
     }
@@ -665,6 +738,13 @@ void NetServer::updateWaiting(int* id, uint32_t time)
     for (unsigned n = m_waitingHeard.size; n > 0 && m_waitingHeard.head >= 0; --n) {
         const int w = m_waitingHeard.head;
         if (!timeIsBefore(m_connectionById[static_cast<unsigned>(w)]->getLastReceiveTime() + timeOut, time))
+            break;
+        *id = w;
+        _closeConnection(w, PRTimeOut, "");
+    }
+    for (unsigned n = m_waitingAccepted.size; n > 0 && m_waitingAccepted.head >= 0; --n) {
+        const int w = m_waitingAccepted.head;
+        if (!timeIsBefore(m_connectionById[static_cast<unsigned>(w)]->getAcceptTime() + m_connectionTimeOut, time))
             break;
         *id = w;
         _closeConnection(w, PRTimeOut, "");
@@ -698,11 +778,12 @@ void NetServer::checkWaiting()
         most = std::max(most, counts.count(address));
     }
     same = same && waiting == m_waitingHeard.size && waiting == m_waitingPinged.size &&
+           waiting == m_waitingAccepted.size &&
            inPass == m_waitingNewInPass && most == m_waitingMost;
     m_unjoinedMismatches += same ? 0 : 1;
 }
 
-void NetServer::endUnjoined(int id)
+void NetServer::endUnjoined(int id, uint32_t forAddress)
 {
     SWConnection* c = findOpenConnection(id);
     if (!c)
@@ -714,7 +795,10 @@ void NetServer::endUnjoined(int id)
     c->setLeaving(true);
     markUnjoinedStale();
     storeConnectionEvent(id, PRTimeOut);
-    addJoinDebt(ipv4Key(c->getPeerAddress()), now());
+    // One that gave way to a newcomer of its own address leaves that
+    // address no debt: it would hold back the newcomer.
+    if (ipv4Key(c->getPeerAddress()) != forAddress)
+        addJoinDebt(ipv4Key(c->getPeerAddress()), now());
 }
 
 unsigned NetServer::joinDebt(uint32_t address, uint32_t time)
@@ -745,15 +829,15 @@ void NetServer::noteJoinBound(uint32_t time, JoinNote what)
 {
     // The address that held the most of these places since the last line,
     // for the operator to look at.
-    if (m_mostHeld > 0 && heldBy(m_mostHeldAddress) > m_joinNoteHolder.held)
-        m_joinNoteHolder = JoinNoteHolder{m_mostHeldAddress, heldBy(m_mostHeldAddress)};
+    if (m_mostHeld > 0 && heldWithWaiting(m_mostHeldAddress) > m_joinNoteHolder.held)
+        m_joinNoteHolder = JoinNoteHolder{m_mostHeldAddress, heldWithWaiting(m_mostHeldAddress)};
     // The waiting ones' most, looked for only when it may hold more.
     if (m_waitingMost > m_joinNoteHolder.held)
         for (int id = m_waitingHeard.head; id >= 0; id = m_waitingHeard.next[static_cast<unsigned>(id)]) {
             const uint32_t address = ipv4Key(m_connectionById[static_cast<unsigned>(id)]->getPeerAddress());
             if (m_waitingHeld.count(address) == m_waitingMost) {
-                if (heldBy(address) > m_joinNoteHolder.held)
-                    m_joinNoteHolder = JoinNoteHolder{address, heldBy(address)};
+                if (heldWithWaiting(address) > m_joinNoteHolder.held)
+                    m_joinNoteHolder = JoinNoteHolder{address, heldWithWaiting(address)};
                 break;
             }
         }
@@ -844,6 +928,7 @@ void NetServer::readConnectPasswords(const std::string& password, const std::str
     const bool reconnectHolder = m_reconnectPlaces > 0 && reconnectRight &&
                                  constantTimeEquals(reconnectText, m_reconnectPassword);
     a.holder = reservedPassword || reconnectHolder;
+    a.reservedPassword = reservedPassword;
     a.reconnectMatches = m_reconnectPlaces > 0 && reconnectRight;
 }
 
@@ -880,6 +965,8 @@ PResult NetServer::answerRepeatedRequest(const ConnectAdmission& a)
     // the game still holds it.
     SWConnection& c = *m_connections[a.knownId];
     heardFrom(a.knownId, c, a.time);
+    if (a.reconnectMatches && isWaitingPlain(a.knownId))
+        m_returning.push_back(a.knownId);
     if (!m_accepts.allow(a.address, a.time))
         return PRIgnored;
     return sendConnectAccept(a.knownId);
@@ -891,12 +978,19 @@ bool NetServer::countPlaces(ConnectAdmission& a, PResult& answer)
     const int64_t r = m_reservedPlaces;
     const int64_t f = m_freeReservedPlaces;
     const int64_t places = m_reconnectPlaces;
+    // A right reconnect password is accepted as a waiting connection however
+    // full the places are: it holds an id and no place until it
+    // acknowledges, when it takes a kept place or joins as a newcomer.
+    if (a.reconnectMatches) {
+        a.takesReserved = r > 0 && a.reservedPassword && f > 0;
+        return false;
+    }
     // While the server is full, an acknowledged connection past the bound
     // (a burst acknowledges faster than newcomers ask) gives way as one
     // past the bound would, rather than the newcomer be denied.
     const bool full = (r > 0 && !a.holder && places + a.n + f >= m) ||
                       (places > 0 && !a.reconnectMatches && places + a.n + f >= m) || a.n >= m;
-    if (full && !a.reconnectMatches) {
+    if (full) {
         ensureUnjoined();
         if (m_unjoinedAcknowledged > joinBound()) {
             a.surplus = acknowledgedGiver(a.address);
@@ -914,9 +1008,7 @@ bool NetServer::countPlaces(ConnectAdmission& a, PResult& answer)
         }
     }
     if (places > 0) {
-        if (a.reconnectMatches) {
-            a.takesReconnect = true;
-        } else if (places + a.n + f >= m) {
+        if (places + a.n + f >= m) {
             answer = sendConnectDenied(PRServerIsFull);
             return true;
         }
@@ -966,7 +1058,7 @@ bool NetServer::keepJoinBound(ConnectAdmission& a, PResult& answer)
     const bool few =
         (players < static_cast<int64_t>(joinBound()) || comingIn) && 2 * m_unjoinedLagging < m_unjoinedAcknowledged;
     const unsigned bound = few || m_unjoinedAcknowledged == 0 ? unjoinedCap() : joinBound();
-    if (a.givesWay == kJoinPlaceFree && !a.takesReconnect && a.surplus < 0)
+    if (a.givesWay == kJoinPlaceFree && !a.reconnectMatches && a.surplus < 0)
         a.givesWay = joinPlaceFor(a.address, bound);
     for (unsigned over = m_unjoinedAcknowledged; a.givesWay >= 0 && over > bound; --over) {
         for (Unjoined& u : m_unjoined)
@@ -977,7 +1069,7 @@ bool NetServer::keepJoinBound(ConnectAdmission& a, PResult& answer)
         const int next = acknowledgedGiver(a.address);
         if (next < 0)
             break;
-        endUnjoined(a.givesWay);
+        endUnjoined(a.givesWay, a.address);
         noteJoinBound(a.time, kJoinGaveWay);
         a.givesWay = next;
     }
@@ -998,7 +1090,7 @@ PResult NetServer::acceptNewConnection(ConnectAdmission& a)
         return PRAllocFailed;
     for (const int id : {a.surplus, a.givesWay, a.waitingGivesWay})
         if (id >= 0) {
-            endUnjoined(id);
+            endUnjoined(id, a.address);
             noteJoinBound(a.time, kJoinGaveWay);
         }
     if (m_freeIds.empty())
@@ -1015,25 +1107,19 @@ PResult NetServer::acceptNewConnection(ConnectAdmission& a)
     indexConnection(id, created);
     created->setLastReceiveTime(a.time);
     created->setAcceptTime(a.time);
+    m_credit[static_cast<unsigned>(id)] = ConnectRequestPacket::kSize;
     m_acceptedInPass.push_back(id);
     m_peerIndex.insert(peerKey(a.sender), id);
     if (a.takesReserved) {
         --m_freeReservedPlaces;
         created->setHoldsReservedPlace(true);
     }
-    if (a.takesReconnect) {
-        --m_reconnectPlaces;
-        created->setHoldsReconnectPlace(true);
-    }
-    if (a.takesReserved || a.takesReconnect) {
-        // Counted by the list once it is built again.
-        const unsigned held = a.takesReconnect ? 0 : heldBy(a.address) + 1;
-        m_mostHeldByOne = std::max(m_mostHeldByOne, held);
-        markUnjoinedStale();
-    } else {
+    if (a.takesReserved)
+        markUnjoinedStale(); // counted by the list once it is built again
+    else
         listWaiting(id, *created);
-        m_mostHeldByOne = std::max(m_mostHeldByOne, heldBy(a.address));
-    }
+    if (a.reconnectMatches)
+        m_returning.push_back(id);
     return sendConnectAccept(id);
 }
 

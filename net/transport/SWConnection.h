@@ -110,11 +110,11 @@ public:
     bool getPacketDeliveryStatus(bool& delivered);
     // Milliseconds since the oldest data packet the peer has neither
     // acknowledged nor reported lost left, less the time the peer was silent
-    // meanwhile; 0 when none waits. A peer that answers pings but takes
-    // nothing in keeps this growing, however it spaces its answers; one back
-    // from an outage has as long to settle what it owes as one that never
-    // went away (what left just before the outage could not be answered
-    // during it).
+    // meanwhile, at most kMostSilenceLeftOut of it; 0 when none waits. A
+    // peer that answers pings but takes nothing in keeps this growing,
+    // however it spaces its answers; one back from an outage has a few
+    // seconds more to settle what it owes (what left just before the outage
+    // could not be answered during it).
     uint32_t unacknowledgedFor() const { return unacknowledgedFor(m_clock()); }
     // The same at `clockNow`, a reading of this connection's clock.
     uint32_t unacknowledgedFor(uint32_t clockNow) const
@@ -125,8 +125,15 @@ public:
         // the last acknowledged.
         const unsigned oldest = (m_lastAcknowledged + 1) & kSequenceMask;
         const uint32_t at = clockNow - m_clockBase;
-        return at - m_sendTimes[oldest] - (silentUntil(at) - m_silentAtSend[oldest]);
+        const uint32_t silent = silentUntil(at) - m_silentAtSend[oldest];
+        return at - m_sendTimes[oldest] - (silent < kMostSilenceLeftOut ? silent : kMostSilenceLeftOut);
     }
+    // The most of the peer's silences left out of the age of one packet: a
+    // player back from an outage has this long to settle what it owed, and
+    // a client that answers a ping now and then but takes nothing in is
+    // closed this long after the time-out at the latest, however it spaces
+    // its answers.
+    static constexpr uint32_t kMostSilenceLeftOut = 5000;
     // The peer is silent from this long after its last datagram until its
     // next: twice the server's ping interval, which a peer that answers
     // pings never reaches. Only the time past it is a silence, so a gap

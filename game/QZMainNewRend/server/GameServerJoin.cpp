@@ -404,17 +404,36 @@ int GameServer::createPlayer(const std::string& name, int team, int skin, mox2::
                              const mox2::Vec3& position, bool ai)
 {
     int inputId = static_cast<int>(255 - static_cast<std::int64_t>(m_inputIdCounter));
-    // A bot whose id is still held (a player made by another path) takes the
-    // next lower free one.
-    if (mox2::world::IPlayerManager* players = ai ? mox2::world::playerManager : nullptr)
-        for (int tries = 0; tries < 256 && players->getPlayerFromId(inputId); ++tries)
-            --inputId;
+    // A bot whose id is still held (a player made by another path), or one
+    // the transport has lent to a connection, takes the next lower free
+    // one; the transport then lends it to none until the bot goes, as a
+    // connection's id is its player's.
+    bool held = false;
+    if (mox2::world::IPlayerManager* players = ai ? mox2::world::playerManager : nullptr) {
+        for (int tries = 0; tries < 256; ++tries, --inputId) {
+            // The transport's ids are 0-255: past the lowest, the search goes on from the top.
+            if (m_netServer && inputId < 0)
+                inputId &= 255;
+            if (!players->getPlayerFromId(inputId) && (!m_netServer || m_netServer->holdId(inputId))) {
+                held = m_netServer != nullptr;
+                break;
+            }
+        }
+        if (m_netServer && !held)
+            return -1;
+    }
+    const auto unhold = [&] {
+        if (held && m_netServer)
+            m_netServer->releaseId(inputId);
+    };
     // A bot's skin, 1 to 4, is the AI's draw.
     if (ai && qz::ai::IAIMain::instance)
         skin = static_cast<int>(std::trunc(qz::ai::IAIMain::instance->getAIRandomValue() * 3 + 1.9));
     QZPlayer* player = createPlayer(name, team, skin, inputId, position, mox2::Vec3(), ai);
-    if (!player)
+    if (!player) {
+        unhold();
         return -1;
+    }
     // Only a local human's input is turned into actions; a bot's list would
     // be walked, looked up and cleared every frame for nothing.
     if (!ai)
@@ -1290,6 +1309,8 @@ int GameServer::destroyPlayer(QZPlayer* player)
         lod->removePlayer(player);
     if (mox2::world::playerManager)
         mox2::world::playerManager->removePlayer(player);
+    if (player->getIsAIPlayer() && m_netServer)
+        m_netServer->releaseId(id);
     m_playerInputs.erase(id);
     player->setRenderView(nullptr);
     if (const auto view = m_playerViews.find(id); view != m_playerViews.end()) {

@@ -20,6 +20,7 @@
 
 #include "CustomCombatSupport.h"
 #include "GameServerDoubles.h"
+#include "ScriptedNetServer.h"
 #include "SettingsScriptSupport.h"
 #include "core/tests/FakeConsoleCaller.h"
 #include "engine/effects/particles/Emitter.h"
@@ -311,6 +312,36 @@ TEST_F(PlayerLevelCommands, ABotSpawnsAtTheGroupOfItsTeamNearAStrategicArea)
     EXPECT_EQ(server.spawned, (std::vector<int>{named("Lost")->getId(), named("Found")->getId(),
                                                 named("Other")->getId()}));
     areas->reset();
+}
+
+// A bot's player id is held with the transport, which lends it to no
+// connection: a bot skips the ids lent already and gives its own back when
+// it goes.
+TEST_F(PlayerLevelCommands, ABotHoldsItsIdWithTheTransportAndSkipsTheLentOnes)
+{
+    game("maxNrOfPlayers", {"32"});
+    qz::ai::test::AIMainStub ai;
+    gametest::ScriptedNetServer transport;
+    transport.lent = {255, 253};
+    server.m_netServer = &transport;
+    for (const char* name : {"A", "B", "C"})
+        EXPECT_EQ(game("createAIPlayer", {name, "1", "KTScout"}), "") << name;
+    ASSERT_NE(named("A"), nullptr);
+    ASSERT_NE(named("B"), nullptr);
+    ASSERT_NE(named("C"), nullptr);
+    EXPECT_EQ(named("A")->getId(), 254);
+    EXPECT_EQ(named("B")->getId(), 252);
+    EXPECT_EQ(named("C")->getId(), 251);
+    EXPECT_EQ(transport.held, (std::set<int>{251, 252, 254}));
+    server.destroyPlayer(252);
+    EXPECT_EQ(transport.held, (std::set<int>{251, 254}));
+    // With every id lent there is no bot.
+    for (int id = 0; id < 256; ++id)
+        transport.lent.insert(id);
+    EXPECT_EQ(game("createAIPlayer", {"D", "1", "KTScout"}), "");
+    EXPECT_EQ(named("D"), nullptr);
+    EXPECT_EQ(transport.held, (std::set<int>{251, 254}));
+    server.m_netServer = nullptr;
 }
 
 TEST_F(PlayerLevelCommands, PlayerCommandsReadAndWriteTheSelectedPlayer)

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,18 @@ public:
     int addRef() override { return ++references; }
     int release() override { return --references; }
     vorn::mox2::IBase* queryInterface(unsigned int) const override { return nullptr; }
+
+    // Ids lent to connections, which holdId refuses, and those the game holds.
+    std::set<int> lent;
+    std::set<int> held;
+    bool holdId(int id) override
+    {
+        if (id < 0 || id > 255 || lent.count(id))
+            return false;
+        held.insert(id);
+        return true;
+    }
+    void releaseId(int id) override { held.erase(id); }
 
     vorn::mox2::io::PResult init(const std::string&, unsigned, bool) override { return vorn::mox2::io::PROk; }
     void shutDown() override { shut = true; }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -98,23 +99,28 @@ TEST_F(ServerTest, AReservedPlaceIsTakenOnlyByAnAcceptedRequest)
     ASSERT_TRUE(server->setReservedPassword("vip", 2));
     EXPECT_EQ(answer(connectRequest("nothing"), client(4)), PRInvalidMainOrReservedPassword);
     ASSERT_EQ(join(client(2), "main"), 0);
-    // Every other id waits, one of them from the vip's address: none holds
-    // more than it, so none gives way.
-    ASSERT_GE(answer(connectRequest("main"), client(3, 1)), kAccept);
-    fillIds(*server, *socket, 0, "main");
+    // Every other id is held by the game's bots.
+    for (int id = 1; id < 256; ++id)
+        ASSERT_TRUE(server->holdId(id));
     EXPECT_EQ(answer(connectRequest("vip"), client(3)), -2) << "no id left: dropped";
     EXPECT_EQ(server->getFreeReservedPlaces(), 2) << "the dropped request keeps no place";
 }
 
-TEST_F(ServerTest, AReconnectHolderTakesAReservedPlaceAndGivesItBack)
+// The reconnect holder passes the passwords as a reserved holder would; it
+// takes a kept place at its acknowledgement, and no reserved one (the code
+// is shared by all told, who could hold them all by asking again).
+TEST_F(ServerTest, AReconnectHolderPassesThePasswordsAndTakesAKeptPlaceAtItsAcknowledgement)
 {
     start(8);
     ASSERT_TRUE(server->setPassword("main"));
     ASSERT_TRUE(server->setReservedPassword("vip", 2));
     ASSERT_TRUE(server->setReconnectPassword("4821", 3));
     EXPECT_EQ(answer(connectRequest("", 4098, 1210, "4821"), client(2)), kAccept);
-    EXPECT_EQ(server->getFreeReservedPlaces(), 1);
+    EXPECT_EQ(server->getFreeReservedPlaces(), 2);
+    EXPECT_EQ(server->getReconnectPlaces(), 3) << "nothing taken before the acknowledgement";
+    deliver(acceptAck(0), client(2));
     EXPECT_EQ(server->getReconnectPlaces(), 2);
+    EXPECT_EQ(server->getFreeReservedPlaces(), 2);
     server->closeConnection(0, PRDisconnect, "");
     EXPECT_EQ(server->getFreeReservedPlaces(), 2);
 }
@@ -135,6 +141,7 @@ TEST_F(ServerTest, ReconnectTextsUseAPlaceWhenTheyMatch)
         start(8);
         ASSERT_TRUE(server->setReconnectPassword(c.password, 2));
         EXPECT_EQ(answer(connectRequest("", 4098, 1210, c.text), client(2)), kAccept);
+        deliver(acceptAck(0), client(2));
         EXPECT_EQ(server->getReconnectPlaces(), c.uses ? 1 : 2);
     }
 }
@@ -206,6 +213,12 @@ std::vector<int32_t> disconnectsTo(FakeSocket& socket, const ISocket::Address& t
     return reasons;
 }
 
+// Whether the server holds an open connection of that address and port.
+bool isOpen(NetServer& server, const ISocket::Address& peer)
+{
+    return server.getConnectionIdOf(peer) >= 0;
+}
+
 // The ids accepted among the answers sent since the last call, and forgets them all.
 std::vector<int> acceptedIds(FakeSocket& socket)
 {
@@ -260,87 +273,87 @@ TEST_F(ServerTest, ThirtyTwoClientsOfOneAddressJoinAnEmptyServerInTwoRounds)
 {
     start(32);
     server->setJoinSteps(2);
-    // All ask in one pass, half are taken; those join, and the other half,
-    // asking again together, is taken whole: none is joining then, though
-    // half the places hold players.
+    // All ask in one pass and are accepted: waiting holds no place. Half
+    // connect at their acknowledgement; those join, and the other half,
+    // waiting on, connects whole at the next pass: none is joining then,
+    // though half the places hold players.
+    for (unsigned short port = 1; port <= 32; ++port)
+        socket->queue(connectRequest(), client(2, port));
+    pass();
+    const std::vector<int> ids = acceptedIds(*socket);
+    ASSERT_EQ(ids.size(), 32u);
+    for (const int id : ids)
+        socket->queue(acceptAck(static_cast<uint8_t>(id)), client(2, static_cast<unsigned short>(id + 1)));
+    pass();
+    std::vector<bool> joined(256, false);
     for (int round = 0; round < 2; ++round) {
-        for (unsigned short port = 1; port <= 32; ++port)
-            if (round == 0 || port > 16)
-                socket->queue(connectRequest(), client(2, port));
-        pass();
-        const std::vector<int> ids = acceptedIds(*socket);
-        ASSERT_EQ(ids.size(), 16u) << "round " << round;
+        unsigned connected = 0;
         for (const int id : ids)
-            socket->queue(acceptAck(static_cast<uint8_t>(id)), client(2, static_cast<unsigned short>(id + 1)));
-        pass();
-        for (const int id : ids) {
-            ASSERT_EQ(server->getConnectionState(id), ConnectionState::Connected) << id;
-            server->noteJoinStep(id);
-            server->noteJoinStep(id);
-        }
+            if (server->getConnectionState(id) == ConnectionState::Connected && !joined[static_cast<unsigned>(id)]) {
+                ++connected;
+                joined[static_cast<unsigned>(id)] = true;
+                server->noteJoinStep(id);
+                server->noteJoinStep(id);
+            }
+        EXPECT_EQ(connected, 16u) << "round " << round;
         drain();
         g_ms += 2000;
+        pass();
     }
     EXPECT_EQ(server->getUnjoinedConnections(), 0u);
+    EXPECT_EQ(server->getNumberOfConnections(), 32u);
 }
 
 TEST_F(ServerTest, ABurstOfOneAddressJoinsWhileTheRoundBeforeIsStillJoiningASlowOneInIt)
 {
     start(32);
     server->setJoinSteps(2);
-    // Each client asks in the rounds of its own, 2 s apart; each accept is
-    // acknowledged by the port it went to.
-    const auto round = [&](const std::vector<unsigned short>& ports) {
-        for (const unsigned short port : ports)
-            socket->queue(connectRequest(), client(2, port));
-        pass();
-        std::vector<std::pair<int, unsigned short>> taken;
-        for (const auto& sent : socket->sent)
-            if (sent.bytes.size() == ConnectAcceptPacket::kSize && packetType(sent.bytes.data()) == PTConnectAccept)
-                taken.emplace_back(sent.bytes[8],
-                                   static_cast<unsigned short>(sent.to.bytes[2] << 8 | sent.to.bytes[3]));
-        socket->sent.clear();
-        for (const auto& [id, port] : taken)
-            socket->queue(acceptAck(static_cast<uint8_t>(id)), client(2, port));
+    // All 32 ask at once and acknowledge at once; those past the half of
+    // one address wait on, and each pass connects what the half lets in.
+    for (unsigned short port = 1; port <= 32; ++port)
+        socket->queue(connectRequest(), client(2, port));
+    pass();
+    const std::vector<int> ids = acceptedIds(*socket);
+    ASSERT_EQ(ids.size(), 32u);
+    for (const int id : ids)
+        socket->queue(acceptAck(static_cast<uint8_t>(id)), client(2, static_cast<unsigned short>(id + 1)));
+    std::vector<bool> seen(256, false);
+    const auto newlyConnected = [&] {
         pass();
         drain();
-        return taken;
+        std::vector<int> out;
+        for (const int id : ids)
+            if (server->getConnectionState(id) == ConnectionState::Connected && !seen[static_cast<unsigned>(id)]) {
+                seen[static_cast<unsigned>(id)] = true;
+                out.push_back(id);
+            }
+        return out;
     };
-    std::vector<unsigned short> asking;
-    for (unsigned short port = 1; port <= 32; ++port)
-        asking.push_back(port);
-    const auto without = [&](const std::vector<std::pair<int, unsigned short>>& taken) {
-        for (const auto& [id, port] : taken)
-            asking.erase(std::find(asking.begin(), asking.end(), port));
-    };
-    const auto first = round(asking);
+    const std::vector<int> first = newlyConnected();
     ASSERT_EQ(first.size(), 16u) << "one address holds half the places";
-    without(first);
     // Ten of them join, five are half way, one has not answered its
-    // challenge yet when the other half asks again.
+    // challenge yet at the next pass.
     g_ms += 1000;
     for (unsigned i = 0; i < 15; ++i)
-        server->noteJoinStep(first[i].first);
+        server->noteJoinStep(first[i]);
     for (unsigned i = 0; i < 10; ++i)
-        server->noteJoinStep(first[i].first);
+        server->noteJoinStep(first[i]);
     g_ms += 1000;
-    const auto second = round(asking);
+    const std::vector<int> second = newlyConnected();
     EXPECT_EQ(second.size(), 10u) << "up to half again, though ten play and one lags";
-    without(second);
-    // The rest of the first round and most of the second join; the last
-    // ones ask a third time.
+    // The rest of the first and most of the second join.
     g_ms += 1000;
     for (unsigned i = 10; i < 16; ++i) {
-        server->noteJoinStep(first[i].first);
-        server->noteJoinStep(first[i].first);
+        server->noteJoinStep(first[i]);
+        server->noteJoinStep(first[i]);
     }
     for (unsigned i = 0; i < second.size(); ++i) {
-        server->noteJoinStep(second[i].first);
+        server->noteJoinStep(second[i]);
         if (i >= 3)
-            server->noteJoinStep(second[i].first);
+            server->noteJoinStep(second[i]);
     }
     g_ms += 1000;
-    EXPECT_EQ(round(asking).size(), 6u) << "every client of the burst is in";
+    EXPECT_EQ(newlyConnected().size(), 6u) << "every client of the burst is in";
     EXPECT_EQ(server->getNumberOfConnections(), 32u);
 }
 
@@ -373,7 +386,12 @@ TEST_F(ServerTest, ConnectionsThatTakeNoJoinStepAreBoundedAndEndAfterAFewSeconds
     server->closeConnection(flood[0], PRTimeOut, ""); // as the game does
     EXPECT_EQ(server->getUnjoinedConnections(), 8u);
     g_ms += 10;
-    EXPECT_EQ(answer(connectRequest(), client(20, 41)), -2) << "the flood's address gets no more";
+    // A newcomer of the flood's address takes no place of another's: one of
+    // its own that stalls gives way to it, leaving its address no debt.
+    EXPECT_GE(answer(connectRequest(), client(20, 41)), kAccept);
+    EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{flood[1], PRTimeOut}}));
+    server->closeConnection(flood[1], PRTimeOut, "");
+    EXPECT_EQ(server->getUnjoinedConnections(), 8u) << "seven of the flood, the player and the new one waiting";
 
     // Each step has its few seconds, counted from the one before.
     g_ms += NetServer::kJoinStepTimeOut - 30;
@@ -381,7 +399,7 @@ TEST_F(ServerTest, ConnectionsThatTakeNoJoinStepAreBoundedAndEndAfterAFewSeconds
     g_ms += 20;
     pass();
     std::vector<std::pair<int, PResult>> ended = drain();
-    EXPECT_EQ(ended.size(), 7u) << "the rest of the flood";
+    EXPECT_EQ(ended.size(), 6u) << "the rest of the flood";
     for (const auto& [id, r] : ended) {
         EXPECT_TRUE(id != player && r == PRTimeOut) << id << " " << r;
         server->closeConnection(id, PRTimeOut, "");
@@ -449,7 +467,7 @@ TEST_F(ServerTest, AConnectionThatTookAJoinStepKeepsItsPlaceFromForgedRequests)
     // its step is young.
     g_ms += 10;
     deliver(connectRequest(), client(30));
-    EXPECT_TRUE(disconnectsTo(*socket, client(13)).empty()) << "waiting, it holds no join place";
+    EXPECT_TRUE(isOpen(*server, client(13))) << "waiting, it holds no join place";
     const std::vector<int> newcomer = answersTo(*socket, client(30));
     ASSERT_EQ(newcomer.size(), 1u);
     ASSERT_GE(newcomer[0], kAccept);
@@ -468,8 +486,8 @@ TEST_F(ServerTest, AConnectionThatTookAJoinStepKeepsItsPlaceFromForgedRequests)
     }
     for (const auto& [id, r] : drain())
         EXPECT_TRUE(id != a && id != b) << id << " " << r;
-    EXPECT_TRUE(disconnectsTo(*socket, client(10)).empty());
-    EXPECT_TRUE(disconnectsTo(*socket, client(11)).empty());
+    EXPECT_TRUE(isOpen(*server, client(10)));
+    EXPECT_TRUE(isOpen(*server, client(11)));
 }
 
 // The connections the game was told had timed out, and those it heard of
@@ -513,7 +531,7 @@ TEST_F(ServerTest, WaitingThenSteplessThenStalledConnectionsGiveWay)
     // Newcomers acknowledge at once, and are within their grace.
     g_ms += 1;
     deliver(connectRequest(), client(20));
-    EXPECT_TRUE(disconnectsTo(*socket, client(12)).empty()) << "the waiting one holds no join place";
+    EXPECT_TRUE(isOpen(*server, client(12))) << "the waiting one holds no join place";
     std::vector<int> accepted = answersTo(*socket, client(20));
     ASSERT_EQ(accepted.size(), 1u);
     ASSERT_GE(accepted[0], kAccept);
@@ -634,10 +652,18 @@ TEST_F(ServerTest, ConnectionsFromManyAddressesInTurnThatTakeNoStepLeavePlacesTo
     EXPECT_EQ(ended.size(), 200u - 7u) << "all but the newest seven";
     EXPECT_EQ(server->getConnectionState(player), ConnectionState::Connected) << "the player kept his place";
     // They ask again, within a moment: all owe a debt, however many
-    // addresses came after them, and take no place of others.
+    // addresses came after them, and take no place of others; the newest
+    // seven, which still hold theirs, may only take their own.
     for (unsigned char host = 20; host < 220; ++host) {
         g_ms += 1;
-        EXPECT_EQ(answer(connectRequest(), client(host, 40001)), -2) << int(host);
+        const int a = answer(connectRequest(), client(host, 40001));
+        if (host < 213) {
+            EXPECT_EQ(a, -2) << int(host);
+        }
+        for (const auto& [id, r] : drain())
+            if (r == PRTimeOut)
+                server->closeConnection(id, PRTimeOut, "");
+        EXPECT_LE(server->getUnjoinedConnections() - server->getWaitingConnections(), 8u) << int(host);
     }
     EXPECT_GE(join(client(2)), 0) << "a second player";
 }
@@ -688,16 +714,19 @@ TEST_F(ServerTest, TheOldestWaitingConnectionOfTheAddressHoldingMostGivesWay)
 
     g_ms += 100;
     deliver(connectRequest(), client(20));
-    EXPECT_EQ(disconnectsTo(*socket, client(10)).size(), 0u) << "the oldest, but its address holds one";
-    EXPECT_EQ(disconnectsTo(*socket, client(11, 1)), (std::vector<int32_t>{PRTimeOut, PRTimeOut, PRTimeOut}));
+    EXPECT_TRUE(isOpen(*server, client(10))) << "the oldest, but its address holds one";
+    EXPECT_FALSE(isOpen(*server, client(11, 1)));
+    EXPECT_TRUE(disconnectsTo(*socket, client(11, 1)).empty()) << "closed without a word";
     EXPECT_EQ(takeSent(client(20)).size(), 1u) << "the newcomer is accepted";
 
     g_ms += 100;
     deliver(connectRequest(), client(21));
-    EXPECT_EQ(disconnectsTo(*socket, client(10)).size(), 3u) << "every address holds one now: the oldest goes";
+    EXPECT_FALSE(isOpen(*server, client(10))) << "every address holds one now: the oldest goes";
     takeSent(client(21));
     g_ms += 100;
-    EXPECT_EQ(answer(connectRequest(), client(12, 2)), -2) << "an address that holds one takes none from others";
+    // Its own address's one too: waiting ones hold ids, no places.
+    EXPECT_GE(answer(connectRequest(), client(12, 2)), kAccept) << "an address holding one takes the oldest's id";
+    EXPECT_FALSE(isOpen(*server, client(11, 2)));
     deliver(acceptAck(3), client(12));
     EXPECT_EQ(server->getConnectionState(3), ConnectionState::Connected) << "one that gave nothing way completes";
     pass();
@@ -741,7 +770,7 @@ TEST_F(ServerTest, WaitingConnectionsClosedInAPassHoldNoPlaceNorId)
     socket->queue(connectRequest(), client(30));
     pass();
     for (unsigned char host = 100; host < 104; ++host)
-        EXPECT_EQ(disconnectsTo(*socket, client(host)).size(), host < 102 ? 3u : 0u) << int(host);
+        EXPECT_EQ(isOpen(*server, client(host)), host >= 102) << int(host);
     const std::vector<int> player = answersTo(*socket, client(30));
     ASSERT_EQ(player.size(), 1u);
     EXPECT_GE(player[0], kAccept) << "not refused as full";
@@ -782,13 +811,13 @@ TEST_F(ServerTest, AConnectionAcceptedInAPassGivesWayToNoneReadInIt)
     ASSERT_EQ(player.size(), 1u);
     ASSERT_GE(player[0], kAccept);
     EXPECT_TRUE(disconnectsTo(*socket, client(30)).empty()) << "the player's place is not given away";
-    // A pass takes no more than the bound (three quarters: none is
-    // joining); the oldest give way to them, and the rest is left
-    // unanswered, to ask again.
+    // Waiting ones take no place: the pass takes the ids of all the older
+    // ones, the oldest first, and leaves the rest unanswered, to ask again;
+    // none accepted in it gives way.
     for (unsigned char host = 100; host < 104; ++host)
-        EXPECT_EQ(disconnectsTo(*socket, client(host)).size(), 3u) << int(host);
+        EXPECT_FALSE(isOpen(*server, client(host))) << int(host);
     for (unsigned n = 0; n < 230; ++n)
-        EXPECT_EQ(answersTo(*socket, burst(n)).size(), n < 47 ? 1u : 0u) << n;
+        EXPECT_EQ(answersTo(*socket, burst(n)).size(), n < 195 ? 1u : 0u) << n;
     socket->sent.clear();
     g_ms += 10;
     deliver(acceptAck(static_cast<uint8_t>(player[0] - kAccept)), client(30));
@@ -828,8 +857,9 @@ TEST_F(ServerTest, AWaitingConnectionEndsAfterAFewSilentSeconds)
         g_ms += 1000;
         deliver(connectRequest(), client(3));
     }
-    EXPECT_EQ(disconnectsTo(*socket, client(2)), (std::vector<int32_t>{PRTimeOut, PRTimeOut, PRTimeOut}));
-    EXPECT_TRUE(disconnectsTo(*socket, client(3)).empty()) << "a client that keeps asking keeps waiting";
+    EXPECT_FALSE(isOpen(*server, client(2)));
+    EXPECT_TRUE(disconnectsTo(*socket, client(2)).empty()) << "closed without a word: it never acknowledged";
+    EXPECT_TRUE(isOpen(*server, client(3))) << "a client that keeps asking keeps waiting";
     EXPECT_EQ(server->getConnectionState(1), ConnectionState::Accepting);
     EXPECT_EQ(server->getConnectionState(2), ConnectionState::Connected)
         << "silent for longer, but a connected one has the connection time-out";
@@ -838,7 +868,7 @@ TEST_F(ServerTest, AWaitingConnectionEndsAfterAFewSilentSeconds)
     server->setConnectionTimeOut(2000);
     g_ms += 2001;
     pass();
-    EXPECT_EQ(disconnectsTo(*socket, client(3)).size(), 3u) << "a shorter connection time-out holds for both";
+    EXPECT_FALSE(isOpen(*server, client(3))) << "a shorter connection time-out holds for both";
 }
 
 TEST_F(ServerTest, ADisconnectBeforeTheAcknowledgementFreesThePlace)
@@ -871,13 +901,16 @@ TEST_F(ServerTest, TheBoundsRefusalsAreCountedInOneLineAMinute)
     start();
     playersIn(*server, *socket, 16);
     server->setJoinSteps(1);
-    // 200 ports of one address at once: half the places wait.
+    // 200 ports of one address at once, all acknowledging: half the places
+    // join, the rest wait on.
     for (unsigned short port = 1; port <= 200; ++port)
         deliver(connectRequest(), client(2, port));
+    EXPECT_TRUE(g_warnings.empty()) << "waiting ones hold no place";
+    for (const int id : acceptedIds(*socket))
+        socket->queue(acceptAck(static_cast<uint8_t>(id)), client(2, static_cast<unsigned short>(id - 15)));
+    pass();
     EXPECT_EQ(g_warnings.size(), 1u) << "the first refusal is told at once";
-    for (uint8_t id = 16; id < 32; ++id)
-        deliver(acceptAck(id), client(2, static_cast<unsigned short>(id - 15)));
-    deliver(connectRequest(), client(3));
+    EXPECT_EQ(server->getUnjoinedConnections() - server->getWaitingConnections(), 32u);
     g_ms += NetServer::kNoteInterval - 1;
     pass();
     EXPECT_EQ(g_warnings.size(), 1u) << "the rest within the minute wait";
@@ -890,9 +923,9 @@ TEST_F(ServerTest, TheBoundsRefusalsAreCountedInOneLineAMinute)
     EXPECT_EQ(g_warnings[0], "connections that have not finished joining are held to 48 places, 8 s for each join "
                              "step; connect requests left unanswered: 1, connections closed for newer ones: 0, ended "
                              "for a join step not taken in time: 0; the address holding the most of them: "
-                             "127.0.0.2 (32); counted again in 60 s");
-    EXPECT_NE(g_warnings[1].find("unanswered: 168, connections closed for newer ones: 0, ended for a join step not "
-                                 "taken in time: 16;"),
+                             "127.0.0.2 (200); counted again in 60 s");
+    EXPECT_NE(g_warnings[1].find("unanswered: 167, connections closed for newer ones: 0, ended for a join step not "
+                                 "taken in time: 32;"),
               std::string::npos)
         << g_warnings[1];
 }
@@ -931,25 +964,30 @@ TEST_F(ServerTest, LinesAPeerCausesOnceAConnectionAreCountedInOneLineAMinute)
                              "in 60 s");
 }
 
-TEST_F(ServerTest, ClientsReturningAfterARestartAreHeldByTheirReconnectPlacesAlone)
+// Returning clients are accepted at once, past the bounds of newcomers;
+// until they acknowledge they hold an id and no place, as any waiting one.
+TEST_F(ServerTest, ClientsReturningAfterARestartAreAcceptedAtOnceAndWaitAsAnyOther)
 {
     start(8);
+    int oldest = -1;
     for (unsigned char host = 10; host < 14; ++host) {
         g_ms += 10;
-        ASSERT_GE(answer(connectRequest(), client(host)), kAccept);
+        const int a = answer(connectRequest(), client(host));
+        ASSERT_GE(a, kAccept);
+        oldest = oldest < 0 ? a - kAccept : oldest;
     }
     ASSERT_TRUE(server->setReconnectPassword("4821", 4));
     for (unsigned char host = 20; host < 24; ++host)
         EXPECT_GE(answer(connectRequest("", 4098, 1210, "4821"), client(host)), kAccept) << "all at once";
     EXPECT_EQ(server->getWaitingConnections(), 8u);
-    for (unsigned char host = 10; host < 14; ++host)
-        EXPECT_TRUE(disconnectsTo(*socket, client(host)).empty()) << "nobody gave way to them";
+    EXPECT_EQ(server->getReconnectPlaces(), 4) << "taken at the acknowledgement";
     g_ms += 10;
     fillIds(*server, *socket);
-    deliver(connectRequest(), client(30));
-    EXPECT_EQ(disconnectsTo(*socket, client(10)).size(), 3u) << "a newcomer takes the oldest other one's id";
+    EXPECT_EQ(answer(connectRequest(), client(30)), kAccept + oldest) << "a newcomer takes the oldest one's id";
     for (unsigned char host = 20; host < 24; ++host)
-        EXPECT_TRUE(disconnectsTo(*socket, client(host)).empty()) << "never a returning client's";
+        socket->queue(acceptAck(static_cast<uint8_t>(4 + host - 20)), client(host));
+    pass();
+    EXPECT_EQ(server->getReconnectPlaces(), 0) << "each returning one took its place";
 }
 
 TEST_F(ServerTest, AWrongReconnectPasswordLocksNoAddressOut)
@@ -968,6 +1006,9 @@ TEST_F(ServerTest, AWrongReconnectPasswordLocksNoAddressOut)
     EXPECT_EQ(asking("1111", 3), PRServerIsFull);
     EXPECT_EQ(asking("4821", 3, 40001), kAccept + 5) << "its right one is taken after a wrong one";
     EXPECT_EQ(asking("3821", 5), kAccept + 6) << "and the one whose first digit is one lower";
+    deliver(acceptAck(4), client(2, 40001));
+    deliver(acceptAck(5), client(3, 40001));
+    deliver(acceptAck(6), client(5));
     EXPECT_EQ(server->getReconnectPlaces(), 1);
     g_ms += NetServer::kReconnectWindow + 1;
     pass();
@@ -1059,15 +1100,19 @@ TEST_F(ReturningTest, AWrongCodeForgedFromEachReturningPlayersAddressKeepsNoneOu
 TEST_F(ReturningTest, ADeviceBehindAToldAddressSpendsItsWrongOnesAndKeepsItsPlayersIn)
 {
     start(8);
-    const std::vector<uint8_t> saved =
-        savedAfterTelling(*server, {30}, [&](const ISocket::Address& a) { return join(a); });
+    for (const auto& a : {client(30, 40000), client(30, 40001)})
+        ASSERT_GE(join(a), 0);
+    server->closeAdmission();
+    std::vector<uint8_t> saved;
+    server->saveLockouts(saved);
     ASSERT_NO_FATAL_FAILURE(restartWithReconnectPlaces());
     ASSERT_TRUE(server->loadLockouts(saved.data(), saved.size(), 5000));
     g_warnings.clear();
     vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &keepWarning);
-    // The device beside the two players tries its wrong ones, then every
-    // code but the password itself: the one whose first digit is one lower
-    // no longer opens a place from that address.
+    // The device beside the two players tries every code but the password
+    // itself, never acknowledging: the one whose first digit is one lower
+    // (what a reserved holder is told) stays right after its wrong ones,
+    // and takes no kept place.
     int found = 0;
     for (unsigned code = 0; code < 10000; ++code) {
         char text[5];
@@ -1075,23 +1120,23 @@ TEST_F(ReturningTest, ADeviceBehindAToldAddressSpendsItsWrongOnesAndKeepsItsPlay
         if (std::string(text) == "4821")
             continue;
         g_ms += 1;
-        const int a = answer(connectRequest("", 4098, 1210, text), client(30, 40001 + code % 64));
+        const int a = answer(connectRequest("", 4098, 1210, text), client(30, static_cast<unsigned short>(20000 + code)));
         found += a >= kAccept ? 1 : 0;
         EXPECT_TRUE(a == PRServerIsFull || a >= kAccept) << a;
         if (code == NetServer::kToldReconnectGuesses + 1) {
-            EXPECT_EQ(answer(connectRequest("", 4098, 1210, "3821"), client(30, 40100)), PRServerIsFull);
+            EXPECT_GE(answer(connectRequest("", 4098, 1210, "3821"), client(30, 40100)), kAccept);
         }
     }
-    EXPECT_EQ(found, 0);
+    EXPECT_EQ(found, 1) << "3821";
+    EXPECT_EQ(server->getReconnectPlaces(), 4);
     vorn::mox2::setDebugCallback(vorn::mox2::DT_Warning, &vorn::mox2::defaultCallback);
-    EXPECT_EQ(g_warnings, std::vector<std::string>{"the address 127.0.0.30 gave 4 wrong reconnect passwords; only "
-                                                   "the password itself takes a place from it while the reconnect "
-                                                   "places are kept"});
-    EXPECT_GE(rejoin("4821", client(30, 41000)), 0);
+    EXPECT_EQ(g_warnings, std::vector<std::string>{"the address 127.0.0.30 gave 4 wrong reconnect passwords; the "
+                                                   "right ones still take the places kept for the players told "
+                                                   "there, one each, at their acknowledgement"});
+    EXPECT_GE(rejoin("3821", client(30, 41000)), 0);
     EXPECT_GE(rejoin("4821", client(30, 41001)), 0) << "both players behind it";
     EXPECT_EQ(server->getReconnectPlaces(), 2);
-    // Another told address keeps its own wrong ones, and the next window
-    // gives them back.
+    // The next window gives its wrong ones back.
     ASSERT_TRUE(server->setReconnectPassword("4821", 2));
     EXPECT_GE(answer(connectRequest("", 4098, 1210, "3821"), client(30, 41002)), kAccept);
 }
@@ -1155,7 +1200,9 @@ TEST_F(ServerTest, AReturningClientFromANewAddressComesBackWhileTheStrangeGuesse
     EXPECT_EQ(asking("1111", 40), PRServerIsFull) << "a told address locks only itself";
     for (unsigned char host = 60; host < 60 + NetServer::kStrangeReconnectGuesses - 1; ++host)
         EXPECT_EQ(asking("2222", host), PRServerIsFull);
-    EXPECT_GE(asking("4821", 50), kAccept) << "moved to a new address, with one guess left";
+    const int moved = asking("4821", 50);
+    ASSERT_GE(moved, kAccept) << "moved to a new address, with one guess left";
+    deliver(acceptAck(static_cast<uint8_t>(moved - kAccept)), client(50, 41000));
     EXPECT_EQ(asking("2222", 70), PRServerIsFull);
     EXPECT_EQ(asking("4821", 51), PRServerIsFull) << "spent: taken as none";
     EXPECT_EQ(asking("", 52), PRServerIsFull) << "what a request without one gets";
@@ -1313,6 +1360,7 @@ TEST_F(ServerTest, ThePasswordLockOutCarriesOverAndAnOlderFilesReconnectLockIsHe
         EXPECT_TRUE(server->loadLockouts(file->data(), file->size(), 10000));
         EXPECT_EQ(answer(connectRequest("secret"), client(2)), PRInvalidPassword);
         EXPECT_EQ(answer(connectRequest("secret", 4098, 1210, "4821"), client(3, 40001)), kAccept);
+        deliver(acceptAck(0), client(3, 40001));
         EXPECT_EQ(server->getReconnectPlaces(), 1) << "its reconnect password is taken";
         g_ms += NetServer::kPasswordLockOut - 10000;
         EXPECT_GE(answer(connectRequest("secret"), client(2, 40001)), kAccept);
@@ -1562,8 +1610,8 @@ TEST_F(ServerTest, AnAcknowledgementPastTheLimitClosesItsConnection)
     deliver(acceptAck(static_cast<uint8_t>(first)), client(12));
     socket->sent.clear();
     deliver(acceptAck(static_cast<uint8_t>(second)), client(13));
-    EXPECT_EQ(disconnectsTo(*socket, client(13)),
-              (std::vector<int32_t>{PRServerIsFull, PRServerIsFull, PRServerIsFull}));
+    EXPECT_FALSE(isOpen(*server, client(13)));
+    EXPECT_TRUE(disconnectsTo(*socket, client(13)).empty()) << "without a word, as its credit does not cover it";
     pass();
     EXPECT_EQ(drain().size(), 3u) << "the game heard of the three players only";
     EXPECT_GE(answer(connectRequest("", 4098, 1210, "4821"), client(20)), kAccept) << "the kept place";
@@ -1642,8 +1690,8 @@ TEST_F(ServerTest, WaitingOnesTakeTheIdsThePlacesLeaveFreeAndGiveWayOnlyWhenNone
     g_ms += 1;
     deliver(connectRequest(), client(200));
     EXPECT_GE(answersTo(*socket, client(200)).at(0), kAccept);
-    EXPECT_EQ(disconnectsTo(*socket, client(20, 2)).size(), 3u) << "not the one heard again";
-    EXPECT_TRUE(disconnectsTo(*socket, client(20, 1)).empty());
+    EXPECT_FALSE(isOpen(*server, client(20, 2))) << "not the one heard again";
+    EXPECT_TRUE(isOpen(*server, client(20, 1)));
     socket->sent.clear();
     // A waiting one acknowledges into a place of the limit.
     deliver(acceptAck(static_cast<uint8_t>(ids[2])), client(21, 1));
@@ -1654,27 +1702,68 @@ TEST_F(ServerTest, WaitingOnesTakeTheIdsThePlacesLeaveFreeAndGiveWayOnlyWhenNone
 TEST_F(ServerTest, AWaitingClientThatLeavesFreesItsIdForARequestBehindItInThePass)
 {
     start(16);
-    int first = -1;
-    for (unsigned char host = 20; host < 32; ++host) {
-        g_ms += 1;
-        const int a = answer(connectRequest(), client(host));
-        ASSERT_GE(a, kAccept);
-        first = first < 0 ? a - kAccept : first;
-    }
-    // The two newcomers' addresses hold one each, as every other does: none
-    // gives way to them.
-    ASSERT_GE(answer(connectRequest(), client(1, 1)), kAccept);
-    ASSERT_GE(answer(connectRequest(), client(2, 1)), kAccept);
-    g_ms += 1;
-    fillIds(*server, *socket);
-    g_ms += 1;
+    // Twelve ids are left; those accepted in a pass give way to none read in it.
+    for (int id = 12; id < 256; ++id)
+        ASSERT_TRUE(server->holdId(id));
+    for (unsigned char host = 20; host < 32; ++host)
+        socket->queue(connectRequest(), client(host));
     socket->queue(connectRequest(), client(2));
-    socket->queue(disconnect(static_cast<uint8_t>(first), PRDisconnect), client(20));
+    socket->queue(disconnect(0, PRDisconnect), client(20));
     socket->queue(connectRequest(), client(1));
     pass();
+    EXPECT_EQ(answersTo(*socket, client(20)).at(0), kAccept);
     EXPECT_TRUE(answersTo(*socket, client(2)).empty()) << "all ids taken";
-    EXPECT_GE(answersTo(*socket, client(1)).at(0), kAccept) << "the id left is free at once";
-    EXPECT_EQ(server->getWaitingConnections(), NetServer::kMaxConnections);
+    EXPECT_EQ(answersTo(*socket, client(1)).at(0), kAccept) << "the id left is free at once";
+    EXPECT_EQ(server->getWaitingConnections(), 12u);
+}
+
+// The game holds its bots' player ids: no connection gets one, new or
+// returning, however many bots and however a flood takes the other ids.
+TEST_F(ServerTest, IdsTheGameHoldsForItsBotsAreLentToNoConnection)
+{
+    for (const unsigned bots : {8u, 100u, 254u}) {
+        TearDown();
+        SetUp();
+        start(16);
+        ASSERT_TRUE(server->setReconnectPassword("4821", 2));
+        std::vector<bool> held(NetServer::kMaxConnections, false);
+        for (unsigned n = 0; n < bots; ++n) {
+            ASSERT_TRUE(server->holdId(static_cast<int>(255 - n)));
+            held[255 - n] = true;
+        }
+        const int players = join(client(2));
+        ASSERT_GE(players, 0);
+        EXPECT_FALSE(held[static_cast<unsigned>(players)]);
+        EXPECT_FALSE(server->holdId(players)) << "a connection has it";
+        EXPECT_FALSE(server->holdId(-1));
+        EXPECT_FALSE(server->holdId(256));
+        // A flood re-sending from 300 addresses takes every free id in turn.
+        for (unsigned round = 0; round < 3; ++round)
+            for (unsigned n = 0; n < 300; ++n) {
+                g_ms += 1;
+                deliver(connectRequest(), makeAddress(127, 1, static_cast<unsigned char>(n / 250),
+                                                      static_cast<unsigned char>(n % 250 + 1), 40000));
+                for (const int id : acceptedIds(*socket))
+                    ASSERT_FALSE(held[static_cast<unsigned>(id)]) << bots << " bots: id " << id;
+            }
+        EXPECT_EQ(server->getWaitingConnections(), NetServer::kMaxConnections - bots - 1);
+        // A returning player and a newcomer get ids, none held (with 254
+        // bots the one id the flood held is all there is).
+        g_ms += 1;
+        const int a = answer(connectRequest("", 4098, 1210, "4821"), client(4));
+        ASSERT_GE(a, kAccept) << bots;
+        EXPECT_FALSE(held[static_cast<unsigned>(a - kAccept)]) << bots;
+        deliver(acceptAck(static_cast<uint8_t>(a - kAccept)), client(4));
+        g_ms += 1;
+        const int joiner = join(client(3));
+        if (bots < 254) {
+            ASSERT_GE(joiner, 0) << bots;
+            EXPECT_FALSE(held[static_cast<unsigned>(joiner)]) << bots;
+        }
+        // A bot that goes gives its id back; the next bot holds another.
+        server->releaseId(255);
+        EXPECT_TRUE(server->holdId(255));
+    }
 }
 
 void playersIn(NetServer& server, FakeSocket& socket, unsigned count)
@@ -1697,3 +1786,267 @@ void playersIn(NetServer& server, FakeSocket& socket, unsigned count)
 }
 
 } // namespace
+
+namespace {
+
+// Bytes each address sent and was sent, by its IPv4 key.
+struct Ledger {
+    std::map<uint32_t, uint64_t> in;
+    std::map<uint32_t, uint64_t> out;
+    void heard(const Bytes& d, const ISocket::Address& from) { in[ipv4Key(from)] += d.size(); }
+    void tally(FakeSocket& socket)
+    {
+        for (const auto& s : socket.sent)
+            out[ipv4Key(s.to)] += s.bytes.size();
+        socket.sent.clear();
+    }
+};
+
+} // namespace
+
+// A forger names any address as the sender of a connect request; until the
+// client there acknowledges, the server sends it no more bytes than came
+// from it, however the requests come: once, again and again from many
+// ports, with other datagrams, while ids run out and ones give way, or
+// until their time-outs.
+TEST_F(ServerTest, NoAddressThatHasNotAcknowledgedIsSentMoreBytesThanItSent)
+{
+    start(16);
+    server->setJoinSteps(2);
+    playersIn(*server, *socket, 4);
+    socket->sent.clear();
+    Ledger ledger;
+    const auto from = [&](const Bytes& d, const ISocket::Address& a) {
+        socket->queue(d, a);
+        ledger.heard(d, a);
+    };
+    for (uint32_t t = 0; t < 60000; t += 50) {
+        g_ms += 50;
+        // One request from each of 400 addresses over the first 20 s.
+        if (t < 20000)
+            from(connectRequest(), makeAddress(10, 1, static_cast<unsigned char>(t / 50 / 200),
+                                               static_cast<unsigned char>(t / 50 % 200 + 1), 5000));
+        // 50 addresses, four ports each, every 2 s.
+        if (t % 2000 == 0)
+            for (unsigned char host = 1; host <= 50; ++host)
+                for (unsigned short port = 1; port <= 4; ++port)
+                    from(connectRequest(), makeAddress(10, 2, 0, host, port));
+        // Ten that ask once a second and send a ping for every id, which
+        // brings their accept again.
+        if (t % 1000 == 0)
+            for (unsigned char host = 1; host <= 10; ++host) {
+                from(connectRequest(), makeAddress(10, 3, 0, host, 7000));
+                for (int id = 0; id < 256; ++id) {
+                    PingRequestPacket p;
+                    p.setConnectionId(static_cast<uint8_t>(id));
+                    from(bytesOf(p), makeAddress(10, 3, 0, host, 7000));
+                }
+            }
+        // Requests that are denied.
+        if (t % 500 == 0)
+            from(connectRequest("", 4098, 1209), makeAddress(10, 4, 0, 1, 7000));
+        pass();
+        ledger.tally(*socket);
+    }
+    for (const auto& [address, in] : ledger.in)
+        EXPECT_LE(ledger.out[address], in) << (address & 0xFF) << "." << (address >> 8 & 0xFF) << "."
+                                           << (address >> 16 & 0xFF) << "." << (address >> 24);
+    // The players, who acknowledged, are pinged as ever.
+    EXPECT_GE(ledger.out[ipv4Key(makeAddress(127, 0, 1, 1, 40000))], 13u * 19);
+}
+
+// A client that acknowledges is told what it must: the server-full close
+// of an acknowledgement past the limit is silent only for one that never
+// acknowledged; a connected one closed by the game gets its disconnects.
+TEST_F(ServerTest, AClientThatAcknowledgedGetsItsDisconnects)
+{
+    start(4);
+    const int id = join(client(2));
+    ASSERT_GE(id, 0);
+    socket->sent.clear();
+    ASSERT_EQ(server->closeConnection(id, 10, "bye"), PROk);
+    EXPECT_EQ(disconnectsTo(*socket, client(2)), (std::vector<int32_t>{10, 10, 10}));
+}
+
+// Waiting connections of a player's own address (one address behind a
+// LAN party, or forged from it) hold ids, not places: they keep none of
+// its players out, re-sent every 6 s or at 100 a second over 64 ports.
+TEST_F(ServerTest, AnAddressesOwnWaitingRequestsKeepNoneOfItsJoinersOut)
+{
+    for (const bool fast : {false, true}) {
+        SCOPED_TRACE(fast ? "100 a second over 64 ports" : "20 sockets every 6 s");
+        TearDown();
+        SetUp();
+        start(16);
+        server->setJoinSteps(2);
+        playersIn(*server, *socket, 4);
+        unsigned tick = 0;
+        const auto flood = [&] {
+            ++tick;
+            if (fast) {
+                for (unsigned n = 0; n < 5; ++n)
+                    socket->queue(connectRequest(), client(50, static_cast<unsigned short>(1 + (tick * 5 + n) % 64)));
+            } else if (tick % 6 == 0) {
+                // 20 sockets, each every 6 s: one every 300 ms.
+                socket->queue(connectRequest(), client(50, static_cast<unsigned short>(1 + tick / 6 % 20)));
+            }
+        };
+        unsigned joined = 0;
+        for (unsigned k = 0; k < 10; ++k) {
+            const auto joiner = client(50, static_cast<unsigned short>(45000 + k));
+            bool in = false;
+            for (unsigned tries = 0; tries < 5 && !in; ++tries) {
+                socket->queue(connectRequest(), joiner);
+                for (unsigned step = 0; step < 20 && !in; ++step) {
+                    flood();
+                    pass();
+                    g_ms += 50;
+                    const std::vector<int> answers = answersTo(*socket, joiner);
+                    socket->sent.clear();
+                    for (const int a : answers)
+                        if (a >= kAccept)
+                            socket->queue(acceptAck(static_cast<uint8_t>(a - kAccept)), joiner);
+                    for (const auto& [id, r] : drain())
+                        if (r == PRNewConnection) {
+                            server->noteJoinStep(id);
+                            server->noteJoinStep(id);
+                            in = server->getConnectionState(id) == ConnectionState::Connected;
+                        } else if (r == PRTimeOut) {
+                            server->closeConnection(id, PRTimeOut, "");
+                        }
+                }
+            }
+            joined += in ? 1 : 0;
+        }
+        EXPECT_GE(joined, 9u);
+    }
+}
+
+// An acknowledging flood from 1,000 addresses, 2,000 a second, whose
+// clients take no join step, with one such socket on each joiner's own
+// address: the joiner's stalled neighbour gives way to it, and its
+// acknowledgement goes before the flood's, each joiner asking for 30 s.
+TEST_F(ServerTest, AStalledSocketOfAJoinersOwnAddressGivesWayToIt)
+{
+    start(32);
+    playersIn(*server, *socket, 4);
+    server->setJoinSteps(2);
+    const auto own = [](unsigned k) { return makeAddress(10, 8, 0, static_cast<unsigned char>(k + 1), 9000); };
+    unsigned sent = 0;
+    std::map<unsigned, uint8_t> ownStalled; // the joiner's neighbour's socket, by joiner
+    const auto flood = [&](unsigned k) {
+        for (unsigned n = 0; n < 100; ++n, ++sent)
+            socket->queue(connectRequest(), makeAddress(10, 9, static_cast<unsigned char>(sent % 1000 / 250),
+                                                        static_cast<unsigned char>(sent % 250 + 1),
+                                                        static_cast<unsigned short>(1000 + sent / 1000 % 50000)));
+        if (!ownStalled.count(k))
+            socket->queue(connectRequest(), own(k));
+    };
+    unsigned joined = 0;
+    for (unsigned k = 0; k < 10; ++k) {
+        const auto joiner = makeAddress(10, 8, 0, static_cast<unsigned char>(k + 1), 45000);
+        bool in = false;
+        for (unsigned step = 0; step < 600 && !in; ++step) {
+            if (step % 20 == 0)
+                socket->queue(connectRequest(), joiner);
+            flood(k);
+            pass();
+            g_ms += 50;
+            // Every accept is acknowledged: the flood's, the neighbour's
+            // and the joiner's.
+            for (const auto& s : socket->sent)
+                if (s.bytes.size() == ConnectAcceptPacket::kSize && packetType(s.bytes.data()) == PTConnectAccept) {
+                    socket->queue(acceptAck(s.bytes[8]), s.to);
+                    if (ipv4Key(s.to) == ipv4Key(own(k)) && peerKey(s.to) == peerKey(own(k)))
+                        ownStalled[k] = s.bytes[8];
+                }
+            socket->sent.clear();
+            for (const auto& [id, r] : drain())
+                if (r == PRTimeOut) {
+                    server->closeConnection(id, PRTimeOut, "");
+                    if (ownStalled.count(k) && ownStalled[k] == id)
+                        ownStalled.erase(k);
+                } else if (r == PRNewConnection) {
+                    std::string ip;
+                    if (server->getConnectionIp(id, ip) && ip.find(":45000") != std::string::npos) {
+                        server->noteJoinStep(id);
+                        server->noteJoinStep(id);
+                        in = true;
+                    }
+                }
+        }
+        joined += in ? 1 : 0;
+    }
+    EXPECT_GE(joined, 7u);
+}
+
+// Each player told the code takes one kept place, at his acknowledgement:
+// two players behind one address both come back, a third client there
+// does not take a third; a player who moved takes one that no told player
+// still to come can claim, and one only.
+TEST_F(ReturningTest, EachToldPlayerTakesOneKeptPlaceAndAPlayerWhoMovedOneLeftOver)
+{
+    start(8);
+    for (const auto& a : {client(30, 40000), client(30, 40001), client(31)})
+        ASSERT_GE(join(a), 0);
+    server->closeAdmission();
+    std::vector<uint8_t> saved;
+    server->saveLockouts(saved);
+    ASSERT_GE(saved.size(), 16u);
+    EXPECT_EQ(readU32(saved.data() + saved.size() - 16), 3u) << "three players, the address of two twice";
+    ASSERT_NO_FATAL_FAILURE(restartWithReconnectPlaces());
+    ASSERT_TRUE(server->loadLockouts(saved.data(), saved.size(), 5000));
+    EXPECT_GE(rejoin("4821", client(30, 41000)), 0);
+    EXPECT_GE(rejoin("3821", client(30, 41001)), 0);
+    EXPECT_EQ(server->getReconnectPlaces(), 2);
+    // A third from 30: a newcomer, and the places left are kept.
+    const int third = rejoin("4821", client(30, 41002));
+    ASSERT_GE(third, 0) << "accepted as a waiting one";
+    EXPECT_NE(server->getConnectionState(third), ConnectionState::Connected);
+    EXPECT_EQ(disconnectsTo(*socket, client(30, 41002)).size(), 0u) << "it never acknowledged: closed silently";
+    EXPECT_EQ(server->getReconnectPlaces(), 2);
+    // One who moved: one of the two is left over above 31's.
+    EXPECT_GE(rejoin("4821", client(60)), 0);
+    EXPECT_EQ(server->getReconnectPlaces(), 1);
+    const int again = rejoin("4821", client(60, 40001));
+    EXPECT_NE(server->getConnectionState(again), ConnectionState::Connected) << "one a moved address";
+    const int other = rejoin("4821", client(61));
+    EXPECT_NE(server->getConnectionState(other), ConnectionState::Connected) << "the last is 31's";
+    EXPECT_GE(rejoin("4821", client(31, 41000)), 0);
+    EXPECT_EQ(server->getReconnectPlaces(), 0);
+}
+
+// A former player repeats the code from eight ports of his address and
+// never acknowledges: he holds no kept place, each of his waiting ones
+// ends the connection time-out after its accept however often it asks,
+// and the late returners of other addresses come back.
+TEST_F(ReturningTest, ARepeaterOfTheCodeThatNeverAcknowledgesHoldsNoKeptPlace)
+{
+    start(8);
+    const std::vector<uint8_t> saved =
+        savedAfterTelling(*server, {30, 31, 32}, [&](const ISocket::Address& a) { return join(a); });
+    ASSERT_NO_FATAL_FAILURE(restartWithReconnectPlaces());
+    ASSERT_TRUE(server->loadLockouts(saved.data(), saved.size(), 5000));
+    std::vector<int> firstIds(8, -1);
+    bool closedInTime = true;
+    for (uint32_t t = 0; t < 100000; t += 50) {
+        if (t % 2000 == 0)
+            for (unsigned short port = 0; port < 8; ++port)
+                socket->queue(connectRequest("", 4098, 1210, "4821"), client(30, static_cast<unsigned short>(50000 + port)));
+        pass();
+        for (const auto& s : socket->sent)
+            if (s.bytes.size() == ConnectAcceptPacket::kSize && packetType(s.bytes.data()) == PTConnectAccept &&
+                firstIds[s.to.port() - 50000] < 0)
+                firstIds[s.to.port() - 50000] = s.bytes[8];
+        socket->sent.clear();
+        if (t == 30100)
+            for (const int id : firstIds)
+                closedInTime = closedInTime && id >= 0 && server->getConnectionState(id) != ConnectionState::Accepting;
+        g_ms += 50;
+        EXPECT_EQ(server->getReconnectPlaces(), 4) << t;
+    }
+    EXPECT_TRUE(closedInTime) << "none outlives the time-out after its accept";
+    for (unsigned char host = 30; host < 33; ++host)
+        EXPECT_GE(rejoin("4821", client(host, 41000)), 0) << int(host);
+    EXPECT_EQ(server->getReconnectPlaces(), 1);
+}

@@ -224,7 +224,7 @@ TEST_F(ServerTest, SilentConnectionsTimeOut)
             ++disconnects;
             EXPECT_EQ(readU32(d.data() + 8), static_cast<uint32_t>(PRTimeOut));
         }
-    EXPECT_EQ(disconnects, 3u);
+    EXPECT_EQ(disconnects, 0u) << "it never acknowledged: it is sent no more than it sent";
     EXPECT_EQ(server->getNumberOfConnections(), 1u) << "the unacknowledged one is deleted";
 }
 
@@ -388,39 +388,54 @@ TEST_F(ServerTest, APlayerBackFromAnOutageShorterThanTheTimeOutStays)
 }
 
 // One heard again after a silence that then acknowledges nothing is timed
-// out once it has owed for the time-out outside its silence, not before:
-// the silence stops the clock for what it lasts, and restarts nothing.
+// out once it has owed for the time-out and the few seconds of silence left
+// out, not before; one that settles what it owed stays.
 TEST_F(ServerTest, APeerHeardAgainThatAcknowledgesNothingTimesOutAfterTheTimeOut)
 {
-    start();
-    const auto deaf = client(2);
-    ASSERT_EQ(join(deaf), 0);
-    drain();
-    const auto ping = [this, &deaf] {
-        PingRequestPacket p;
-        p.setConnectionId(0);
-        deliver(bytesOf(p), deaf);
-    };
-    unsigned char payload[] = {5, 6};
-    ASSERT_EQ(server->bufferPacket(0, payload, 2, 0), PROk);
-    ASSERT_EQ(server->send(), PROk);
-    const uint32_t sentAt = g_ms;
-    g_ms += 1000;
-    ping();
-    g_ms += 20000; // a gap within the silence time-out
-    ping();
-    const uint32_t due = sentAt + 30000 + (20000 - SWConnection::kSilence);
-    while (g_ms + 2000 <= due) {
-        g_ms += 2000;
-        ping();
-        ASSERT_TRUE(drain().empty()) << "at " << g_ms - sentAt << " ms";
+    for (const bool settles : {false, true}) {
+        SCOPED_TRACE(settles ? "settles in time" : "acknowledges nothing");
+        TearDown();
+        SetUp();
+        start();
+        const auto deaf = client(2);
+        ASSERT_EQ(join(deaf), 0);
+        drain();
+        const auto ping = [this, &deaf](unsigned acknowledged) {
+            PingRequestPacket p;
+            p.setConnectionId(0);
+            stampAcknowledgement(p.bytes, acknowledged, 0x3); // both packets arrived
+            deliver(bytesOf(p), deaf);
+        };
+        unsigned char payload[] = {5, 6};
+        ASSERT_EQ(server->bufferPacket(0, payload, 2, 0), PROk);
+        ASSERT_EQ(server->send(), PROk);
+        const uint32_t sentAt = g_ms;
+        g_ms += 1000;
+        ping(0);
+        g_ms += 20000; // a gap within the silence time-out
+        ping(0);
+        // Packet 2, which it settles with packet 1 in the trial, or not.
+        ASSERT_EQ(server->bufferPacket(0, payload, 2, 0), PROk);
+        ASSERT_EQ(server->send(), PROk);
+        g_ms += 1000;
+        ping(settles ? 2 : 0);
+        ASSERT_TRUE(drain().empty());
+        const uint32_t due = sentAt + 30000 + SWConnection::kMostSilenceLeftOut;
+        while (g_ms + 2000 <= due) {
+            g_ms += 2000;
+            ping(settles ? 2 : 0);
+            ASSERT_TRUE(drain().empty()) << "at " << g_ms - sentAt << " ms";
+        }
+        g_ms = due;
+        pass();
+        EXPECT_TRUE(drain().empty()) << "owed for exactly the time-out outside the silence left out";
+        g_ms = due + 1;
+        ping(settles ? 2 : 0);
+        if (settles)
+            EXPECT_TRUE(drain().empty()) << "nothing owed";
+        else
+            EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{0, PRTimeOut}}));
     }
-    g_ms = due;
-    pass();
-    EXPECT_TRUE(drain().empty()) << "owed for exactly the time-out outside the silence";
-    g_ms = due + 1;
-    ping();
-    EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{0, PRTimeOut}}));
 }
 
 // A client that takes nothing in is closed however it spaces its answers:
@@ -476,16 +491,22 @@ TEST_F(ServerTest, AClientThatAcknowledgesNothingIsClosedHoweverItSpacesItsAnswe
         drain();
         return closed;
     };
-    const uint32_t skipping = closedAfter(2, 0, [](unsigned ping) { return ping % 2 == 0; }, [] { return true; });
-    EXPECT_GT(skipping, 30000u);
-    EXPECT_LE(skipping, 60000u) << "0: never closed";
+    // Answering one ping in 2, 3, 6 or 9: of all its gaps' silences a few
+    // seconds at most are left out.
+    unsigned char host = 2;
+    for (const unsigned every : {2u, 3u, 6u, 9u}) {
+        const uint32_t spaced =
+            closedAfter(host++, 0, [every](unsigned ping) { return ping % every == 0; }, [] { return true; });
+        EXPECT_GT(spaced, 30000u) << every;
+        EXPECT_LE(spaced, 30000u + SWConnection::kMostSilenceLeftOut + 500) << every << "; 0: never closed";
+    }
 
     uint32_t seed = 12345;
     const auto through = [&seed] {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 16) % 10 != 0;
     };
-    const uint32_t lossy = closedAfter(3, 300, [](unsigned) { return true; }, through);
+    const uint32_t lossy = closedAfter(host, 300, [](unsigned) { return true; }, through);
     EXPECT_GT(lossy, 30000u);
     EXPECT_LE(lossy, 45000u) << "0: never closed";
 }
@@ -659,7 +680,8 @@ TEST_F(ServerTest, OversizedDatagramsAreDiscarded)
 // The state each connection is in decides what a shut-down says to it: the
 // accepted and the connected ones hear three disconnects each, one already
 // closing hears nothing more.
-TEST_F(ServerTest, ShutDownSaysGoodbyeToAcceptedAndConnectedConnectionsOnly)
+// The waiting one is closed too, without a word: it never acknowledged.
+TEST_F(ServerTest, ShutDownSaysGoodbyeToConnectedConnectionsOnly)
 {
     start();
     ASSERT_EQ(join(client(2)), 0);
@@ -681,7 +703,7 @@ TEST_F(ServerTest, ShutDownSaysGoodbyeToAcceptedAndConnectedConnectionsOnly)
         EXPECT_EQ(readU32(d.data() + 8), static_cast<uint32_t>(PRDisconnect));
         ++disconnects;
     }
-    EXPECT_EQ(disconnects, 6u);
+    EXPECT_EQ(disconnects, 3u);
 }
 
 std::vector<std::string> g_lines;

@@ -125,19 +125,20 @@ def run(port):
     check(d is not None and struct.unpack_from('<I', d, 8)[0] == 22, 'the banned address is refused with 22')
     c.close()
 
-    # A client that never acknowledges its accept.
+    # A client that never acknowledges its accept is sent no more bytes than
+    # it sent, and is closed without a word after the time-out.
     c = Client(next(hosts), port)
-    c.send(connect_request())
-    check(c.wait_for(lambda d: len(d) == 13 and ptype(d) == 0x2) is not None, 'accepted')
-    disconnects = []
-    deadline = time.monotonic() + 60
-    while len(disconnects) < 3 and time.monotonic() < deadline:
-        d = c.wait_for(lambda d: len(d) == 524 and ptype(d) == 0x5, deadline - time.monotonic())
-        if d is None:
-            break
-        disconnects.append(d)
-    check(len(disconnects) == 3 and all(struct.unpack_from('<I', d, 8)[0] == 10 for d in disconnects),
-          'three 524-byte disconnects with reason 10 after the time-out')
+    request = connect_request()
+    c.send(request)
+    accept = c.wait_for(lambda d: len(d) == 13 and ptype(d) == 0x2)
+    check(accept is not None, 'accepted')
+    received = [accept]
+    c.wait_for(lambda d: received.append(d) and False, TIME_OUT_MS / 1000.0 + 3.0)
+    check(sum(len(d) for d in received) <= len(request),
+          'it got %d bytes for the %d it sent' % (sum(len(d) for d in received), len(request)))
+    check(not any(len(d) == 524 for d in received), 'no disconnect reflected onto it')
+    c.send(header(accept[8], 0x7) + b'\0' * 10)
+    check(c.wait_for(lambda d: True, 2.0) is None, 'closed after the time-out: nothing answers its id')
     c.close()
 
     # A flood of junk while the server keeps answering.

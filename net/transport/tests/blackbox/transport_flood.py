@@ -125,16 +125,21 @@ def run(port):
     check(early.wait_for(is_disconnect, 1.0) is None, 'the client that left early was never timed out')
     early.close()
 
-    # A client that never acknowledges is closed after a few seconds.
+    # A client that never acknowledges is closed after a few seconds,
+    # without a word: it is sent no more bytes than it sent.
     silent = Client('127.0.0.7', port)
-    silent.send(connect_request())
-    check(silent.wait_for(is_accept) is not None, 'a silent client is accepted')
-    asked = time.monotonic()
-    d = silent.wait_for(is_disconnect, WAIT)
-    waited = time.monotonic() - asked
-    check(d is not None and struct.unpack_from('<I', d, 8)[0] == 10,
-          'it is closed with reason 10 after %.1f s' % waited)
-    check(waited < TIME_OUT_MS / 1000.0, 'before the connection time-out of %d s' % (TIME_OUT_MS // 1000))
+    request = connect_request()
+    silent.send(request)
+    accept = silent.wait_for(is_accept)
+    check(accept is not None, 'a silent client is accepted')
+    received = [accept]
+    silent.wait_for(lambda d: received.append(d) and False, 10.0)
+    got = sum(len(d) for d in received)
+    check(got <= len(request), 'it got %d bytes for the %d it sent' % (got, len(request)))
+    check(not any(is_disconnect(d) for d in received), 'no disconnect reflected onto it')
+    silent.send(header(accept[8], 0x8) + b'\0' * 10)
+    check(silent.wait_for(lambda d: True, 2.0) is None,
+          'closed before the connection time-out of %d s: nothing answers its id' % (TIME_OUT_MS // 1000))
     silent.close()
 
     check(join(port, 99) == 1, 'after the flood a player joins at the first try')
