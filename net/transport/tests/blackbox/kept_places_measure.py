@@ -2,7 +2,7 @@
 """Kept places across the restart between maps, from outside, on the real
 server program (demo mod, no bots), written from the wire formats.
 
-  kept_places_measure.py <gamehost> forger|former|reserved [places]
+  kept_places_measure.py <gamehost> forger|former|reserved|reserved-password [places]
 
 Players join from addresses of their own (127.0.8.1 on), one for each of
 the <places> (8; 4 for "reserved"); admin.runNextLevel through the remote
@@ -19,7 +19,9 @@ Then, counted from the restarted server's "Server running":
   reserved  4 places, one of them reserved: the first player joined with
             the reserved password and is told the variant; 4 wrong codes
             from other ports of his address, then he comes back on the
-            digits he was told (no password), the others at once.
+            digits he was told (no password; with "reserved-password" his
+            reserved password too, as his client still has it), the others
+            at once.
 Every returner asks once a second on his digits until accepted (60 s at
 most), then joins and stays. Prints, for each, the seconds until its
 accept, the refusals, and whether it joined; then who of the newcomers got
@@ -47,6 +49,13 @@ from stall_measure import until  # noqa: E402
 
 RESERVED_PASSWORD = 'resv1'
 WINDOW = 60.0
+
+
+def request_with(password, reconnect):
+    """An 84-byte connect request with a password and reconnect digits."""
+    pw = password.encode()[:63]
+    return (header(0, 0x1) + b'\0' + struct.pack('<II', 4098, 1210) + pw + b'\0' * (64 - len(pw)) +
+            reconnect[:4].ljust(4, b'\0'))
 
 
 def valid(code, digits):
@@ -198,6 +207,9 @@ def repeater(port, address, code, ports, every, stop):
 
 def main():
     exe, scenario = sys.argv[1], sys.argv[2]
+    with_password = scenario == 'reserved-password'
+    if with_password:
+        scenario = 'reserved'
     places = int(sys.argv[3]) if len(sys.argv) > 3 else (4 if scenario == 'reserved' else 8)
     console_port = free_udp_port()
     addresses = ['127.0.8.%d' % (i + 1) for i in range(places)]
@@ -248,8 +260,8 @@ def main():
         stop = threading.Event()
         returners = []
 
-        def back(i, delay):
-            r = Returner(server.port, 'Back%d' % i, addresses[i], connect_request(digits['Back%d' % i].encode()),
+        def back(i, delay, password=''):
+            r = Returner(server.port, 'Back%d' % i, addresses[i], request_with(password, digits['Back%d' % i].encode()),
                          delay, began, stop)
             returners.append(r)
             r.start()
@@ -288,7 +300,7 @@ def main():
             blind_sweep(server.port, addresses[0], wrong, 100.0)
             for i in range(1, places):
                 back(i, 0.3)
-            back(0, 2.0)
+            back(0, 2.0, RESERVED_PASSWORD if with_password else '')
         end = time.monotonic() + WINDOW + 30.0
         while time.monotonic() < end and any(r.is_alive() and r.what == 'not started' or
                                              r.is_alive() and r.accepted_at is None for r in returners):
