@@ -333,7 +333,7 @@ void NetServer::handleDatagram(const unsigned char* data, unsigned size, int* id
     m_receivePacket.time = time;
     const unsigned type = packetType(data);
     if (type == PTServerInfoRequest) {
-        if (m_infoReplies.allow(senderKey(), time))
+        if (allowServerInfo(senderKey(), time))
             sendServerInfo();
         return;
     }
@@ -502,6 +502,7 @@ void NetServer::connectAcknowledged(int id, SWConnection& c)
     c.setLastReceiveTime(now());
     c.setJoinStepsLeft(c.holdsReconnectPlace() ? 0 : m_joinSteps);
     c.setStepTime(now());
+    c.setAcknowledgeTime(c.getStepTime());
     storeConnectionEvent(id, PRNewConnection);
     if (c.getJoinStepsLeft() > 0) {
         ensureUnjoined();
@@ -719,6 +720,21 @@ PResult NetServer::closeConnection(int id, unsigned reason, const std::string& t
 {
     Lock lock(*this);
     return _closeConnection(id, reason, text);
+}
+
+bool NetServer::allowServerInfo(uint32_t address, uint32_t time)
+{
+    // The bound in all comes first, so that a reply it holds back spends
+    // nothing of the address's own.
+    if (!m_infoWindowStarted || !timeIsBefore(time, m_infoWindowStart + kInfoReplyWindow)) {
+        m_infoWindowStarted = true;
+        m_infoWindowStart = time;
+        m_infoWindowReplies = 0;
+    }
+    if (m_infoWindowReplies >= kInfoRepliesPerWindow || !m_infoReplies.allow(address, time))
+        return false;
+    ++m_infoWindowReplies;
+    return true;
 }
 
 PResult NetServer::sendServerInfo()

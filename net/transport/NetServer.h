@@ -77,6 +77,11 @@ public:
     // burst, then one per interval.
     static constexpr uint32_t kReplyBurst = 8;
     static constexpr uint32_t kReplyInterval = 250;
+    // Server-info replies in all, whatever the addresses: 136 B for a 7 B
+    // request, so forged requests spread over many addresses are held to
+    // this many replies a window.
+    static constexpr uint32_t kInfoRepliesPerWindow = 100;
+    static constexpr uint32_t kInfoReplyWindow = 1000;
     // Wrong passwords from one address that lock it out, each within the
     // window of the one before, and how long the lock-out lasts.
     static constexpr uint32_t kPasswordFailures = 5;
@@ -336,7 +341,7 @@ private:
         int id = 0;
         int stage = kWaitingStage;
         uint32_t since = 0; // the accept, else the acknowledgement or last step
-        uint32_t grace = 0; // of one that took no step
+        uint32_t grace = 0; // about a round trip of its own (firstStepGrace)
         unsigned held = 0;  // unjoined connections of its address
         unsigned slot = 0;  // its address's in m_held
         bool acceptedInPass = false;
@@ -459,6 +464,7 @@ private:
     };
     Givers m_givers;
     void chooseGivers(uint32_t time);
+    uint32_t steppedGrace(const Unjoined& u, uint32_t time);
     int acknowledgedGiverByWalk(uint32_t address, unsigned own);
     bool m_checkUnjoined = false;
     unsigned m_unjoinedMismatches = 0;
@@ -550,6 +556,10 @@ private:
     void writeOverflowNote(uint32_t time, int id);
 
     PResult sendServerInfo();
+    bool allowServerInfo(uint32_t address, uint32_t time);
+    bool m_infoWindowStarted = false;
+    uint32_t m_infoWindowStart = 0;
+    uint32_t m_infoWindowReplies = 0;
     PResult sendConnectAccept(int id);
     PResult sendConnectDenied(int32_t reason);
     PResult sendPingRequest(int id, SWConnection& c);

@@ -216,7 +216,7 @@ uint32_t NetServer::firstStepGrace(const SWConnection& c) const
 {
     // The acknowledgement came a round trip after the accept; the answer to
     // the challenge comes about a round trip after the acknowledgement.
-    const uint32_t roundTrip = c.getStepTime() - c.getAcceptTime();
+    const uint32_t roundTrip = c.getAcknowledgeTime() - c.getAcceptTime();
     if (roundTrip >= kMaxFirstStepGrace / 2)
         return kMaxFirstStepGrace;
     const uint32_t grace = kFirstStepGrace + 2 * roundTrip;
@@ -247,7 +247,7 @@ void NetServer::collectUnjoined()
             u.id = id;
             u.stage = waiting ? kWaitingStage : c->getJoinStepsLeft() < m_joinSteps ? kSteppedStage : kSteplessStage;
             u.since = waiting ? c->getAcceptTime() : c->getStepTime();
-            u.grace = u.stage == kSteplessStage ? firstStepGrace(*c) : 0;
+            u.grace = u.stage == kWaitingStage ? 0 : firstStepGrace(*c);
             u.acceptedInPass = m_acceptedInPass.contains(id);
             m_unjoinedAcknowledged += waiting ? 0 : 1;
             m_waitingInPass += waiting && u.acceptedInPass ? 1 : 0;
@@ -377,9 +377,9 @@ int NetServer::acknowledgedGiver(uint32_t address, unsigned own)
 {
     // A connection of an address holding more than the newcomer's (its
     // debt counted in) gives way, by stage: one that took no step within
-    // its grace, else one that took a step and stalls (at once when its
-    // address holds more than one or owes a debt, else once half its
-    // step's time is gone). Within a stage the address holding the most
+    // its grace, else one that took a step and stalls (past the same grace
+    // when its address holds more than one or owes a debt, else once half
+    // its step's time is gone). Within a stage the address holding the most
     // goes first, its oldest first: the same one for every newcomer that
     // holds fewer, so it is chosen once for all of them.
     const uint32_t time = now();
@@ -418,6 +418,11 @@ int NetServer::ownStalledGiver(uint32_t address, uint32_t time) const
     return givesWay;
 }
 
+uint32_t NetServer::steppedGrace(const Unjoined& u, uint32_t time)
+{
+    return u.held < 2 && !owesJoinDebt(u.id, u.address, time) ? kLoneStepGrace : u.grace;
+}
+
 void NetServer::chooseGivers(uint32_t time)
 {
     Givers& g = m_givers;
@@ -446,7 +451,10 @@ void NetServer::chooseGivers(uint32_t time)
         // long pass would leave a player's request in it unanswered.
         if (u.acceptedInPass && 2 * u.held < joinBound())
             continue;
-        if (!stepless && u.held < 2 && within(u.since + kLoneStepGrace) && !owesJoinDebt(u.id, u.address, time))
+        // A stepped one stalls past half its step's time when it stands
+        // alone, past about a round trip of its own when its address holds
+        // more or owes a debt: one keeping step is left its next step.
+        if (!stepless && within(u.since + steppedGrace(u, time)))
             continue;
         // Its address's debt counts with what it holds, as the newcomer's
         // does: an address whose neighbour was ended is no worse than the
@@ -491,8 +499,7 @@ int NetServer::acknowledgedGiverByWalk(uint32_t address, unsigned own)
         // long pass would leave a player's request in it unanswered.
         if (u.acceptedInPass && 2 * u.held < joinBound())
             continue;
-        if (!stepless && u.held < 2 && timeIsBefore(time, u.since + kLoneStepGrace) &&
-            !owesJoinDebt(u.id, u.address, time))
+        if (!stepless && timeIsBefore(time, u.since + steppedGrace(u, time)))
             continue;
         const unsigned at = stepless ? 0 : 1;
         if (held > mostHeld[at] || (held == mostHeld[at] && givesWay[at] >= 0 && timeIsBefore(u.since, oldest[at]))) {
@@ -506,15 +513,20 @@ int NetServer::acknowledgedGiverByWalk(uint32_t address, unsigned own)
 
 int NetServer::waitingGiver(uint32_t)
 {
-    // The waiting one heard from longest ago of the address holding the
-    // most waiting ones, the newcomer's own too: they hold ids, no place,
-    // so a flood of them keeps no one of its address out. One accepted in
-    // this pass as above.
+    // A waiting one of the oldest quarter by accept, of the address holding
+    // the most waiting ones (the newcomer's own too), its oldest first: they
+    // hold ids, no place, so a flood of them keeps no one of its address
+    // out and turns over its own ids first, while a flood that aims at one
+    // address through others' ids still leaves each of that address's
+    // waiting ones three quarters of the time the free ids give. One
+    // accepted in this pass as above.
     if (m_waitingMost == 0)
         return kNoJoinPlace;
     int givesWay = kNoJoinPlace;
     unsigned mostHeld = 0;
-    for (int id = m_waitingHeard.head; id >= 0; id = m_waitingHeard.next[static_cast<unsigned>(id)]) {
+    unsigned walk = (m_waitingAccepted.size + 3) / 4;
+    for (int id = m_waitingAccepted.head; id >= 0 && walk > 0;
+         id = m_waitingAccepted.next[static_cast<unsigned>(id)], --walk) {
         const unsigned held =
             m_waitingHeld.count(ipv4Key(m_connectionById[static_cast<unsigned>(id)]->getPeerAddress()));
         if (held <= mostHeld || (m_acceptedInPass.contains(id) && 2 * held < joinBound()))

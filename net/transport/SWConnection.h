@@ -211,6 +211,9 @@ public:
     void setJoinStepsLeft(unsigned steps) { m_joinStepsLeft = steps; }
     uint32_t getStepTime() const { return m_stepTime; }
     void setStepTime(uint32_t t) { m_stepTime = t; }
+    // When its acknowledgement came: a round trip after the accept.
+    uint32_t getAcknowledgeTime() const { return m_acknowledgeTime; }
+    void setAcknowledgeTime(uint32_t t) { m_acknowledgeTime = t; }
     // Ended by the transport before it joined (a join step not taken in
     // time, or its place given to a newer client): the game is told with a
     // time-out, and until it closes the connection it holds no place.
@@ -257,6 +260,7 @@ private:
     uint32_t m_silent = 0;
     uint32_t m_acceptTime = 0;
     uint32_t m_stepTime = 0;
+    uint32_t m_acknowledgeTime = 0;
     unsigned m_joinStepsLeft = 0;
     bool m_leaving = false;
     uint32_t m_lastPingRequestTime = 0;

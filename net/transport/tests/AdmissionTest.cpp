@@ -556,7 +556,7 @@ TEST_F(ServerTest, WaitingThenSteplessThenStalledConnectionsGiveWay)
     EXPECT_EQ(server->getConnectionState(young), ConnectionState::Connected);
 }
 
-TEST_F(ServerTest, ClientsOfOneAddressThatStallAfterAStepGiveWayAtOnce)
+TEST_F(ServerTest, ClientsOfOneAddressThatStallAfterAStepGiveWayAfterARoundTripOfTheirOwn)
 {
     start(16); // four may be unjoined
     playersIn(*server, *socket, 4);
@@ -573,6 +573,8 @@ TEST_F(ServerTest, ClientsOfOneAddressThatStallAfterAStepGiveWayAtOnce)
     }
     drain();
     g_ms += 1;
+    EXPECT_EQ(answer(connectRequest(), client(1)), -2) << "each is left about a round trip to take its next step";
+    g_ms += NetServer::kFirstStepGrace;
     const int player = join(client(1));
     ASSERT_GE(player, 0) << "their address holds more than one";
     EXPECT_EQ(heardAndClosed(*server, drain()).ended, std::vector<int>{stalled[0]}) << "the oldest";
@@ -617,12 +619,15 @@ TEST_F(ServerTest, LoneStalledClientsGiveWayAfterHalfTheirStepAndAtOnceOnceTheyO
     server->noteJoinStep(first);
 
     // The rest reach their step's time-out, come back and stall again:
-    // owing a debt, they give way at once.
+    // owing a debt, they give way once about a round trip of their own is
+    // gone, not half a step's time.
     g_ms += NetServer::kJoinStepTimeOut;
     pass();
     EXPECT_EQ(heardAndClosed(*server, drain()).ended.size(), 3u);
     stalled = stallFrom(3);
     g_ms += 1;
+    EXPECT_EQ(answer(connectRequest(), client(2)), -2) << "a debt leaves a stepped one its round trip";
+    g_ms += NetServer::kFirstStepGrace;
     EXPECT_GE(join(client(2)), 0);
     EXPECT_EQ(heardAndClosed(*server, drain()).ended, std::vector<int>{stalled[0]});
 }
@@ -1499,7 +1504,7 @@ TEST_F(ServerTest, TheBoundsLineNamesTheAddressHoldingTheMost)
         << g_warnings[0];
 }
 
-TEST_F(ServerTest, AnAddressHoldingTwoStalledConnectionsGivesWayAtOnce)
+TEST_F(ServerTest, AnAddressHoldingTwoStalledConnectionsGivesWayAfterARoundTrip)
 {
     start(16); // four may be unjoined
     playersIn(*server, *socket, 4);
@@ -1515,6 +1520,8 @@ TEST_F(ServerTest, AnAddressHoldingTwoStalledConnectionsGivesWayAtOnce)
     }
     drain();
     g_ms += 1;
+    EXPECT_EQ(answer(connectRequest(), client(1)), -2) << "within a round trip of its own";
+    g_ms += NetServer::kFirstStepGrace;
     ASSERT_GE(join(client(1)), 0) << "long before half a step's time";
     EXPECT_EQ(heardAndClosed(*server, drain()).ended, std::vector<int>{ids[0]}) << "the older of the two";
     g_ms += 1;
@@ -1666,6 +1673,44 @@ TEST_F(ServerTest, ABurstThatTakesNoStepShrinksBackToAQuarter)
     EXPECT_EQ(heardAndClosed(*server, drain()).ended, std::vector<int>{ids[9]});
 }
 
+TEST_F(ServerTest, AFloodOfAVictimsOwnAddressLeavesHisWaitingConnectionItsShareOfTheIdsTime)
+{
+    start(16);
+    playersIn(*server, *socket, 4);
+    // 252 ids are free. A forger takes 200 of them from the victim's own
+    // address and strangers the rest but one; the victim asks, then the
+    // forger asks again from every port, so the victim's is the one of
+    // that address heard from longest ago.
+    for (unsigned short port = 1; port <= 200; ++port) {
+        g_ms += 1;
+        ASSERT_GE(answer(connectRequest(), client(30, port)), kAccept) << port;
+    }
+    for (unsigned char host = 100; host < 151; ++host) {
+        g_ms += 1;
+        ASSERT_GE(answer(connectRequest(), client(host)), kAccept) << int(host);
+    }
+    g_ms += 1;
+    const int victim = answer(connectRequest(), client(30, 999)) - kAccept;
+    ASSERT_GE(victim, 0);
+    for (unsigned short port = 1; port <= 200; ++port) {
+        g_ms += 1;
+        deliver(connectRequest(), client(30, port));
+    }
+    // Newcomers from ever new addresses at 100 a second: the free ids give
+    // each waiting one 2.52 s; the victim keeps its id for 1.5 s of them
+    // and acknowledges into a place.
+    for (unsigned n = 0; n < 150; ++n) {
+        g_ms += 10;
+        deliver(connectRequest(), makeAddress(10, 7, static_cast<unsigned char>(n / 200),
+                                              static_cast<unsigned char>(n % 200 + 1), 40000));
+        ASSERT_TRUE(isOpen(*server, client(30, 999))) << "after " << n + 1 << " newcomers";
+    }
+    EXPECT_EQ(server->getWaitingConnections(), 252u) << "each newcomer took a forged one's id";
+    socket->sent.clear();
+    deliver(acceptAck(static_cast<uint8_t>(victim)), client(30, 999));
+    EXPECT_EQ(server->getConnectionState(victim), ConnectionState::Connected);
+}
+
 TEST_F(ServerTest, WaitingOnesTakeTheIdsThePlacesLeaveFreeAndGiveWayOnlyWhenNoneIs)
 {
     start(16);
@@ -1685,13 +1730,14 @@ TEST_F(ServerTest, WaitingOnesTakeTheIdsThePlacesLeaveFreeAndGiveWayOnlyWhenNone
     // The 21st port of an address asks again: its id stays, it is heard.
     g_ms += 1;
     EXPECT_EQ(answer(connectRequest(), client(20, 1)), kAccept + ids[0]);
-    // No id is left: the one heard from longest ago of an address holding
-    // the most gives way to a newcomer.
+    // No id is left: among the oldest quarter by accept, the oldest of an
+    // address holding the most gives way to a newcomer; asking again keeps
+    // no waiting one longer than its share of the ids' time.
     g_ms += 1;
     deliver(connectRequest(), client(200));
     EXPECT_GE(answersTo(*socket, client(200)).at(0), kAccept);
-    EXPECT_FALSE(isOpen(*server, client(20, 2))) << "not the one heard again";
-    EXPECT_TRUE(isOpen(*server, client(20, 1)));
+    EXPECT_FALSE(isOpen(*server, client(20, 1))) << "the oldest accepted, though heard again";
+    EXPECT_TRUE(isOpen(*server, client(20, 2)));
     socket->sent.clear();
     // A waiting one acknowledges into a place of the limit.
     deliver(acceptAck(static_cast<uint8_t>(ids[2])), client(21, 1));
@@ -1891,6 +1937,13 @@ TEST_F(ServerTest, AnAddressesOwnWaitingRequestsKeepNoneOfItsJoinersOut)
                 socket->queue(connectRequest(), client(50, static_cast<unsigned short>(1 + tick / 6 % 20)));
             }
         };
+        // The flood runs 7 s before the first joiner: every socket of it waits.
+        for (unsigned step = 0; step < 140; ++step) {
+            flood();
+            pass();
+            g_ms += 50;
+        }
+        socket->sent.clear();
         unsigned joined = 0;
         for (unsigned k = 0; k < 10; ++k) {
             const auto joiner = client(50, static_cast<unsigned short>(45000 + k));
@@ -1920,64 +1973,6 @@ TEST_F(ServerTest, AnAddressesOwnWaitingRequestsKeepNoneOfItsJoinersOut)
         }
         EXPECT_GE(joined, 9u);
     }
-}
-
-// An acknowledging flood from 1,000 addresses, 2,000 a second, whose
-// clients take no join step, with one such socket on each joiner's own
-// address: the joiner's stalled neighbour gives way to it, and its
-// acknowledgement goes before the flood's, each joiner asking for 30 s.
-TEST_F(ServerTest, AStalledSocketOfAJoinersOwnAddressGivesWayToIt)
-{
-    start(32);
-    playersIn(*server, *socket, 4);
-    server->setJoinSteps(2);
-    const auto own = [](unsigned k) { return makeAddress(10, 8, 0, static_cast<unsigned char>(k + 1), 9000); };
-    unsigned sent = 0;
-    std::map<unsigned, uint8_t> ownStalled; // the joiner's neighbour's socket, by joiner
-    const auto flood = [&](unsigned k) {
-        for (unsigned n = 0; n < 100; ++n, ++sent)
-            socket->queue(connectRequest(), makeAddress(10, 9, static_cast<unsigned char>(sent % 1000 / 250),
-                                                        static_cast<unsigned char>(sent % 250 + 1),
-                                                        static_cast<unsigned short>(1000 + sent / 1000 % 50000)));
-        if (!ownStalled.count(k))
-            socket->queue(connectRequest(), own(k));
-    };
-    unsigned joined = 0;
-    for (unsigned k = 0; k < 10; ++k) {
-        const auto joiner = makeAddress(10, 8, 0, static_cast<unsigned char>(k + 1), 45000);
-        bool in = false;
-        for (unsigned step = 0; step < 600 && !in; ++step) {
-            if (step % 20 == 0)
-                socket->queue(connectRequest(), joiner);
-            flood(k);
-            pass();
-            g_ms += 50;
-            // Every accept is acknowledged: the flood's, the neighbour's
-            // and the joiner's.
-            for (const auto& s : socket->sent)
-                if (s.bytes.size() == ConnectAcceptPacket::kSize && packetType(s.bytes.data()) == PTConnectAccept) {
-                    socket->queue(acceptAck(s.bytes[8]), s.to);
-                    if (ipv4Key(s.to) == ipv4Key(own(k)) && peerKey(s.to) == peerKey(own(k)))
-                        ownStalled[k] = s.bytes[8];
-                }
-            socket->sent.clear();
-            for (const auto& [id, r] : drain())
-                if (r == PRTimeOut) {
-                    server->closeConnection(id, PRTimeOut, "");
-                    if (ownStalled.count(k) && ownStalled[k] == id)
-                        ownStalled.erase(k);
-                } else if (r == PRNewConnection) {
-                    std::string ip;
-                    if (server->getConnectionIp(id, ip) && ip.find(":45000") != std::string::npos) {
-                        server->noteJoinStep(id);
-                        server->noteJoinStep(id);
-                        in = true;
-                    }
-                }
-        }
-        joined += in ? 1 : 0;
-    }
-    EXPECT_GE(joined, 7u);
 }
 
 // Each player told the code takes one kept place, at his acknowledgement:

@@ -80,6 +80,24 @@ TEST_F(ServerTest, ServerInfoIsAnsweredAtABoundedRatePerAddress)
     EXPECT_EQ(takeSent(client(2)).size(), 1u) << "one more per interval";
 }
 
+TEST_F(ServerTest, ServerInfoRepliesAreBoundedInAllOverManyAddresses)
+{
+    // Forged requests spread over many addresses, each within its own
+    // burst: the replies in all are held to the window's bound.
+    start();
+    const auto request = Bytes{0, 0, 0x90, 0, 0, 0, 0};
+    const auto sender = [](unsigned n) { return makeAddress(10, 1, static_cast<unsigned char>(n / 250), static_cast<unsigned char>(n % 250 + 1), 40000); };
+    unsigned replies = 0;
+    for (unsigned n = 0; n < 1000; ++n) {
+        deliver(request, sender(n));
+        replies += static_cast<unsigned>(takeSent(sender(n)).size());
+    }
+    EXPECT_EQ(replies, NetServer::kInfoRepliesPerWindow) << "1,000 addresses, one request each";
+    g_ms += NetServer::kInfoReplyWindow;
+    deliver(request, sender(999));
+    EXPECT_EQ(takeSent(sender(999)).size(), 1u) << "the next window answers again, the address's own bound unspent";
+}
+
 TEST_F(ServerTest, HandshakeDataAndPing)
 {
     start();

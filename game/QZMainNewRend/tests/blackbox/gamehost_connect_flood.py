@@ -88,7 +88,9 @@ def run(server):
     check(len(tries) >= 3, '%d players joined one after the other during %.0f s of flood (%d requests); tries: %s'
           % (len(tries), FLOOD_SECONDS, flood.sent, tries))
     lines = server.output.count(LINE)
-    check(1 <= lines <= 2, 'the bound is told in %d line(s), not one per request' % lines)
+    # Waiting connections hold ids, not places: while ids are left the
+    # flood is refused nothing, and what is refused is told once a minute.
+    check(lines <= 2, 'the bound is told in %d line(s), not one per request' % lines)
     c, n = join(server.port, 'After')
     check(n == 1, 'after the flood a player joins at the first try')
     c.close()
