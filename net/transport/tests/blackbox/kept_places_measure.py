@@ -1,0 +1,330 @@
+#!/usr/bin/env python3
+"""Kept places across the restart between maps, from outside, on the real
+server program (demo mod, no bots), written from the wire formats.
+
+  kept_places_measure.py <gamehost> forger|former|reserved|reserved-password [places]
+
+Players join from addresses of their own (127.0.8.1 on), one for each of
+the <places> (8; 4 for "reserved"); admin.runNextLevel through the remote
+console (tools/rcon.py) restarts the program and tells them the digits.
+Then, counted from the restarted server's "Server running":
+  forger    a blind forger of the first player's address (fresh ports)
+            sends 4 wrong codes, then every code from 0000 at 1,000 a
+            second, never reading an answer; players 2-5 come back at once,
+            the first and 6-8 after 12 s (the sweep done); two newcomers
+            (127.0.9.1-2) ask once a second from 0.5 s on;
+  former    the first player, from 8 ports of his address, sends his code
+            every 2 s on each and never joins; players 2-6 come back at
+            once, 7 and 8 after 20 s;
+  reserved  4 places, one of them reserved: the first player joined with
+            the reserved password and is told the variant; 4 wrong codes
+            from other ports of his address, then he comes back on the
+            digits he was told (no password; with "reserved-password" his
+            reserved password too, as his client still has it), the others
+            at once.
+Every returner asks once a second on his digits until accepted (60 s at
+most), then joins and stays. Prints, for each, the seconds until its
+accept, the refusals, and whether it joined; then who of the newcomers got
+in. Exit status 0 once the figures are printed.
+"""
+import collections
+import os
+import socket
+import struct
+import subprocess
+import sys
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+GAME_TESTS = os.path.join(HERE, '..', '..', '..', '..', 'game', 'QZMainNewRend', 'tests', 'blackbox')
+sys.path.insert(0, HERE)
+sys.path.insert(0, GAME_TESTS)
+import connect_flood  # noqa: E402
+from gamehost_remote_command import CONSOLE_PASSWORD, USER, admin_settings  # noqa: E402
+from gamehost_run import REPO, free_udp_port, play_demo_copy  # noqa: E402
+from join_client import (GameClient, challenge_response, connect_request, connection_type, create_player,  # noqa: E402
+                         database_ack, header, join, name_of)
+from stall_measure import until  # noqa: E402
+
+RESERVED_PASSWORD = 'resv1'
+WINDOW = 60.0
+
+
+def request_with(password, reconnect):
+    """An 84-byte connect request with a password and reconnect digits."""
+    pw = password.encode()[:63]
+    return (header(0, 0x1) + b'\0' + struct.pack('<II', 4098, 1210) + pw + b'\0' * (64 - len(pw)) +
+            reconnect[:4].ljust(4, b'\0'))
+
+
+def valid(code, digits):
+    lower = str((int(digits[0]) + 9) % 10) + digits[1:]
+    return code in (digits, lower)
+
+
+class PasswordClient(GameClient):
+    """Asks with a password, once a second until answered."""
+    password = b''
+
+    def connect(self, reconnect=b''):
+        request = connect_flood.connect_request(self.password)
+        deadline = time.monotonic() + 30.0
+        ask = 0
+        while time.monotonic() < deadline:
+            if time.monotonic() >= ask:
+                self.s.sendto(request, self.server)
+                ask = time.monotonic() + 1.0
+            d = self.recv(min(deadline, ask))
+            if d is not None and len(d) == 16 and d[2] >> 4 == 0x3:
+                self.denied = struct.unpack_from('<i', d, 8)[0]
+                return False
+            if d is not None and len(d) == 13 and d[2] >> 4 == 0x2:
+                self.conn = d[8]
+                self.s.sendto(header(self.conn, 0x4) + b'\0', self.server)
+                return True
+        return False
+
+
+class Returner(threading.Thread):
+    """Asks with `request` once a second from `source` until accepted (at
+    most WINDOW s), joins and stays until `stop`."""
+
+    def __init__(self, port, name, source, request, delay, began, stop):
+        super().__init__(daemon=True)
+        self.port, self.name, self.source, self.request = port, name, source, request
+        self.delay, self.began, self.stop = delay, began, stop
+        self.denials = collections.Counter()
+        self.accepted_at = None
+        self.asked_at = None
+        self.what = 'not started'
+        self.conn = None
+
+    def run(self):
+        wait = self.began + self.delay - time.monotonic()
+        if wait > 0:
+            time.sleep(wait)
+        c = GameClient(self.port, self.name, self.source)
+        self.asked_at = time.monotonic()
+        try:
+            while c.conn is None and time.monotonic() < self.asked_at + WINDOW and not self.stop.is_set():
+                c.s.sendto(self.request, c.server)
+                deadline = time.monotonic() + 1.0
+                while c.conn is None:
+                    d = c.recv(deadline)
+                    if d is None:
+                        break
+                    if len(d) == 16 and d[2] >> 4 == 0x3:
+                        self.denials[struct.unpack_from('<i', d, 8)[0]] += 1
+                    elif len(d) == 13 and d[2] >> 4 == 0x2:
+                        c.conn = self.conn = d[8]
+                        self.accepted_at = time.monotonic()
+                        c.s.sendto(header(c.conn, 0x4) + b'\0', c.server)
+                rest = deadline - time.monotonic()
+                if c.conn is None and rest > 0:
+                    time.sleep(rest)
+            if c.conn is None:
+                self.what = 'no accept'
+                return
+            challenge = until(c, 'Challenge', timeout=15.0)
+            if challenge is None:
+                self.what = 'no challenge (closed %s)' % c.closed
+                return
+            c.send([challenge_response(challenge[0]), connection_type(5)])
+            if until(c, 'GameRules', timeout=15.0) is None:
+                self.what = 'no game rules (closed %s)' % c.closed
+                return
+            c.send([create_player(self.name)])
+            if until(c, 'CreatePlayer', lambda v: name_of(v) == self.name and v[3] == 0, 15.0) is None:
+                self.what = 'no player (closed %s)' % c.closed
+                return
+            c.send([database_ack()])
+            if until(c, 'Simulation', lambda v: v[0] == 1, 15.0) is None:
+                self.what = 'no simulation (closed %s)' % c.closed
+                return
+            self.what = 'joined'
+            while not self.stop.is_set() and c.closed is None:
+                c.pump(0.5)
+            if c.closed is not None:
+                self.what = 'joined, then closed %s' % c.closed
+        finally:
+            c.close()
+
+    def line(self):
+        took = ('accepted after %.2f s' % (self.accepted_at - self.asked_at)) if self.accepted_at else 'never accepted'
+        refused = ', '.join('%d x reason %d' % (n, r) for r, n in sorted(self.denials.items())) or 'none'
+        return '%-9s %s (asked %.1f s after the restart): %s, refused %s; %s' % (
+            self.name, self.source, (self.asked_at or self.began) - self.began, took, refused, self.what)
+
+
+def blind_sweep(port, address, codes, rate):
+    """One request for each code from a fresh port of `address`, `rate` a
+    second, answers never read."""
+    server = ('127.0.0.1', port)
+    began = time.monotonic()
+    for i, code in enumerate(codes):
+        wait = began + i / rate - time.monotonic()
+        if wait > 0:
+            time.sleep(wait)
+        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        try:
+            s.bind((address, 0))
+            s.sendto(connect_request(code.encode()), server)
+        except OSError:
+            pass
+        s.close()
+
+
+def repeater(port, address, code, ports, every, stop):
+    """`ports` sockets of `address` each sending the code every `every` s,
+    never acknowledging; counts the accepts they had."""
+    server = ('127.0.0.1', port)
+    socks = []
+    for _ in range(ports):
+        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        s.bind((address, 0))
+        s.setblocking(False)
+        socks.append(s)
+    accepted = set()
+    while not stop.is_set():
+        for s in socks:
+            s.sendto(connect_request(code.encode()), server)
+        end = time.monotonic() + every
+        while time.monotonic() < end and not stop.is_set():
+            for s in socks:
+                while True:
+                    try:
+                        d, src = s.recvfrom(4096)
+                    except BlockingIOError:
+                        break
+                    if src == server and len(d) == 13 and d[2] >> 4 == 0x2:
+                        accepted.add(s.getsockname()[1])
+            time.sleep(0.05)
+    for s in socks:
+        s.close()
+    return accepted
+
+
+def main():
+    exe, scenario = sys.argv[1], sys.argv[2]
+    with_password = scenario == 'reserved-password'
+    if with_password:
+        scenario = 'reserved'
+    places = int(sys.argv[3]) if len(sys.argv) > 3 else (4 if scenario == 'reserved' else 8)
+    console_port = free_udp_port()
+    addresses = ['127.0.8.%d' % (i + 1) for i in range(places)]
+    settings = {'serverMaxPlayers': places}
+    if scenario == 'reserved':
+        settings.update({'serverNumReservedSlots': 1, 'serverReservedPassword': '"%s"' % RESERVED_PASSWORD})
+
+    def prepare(mod):
+        admin_settings(mod, console_port)
+
+    def rcon(line):
+        return subprocess.Popen([sys.executable, os.path.join(REPO, 'tools', 'rcon.py'), '--port', str(console_port),
+                                 '--user', USER, line], env=dict(os.environ, GAMEHOST_RCON_PASSWORD=CONSOLE_PASSWORD),
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+
+    def play(server, _mod):
+        deadline = time.monotonic() + 60
+        while rcon('admin.timeBeforeRestartMap 1').wait() != 0:
+            if time.monotonic() > deadline:
+                raise AssertionError('the remote console does not log in')
+            time.sleep(1.0)
+        players = []
+        for i, address in enumerate(addresses):
+            def client(port, n, a=address, reserved=(scenario == 'reserved' and i == 0)):
+                c = PasswordClient(port, n, source=a)
+                c.password = RESERVED_PASSWORD.encode() if reserved else b''
+                return c
+            c, _ = join(server.port, 'Back%d' % i, company=players, client=client)
+            players.append(c)
+        first_start = server.output.find('Server running')
+        restart = rcon('admin.runNextLevel')
+        deadline = time.monotonic() + 60.0
+        while time.monotonic() < deadline and any(c.closed is None for c in players):
+            for c in players:
+                if c.closed is None:
+                    c.pump(0.05)
+        restart.wait(30)
+        digits = {}
+        for c in players:
+            told = [values[1] for event, values in c.history if event == 'GameStatus' and values[0] == 5]
+            digits[c.name] = told[0][:4].decode('latin-1') if told else None
+            c.close()
+        print('told: %s' % digits, flush=True)
+        if server.wait_for_output('Server running', 90, first_start + 1) < 0:
+            raise AssertionError('the server does not start again')
+        began = time.monotonic()
+        code = digits['Back1']
+        stop = threading.Event()
+        returners = []
+
+        def back(i, delay, password=''):
+            r = Returner(server.port, 'Back%d' % i, addresses[i], request_with(password, digits['Back%d' % i].encode()),
+                         delay, began, stop)
+            returners.append(r)
+            r.start()
+
+        newcomers = []
+        helpers = []
+        if scenario == 'forger':
+            wrong = [c for c in ('0000', '1111', '2222', '3333', '4444', '5555', '6666') if not valid(c, code)][:4]
+            sweep = wrong + ['%04d' % n for n in range(10000)]
+            t = threading.Thread(target=blind_sweep, args=(server.port, addresses[0], sweep, 1000.0), daemon=True)
+            t.start()
+            helpers.append(t)
+            for i in range(1, min(5, places)):
+                back(i, 0.3)
+            for i in [0] + list(range(5, places)):
+                back(i, 12.0)
+            for n in range(2):
+                r = Returner(server.port, 'New%d' % n, '127.0.9.%d' % (n + 1), connect_request(), 0.5, began, stop)
+                r.start()
+                newcomers.append(r)
+        elif scenario == 'former':
+            held = []
+            t = threading.Thread(target=lambda: held.append(repeater(server.port, addresses[0], digits['Back0'], 8,
+                                                                     2.0, stop)), daemon=True)
+            t.start()
+            helpers.append(t)
+            for i in range(1, min(6, places)):
+                back(i, 0.3)
+            for i in range(6, places):
+                back(i, 20.0)
+        elif scenario == 'reserved':
+            mine = digits['Back0']
+            wrong = [c for c in ('0000', '1111', '2222', '3333', '4444', '5555', '6666')
+                     if not valid(c, code) and c != mine][:4]
+            print('the holder was told %s, the others %s; forged: %s' % (mine, code, wrong), flush=True)
+            blind_sweep(server.port, addresses[0], wrong, 100.0)
+            for i in range(1, places):
+                back(i, 0.3)
+            back(0, 2.0, RESERVED_PASSWORD if with_password else '')
+        end = time.monotonic() + WINDOW + 30.0
+        while time.monotonic() < end and any(r.is_alive() and r.what == 'not started' or
+                                             r.is_alive() and r.accepted_at is None for r in returners):
+            time.sleep(0.5)
+        time.sleep(3.0)
+        stop.set()
+        for r in returners + newcomers:
+            r.join(30)
+        for t in helpers:
+            t.join(30)
+        for r in sorted(returners, key=lambda r: r.name):
+            print(r.line())
+        for r in newcomers:
+            print(r.line())
+        if scenario == 'former':
+            print('the former player\'s 8 ports were accepted on %d of them' % len(held[0] if held else ()))
+        back_at_once = sum(1 for r in returners if r.accepted_at and not r.denials and r.what.startswith('joined'))
+        print('%s: %d of %d returners back at their first ask; %d of %d back at all; newcomers in: %d' %
+              (scenario, back_at_once, len(returners), sum(1 for r in returners if r.what.startswith('joined')),
+               len(returners), sum(1 for r in newcomers if r.accepted_at)), flush=True)
+
+    play_demo_copy(exe, prepare, play, settings=settings)
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
