@@ -8,7 +8,7 @@ spawning again after every death.
 
   demo_play_figures.py run <gamehost> <demo_path_maps> <minutes> <out folder>
                        [--players] [--tdm] [--level-from REV] [--vehicles-from REV]
-                       [--vehicles-file PATH] [--arm NAME]
+                       [--vehicles-file PATH] [--replace FILE=PATH]... [--arm NAME]
   demo_play_figures.py figures <out folder>... [--json]
 
 run keeps in the out folder: the event logs, the server's output, the
@@ -19,7 +19,8 @@ samples'. --tdm plays team deathmatch rounds in place of conquest.
 --level-from REV plays the level's scripts of that commit
 (mods/demo/content as REV holds it); --vehicles-from REV only its
 AI/Vehicles.con, as the control of a level change plays the old one;
---vehicles-file PATH that file as AI/Vehicles.con.
+--vehicles-file PATH that file as AI/Vehicles.con; --replace FILE=PATH the
+file PATH as FILE of the mod (a path inside mods/demo).
 
 figures prints over all the out folders given, with their number: kills a
 minute of bots by bots of the other team (by mode); kills of crews in
@@ -638,10 +639,11 @@ def main():
         level_rev = rest[rest.index('--level-from') + 1] if '--level-from' in rest else None
         vehicles_rev = rest[rest.index('--vehicles-from') + 1] if '--vehicles-from' in rest else None
         vehicles_file = rest[rest.index('--vehicles-file') + 1] if '--vehicles-file' in rest else None
+        replaced = [rest[i + 1].split('=', 1) for i, a in enumerate(rest) if a == '--replace']
         ARM.update({'arm': rest[rest.index('--arm') + 1] if '--arm' in rest else None,
                     'commit': git('rev-parse', '--short', 'HEAD').decode().strip(),
                     'dirty': bool(git('status', '--porcelain', 'mods/demo').strip()),
-                    'level_from': level_rev, 'vehicles_from': vehicles_rev or vehicles_file,
+                    'level_from': level_rev, 'vehicles_from': vehicles_rev or vehicles_file, 'replaced': replaced,
                     'mode': 'tdm' if deathmatch else 'conquest',
                     'uptime_start': open('/proc/loadavg').read().split()[:3]})
 
@@ -655,6 +657,8 @@ def main():
                            'mods/demo/content/QzTarvish/Levels/training_grounds/AI/Vehicles.con')
             if vehicles_file:
                 shutil.copy(vehicles_file, os.path.join(mod, LEVEL, 'AI', 'Vehicles.con'))
+            for name, path in replaced:
+                shutil.copy(path, os.path.join(mod, name))
         return play_on_ai_host(exe, maps, run_for(minutes, out_dir, with_players), SETTINGS, keep_ai_level=True,
                                on_copy=on_copy)
     if len(args) >= 2 and args[0] == 'figures':
