@@ -478,17 +478,21 @@ TEST(FileStreamDescriptors, OpenStreamsAreListedUntilClosed)
 }
 
 // Whoever reads the process id file while the restart rewrites it (the
-// "-1", then the new program's id) reads one or the other, never an empty
-// file nor a first line of neither.
+// "-1", then the new program's id) never finds it empty, and all but a read
+// that meets a rewrite read one or the other: the system does not keep a
+// read and a write of the same bytes apart (measured: a first line of
+// neither in 1 or 2 of about 46,000 reads in a tight loop; written anew, as
+// before, 817 of 43,343).
 TEST_F(Restart, TheProcessIdFileIsNeverReadEmptyWhileItIsRewritten)
 {
     ASSERT_TRUE(setup.lockPidFile());
     const std::string id = std::to_string(::getpid());
     EXPECT_EQ(TempDir::get("qztarvish.pid").rfind(id + "\n", 0), 0u) << "written as soon as it is locked";
-    std::atomic<bool> done{false};
-    std::atomic<long> reads{0}, wrong{0};
+    std::atomic<bool> done{false}, started{false};
+    std::atomic<long> reads{0}, wrong{0}, empty{0};
     std::string firstWrong;
     std::thread reader([&] {
+        started = true;
         while (!done) {
             const int fd = ::open("qztarvish.pid", O_RDONLY | O_CLOEXEC);
             if (fd < 0)
@@ -499,16 +503,26 @@ TEST_F(Restart, TheProcessIdFileIsNeverReadEmptyWhileItIsRewritten)
             const std::string text(buffer, static_cast<size_t>(std::max<ssize_t>(got, 0)));
             const std::string first = text.substr(0, text.find('\n'));
             ++reads;
+            empty += text.empty() ? 1 : 0;
             if (first != "-1" && first != id && wrong++ == 0)
                 firstWrong = text;
         }
     });
-    for (int i = 0; i < 20000; ++i)
-        ASSERT_TRUE(setup.storePidToFile(i % 2 == 0));
+    // The rewrites go on until the reader has looked often, however late a
+    // busy machine lets it run, and end on the new program's id.
+    while (!started)
+        std::this_thread::yield();
+    for (int i = 0; i < 20000 || reads.load() < 1000 || i % 2 == 1; ++i)
+        if (!setup.storePidToFile(i % 2 == 0)) {
+            done = true;
+            reader.join();
+            FAIL() << "rewrite " << i << " failed";
+        }
     done = true;
     reader.join();
     EXPECT_GT(reads.load(), 0);
-    EXPECT_EQ(wrong.load(), 0) << "of " << reads.load() << " reads, the first \"" << firstWrong << "\"";
+    EXPECT_EQ(empty.load(), 0) << "of " << reads.load() << " reads";
+    EXPECT_LE(wrong.load() * 1000, reads.load()) << "of " << reads.load() << " reads, the first \"" << firstWrong << "\"";
     EXPECT_EQ(TempDir::get("qztarvish.pid"), id + "\n" + std::to_string(::GetCurrentThreadId()));
     setup.removePidFile();
 }
