@@ -150,16 +150,16 @@ run-folder: deps $(BUILD_DIR)/build.ninja
 	mods/run_demo.sh --prepare $(BUILD_DIR)/program/gamehost $(BUILD_DIR)/program/demo_path_maps $(RUN_DIR)
 
 # Removes the build folders, but never a run folder inside them: neither
-# $(RUN_DIR) (even empty) nor any other folder laid out as make run lays
-# one out, whose mods/<mod>/ holds a run's settings/, logs/ or process id
-# file (RUN_DIR=build/run2 say), running or stopped, nor the folder of a
-# running server. Its settings (join password, the console's passwords,
-# map list, ban list), logs and process id file are the operator's; a build
-# folder that holds one loses everything else. A test's leftovers in a
-# folder CMake made are no run folder, and a RUN_DIR that is a build folder
-# keeps only its mods/ (tools/clean_builds.sh). A server in a run folder
-# runs on: its restart between maps starts the running program again, not
-# the file.
+# $(RUN_DIR) (even empty) nor any other folder holding a run's settings/,
+# logs/ or process id file, laid out as make run lays one out in
+# mods/<mod>/ (RUN_DIR=build/run2 say) or by hand, running or stopped. Its
+# settings (join password, the console's passwords, map list, ban list),
+# logs and process id file are the operator's; a build folder that holds
+# one loses everything else. A test's leftovers in a folder CMake made,
+# however deep, are no run folder (but where a server runs), and a RUN_DIR
+# that is a build folder keeps only its mods/ (tools/clean_builds.sh). A
+# server in a run folder runs on: its restart between maps starts the
+# running program again, not the file.
 clean:
 	@bash tools/clean_builds.sh "$(CURDIR)" "$(abspath $(RUN_DIR))" \
 	  $(foreach folder,$(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(BENCH_DIR) $(FUZZ_DIR),"$(abspath $(folder))")

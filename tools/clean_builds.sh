@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # make clean: removes the build folders, but never a run folder inside them.
 # A run folder is the one make was given (RUN_DIR), kept even while it holds
-# nothing yet, and every folder laid out as mods/run_demo.sh lays one out:
-# <run folder>/mods/<mod>/ holding what a server of the mod set and wrote (a
-# settings/ or logs/ folder or a process id file). So a stopped server's
-# settings (the console's passwords, the join password, the map and ban
-# lists) and logs stay whatever RUN_DIR says. A running server keeps its
-# folder wherever it lies, and runs on.
+# nothing yet, and every folder that holds what a server of the mod set and
+# wrote (a settings/ or logs/ folder or a process id file): as
+# mods/run_demo.sh lays one out, <run folder>/mods/<mod>/, the run folder,
+# or else (a server given a settings path of its own, or a folder made by
+# hand) the folder holding them. So a stopped server's settings (the
+# console's passwords, the join password, the map and ban lists) and logs
+# stay whatever RUN_DIR says. A running server keeps its folder wherever it
+# lies, and runs on.
 #
-# Not a run folder: a folder CMake builds or runs tests in (it holds
-# CMakeFiles/, CTestTestfile.cmake or CMakeCache.txt), where a test may have
-# left a settings folder of its own, nor a build folder itself. A RUN_DIR
-# that is a build folder (or holds one), or a run laid out in a build
-# folder itself, keeps only what a run lays out there, its mods/; the rest
-# of the build folder goes, as it would without it.
+# Not a run folder: what lies in a folder CMake builds or runs tests in (one
+# holding CMakeFiles/, CTestTestfile.cmake or CMakeCache.txt) below the
+# build folder, where a test may have left settings of its own, however
+# deep, nor a build folder itself. A RUN_DIR that is a build folder (or
+# holds one), or a run laid out in a build folder itself, keeps only what a
+# run lays out there (its mods/, or its settings/, logs/ and process id
+# file); the rest of the build folder goes, as it would without it.
 #
 #   clean_builds.sh <checkout> <run folder> <build folder>...
 #
@@ -32,13 +35,26 @@ made_by_cmake() {
     [ -e "$1/CMakeFiles" ] || [ -e "$1/CTestTestfile.cmake" ] || [ -e "$1/CMakeCache.txt" ]
 }
 
+# Whether the folder $1 lies in one CMake made below the build folder $2
+# (or is one): a test's scratch, not a run.
+in_cmake_folder() {
+    local at=$1
+    while case $at in "$2"/?*) ;; *) false ;; esac; do
+        made_by_cmake "$at" && return 0
+        at=${at%/*}
+    done
+    return 1
+}
+
 # Whether a process id file is locked: its server runs.
 server_runs() {
     [ -f "$1" ] && [ ! -L "$1" ] && ! flock -n -s "$1" true 2>/dev/null
 }
 
 keep=()
-# The mods/ folders kept in place of a build folder that is a run folder too.
+# What is kept in place of a build folder that is a run folder too or
+# holds a run itself: its mods/, or a settings path's settings/, logs/ and
+# process id file.
 contents=()
 for folder; do
     case $folder/ in "$run"/*) contents+=("$run/mods") ;; esac
@@ -61,23 +77,22 @@ for folder; do
     while IFS= read -r -d '' marker; do
         mod=${marker%/*}
         parent=${mod%/*}
-        if [ "${marker##*/}" = qztarvish.pid ] && server_runs "$marker"; then
-            # However its folder is laid out.
+        case $marker in
+        "$folder"/mods/*/*/*) kept= ;;
+        "$folder"/mods/*/*) kept=$folder/mods ;;
+        "$folder"/*/*) kept= ;;
+        *) kept=$marker ;;
+        esac
+        if [ -z "$kept" ]; then
             kept=$mod
             [ "${parent##*/}" != mods ] || kept=${parent%/*}
-        elif [ "${parent##*/}" = mods ]; then
-            kept=${parent%/*}
-            made_by_cmake "$kept" && [ "$kept" != "$folder" ] && continue
+            if [ "${marker##*/}" != qztarvish.pid ] || ! server_runs "$marker"; then
+                in_cmake_folder "$kept" "$folder" && continue
+            fi
         else
-            continue
-        fi
-        case $kept/ in
-        "$folder"/?*) ;;
-        *)
             # Laid out in the build folder itself.
-            kept=$folder/mods
-            contents+=("$kept") ;;
-        esac
+            contents+=("$kept")
+        fi
         keep+=("$kept")
     done <"$found"
 done
@@ -140,7 +155,7 @@ for folder; do
         said+=("$k")
         what="the run folder $(name "$k")"
         for other in "${contents[@]}"; do
-            [ "$k" != "$other" ] || what="$(name "$k"), what a run laid out in $(name "${k%/mods}"), a build folder: the rest of it went"
+            [ "$k" != "$other" ] || what="$(name "$k"), what a run laid out in $(name "${k%/*}"), a build folder: the rest of it went"
         done
         echo "make clean: kept $what"
     done

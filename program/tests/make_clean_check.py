@@ -19,7 +19,9 @@ otherwise, and one whose server runs (here a stand-in that only holds the
 lock of its process id file, as a server does): make clean keeps each
 whole, names it once, and the server runs on. A folder of a mod without
 settings, logs or process id file goes, and a link to a run folder outside
-goes as a link, its target untouched.
+goes as a link, its target untouched. What a test left in a folder CMake
+made goes, however deep in it; a settings path that is a build folder keeps
+its settings, logs and process id file there, and the rest goes.
 """
 import os
 import shutil
@@ -116,11 +118,11 @@ def keeps_every_run_folder(checkout, work, run_below, held_below):
         stopped_run(os.path.join(work, below))
     # Logs alone (its settings removed to start again from the repository's).
     write(os.path.join(work, 'build-fuzz', 'old', 'mods', 'demo', 'logs', 'qzlog_host.log'), 'Server stopping.\n')
-    runs += ['build-fuzz/old']
-    # A stopped server given another settings path: no run folder of
-    # mods/run_demo.sh's layout, so it goes.
+    # A stopped server given another settings path keeps that folder, and
+    # the way to it.
     write(os.path.join(work, 'build-tsan', 'custom', 'overlay', 'qztarvish.pid'), '-1')
     write(os.path.join(work, 'build-tsan', 'custom', 'overlay', 'settings', 'banlist.con'), 'ban\n')
+    runs += ['build-fuzz/old', 'build-tsan/custom/overlay']
     # A mod that no server ran, and a link to a run folder outside.
     write(os.path.join(work, 'build', 'copy', 'mods', 'demo', 'content', 'init.con'), 'run x\n')
     stopped_run(os.path.join(work, 'outside'))
@@ -145,8 +147,7 @@ def keeps_every_run_folder(checkout, work, run_below, held_below):
         check(said == sorted('make clean: kept the run folder %s/%s' % (work, below) for below in runs),
               '%s: make clean names each run folder kept, once: %r' % (what, done.stdout))
         gone = [os.path.join(work, name, 'program') for _, name in BUILDS] + [
-            os.path.join(work, 'build', 'copy'), os.path.join(work, 'build', 'linked'),
-            os.path.join(work, 'build-tsan', 'custom')]
+            os.path.join(work, 'build', 'copy'), os.path.join(work, 'build', 'linked')]
         check(not any(os.path.lexists(path) for path in gone),
               '%s: the programs, the mod no server ran and the link go' % what)
     finally:
@@ -230,10 +231,76 @@ def keeps_only_run_folders(checkout, work):
         shutil.rmtree(os.path.join(work, 'build', 'game'))
 
 
+# What an operator or a test left below the build folders: (what, the
+# folder, its files, what of it stays: '.' the folder whole, else the
+# names of what stays of a build folder, else nothing).
+LEFT = (
+    ('a stopped server given a settings path of its own', 'build-tsan/custom/overlay',
+     {'qztarvish.pid': '-1', 'settings/banlist.con': 'ban\n', 'settings/maplist.con': 'game.addLevel x\n'}, '.'),
+    ('what make run RUN_DIR=build-tsan/custom/run laid out', 'build-tsan/custom/run',
+     {'mods/demo/settings/serversettings.con': 'game.serverPassword "Sesame_4"\n', 'mods/demo/qztarvish.pid': '-1',
+      'mods/demo/init.con': 'run x\n'}, '.'),
+    ('a folder of logs made by hand', 'build/mine/old', {'logs/qzlog_host.log': 'Server stopping.\n'}, '.'),
+    ('a process id file alone', 'build-bench/srv', {'qztarvish.pid': '-1'}, '.'),
+    ('a settings path that is a build folder', 'build-fuzz',
+     {'settings/adminsettings.con': 'admin.adminPassword "Console_7"\n', 'logs/qzlog_host.log': 'x\n',
+      'qztarvish.pid': '-1', 'bin/fuzz_target': 'program'}, ('logs', 'qztarvish.pid', 'settings')),
+    ('a test\'s settings in its CMake folder', 'build/game/QZMainNewRend',
+     {'CTestTestfile.cmake': 'add_test(x)\n', 'settings/banlist.con': 'ban\n'}, ()),
+    ('a test\'s settings path deeper in its CMake folder', 'build/engine/BoneAnimation',
+     {'CMakeFiles/x.dir/a.o': 'object', 'Srv/Game/qztarvish.pid': '-1', 'Srv/Game/settings/maplist.con': 'x\n'}, ()),
+    ('a test\'s run laid out deeper in its CMake folder', 'build-sanitize/game/QZMainNewRend',
+     {'CTestTestfile.cmake': 'add_test(x)\n', 'case/mods/demo/logs/qzlog_host.log': 'big\n',
+      'case/mods/demo/settings/banlist.con': 'ban\n'}, ()),
+)
+
+
+def keeps_what_an_operator_left(checkout, work, run_below):
+    """Each folder of LEFT after make clean with RUN_DIR=run_below (None:
+    make's own, absent here; an empty one stays)."""
+    builds = {key: os.path.join(work, name) for key, name in BUILDS}
+    for folder in builds.values():
+        write(os.path.join(folder, 'CMakeCache.txt'), 'cache')
+        write(os.path.join(folder, 'CTestTestfile.cmake'), 'subdirs("game")\n')
+        write(os.path.join(folder, 'program', 'gamehost'), 'program')
+    for _, below, files, _ in LEFT:
+        for name, text in files.items():
+            write(os.path.join(work, below, name), text)
+    run = os.path.join(work, run_below or 'build/run')
+    if run_below:
+        os.makedirs(run, exist_ok=True)
+    run_files = files_below(run)
+    done = make_clean(checkout, os.path.join(work, run_below) if run_below else None, builds)
+    when = 'RUN_DIR=%s' % run_below if run_below else 'no RUN_DIR'
+    check(done.returncode == 0 and done.stderr == '', '%s: make clean succeeds: %r' % (when, done.stderr))
+    said = set()
+    if run_below:
+        check(os.path.isdir(run) and files_below(run) == run_files, '%s: it keeps every file' % when)
+        said.add('make clean: kept the run folder %s' % run)
+    for what, below, files, kept in LEFT:
+        folder = os.path.join(work, below)
+        if kept == '.':
+            check(files_below(folder) == files, '%s: %s (%s) keeps every file and its bytes' % (when, below, what))
+            said.add('make clean: kept the run folder %s' % folder)
+        elif kept:
+            check(os.path.isdir(folder) and sorted(os.listdir(folder)) == list(kept) and
+                  files_below(folder) == {name: text for name, text in files.items() if name.split('/')[0] in kept},
+                  '%s: %s (%s) keeps %s, and only those' % (when, below, what, ', '.join(kept)))
+            said.update('make clean: kept %s/%s, what a run laid out in %s, a build folder: the rest of it went' %
+                        (folder, name, folder) for name in kept)
+        else:
+            check(not os.path.lexists(folder), '%s: %s (%s) goes' % (when, below, what))
+    check(not any(os.path.lexists(os.path.join(folder, name)) for folder in builds.values()
+                  for name in ('CMakeCache.txt', 'CTestTestfile.cmake', 'program')), '%s: the build outputs go' % when)
+    check(set(done.stdout.splitlines()) == said and len(done.stdout.splitlines()) == len(said),
+          '%s: make clean names each folder kept, once: %r' % (when, done.stdout))
+
+
 def make_clean(checkout, run, builds):
-    arguments = ['make', '-s', '-C', checkout, 'clean', 'RUN_DIR=' + run]
+    arguments = ['make', '-s', '-C', checkout, 'clean'] + (['RUN_DIR=' + run] if run else [])
     arguments += ['%s=%s' % item for item in builds.items()]
-    return subprocess.run(arguments, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    environment = {name: value for name, value in os.environ.items() if name != 'RUN_DIR'}
+    return subprocess.run(arguments, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=environment)
 
 
 def main():
@@ -249,6 +316,10 @@ def main():
             keeps_every_run_folder(checkout, work, run_below, held_below)
     with scratch('make-clean-') as work:
         keeps_only_run_folders(checkout, work)
+    # Without RUN_DIR, with RUN_DIR one of those folders, and an empty one.
+    for run_below in (None, 'build-tsan/custom/overlay', 'build-tsan/custom/run', 'build/fresh'):
+        with scratch('make-clean-') as work:
+            keeps_what_an_operator_left(checkout, work, run_below)
     return passed()
 
 
