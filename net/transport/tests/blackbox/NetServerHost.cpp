@@ -42,7 +42,12 @@ int main(int argc, char** argv)
     server->setPassword(argv[2]);
     server->setConnectionTimeOut(static_cast<unsigned>(std::atoi(argv[4])));
     server->setJoinSteps(steps);
-    std::map<int, unsigned> taken; // join steps taken, by connection
+    // Join steps taken, by connection the host holds open: from its new
+    // connection event to the host's close. The transport tells a time-out
+    // again until the close, and a closed connection's events can be read
+    // until it is deleted, by when its id may be a newcomer's: acting on
+    // such a late event would close the newcomer.
+    std::map<int, unsigned> taken;
     const unsigned port = vorn::testports::reservedPort();
     if (port == 0 || server->init("127.0.0.1", port, true) != PROk) {
         std::fprintf(stderr, "cannot listen\n");
@@ -76,16 +81,20 @@ int main(int argc, char** argv)
         unsigned length = 0;
         PResult r;
         while ((r = server->receive(&id, buffer, &length)) != PRNoPacket) {
-            if (r == PROk && length > 0) {
-                unsigned& n = taken[id];
+            const auto open = taken.find(id);
+            if (r == PRNewConnection) {
+                taken[id] = 0;
+            } else if (open == taken.end()) {
+                continue; // left over from a connection already closed
+            } else if (r == PROk && length > 0) {
+                unsigned& n = open->second;
                 if (n < steps && (n == 0 || (length >= 6 && std::memcmp(buffer, "player", 6) == 0))) {
                     server->noteJoinStep(id);
                     ++n;
                 }
                 server->bufferPacket(id, buffer, length, 0);
-            } else if (r == PRNewConnection) {
-                taken.erase(id);
             } else if (r == PRDisconnect || r == PRTimeOut) {
+                taken.erase(open);
                 server->closeConnection(id, PRDisconnect, "");
             }
         }
