@@ -651,6 +651,84 @@ private:
     unsigned sent = 0;
 };
 
+// Clients that take the first join step and stall: each socket asks once a
+// second until accepted, acknowledges, answers the challenge and every ping
+// (acknowledging what it got), never the second step; closed, it asks again
+// at once from the same port.
+class StepStallers : public Adversary, public Endpoint {
+public:
+    struct Socket {
+        Address from;
+        int id = -1;
+        unsigned lastReceived = 0, sequence = 0;
+        uint32_t mask = 0, nextAsk = 0;
+    };
+    std::vector<Socket> sockets;
+
+    void add(World& w, Rng& rng, uint32_t address)
+    {
+        sockets.push_back({at(address, static_cast<uint16_t>(rng.range(1024, 65000)))});
+        w.endpoints[peerKey(sockets.back().from)] = this;
+    }
+    void tick(World& w) override
+    {
+        for (Socket& s : sockets)
+            if (s.id < 0 && w.now >= s.nextAsk) {
+                w.send(s.from, request("", ""), oneWay);
+                s.nextAsk = w.now + 1000;
+            }
+    }
+    void take(World& w, const Bytes& d, const Address& to) override
+    {
+        if (!on(w.now))
+            return;
+        const auto it = std::find_if(sockets.begin(), sockets.end(),
+                                     [&](const Socket& s) { return peerKey(s.from) == peerKey(to); });
+        if (it == sockets.end())
+            return;
+        Socket& s = *it;
+        const unsigned type = packetType(d.data());
+        if (type == PTConnectAccept && d.size() == ConnectAcceptPacket::kSize) {
+            s.id = d[8];
+            w.send(s.from, acceptAck(d[8]), oneWay);
+            return;
+        }
+        if (type == PTDisconnect) {
+            s = Socket{s.from};
+            w.send(s.from, request("", ""), oneWay);
+            s.nextAsk = w.now + 1000;
+            return;
+        }
+        if (s.id < 0 || d[0] != (type == PTData ? s.id : 0))
+            return;
+        if (type == PTPingRequest && d.size() == PingRequestPacket::kSize) {
+            PingResponsePacket response;
+            response.setConnectionId(static_cast<uint8_t>(s.id));
+            response.setRequestTime(readU32(d.data() + 8));
+            Bytes r = bytesOf(response);
+            stampAcknowledgement(r.data(), s.lastReceived, s.mask);
+            w.send(s.from, std::move(r), oneWay);
+            return;
+        }
+        if (type != PTData || dataPayloadLength(d.data(), static_cast<unsigned>(d.size())) == 0)
+            return;
+        const unsigned seq = readHeader(d.data()).sequence;
+        const unsigned ahead = (seq - s.lastReceived) & kSequenceMask;
+        if (ahead > 0 && ahead < 32) {
+            s.mask = s.mask << ahead | 1u;
+            s.lastReceived = seq;
+        }
+        if (d[kDataHeaderSize] != kChallenge)
+            return;
+        const unsigned char answer = kAnswer;
+        s.sequence = (s.sequence + 1) & kSequenceMask;
+        Bytes out(kDataHeaderSize + 1);
+        frameDataPacket(out.data(), static_cast<uint8_t>(s.id), s.sequence, &answer, 1);
+        stampAcknowledgement(out.data(), s.lastReceived, s.mask);
+        w.send(s.from, std::move(out), oneWay);
+    }
+};
+
 // One client that joins and then lingers: a deaf one acknowledges none of
 // the data (its answers carry no acknowledgement) and answers only every
 // k-th ping; a silent one says nothing once it has joined.
@@ -861,19 +939,35 @@ TEST_P(AdmissionAdversaryTest, RightfulClientsComeInBesideEveryAdversaryAndNothi
     const Player* toldTarget = told[rng.range(0, static_cast<uint32_t>(told.size() - 1))];
     if (toldTarget == greedy)
         toldTarget = reserved;
+    // The adversaries added later draw from a stream of their own, so
+    // that each seed keeps the mix it had and gains them.
+    Rng extra{seed * 0x9E3779B97F4A7C15ull + 5};
+    std::vector<std::pair<std::string, Rng*>> turns;
+    for (const std::string& n : chosen)
+        turns.emplace_back(n, &rng);
+    std::vector<std::string> later;
+    for (const std::string n : {"step-and-stall sockets"})
+        if (style != 2 || extra.chance(50))
+            later.push_back(n);
+    for (std::size_t i = later.size(); i > 1; --i)
+        std::swap(later[i - 1], later[extra.range(0, static_cast<uint32_t>(i - 1))]);
+    for (const std::string& n : later)
+        turns.emplace_back(n, &extra);
+    const std::size_t firstAdversaries = chosen.size();
     uint32_t turn = 200;
-    for (const std::string& n : chosen) {
+    for (const auto& [n, drawer] : turns) {
+        Rng& draw = *drawer;
         uint32_t from = 0, length = 0;
         if (style == 0) {
-            from = rng.range(100, 3000);
-            length = rng.range(40000, 90000);
+            from = draw.range(100, 3000);
+            length = draw.range(40000, 90000);
         } else if (style == 1) {
             from = turn;
             length = 14000;
             turn += length;
         } else {
-            from = rng.range(100, 100000);
-            length = rng.range(10000, 60000);
+            from = draw.range(100, 100000);
+            length = draw.range(10000, 60000);
         }
         std::unique_ptr<Adversary> a;
         std::string detail;
@@ -891,18 +985,18 @@ TEST_P(AdmissionAdversaryTest, RightfulClientsComeInBesideEveryAdversaryAndNothi
             return out;
         };
         if (n == "strangers' flood") {
-            const unsigned count = rng.range(50, 250), rate = rng.range(50, 200);
+            const unsigned count = draw.range(50, 250), rate = draw.range(50, 200);
             detail = std::to_string(rate) + "/s from " + std::to_string(count);
             a = flood(many(1, count), rate, [] { return request("", ""); });
         } else if (n == "told address's flood") {
-            const unsigned rate = rng.range(20, 200);
-            const uint32_t target = told[rng.range(0, static_cast<uint32_t>(told.size() - 1))]->address;
+            const unsigned rate = draw.range(20, 200);
+            const uint32_t target = told[draw.range(0, static_cast<uint32_t>(told.size() - 1))]->address;
             detail = std::to_string(rate) + "/s from " + dotted(target);
             a = flood({target}, rate, [] { return request("", ""); });
         } else if (n == "joiner address's flood") {
-            const uint32_t target = joinerAddresses[rng.range(0, static_cast<uint32_t>(joinerAddresses.size() - 1))];
+            const uint32_t target = joinerAddresses[draw.range(0, static_cast<uint32_t>(joinerAddresses.size() - 1))];
             auto f = flood({target}, 0, [] { return request("", ""); });
-            const bool slow = rng.chance(50);
+            const bool slow = draw.chance(50);
             f->rate = slow ? 20.0 / 6 : 100;
             for (unsigned i = 0; i < (slow ? 20u : 64u); ++i)
                 f->ports.push_back(static_cast<uint16_t>(7000 + i));
@@ -911,7 +1005,7 @@ TEST_P(AdmissionAdversaryTest, RightfulClientsComeInBesideEveryAdversaryAndNothi
         } else if (n == "stalling flood" || n == "stalling sockets beside joiners") {
             auto s = std::make_unique<StallFlood>();
             if (n == "stalling flood") {
-                const unsigned count = rng.range(100, 1000), rate = rng.range(30, 120);
+                const unsigned count = draw.range(100, 1000), rate = draw.range(30, 120);
                 s->addresses = many(2, count);
                 s->rate = rate;
                 detail = std::to_string(rate) + "/s from " + std::to_string(count);
@@ -925,8 +1019,8 @@ TEST_P(AdmissionAdversaryTest, RightfulClientsComeInBesideEveryAdversaryAndNothi
             // Every code, blind, from where it starts; the told one gives
             // four wrong ones first.
             const bool fromTold = n == "told address's sweep";
-            const unsigned rate = fromTold ? rng.range(200, 500) : rng.range(300, 1000), first = rng.range(0, 9999);
-            auto f = flood(fromTold ? std::vector<uint32_t>{toldTarget->address} : many(3, rng.range(40, 200)), rate,
+            const unsigned rate = fromTold ? draw.range(200, 500) : draw.range(300, 1000), first = draw.range(0, 9999);
+            auto f = flood(fromTold ? std::vector<uint32_t>{toldTarget->address} : many(3, draw.range(40, 200)), rate,
                            {});
             auto next = std::make_shared<unsigned>(0);
             const std::string right = code, other = variant;
@@ -962,7 +1056,7 @@ TEST_P(AdmissionAdversaryTest, RightfulClientsComeInBesideEveryAdversaryAndNothi
                 return request("", wrong);
             });
             f->total = static_cast<unsigned>(4 * addresses.size());
-            from = rng.range(50, 250);
+            from = draw.range(50, 250);
             detail = "4 from each of " + std::to_string(addresses.size());
             a = std::move(f);
         } else if (n == "greedy holder") {
@@ -971,8 +1065,16 @@ TEST_P(AdmissionAdversaryTest, RightfulClientsComeInBesideEveryAdversaryAndNothi
                 f->ports.push_back(static_cast<uint16_t>(9000 + i));
             detail = "8 ports every 2 s";
             a = std::move(f);
+        } else if (n == "step-and-stall sockets") {
+            auto s = std::make_unique<StepStallers>();
+            const bool oneHost = draw.chance(50);
+            for (unsigned i = 0; i < 16; ++i)
+                s->add(w, draw, oneHost ? ip(10, 5, 0, 1) : ip(10, 5, 1, i + 1));
+            s->oneWay = draw.range(1, 75);
+            detail = oneHost ? "16 from one host" : "16 from 16 hosts";
+            a = std::move(s);
         } else if (n == "deaf client") {
-            const unsigned every = 3 * rng.range(1, 3);
+            const unsigned every = 3 * draw.range(1, 3);
             a = std::make_unique<Lingerer>(w, n, ip(203, 0, 113, 90), every);
             detail = "answers every " + std::to_string(every) + ". ping";
         } else if (n == "silent client") {
@@ -981,12 +1083,13 @@ TEST_P(AdmissionAdversaryTest, RightfulClientsComeInBesideEveryAdversaryAndNothi
         // What holds an address or its kept places shows only past a
         // client's bound: those last, and the former player starts at the
         // restart, as he would.
-        if (n == "joiner address's flood" || n == "stalling flood" || n == "stalling sockets beside joiners")
+        if (n == "joiner address's flood" || n == "stalling flood" || n == "stalling sockets beside joiners" ||
+            n == "step-and-stall sockets")
             length = std::max<uint32_t>(length, 90000);
         if (n == "told address's sweep" || n == "greedy holder")
             length = std::max<uint32_t>(length, 50000);
         if (n == "greedy holder")
-            from = rng.range(50, 500);
+            from = draw.range(50, 500);
         a->name = n;
         a->from = start + from;
         a->until = std::min(a->from + length, start + 175000);
@@ -996,6 +1099,9 @@ TEST_P(AdmissionAdversaryTest, RightfulClientsComeInBesideEveryAdversaryAndNothi
         if (auto* s = dynamic_cast<StallFlood*>(a.get()))
             for (const uint32_t address : s->addresses)
                 w.roles.emplace(address, n);
+        if (auto* s = dynamic_cast<StepStallers*>(a.get()))
+            for (const StepStallers::Socket& socket : s->sockets)
+                w.roles.emplace(ipv4Key(socket.from), n);
         mix += "\n  " + n + (detail.empty() ? "" : " (" + detail + ")") + " " + seconds(a->from - start) + "-" +
                seconds(a->until - start) + " s";
         w.adversaries.push_back(a.get());
@@ -1007,15 +1113,17 @@ TEST_P(AdmissionAdversaryTest, RightfulClientsComeInBesideEveryAdversaryAndNothi
     // Mostly within the window of an adversary, one that sends from the
     // client's own address when there is one.
     const auto sometime = [&](uint32_t lo, uint32_t hi, uint32_t address) {
+        const std::vector<Adversary*> first(w.adversaries.begin(),
+                                            w.adversaries.begin() + static_cast<std::ptrdiff_t>(firstAdversaries));
         std::vector<Adversary*> own;
-        for (Adversary* a : w.adversaries) {
+        for (Adversary* a : first) {
             const auto* f = dynamic_cast<const Flood*>(a);
             const auto* s = dynamic_cast<const StallFlood*>(a);
             const std::vector<uint32_t>* from = f ? &f->addresses : s ? &s->addresses : nullptr;
             if (from && std::find(from->begin(), from->end(), address) != from->end())
                 own.push_back(a);
         }
-        const std::vector<Adversary*>& pool = own.empty() || rng.chance(30) ? w.adversaries : own;
+        const std::vector<Adversary*>& pool = own.empty() || rng.chance(30) ? first : own;
         if (pool.empty() || rng.chance(30))
             return rng.range(lo, hi);
         const Adversary* a = pool[rng.range(0, static_cast<uint32_t>(pool.size() - 1))];
