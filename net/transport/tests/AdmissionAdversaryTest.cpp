@@ -729,6 +729,108 @@ public:
     }
 };
 
+// A stranger who guesses a reconnect code, joins as a newcomer when let in,
+// leaves at once and asks again with the next guess: from the same port
+// right behind its goodbye, or from a fresh one. Among the guesses, past
+// the wrong ones strangers may give, the right code.
+class RejoiningGuesser : public Adversary, public Endpoint {
+public:
+    RejoiningGuesser(World& w, Rng& rng, uint32_t address, std::vector<std::string> codes, bool samePort)
+        : address(address), codes(std::move(codes)), samePort(samePort)
+    {
+        moveTo(w, static_cast<uint16_t>(rng.range(20000, 60000)));
+    }
+    uint32_t address;
+    std::vector<std::string> codes;
+    bool samePort;
+    uint16_t port = 0;
+    int id = -1;
+    unsigned guess = 0, lastReceived = 0, sequence = 0;
+    uint32_t mask = 0, nextAsk = 0;
+
+    void moveTo(World& w, uint16_t to)
+    {
+        w.endpoints.erase(peerKey(at(address, port)));
+        port = to;
+        w.endpoints[peerKey(at(address, port))] = this;
+    }
+    void next(World& w, uint32_t after)
+    {
+        id = -1;
+        lastReceived = sequence = 0;
+        mask = 0;
+        ++guess;
+        nextAsk = w.now + after;
+        if (!samePort)
+            moveTo(w, static_cast<uint16_t>(port == 60000 ? 20000 : port + 1));
+    }
+    void tick(World& w) override
+    {
+        if (id >= 0 || w.now < nextAsk)
+            return;
+        w.send(at(address, port), request("", codes[guess % codes.size()]), oneWay);
+        nextAsk = w.now + 1000;
+    }
+    void reply(World& w, unsigned char kind)
+    {
+        sequence = (sequence + 1) & kSequenceMask;
+        Bytes out(kDataHeaderSize + 1);
+        frameDataPacket(out.data(), static_cast<uint8_t>(id), sequence, &kind, 1);
+        stampAcknowledgement(out.data(), lastReceived, mask);
+        w.send(at(address, port), std::move(out), oneWay);
+    }
+    void take(World& w, const Bytes& d, const Address& to) override
+    {
+        if (!on(w.now) || to.port() != port)
+            return;
+        const unsigned type = packetType(d.data());
+        if (type == PTConnectAccept && d.size() == ConnectAcceptPacket::kSize) {
+            if (id < 0)
+                id = d[8];
+            w.send(at(address, port), acceptAck(d[8]), oneWay);
+            return;
+        }
+        if (type == PTDisconnect) {
+            if (id >= 0)
+                next(w, 200);
+            return;
+        }
+        if (id < 0 || d[0] != (type == PTData ? id : 0))
+            return;
+        if (type == PTPingRequest && d.size() == PingRequestPacket::kSize) {
+            PingResponsePacket response;
+            response.setConnectionId(static_cast<uint8_t>(id));
+            response.setRequestTime(readU32(d.data() + 8));
+            Bytes r = bytesOf(response);
+            stampAcknowledgement(r.data(), lastReceived, mask);
+            w.send(at(address, port), std::move(r), oneWay);
+            return;
+        }
+        if (type != PTData || dataPayloadLength(d.data(), static_cast<unsigned>(d.size())) == 0)
+            return;
+        const unsigned s = readHeader(d.data()).sequence;
+        const unsigned ahead = (s - lastReceived) & kSequenceMask;
+        if (ahead > 0 && ahead < 32) {
+            mask = mask << ahead | 1u;
+            lastReceived = s;
+        }
+        switch (d[kDataHeaderSize]) {
+        case kChallenge:
+            reply(w, kAnswer);
+            break;
+        case kPlayerMade:
+            reply(w, kPlayerAsked);
+            break;
+        case kState:
+            w.send(at(address, port), disconnect(static_cast<uint8_t>(id), kLeaveReason), oneWay);
+            next(w, 0);
+            break;
+        default:
+            break;
+        }
+    }
+};
+
 // One client that joins and then lingers: a deaf one acknowledges none of
 // the data (its answers carry no acknowledgement) and answers only every
 // k-th ping; a silent one says nothing once it has joined.
@@ -946,7 +1048,7 @@ TEST_P(AdmissionAdversaryTest, RightfulClientsComeInBesideEveryAdversaryAndNothi
     for (const std::string& n : chosen)
         turns.emplace_back(n, &rng);
     std::vector<std::string> later;
-    for (const std::string n : {"step-and-stall sockets"})
+    for (const std::string n : {"step-and-stall sockets", "rejoining guesser"})
         if (style != 2 || extra.chance(50))
             later.push_back(n);
     for (std::size_t i = later.size(); i > 1; --i)
@@ -1073,6 +1175,20 @@ TEST_P(AdmissionAdversaryTest, RightfulClientsComeInBesideEveryAdversaryAndNothi
             s->oneWay = draw.range(1, 75);
             detail = oneHost ? "16 from one host" : "16 from 16 hosts";
             a = std::move(s);
+        } else if (n == "rejoining guesser") {
+            std::vector<std::string> codes;
+            for (unsigned at = draw.range(0, 9999); codes.size() < 8; at += 7) {
+                const std::string c = code4(at);
+                if (c != code && c != variant)
+                    codes.push_back(c);
+            }
+            codes[4] = code;
+            const bool samePort = draw.chance(50);
+            auto g = std::make_unique<RejoiningGuesser>(w, draw, ip(10, 6, 0, 1), std::move(codes), samePort);
+            g->oneWay = draw.range(1, 75);
+            detail = samePort ? "from one port" : "from a fresh port each time";
+            w.roles.emplace(g->address, n);
+            a = std::move(g);
         } else if (n == "deaf client") {
             const unsigned every = 3 * draw.range(1, 3);
             a = std::make_unique<Lingerer>(w, n, ip(203, 0, 113, 90), every);
