@@ -465,10 +465,22 @@ public:
     bool in = false;
     unsigned lastReceived = 0, sequence = 0, generation = 0;
     uint32_t mask = 0, heard = 0;
+    // The id of its last accept (before the restart: the first program's),
+    // and one datagram that comes from its address shortly before it asks
+    // again (none when empty).
+    int formerId = -1;
+    Bytes stale;
+    bool staleFromNeighbour = false;
+    uint32_t staleLead = 0;
 
     void begin(World& w, uint32_t delay)
     {
         expected = true;
+        if (!stale.empty())
+            w.after(delay > staleLead ? delay - staleLead : 0, [this, &w] {
+                const uint16_t from = staleFromNeighbour ? static_cast<uint16_t>(port == 60000 ? 20000 : port + 1) : port;
+                w.send(at(address, from), stale, oneWay);
+            });
         w.after(delay, [this, &w] {
             active = true;
             joined = false;
@@ -535,7 +547,7 @@ public:
         const unsigned type = packetType(d.data());
         if (type == PTConnectAccept && d.size() == ConnectAcceptPacket::kSize) {
             if (!in) {
-                id = d[8];
+                id = formerId = d[8];
                 send(w, acceptAck(d[8]));
             }
             return;
@@ -1247,6 +1259,10 @@ TEST_P(AdmissionAdversaryTest, RightfulClientsComeInBesideEveryAdversaryAndNothi
         const uint32_t from = std::max(a->from - start, lo), until = std::min((a->from + a->until) / 2 - start, hi);
         return from < until ? rng.range(from, until) : rng.range(lo, hi);
     };
+    Rng staleDraw{seed * 0x9E3779B97F4A7C15ull + 11};
+    const bool stale = staleDraw.chance(50);
+    if (stale)
+        mix += "\n  stale datagrams before the returners ask";
     for (auto& p : players) {
         if (p.get() == greedy)
             continue;
@@ -1256,6 +1272,33 @@ TEST_P(AdmissionAdversaryTest, RightfulClientsComeInBesideEveryAdversaryAndNothi
             continue;
         }
         p->late = p.get() != reserved && rng.chance(33);
+        if (stale && p->formerId >= 0) {
+            // A datagram of the first program's connection, late, or a
+            // forger's from the player's address: from his port or his
+            // neighbour's.
+            const uint8_t old = static_cast<uint8_t>(p->formerId);
+            const unsigned char input = kInput;
+            switch (staleDraw.range(0, 4)) {
+            case 0:
+                p->stale = request("", code4(std::stoul(code) + 1 + staleDraw.range(1, 5000)));
+                break;
+            case 1:
+                p->stale = request(p->password, p->code);
+                break;
+            case 2:
+                p->stale.assign(kDataHeaderSize + 1, 0);
+                frameDataPacket(p->stale.data(), old, staleDraw.range(1, 63), &input, 1);
+                break;
+            case 3:
+                p->stale = acceptAck(old);
+                break;
+            default:
+                p->stale = disconnect(old, kLeaveReason);
+                break;
+            }
+            p->staleFromNeighbour = staleDraw.chance(50);
+            p->staleLead = staleDraw.range(10, 300);
+        }
         p->begin(w, p->late ? sometime(15000, 100000, p->address) : rng.range(300, 3000));
     }
     std::string people;
