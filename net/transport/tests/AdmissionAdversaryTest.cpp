@@ -755,6 +755,8 @@ public:
     uint32_t address;
     std::vector<std::string> codes;
     bool samePort;
+    // Stays once joined, and asks again only when closed.
+    bool stays = false;
     uint16_t port = 0;
     int id = -1;
     unsigned guess = 0, lastReceived = 0, sequence = 0;
@@ -834,11 +836,30 @@ public:
             reply(w, kPlayerAsked);
             break;
         case kState:
+            if (stays) {
+                reply(w, kInput);
+                break;
+            }
             w.send(at(address, port), disconnect(static_cast<uint8_t>(id), kLeaveReason), oneWay);
             next(w, 0);
             break;
         default:
             break;
+        }
+    }
+};
+
+// A stranger who waits for the restart and then guesses at once from many
+// ports, joining and staying wherever he is let in.
+class WaitingGuessers : public Adversary {
+public:
+    std::vector<std::unique_ptr<RejoiningGuesser>> sockets;
+    void tick(World& w) override
+    {
+        for (auto& g : sockets) {
+            g->from = from;
+            g->until = until;
+            g->tick(w);
         }
     }
 };
@@ -1067,6 +1088,10 @@ TEST_P(AdmissionAdversaryTest, RightfulClientsComeInBesideEveryAdversaryAndNothi
         std::swap(later[i - 1], later[extra.range(0, static_cast<uint32_t>(i - 1))]);
     for (const std::string& n : later)
         turns.emplace_back(n, &extra);
+    // Each added since, from a stream of its own again.
+    Rng waitingDraw{seed * 0x9E3779B97F4A7C15ull + 13};
+    if (style != 2 || waitingDraw.chance(50))
+        turns.emplace_back("waiting guesser", &waitingDraw);
     const std::size_t firstAdversaries = chosen.size();
     uint32_t turn = 200;
     for (const auto& [n, drawer] : turns) {
@@ -1201,6 +1226,20 @@ TEST_P(AdmissionAdversaryTest, RightfulClientsComeInBesideEveryAdversaryAndNothi
             detail = samePort ? "from one port" : "from a fresh port each time";
             w.roles.emplace(g->address, n);
             a = std::move(g);
+        } else if (n == "waiting guesser") {
+            auto g = std::make_unique<WaitingGuessers>();
+            const unsigned first = draw.range(0, 9999);
+            for (unsigned i = 0; i < 12; ++i) {
+                std::string c = code4(first + 13 * i);
+                if (i == 5)
+                    c = code;
+                g->sockets.emplace_back(new RejoiningGuesser(w, draw, ip(10, 7, 0, 1), {c}, true));
+                g->sockets.back()->stays = true;
+                g->sockets.back()->oneWay = 1 + i;
+            }
+            detail = "12 codes at once from 12 ports";
+            w.roles.emplace(ip(10, 7, 0, 1), n);
+            a = std::move(g);
         } else if (n == "deaf client") {
             const unsigned every = 3 * draw.range(1, 3);
             a = std::make_unique<Lingerer>(w, n, ip(203, 0, 113, 90), every);
@@ -1218,6 +1257,10 @@ TEST_P(AdmissionAdversaryTest, RightfulClientsComeInBesideEveryAdversaryAndNothi
             length = std::max<uint32_t>(length, 50000);
         if (n == "greedy holder")
             from = draw.range(50, 500);
+        if (n == "waiting guesser") {
+            from = draw.range(0, 50);
+            length = std::max<uint32_t>(length, 60000);
+        }
         a->name = n;
         a->from = start + from;
         a->until = std::min(a->from + length, start + 175000);
