@@ -467,6 +467,10 @@ def main():
         for line in server.output.splitlines():
             if 'reconnect password' in line:
                 print('server:', line.strip()[:300])
+        findings = [line for line in server.output.splitlines() if 'runtime error' in line or 'Sanitizer' in line]
+        print('sanitizer findings: %d' % len(findings))
+        for line in findings[:5]:
+            print('server:', line.strip()[:300])
 
     play_demo_copy(exe, prepare, play, settings=settings, ai_level=bots)
     return 0

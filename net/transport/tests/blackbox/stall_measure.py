@@ -205,6 +205,10 @@ def on_demo_server(exe, run, settings=None, ai_level=False):
         lines = [line for line in server.output.splitlines() if 'not finished joining' in line]
         for line in lines[:3]:
             print('server:', line.strip())
+        findings = [line for line in server.output.splitlines() if 'runtime error' in line or 'Sanitizer' in line]
+        print('sanitizer findings: %d' % len(findings))
+        for line in findings[:5]:
+            print('server:', line.strip())
         server.remove()
 
 
