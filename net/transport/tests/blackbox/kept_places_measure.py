@@ -36,7 +36,12 @@ Then, counted from the restarted server's "Server running":
             from another (his neighbour, players 5-8), a connect request
             with a wrong code, one with the right code (never
             acknowledged), a data packet and a disconnect on his old id,
-            in turn; all come back at 0.3 s.
+            in turn; all come back at 0.3 s;
+  flooded   requests never acknowledged from the restart on for 40 s,
+            4,000 a second from 1,000 addresses (--flood addresses,rate
+            for others), each from the next port of its address; players
+            2-5 come back at 0.3 s (the 5th leaves 3 s after, making
+            room), the others after 12 s.
 With --rtt every returner and newcomer speaks through the delay relay at
 that round trip (the first program's joins are on loopback); with --bots
 the level keeps its bots (ids 248-255). Every returner asks once a second
@@ -122,6 +127,7 @@ class Returner(threading.Thread):
         # again with the next.
         self.rejoin = rejoin
         self.joins = 0
+        self.leave_after = None
         self.outcomes = []
         self.ids = collections.Counter()
         self.denials = collections.Counter()
@@ -193,6 +199,12 @@ class Returner(threading.Thread):
                 return
             self.what = 'joined'
             self.joins += 1
+            if self.leave_after is not None:
+                c.pump(self.leave_after)
+                for _ in range(3):
+                    c.s.sendto(disconnect_packet(c.conn, 0), c.server)
+                self.what = 'joined, left after %.0f s' % self.leave_after
+                return
             if rejoining:
                 for _ in range(3):
                     c.s.sendto(disconnect_packet(c.conn, 0), c.server)
@@ -287,6 +299,12 @@ def main():
     if '--rtt' in argv:
         at = argv.index('--rtt')
         rtt = float(argv[at + 1]) / 1000
+        del argv[at:at + 2]
+    flood = (1000, 4000.0)
+    if '--flood' in argv:
+        at = argv.index('--flood')
+        count, rate = argv[at + 1].split(',')
+        flood = (int(count), float(rate))
         del argv[at:at + 2]
     exe, scenario = argv[1], argv[2]
     with_password = scenario == 'reserved-password'
@@ -415,6 +433,17 @@ def main():
                 back(i, 0.3)
             for i in [0] + list(range(6, places)):
                 back(i, 12.0)
+        elif scenario == 'flooded':
+            from relay_measure import CountedFlood
+            from stall_floods import loopback_addresses
+            f = CountedFlood(server.port, loopback_addresses(flood[0], (4, 1)), flood[1], 40.0).start()
+            helpers.append(threading.Thread(target=f.stop, daemon=True))
+            helpers[-1].start()
+            for i in range(1, min(5, places)):
+                back(i, 0.3)
+            returners[-1].leave_after = 3.0
+            for i in [0] + list(range(5, places)):
+                back(i, 12.0)
         elif scenario == 'stale':
             wrong = [c for c in ('0000', '1111', '2222', '3333') if not valid(c, code)][0]
             for i in range(places):
@@ -442,7 +471,7 @@ def main():
         for r in returners + newcomers:
             r.join(30)
         for t in helpers:
-            t.join(30)
+            t.join(120)
         if relay is not None:
             relay.stop()
         ids = collections.Counter()
