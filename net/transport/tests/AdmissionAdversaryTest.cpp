@@ -465,10 +465,22 @@ public:
     bool in = false;
     unsigned lastReceived = 0, sequence = 0, generation = 0;
     uint32_t mask = 0, heard = 0;
+    // The id of its last accept (before the restart: the first program's),
+    // and one datagram that comes from its address shortly before it asks
+    // again (none when empty).
+    int formerId = -1;
+    Bytes stale;
+    bool staleFromNeighbour = false;
+    uint32_t staleLead = 0;
 
     void begin(World& w, uint32_t delay)
     {
         expected = true;
+        if (!stale.empty())
+            w.after(delay > staleLead ? delay - staleLead : 0, [this, &w] {
+                const uint16_t from = staleFromNeighbour ? static_cast<uint16_t>(port == 60000 ? 20000 : port + 1) : port;
+                w.send(at(address, from), stale, oneWay);
+            });
         w.after(delay, [this, &w] {
             active = true;
             joined = false;
@@ -535,7 +547,7 @@ public:
         const unsigned type = packetType(d.data());
         if (type == PTConnectAccept && d.size() == ConnectAcceptPacket::kSize) {
             if (!in) {
-                id = d[8];
+                id = formerId = d[8];
                 send(w, acceptAck(d[8]));
             }
             return;
@@ -649,6 +661,207 @@ public:
 private:
     double credit = 0;
     unsigned sent = 0;
+};
+
+// Clients that take the first join step and stall: each socket asks once a
+// second until accepted, acknowledges, answers the challenge and every ping
+// (acknowledging what it got), never the second step; closed, it asks again
+// at once from the same port.
+class StepStallers : public Adversary, public Endpoint {
+public:
+    struct Socket {
+        Address from;
+        int id = -1;
+        unsigned lastReceived = 0, sequence = 0;
+        uint32_t mask = 0, nextAsk = 0;
+    };
+    std::vector<Socket> sockets;
+
+    void add(World& w, Rng& rng, uint32_t address)
+    {
+        sockets.push_back({at(address, static_cast<uint16_t>(rng.range(1024, 65000)))});
+        w.endpoints[peerKey(sockets.back().from)] = this;
+    }
+    void tick(World& w) override
+    {
+        for (Socket& s : sockets)
+            if (s.id < 0 && w.now >= s.nextAsk) {
+                w.send(s.from, request("", ""), oneWay);
+                s.nextAsk = w.now + 1000;
+            }
+    }
+    void take(World& w, const Bytes& d, const Address& to) override
+    {
+        if (!on(w.now))
+            return;
+        const auto it = std::find_if(sockets.begin(), sockets.end(),
+                                     [&](const Socket& s) { return peerKey(s.from) == peerKey(to); });
+        if (it == sockets.end())
+            return;
+        Socket& s = *it;
+        const unsigned type = packetType(d.data());
+        if (type == PTConnectAccept && d.size() == ConnectAcceptPacket::kSize) {
+            s.id = d[8];
+            w.send(s.from, acceptAck(d[8]), oneWay);
+            return;
+        }
+        if (type == PTDisconnect) {
+            s = Socket{s.from};
+            w.send(s.from, request("", ""), oneWay);
+            s.nextAsk = w.now + 1000;
+            return;
+        }
+        if (s.id < 0 || d[0] != (type == PTData ? s.id : 0))
+            return;
+        if (type == PTPingRequest && d.size() == PingRequestPacket::kSize) {
+            PingResponsePacket response;
+            response.setConnectionId(static_cast<uint8_t>(s.id));
+            response.setRequestTime(readU32(d.data() + 8));
+            Bytes r = bytesOf(response);
+            stampAcknowledgement(r.data(), s.lastReceived, s.mask);
+            w.send(s.from, std::move(r), oneWay);
+            return;
+        }
+        if (type != PTData || dataPayloadLength(d.data(), static_cast<unsigned>(d.size())) == 0)
+            return;
+        const unsigned seq = readHeader(d.data()).sequence;
+        const unsigned ahead = (seq - s.lastReceived) & kSequenceMask;
+        if (ahead > 0 && ahead < 32) {
+            s.mask = s.mask << ahead | 1u;
+            s.lastReceived = seq;
+        }
+        if (d[kDataHeaderSize] != kChallenge)
+            return;
+        const unsigned char answer = kAnswer;
+        s.sequence = (s.sequence + 1) & kSequenceMask;
+        Bytes out(kDataHeaderSize + 1);
+        frameDataPacket(out.data(), static_cast<uint8_t>(s.id), s.sequence, &answer, 1);
+        stampAcknowledgement(out.data(), s.lastReceived, s.mask);
+        w.send(s.from, std::move(out), oneWay);
+    }
+};
+
+// A stranger who guesses a reconnect code, joins as a newcomer when let in,
+// leaves at once and asks again with the next guess: from the same port
+// right behind its goodbye, or from a fresh one. Among the guesses, past
+// the wrong ones strangers may give, the right code.
+class RejoiningGuesser : public Adversary, public Endpoint {
+public:
+    RejoiningGuesser(World& w, Rng& rng, uint32_t address, std::vector<std::string> codes, bool samePort)
+        : address(address), codes(std::move(codes)), samePort(samePort)
+    {
+        moveTo(w, static_cast<uint16_t>(rng.range(20000, 60000)));
+    }
+    uint32_t address;
+    std::vector<std::string> codes;
+    bool samePort;
+    // Stays once joined, and asks again only when closed.
+    bool stays = false;
+    uint16_t port = 0;
+    int id = -1;
+    unsigned guess = 0, lastReceived = 0, sequence = 0;
+    uint32_t mask = 0, nextAsk = 0;
+
+    void moveTo(World& w, uint16_t to)
+    {
+        w.endpoints.erase(peerKey(at(address, port)));
+        port = to;
+        w.endpoints[peerKey(at(address, port))] = this;
+    }
+    void next(World& w, uint32_t after)
+    {
+        id = -1;
+        lastReceived = sequence = 0;
+        mask = 0;
+        ++guess;
+        nextAsk = w.now + after;
+        if (!samePort)
+            moveTo(w, static_cast<uint16_t>(port == 60000 ? 20000 : port + 1));
+    }
+    void tick(World& w) override
+    {
+        if (id >= 0 || w.now < nextAsk)
+            return;
+        w.send(at(address, port), request("", codes[guess % codes.size()]), oneWay);
+        nextAsk = w.now + 1000;
+    }
+    void reply(World& w, unsigned char kind)
+    {
+        sequence = (sequence + 1) & kSequenceMask;
+        Bytes out(kDataHeaderSize + 1);
+        frameDataPacket(out.data(), static_cast<uint8_t>(id), sequence, &kind, 1);
+        stampAcknowledgement(out.data(), lastReceived, mask);
+        w.send(at(address, port), std::move(out), oneWay);
+    }
+    void take(World& w, const Bytes& d, const Address& to) override
+    {
+        if (!on(w.now) || to.port() != port)
+            return;
+        const unsigned type = packetType(d.data());
+        if (type == PTConnectAccept && d.size() == ConnectAcceptPacket::kSize) {
+            if (id < 0)
+                id = d[8];
+            w.send(at(address, port), acceptAck(d[8]), oneWay);
+            return;
+        }
+        if (type == PTDisconnect) {
+            if (id >= 0)
+                next(w, 200);
+            return;
+        }
+        if (id < 0 || d[0] != (type == PTData ? id : 0))
+            return;
+        if (type == PTPingRequest && d.size() == PingRequestPacket::kSize) {
+            PingResponsePacket response;
+            response.setConnectionId(static_cast<uint8_t>(id));
+            response.setRequestTime(readU32(d.data() + 8));
+            Bytes r = bytesOf(response);
+            stampAcknowledgement(r.data(), lastReceived, mask);
+            w.send(at(address, port), std::move(r), oneWay);
+            return;
+        }
+        if (type != PTData || dataPayloadLength(d.data(), static_cast<unsigned>(d.size())) == 0)
+            return;
+        const unsigned s = readHeader(d.data()).sequence;
+        const unsigned ahead = (s - lastReceived) & kSequenceMask;
+        if (ahead > 0 && ahead < 32) {
+            mask = mask << ahead | 1u;
+            lastReceived = s;
+        }
+        switch (d[kDataHeaderSize]) {
+        case kChallenge:
+            reply(w, kAnswer);
+            break;
+        case kPlayerMade:
+            reply(w, kPlayerAsked);
+            break;
+        case kState:
+            if (stays) {
+                reply(w, kInput);
+                break;
+            }
+            w.send(at(address, port), disconnect(static_cast<uint8_t>(id), kLeaveReason), oneWay);
+            next(w, 0);
+            break;
+        default:
+            break;
+        }
+    }
+};
+
+// A stranger who waits for the restart and then guesses at once from many
+// ports, joining and staying wherever he is let in.
+class WaitingGuessers : public Adversary {
+public:
+    std::vector<std::unique_ptr<RejoiningGuesser>> sockets;
+    void tick(World& w) override
+    {
+        for (auto& g : sockets) {
+            g->from = from;
+            g->until = until;
+            g->tick(w);
+        }
+    }
 };
 
 // One client that joins and then lingers: a deaf one acknowledges none of
@@ -861,19 +1074,39 @@ TEST_P(AdmissionAdversaryTest, RightfulClientsComeInBesideEveryAdversaryAndNothi
     const Player* toldTarget = told[rng.range(0, static_cast<uint32_t>(told.size() - 1))];
     if (toldTarget == greedy)
         toldTarget = reserved;
+    // The adversaries added later draw from a stream of their own, so
+    // that each seed keeps the mix it had and gains them.
+    Rng extra{seed * 0x9E3779B97F4A7C15ull + 5};
+    std::vector<std::pair<std::string, Rng*>> turns;
+    for (const std::string& n : chosen)
+        turns.emplace_back(n, &rng);
+    std::vector<std::string> later;
+    for (const std::string n : {"step-and-stall sockets", "rejoining guesser"})
+        if (style != 2 || extra.chance(50))
+            later.push_back(n);
+    for (std::size_t i = later.size(); i > 1; --i)
+        std::swap(later[i - 1], later[extra.range(0, static_cast<uint32_t>(i - 1))]);
+    for (const std::string& n : later)
+        turns.emplace_back(n, &extra);
+    // Each added since, from a stream of its own again.
+    Rng waitingDraw{seed * 0x9E3779B97F4A7C15ull + 13};
+    if (style != 2 || waitingDraw.chance(50))
+        turns.emplace_back("waiting guesser", &waitingDraw);
+    const std::size_t firstAdversaries = chosen.size();
     uint32_t turn = 200;
-    for (const std::string& n : chosen) {
+    for (const auto& [n, drawer] : turns) {
+        Rng& draw = *drawer;
         uint32_t from = 0, length = 0;
         if (style == 0) {
-            from = rng.range(100, 3000);
-            length = rng.range(40000, 90000);
+            from = draw.range(100, 3000);
+            length = draw.range(40000, 90000);
         } else if (style == 1) {
             from = turn;
             length = 14000;
             turn += length;
         } else {
-            from = rng.range(100, 100000);
-            length = rng.range(10000, 60000);
+            from = draw.range(100, 100000);
+            length = draw.range(10000, 60000);
         }
         std::unique_ptr<Adversary> a;
         std::string detail;
@@ -891,18 +1124,18 @@ TEST_P(AdmissionAdversaryTest, RightfulClientsComeInBesideEveryAdversaryAndNothi
             return out;
         };
         if (n == "strangers' flood") {
-            const unsigned count = rng.range(50, 250), rate = rng.range(50, 200);
+            const unsigned count = draw.range(50, 250), rate = draw.range(50, 200);
             detail = std::to_string(rate) + "/s from " + std::to_string(count);
             a = flood(many(1, count), rate, [] { return request("", ""); });
         } else if (n == "told address's flood") {
-            const unsigned rate = rng.range(20, 200);
-            const uint32_t target = told[rng.range(0, static_cast<uint32_t>(told.size() - 1))]->address;
+            const unsigned rate = draw.range(20, 200);
+            const uint32_t target = told[draw.range(0, static_cast<uint32_t>(told.size() - 1))]->address;
             detail = std::to_string(rate) + "/s from " + dotted(target);
             a = flood({target}, rate, [] { return request("", ""); });
         } else if (n == "joiner address's flood") {
-            const uint32_t target = joinerAddresses[rng.range(0, static_cast<uint32_t>(joinerAddresses.size() - 1))];
+            const uint32_t target = joinerAddresses[draw.range(0, static_cast<uint32_t>(joinerAddresses.size() - 1))];
             auto f = flood({target}, 0, [] { return request("", ""); });
-            const bool slow = rng.chance(50);
+            const bool slow = draw.chance(50);
             f->rate = slow ? 20.0 / 6 : 100;
             for (unsigned i = 0; i < (slow ? 20u : 64u); ++i)
                 f->ports.push_back(static_cast<uint16_t>(7000 + i));
@@ -911,7 +1144,7 @@ TEST_P(AdmissionAdversaryTest, RightfulClientsComeInBesideEveryAdversaryAndNothi
         } else if (n == "stalling flood" || n == "stalling sockets beside joiners") {
             auto s = std::make_unique<StallFlood>();
             if (n == "stalling flood") {
-                const unsigned count = rng.range(100, 1000), rate = rng.range(30, 120);
+                const unsigned count = draw.range(100, 1000), rate = draw.range(30, 120);
                 s->addresses = many(2, count);
                 s->rate = rate;
                 detail = std::to_string(rate) + "/s from " + std::to_string(count);
@@ -925,8 +1158,8 @@ TEST_P(AdmissionAdversaryTest, RightfulClientsComeInBesideEveryAdversaryAndNothi
             // Every code, blind, from where it starts; the told one gives
             // four wrong ones first.
             const bool fromTold = n == "told address's sweep";
-            const unsigned rate = fromTold ? rng.range(200, 500) : rng.range(300, 1000), first = rng.range(0, 9999);
-            auto f = flood(fromTold ? std::vector<uint32_t>{toldTarget->address} : many(3, rng.range(40, 200)), rate,
+            const unsigned rate = fromTold ? draw.range(200, 500) : draw.range(300, 1000), first = draw.range(0, 9999);
+            auto f = flood(fromTold ? std::vector<uint32_t>{toldTarget->address} : many(3, draw.range(40, 200)), rate,
                            {});
             auto next = std::make_shared<unsigned>(0);
             const std::string right = code, other = variant;
@@ -962,7 +1195,7 @@ TEST_P(AdmissionAdversaryTest, RightfulClientsComeInBesideEveryAdversaryAndNothi
                 return request("", wrong);
             });
             f->total = static_cast<unsigned>(4 * addresses.size());
-            from = rng.range(50, 250);
+            from = draw.range(50, 250);
             detail = "4 from each of " + std::to_string(addresses.size());
             a = std::move(f);
         } else if (n == "greedy holder") {
@@ -971,8 +1204,44 @@ TEST_P(AdmissionAdversaryTest, RightfulClientsComeInBesideEveryAdversaryAndNothi
                 f->ports.push_back(static_cast<uint16_t>(9000 + i));
             detail = "8 ports every 2 s";
             a = std::move(f);
+        } else if (n == "step-and-stall sockets") {
+            auto s = std::make_unique<StepStallers>();
+            const bool oneHost = draw.chance(50);
+            for (unsigned i = 0; i < 16; ++i)
+                s->add(w, draw, oneHost ? ip(10, 5, 0, 1) : ip(10, 5, 1, i + 1));
+            s->oneWay = draw.range(1, 75);
+            detail = oneHost ? "16 from one host" : "16 from 16 hosts";
+            a = std::move(s);
+        } else if (n == "rejoining guesser") {
+            std::vector<std::string> codes;
+            for (unsigned at = draw.range(0, 9999); codes.size() < 8; at += 7) {
+                const std::string c = code4(at);
+                if (c != code && c != variant)
+                    codes.push_back(c);
+            }
+            codes[4] = code;
+            const bool samePort = draw.chance(50);
+            auto g = std::make_unique<RejoiningGuesser>(w, draw, ip(10, 6, 0, 1), std::move(codes), samePort);
+            g->oneWay = draw.range(1, 75);
+            detail = samePort ? "from one port" : "from a fresh port each time";
+            w.roles.emplace(g->address, n);
+            a = std::move(g);
+        } else if (n == "waiting guesser") {
+            auto g = std::make_unique<WaitingGuessers>();
+            const unsigned first = draw.range(0, 9999);
+            for (unsigned i = 0; i < 12; ++i) {
+                std::string c = code4(first + 13 * i);
+                if (i == 5)
+                    c = code;
+                g->sockets.emplace_back(new RejoiningGuesser(w, draw, ip(10, 7, 0, 1), {c}, true));
+                g->sockets.back()->stays = true;
+                g->sockets.back()->oneWay = 1 + i;
+            }
+            detail = "12 codes at once from 12 ports";
+            w.roles.emplace(ip(10, 7, 0, 1), n);
+            a = std::move(g);
         } else if (n == "deaf client") {
-            const unsigned every = 3 * rng.range(1, 3);
+            const unsigned every = 3 * draw.range(1, 3);
             a = std::make_unique<Lingerer>(w, n, ip(203, 0, 113, 90), every);
             detail = "answers every " + std::to_string(every) + ". ping";
         } else if (n == "silent client") {
@@ -981,12 +1250,17 @@ TEST_P(AdmissionAdversaryTest, RightfulClientsComeInBesideEveryAdversaryAndNothi
         // What holds an address or its kept places shows only past a
         // client's bound: those last, and the former player starts at the
         // restart, as he would.
-        if (n == "joiner address's flood" || n == "stalling flood" || n == "stalling sockets beside joiners")
+        if (n == "joiner address's flood" || n == "stalling flood" || n == "stalling sockets beside joiners" ||
+            n == "step-and-stall sockets")
             length = std::max<uint32_t>(length, 90000);
         if (n == "told address's sweep" || n == "greedy holder")
             length = std::max<uint32_t>(length, 50000);
         if (n == "greedy holder")
-            from = rng.range(50, 500);
+            from = draw.range(50, 500);
+        if (n == "waiting guesser") {
+            from = draw.range(0, 50);
+            length = std::max<uint32_t>(length, 60000);
+        }
         a->name = n;
         a->from = start + from;
         a->until = std::min(a->from + length, start + 175000);
@@ -996,6 +1270,9 @@ TEST_P(AdmissionAdversaryTest, RightfulClientsComeInBesideEveryAdversaryAndNothi
         if (auto* s = dynamic_cast<StallFlood*>(a.get()))
             for (const uint32_t address : s->addresses)
                 w.roles.emplace(address, n);
+        if (auto* s = dynamic_cast<StepStallers*>(a.get()))
+            for (const StepStallers::Socket& socket : s->sockets)
+                w.roles.emplace(ipv4Key(socket.from), n);
         mix += "\n  " + n + (detail.empty() ? "" : " (" + detail + ")") + " " + seconds(a->from - start) + "-" +
                seconds(a->until - start) + " s";
         w.adversaries.push_back(a.get());
@@ -1007,15 +1284,17 @@ TEST_P(AdmissionAdversaryTest, RightfulClientsComeInBesideEveryAdversaryAndNothi
     // Mostly within the window of an adversary, one that sends from the
     // client's own address when there is one.
     const auto sometime = [&](uint32_t lo, uint32_t hi, uint32_t address) {
+        const std::vector<Adversary*> first(w.adversaries.begin(),
+                                            w.adversaries.begin() + static_cast<std::ptrdiff_t>(firstAdversaries));
         std::vector<Adversary*> own;
-        for (Adversary* a : w.adversaries) {
+        for (Adversary* a : first) {
             const auto* f = dynamic_cast<const Flood*>(a);
             const auto* s = dynamic_cast<const StallFlood*>(a);
             const std::vector<uint32_t>* from = f ? &f->addresses : s ? &s->addresses : nullptr;
             if (from && std::find(from->begin(), from->end(), address) != from->end())
                 own.push_back(a);
         }
-        const std::vector<Adversary*>& pool = own.empty() || rng.chance(30) ? w.adversaries : own;
+        const std::vector<Adversary*>& pool = own.empty() || rng.chance(30) ? first : own;
         if (pool.empty() || rng.chance(30))
             return rng.range(lo, hi);
         const Adversary* a = pool[rng.range(0, static_cast<uint32_t>(pool.size() - 1))];
@@ -1023,6 +1302,10 @@ TEST_P(AdmissionAdversaryTest, RightfulClientsComeInBesideEveryAdversaryAndNothi
         const uint32_t from = std::max(a->from - start, lo), until = std::min((a->from + a->until) / 2 - start, hi);
         return from < until ? rng.range(from, until) : rng.range(lo, hi);
     };
+    Rng staleDraw{seed * 0x9E3779B97F4A7C15ull + 11};
+    const bool stale = staleDraw.chance(50);
+    if (stale)
+        mix += "\n  stale datagrams before the returners ask";
     for (auto& p : players) {
         if (p.get() == greedy)
             continue;
@@ -1032,6 +1315,33 @@ TEST_P(AdmissionAdversaryTest, RightfulClientsComeInBesideEveryAdversaryAndNothi
             continue;
         }
         p->late = p.get() != reserved && rng.chance(33);
+        if (stale && p->formerId >= 0) {
+            // A datagram of the first program's connection, late, or a
+            // forger's from the player's address: from his port or his
+            // neighbour's.
+            const uint8_t old = static_cast<uint8_t>(p->formerId);
+            const unsigned char input = kInput;
+            switch (staleDraw.range(0, 4)) {
+            case 0:
+                p->stale = request("", code4(std::stoul(code) + 1 + staleDraw.range(1, 5000)));
+                break;
+            case 1:
+                p->stale = request(p->password, p->code);
+                break;
+            case 2:
+                p->stale.assign(kDataHeaderSize + 1, 0);
+                frameDataPacket(p->stale.data(), old, staleDraw.range(1, 63), &input, 1);
+                break;
+            case 3:
+                p->stale = acceptAck(old);
+                break;
+            default:
+                p->stale = disconnect(old, kLeaveReason);
+                break;
+            }
+            p->staleFromNeighbour = staleDraw.chance(50);
+            p->staleLead = staleDraw.range(10, 300);
+        }
         p->begin(w, p->late ? sometime(15000, 100000, p->address) : rng.range(300, 3000));
     }
     std::string people;

@@ -11,6 +11,7 @@ admission; it knows nothing of the datagrams it carries.
 
 joins_at_once() starts joiners, each at its own round trip, all at once.
 """
+import collections
 import heapq
 import itertools
 import select
@@ -28,6 +29,7 @@ class DelayRelay:
         self.due = []  # (time, order, socket, datagram, to)
         self.order = itertools.count()
         self.forwarded = 0
+        self.accepted_ids = collections.Counter()  # ids of the accepts carried back to clients
         self._stop = threading.Event()
         self._wake_r, self._wake_w = socket.socketpair()
         self._wake_r.setblocking(False)
@@ -111,6 +113,8 @@ class DelayRelay:
                             near = self.ups[s]
                             end = self.ends.get(near)
                             if end is not None and end[2] is not None:
+                                if len(d) == 13 and d[2] >> 4 == 0x2:
+                                    self.accepted_ids[d[8]] += 1
                                 self._hold(end[1], near, d, end[2])
                 now = time.monotonic()
                 while self.due and self.due[0][0] <= now:

@@ -2,7 +2,8 @@
 """Kept places across the restart between maps, from outside, on the real
 server program (demo mod, no bots), written from the wire formats.
 
-  kept_places_measure.py <gamehost> forger|former|reserved|reserved-password [places]
+  kept_places_measure.py <gamehost> forger|former|reserved|reserved-password|guesser|guesser-waits|stale
+                         [places] [--rtt ms] [--bots]
 
 Players join from addresses of their own (127.0.8.1 on), one for each of
 the <places> (8; 4 for "reserved"); admin.runNextLevel through the remote
@@ -22,8 +23,29 @@ Then, counted from the restarted server's "Server running":
             digits he was told (no password; with "reserved-password" his
             reserved password too, as his client still has it), the others
             at once.
-Every returner asks once a second on his digits until accepted (60 s at
-most), then joins and stays. Prints, for each, the seconds until its
+  guesser   one place more than the players; a stranger (127.0.9.5, never
+            told) guesses a code, joins as a newcomer when let in, leaves
+            and asks again with the next one: 5 wrong codes, the right
+            one, a wrong one; players 2-6 come back at once, the first, 7 and 8
+            after 12 s;
+  guesser-waits  the same stranger sends nothing until the restart, then
+            at once 12 codes from 12 ports (the right one 6th), joining on
+            each accept; the players as for "guesser";
+  stale     just before each player comes back (0.2 s), one datagram from
+            his address: from the port he comes back on (players 1-4) or
+            from another (his neighbour, players 5-8), a connect request
+            with a wrong code, one with the right code (never
+            acknowledged), a data packet and a disconnect on his old id,
+            in turn; all come back at 0.3 s;
+  flooded   requests never acknowledged from the restart on for 40 s,
+            4,000 a second from 1,000 addresses (--flood addresses,rate
+            for others), each from the next port of its address; players
+            2-5 come back at 0.3 s (the 5th leaves 3 s after, making
+            room), the others after 12 s.
+With --rtt every returner and newcomer speaks through the delay relay at
+that round trip (the first program's joins are on loopback); with --bots
+the level keeps its bots (ids 248-255). Every returner asks once a second
+on his digits until accepted (60 s at most), then joins and stays. Prints, for each, the seconds until its
 accept, the refusals, and whether it joined; then who of the newcomers got
 in. Exit status 0 once the figures are printed.
 """
@@ -45,7 +67,11 @@ from gamehost_remote_command import CONSOLE_PASSWORD, USER, admin_settings  # no
 from gamehost_run import REPO, free_udp_port, play_demo_copy  # noqa: E402
 from join_client import (GameClient, challenge_response, connect_request, connection_type, create_player,  # noqa: E402
                          database_ack, header, join, name_of)
+from delay_relay import DelayRelay  # noqa: E402
+from join_client import disconnect_packet  # noqa: E402
 from stall_measure import until  # noqa: E402
+
+BOT_IDS = range(248, 256)
 
 RESERVED_PASSWORD = 'resv1'
 WINDOW = 60.0
@@ -90,10 +116,20 @@ class Returner(threading.Thread):
     """Asks with `request` once a second from `source` until accepted (at
     most WINDOW s), joins and stays until `stop`."""
 
-    def __init__(self, port, name, source, request, delay, began, stop):
+    def __init__(self, port, name, source, request, delay, began, stop, shown=None, before=None, rejoin=None):
         super().__init__(daemon=True)
         self.port, self.name, self.source, self.request = port, name, source, request
         self.delay, self.began, self.stop = delay, began, stop
+        self.shown = shown or source
+        # before(socket, server): sent 0.2 s before the first request.
+        self.before = before
+        # rejoin: the requests of a guesser that leaves once joined and asks
+        # again with the next.
+        self.rejoin = rejoin
+        self.joins = 0
+        self.leave_after = None
+        self.outcomes = []
+        self.ids = collections.Counter()
         self.denials = collections.Counter()
         self.accepted_at = None
         self.asked_at = None
@@ -101,13 +137,31 @@ class Returner(threading.Thread):
         self.conn = None
 
     def run(self):
+        if self.rejoin is None:
+            return self.run_once(self.request)
+        for request in self.rejoin:
+            if self.stop.is_set():
+                break
+            self.run_once(request, rejoining=True)
+            self.outcomes.append('%s%s' % (self.what, ' on id %s' % self.conn if self.conn is not None else ''))
+            self.accepted_at = None
+            self.conn = None
+        return None
+
+    def run_once(self, request, rejoining=False):
         wait = self.began + self.delay - time.monotonic()
         if wait > 0:
             time.sleep(wait)
         c = GameClient(self.port, self.name, self.source)
-        self.asked_at = time.monotonic()
+        if self.before is not None:
+            self.before(c.s, c.server)
+            time.sleep(0.2)
+        self.asked_at = self.asked_at or time.monotonic()
+        self.request = request
         try:
-            while c.conn is None and time.monotonic() < self.asked_at + WINDOW and not self.stop.is_set():
+            asked = time.monotonic()
+            while c.conn is None and time.monotonic() < asked + (10.0 if rejoining else WINDOW) and \
+                    not self.stop.is_set():
                 c.s.sendto(self.request, c.server)
                 deadline = time.monotonic() + 1.0
                 while c.conn is None:
@@ -118,6 +172,7 @@ class Returner(threading.Thread):
                         self.denials[struct.unpack_from('<i', d, 8)[0]] += 1
                     elif len(d) == 13 and d[2] >> 4 == 0x2:
                         c.conn = self.conn = d[8]
+                        self.ids[c.conn] += 1
                         self.accepted_at = time.monotonic()
                         c.s.sendto(header(c.conn, 0x4) + b'\0', c.server)
                 rest = deadline - time.monotonic()
@@ -143,6 +198,17 @@ class Returner(threading.Thread):
                 self.what = 'no simulation (closed %s)' % c.closed
                 return
             self.what = 'joined'
+            self.joins += 1
+            if self.leave_after is not None:
+                c.pump(self.leave_after)
+                for _ in range(3):
+                    c.s.sendto(disconnect_packet(c.conn, 0), c.server)
+                self.what = 'joined, left after %.0f s' % self.leave_after
+                return
+            if rejoining:
+                for _ in range(3):
+                    c.s.sendto(disconnect_packet(c.conn, 0), c.server)
+                return
             while not self.stop.is_set() and c.closed is None:
                 c.pump(0.5)
             if c.closed is not None:
@@ -153,8 +219,13 @@ class Returner(threading.Thread):
     def line(self):
         took = ('accepted after %.2f s' % (self.accepted_at - self.asked_at)) if self.accepted_at else 'never accepted'
         refused = ', '.join('%d x reason %d' % (n, r) for r, n in sorted(self.denials.items())) or 'none'
+        if self.rejoin is not None:
+            return '%-9s %s (asked from %.1f s after the restart): %d codes, accepted on ids %s, joined %d times; ' \
+                'refused %s; in turn: %s' % (self.name, self.shown, (self.asked_at or self.began) - self.began,
+                                             len(self.rejoin), dict(self.ids), self.joins, refused,
+                                             ', '.join(self.outcomes))
         return '%-9s %s (asked %.1f s after the restart): %s, refused %s; %s' % (
-            self.name, self.source, (self.asked_at or self.began) - self.began, took, refused, self.what)
+            self.name, self.shown, (self.asked_at or self.began) - self.began, took, refused, self.what)
 
 
 def blind_sweep(port, address, codes, rate):
@@ -205,15 +276,45 @@ def repeater(port, address, code, ports, every, stop):
     return accepted
 
 
+def stale_datagram(kind, conn, code, wrong):
+    if kind == 'request-wrong':
+        return connect_request(wrong.encode())
+    if kind == 'request-right':
+        return connect_request(code.encode())
+    if kind == 'data':
+        return header(conn, 0xF, 5, 3, 0x7) + struct.pack('<H', 4) + b'\x01\x02\x03\x04'
+    return disconnect_packet(conn, 0)
+
+
+STALE = [('own', k) for k in ('request-wrong', 'request-right', 'data', 'disconnect')] + \
+    [('neighbour', k) for k in ('request-wrong', 'request-right', 'data', 'disconnect')]
+
+
 def main():
-    exe, scenario = sys.argv[1], sys.argv[2]
+    argv = list(sys.argv)
+    bots = '--bots' in argv
+    if bots:
+        argv.remove('--bots')
+    rtt = 0.0
+    if '--rtt' in argv:
+        at = argv.index('--rtt')
+        rtt = float(argv[at + 1]) / 1000
+        del argv[at:at + 2]
+    flood = (1000, 4000.0)
+    if '--flood' in argv:
+        at = argv.index('--flood')
+        count, rate = argv[at + 1].split(',')
+        flood = (int(count), float(rate))
+        del argv[at:at + 2]
+    exe, scenario = argv[1], argv[2]
     with_password = scenario == 'reserved-password'
     if with_password:
         scenario = 'reserved'
-    places = int(sys.argv[3]) if len(sys.argv) > 3 else (4 if scenario == 'reserved' else 8)
+    places = int(argv[3]) if len(argv) > 3 else (4 if scenario == 'reserved' else 8)
     console_port = free_udp_port()
     addresses = ['127.0.8.%d' % (i + 1) for i in range(places)]
-    settings = {'serverMaxPlayers': places}
+    guessing = scenario in ('guesser', 'guesser-waits')
+    settings = {'serverMaxPlayers': places + (1 if guessing else 0)}
     if scenario == 'reserved':
         settings.update({'serverNumReservedSlots': 1, 'serverReservedPassword': '"%s"' % RESERVED_PASSWORD})
 
@@ -259,10 +360,18 @@ def main():
         code = digits['Back1']
         stop = threading.Event()
         returners = []
+        relay = DelayRelay(('127.0.0.1', server.port)).start() if rtt > 0 else None
 
-        def back(i, delay, password=''):
-            r = Returner(server.port, 'Back%d' % i, addresses[i], request_with(password, digits['Back%d' % i].encode()),
-                         delay, began, stop)
+        def where(address):
+            """(port, source) a client of `address` speaks to."""
+            if relay is None:
+                return server.port, address
+            return relay.endpoint(address, rtt), '127.0.0.1'
+
+        def back(i, delay, password='', before=None):
+            port, source = where(addresses[i])
+            r = Returner(port, 'Back%d' % i, source, request_with(password, digits['Back%d' % i].encode()),
+                         delay, began, stop, shown=addresses[i], before=before)
             returners.append(r)
             r.start()
 
@@ -279,7 +388,9 @@ def main():
             for i in [0] + list(range(5, places)):
                 back(i, 12.0)
             for n in range(2):
-                r = Returner(server.port, 'New%d' % n, '127.0.9.%d' % (n + 1), connect_request(), 0.5, began, stop)
+                port, source = where('127.0.9.%d' % (n + 1))
+                r = Returner(port, 'New%d' % n, source, connect_request(), 0.5, began, stop,
+                             shown='127.0.9.%d' % (n + 1))
                 r.start()
                 newcomers.append(r)
         elif scenario == 'former':
@@ -301,6 +412,56 @@ def main():
             for i in range(1, places):
                 back(i, 0.3)
             back(0, 2.0, RESERVED_PASSWORD if with_password else '')
+        elif guessing:
+            wrong = [c for c in ('0000', '1111', '2222', '3333', '4444', '5555', '6666', '7777', '8888')
+                     if not valid(c, code)][:6]
+            guesses = [request_with('', c.encode()) for c in wrong[:5] + [code] + wrong[5:6] * 6]
+            stranger = '127.0.9.5'
+            if scenario == 'guesser':
+                port, source = where(stranger)
+                r = Returner(port, 'Guesser', source, None, 0.1, began, stop, shown=stranger,
+                             rejoin=guesses[:7])
+                r.start()
+                newcomers.append(r)
+            else:
+                for n, g in enumerate(guesses):
+                    port, source = where(stranger)
+                    r = Returner(port, 'Guess%d' % n, source, g, 0.0, began, stop, shown=stranger)
+                    r.start()
+                    newcomers.append(r)
+            for i in range(1, min(6, places)):
+                back(i, 0.3)
+            for i in [0] + list(range(6, places)):
+                back(i, 12.0)
+        elif scenario == 'flooded':
+            from relay_measure import CountedFlood
+            from stall_floods import loopback_addresses
+            f = CountedFlood(server.port, loopback_addresses(flood[0], (4, 1)), flood[1], 40.0).start()
+            helpers.append(threading.Thread(target=f.stop, daemon=True))
+            helpers[-1].start()
+            for i in range(1, min(5, places)):
+                back(i, 0.3)
+            returners[-1].leave_after = 3.0
+            for i in [0] + list(range(5, places)):
+                back(i, 12.0)
+        elif scenario == 'stale':
+            wrong = [c for c in ('0000', '1111', '2222', '3333') if not valid(c, code)][0]
+            for i in range(places):
+                side, kind = STALE[i % len(STALE)]
+                d = stale_datagram(kind, players[i].conn, digits['Back%d' % i], wrong)
+                if side == 'own':
+                    def before(sock, to, d=d):
+                        sock.sendto(d, to)
+                else:
+                    def before(sock, to, d=d, a=addresses[i]):
+                        port, source = where(a)
+                        n = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+                        n.bind((source, 0))
+                        n.sendto(d, ('127.0.0.1', port))
+                        n.close()
+                back(i, 0.1, before=before)
+            print('stale datagrams: %s' % ', '.join('Back%d %s %s' % ((i,) + STALE[i % len(STALE)])
+                                                    for i in range(places)), flush=True)
         end = time.monotonic() + WINDOW + 30.0
         while time.monotonic() < end and any(r.is_alive() and r.what == 'not started' or
                                              r.is_alive() and r.accepted_at is None for r in returners):
@@ -310,7 +471,14 @@ def main():
         for r in returners + newcomers:
             r.join(30)
         for t in helpers:
-            t.join(30)
+            t.join(120)
+        if relay is not None:
+            relay.stop()
+        ids = collections.Counter()
+        for r in returners + newcomers:
+            ids.update(r.ids)
+        lent = ', '.join('%d x%d' % (i, ids[i]) for i in BOT_IDS if ids[i]) or 'none'
+        print('round trip %d ms; bot ids accepted: %s' % (rtt * 1000, lent))
         for r in sorted(returners, key=lambda r: r.name):
             print(r.line())
         for r in newcomers:
@@ -318,11 +486,22 @@ def main():
         if scenario == 'former':
             print('the former player\'s 8 ports were accepted on %d of them' % len(held[0] if held else ()))
         back_at_once = sum(1 for r in returners if r.accepted_at and not r.denials and r.what.startswith('joined'))
-        print('%s: %d of %d returners back at their first ask; %d of %d back at all; newcomers in: %d' %
+        late = [r.accepted_at - r.asked_at for r in returners if r.accepted_at]
+        print('%s: %d of %d returners back at their first ask; %d of %d back at all (slowest accept %.2f s after '
+              'its first ask); newcomers accepted: %d, joined: %d' %
               (scenario, back_at_once, len(returners), sum(1 for r in returners if r.what.startswith('joined')),
-               len(returners), sum(1 for r in newcomers if r.accepted_at)), flush=True)
+               len(returners), max(late) if late else -1, sum(1 for r in newcomers if r.accepted_at or r.joins),
+               sum(max(r.joins, 1 if r.what.startswith('joined') else 0) for r in newcomers)),
+              flush=True)
+        for line in server.output.splitlines():
+            if 'reconnect password' in line:
+                print('server:', line.strip()[:300])
+        findings = [line for line in server.output.splitlines() if 'runtime error' in line or 'Sanitizer' in line]
+        print('sanitizer findings: %d' % len(findings))
+        for line in findings[:5]:
+            print('server:', line.strip()[:300])
 
-    play_demo_copy(exe, prepare, play, settings=settings)
+    play_demo_copy(exe, prepare, play, settings=settings, ai_level=bots)
     return 0
 
 

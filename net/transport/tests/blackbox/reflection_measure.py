@@ -64,7 +64,7 @@ def sender(server, addresses, rate, seconds, ports_each, out):
     """One sending process: its addresses in turn, each datagram from the
     address's next port; reads every socket all along. Sends back
     (sent datagrams, {address: [sent bytes, received bytes]}, kinds,
-    elapsed seconds, reuse of a port)."""
+    elapsed seconds, reuse of a port, {id: accepts})."""
     request = connect_request()
     sel = selectors.DefaultSelector()
     socks = []
@@ -79,6 +79,7 @@ def sender(server, addresses, rate, seconds, ports_each, out):
         socks.append(row)
     counts = {a: [0, 0] for a in addresses}
     kinds = collections.Counter()
+    ids = collections.Counter()
 
     def drain(timeout):
         for key, _ in sel.select(timeout):
@@ -90,6 +91,8 @@ def sender(server, addresses, rate, seconds, ports_each, out):
                 if src != server:
                     continue
                 counts[key.data][1] += len(d)
+                if len(d) == 13 and d[2] >> 4 == 0x2:
+                    ids[d[8]] += 1
                 kinds[KINDS.get(d[2] >> 4 if len(d) > 2 else -1, 'other')] += len(d)
 
     n = 0
@@ -126,7 +129,7 @@ def sender(server, addresses, rate, seconds, ports_each, out):
     while time.monotonic() < stop:
         drain(0.1)
     reuse = n / float(len(addresses) * ports_each)
-    out.send((n, counts, dict(kinds), elapsed, reuse))
+    out.send((n, counts, dict(kinds), elapsed, reuse, dict(ids)))
     for row in socks:
         for s in row:
             s.close()

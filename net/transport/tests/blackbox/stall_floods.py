@@ -18,6 +18,7 @@ its address asks again when its turn comes round.
 NeverAcknowledged: connect requests from many addresses in turn, `rate` a
 second, each from a socket of its own, never acknowledged.
 """
+import collections
 import select
 import socket
 import struct
@@ -126,6 +127,7 @@ class Stallers(Background):
         self.closes = {c.s: 0 for c in self.clients}
         self.accepted = 0
         self.closed = 0
+        self.ids = collections.Counter()  # the ids of the accepts
         super().__init__(limit)
 
     def held(self):
@@ -142,6 +144,7 @@ class Stallers(Background):
             if c.conn is None:
                 self.accepted += 1
                 c.conn = d[8]
+                self.ids[c.conn] += 1
                 c.send(c.session.accepted(c.conn))
             else:
                 c.send([header(c.conn, 0x4) + b'\0'])
@@ -203,6 +206,7 @@ class RotatingFlood(InTurn):
         self.started = 0
         self.accepted = 0
         self.closed = 0
+        self.ids = collections.Counter()
         super().__init__(port, addresses, rate, limit)
 
     def held(self):
@@ -250,6 +254,7 @@ class RotatingFlood(InTurn):
                 if is_accept(d):
                     if v[1] is None:
                         self.accepted += 1
+                        self.ids[d[8]] += 1
                     v[1] = d[8]
                     s.sendto(header(v[1], 0x4) + b'\0', self.server)
                 elif is_ping(d) and v[1] is not None:

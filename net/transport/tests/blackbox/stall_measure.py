@@ -20,6 +20,7 @@ each join's result and the count of those that completed at their first
 try. Written from the wire formats; the game's messages come from
 join_client.py.
 """
+import collections
 import os
 import sys
 import threading
@@ -34,6 +35,10 @@ from join_client import (GameClient, challenge_response, connection_type, create
                          database_ack, disconnect_packet, name_of)
 from stall_floods import (RotatingFlood, Stallers, connect_request, header, is_accept,  # noqa: E402
                           loopback_addresses)
+
+# The ids of every accept a real join had, for the check that no bot's id
+# is lent.
+ACCEPTED_IDS = collections.Counter()
 
 
 class Outbox:
@@ -116,6 +121,7 @@ def real_join(port, name, source='127.0.0.1'):
                     return False, 'denied %d' % d[8], None
                 if is_accept(d):
                     c.conn = d[8]
+                    ACCEPTED_IDS[c.conn] += 1
                     c.s.sendto(header(c.conn, 0x4) + b'\0', c.server)
             if c.conn is not None:
                 break
@@ -183,11 +189,12 @@ def together(server):
     print('joined together: %d of 32' % sum(1 for r in results if r), flush=True)
 
 
-def on_demo_server(exe, run, settings=None):
-    """run(server) on the real server program on the demo mod, stopped
-    after it; what run answers, 1 when the server did not come up. Prints
-    the first of the server's lines on joins it did not finish."""
-    server = Server(exe, os.path.join(REPO, 'mods', 'demo'), 'demo', settings=settings)
+def on_demo_server(exe, run, settings=None, ai_level=False):
+    """run(server) on the real server program on the demo mod (with its
+    bots when ai_level), stopped after it; what run answers, 1 when the
+    server did not come up. Prints the first of the server's lines on
+    joins it did not finish."""
+    server = Server(exe, os.path.join(REPO, 'mods', 'demo'), 'demo', settings=settings, ai_level=ai_level)
     try:
         if server.wait_for_output('Server running', 120) < 0:
             print(server.output[-3000:])
@@ -197,6 +204,10 @@ def on_demo_server(exe, run, settings=None):
         server.stop(runs_may_stop=True)
         lines = [line for line in server.output.splitlines() if 'not finished joining' in line]
         for line in lines[:3]:
+            print('server:', line.strip())
+        findings = [line for line in server.output.splitlines() if 'runtime error' in line or 'Sanitizer' in line]
+        print('sanitizer findings: %d' % len(findings))
+        for line in findings[:5]:
             print('server:', line.strip())
         server.remove()
 
