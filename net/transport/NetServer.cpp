@@ -521,6 +521,11 @@ void NetServer::handleDisconnect(int id, const unsigned char* data)
     } else
         storeConnectionEvent(id, static_cast<PResult>(reason));
     storeConnectionEvent(id, PRDisconnect);
+    // The client is gone: a request from its address and port is a new
+    // client's (a quick rejoin, a NAT keeping its mapping), not a repeat
+    // to be answered with the id the game is closing.
+    if (SWConnection* c = findConnection(id))
+        m_peerIndex.erase(peerKey(c->getPeerAddress()), id);
 }
 
 void NetServer::writeReasonNote(uint32_t time)

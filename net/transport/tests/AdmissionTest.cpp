@@ -248,6 +248,48 @@ unsigned fillIds(NetServer& server, FakeSocket& socket, unsigned leave, const st
     return taken;
 }
 
+// A client that said goodbye and asks again from the same port (a quick
+// rejoin, or a NAT keeping its mapping) is a new client: handed the id the
+// game is closing, he would be closed with it.
+TEST_F(ServerTest, AClientThatSaidGoodbyeAndAsksAgainFromItsPortIsANewConnection)
+{
+    start(8);
+    const ISocket::Address from = client(20);
+    for (const bool gameClosedFirst : {false, true}) {
+        SCOPED_TRACE(gameClosedFirst ? "the game closed the old one first" : "asked before the game closed it");
+        const int first = join(from);
+        ASSERT_GE(first, 0);
+        EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{first, PRNewConnection}}));
+        deliver(disconnect(static_cast<uint8_t>(first), 99), from);
+        if (gameClosedFirst) {
+            EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{first, static_cast<PResult>(99)},
+                                                                    {first, PRDisconnect}}));
+            server->closeConnection(first, PRDisconnect, "");
+        }
+        const int again = answer(connectRequest(), from);
+        ASSERT_GE(again, 1000);
+        const int second = again - 1000;
+        if (!gameClosedFirst) {
+            EXPECT_NE(second, first);
+            // As the game does: it closes the one that said goodbye.
+            for (const auto& [id, r] : drain()) {
+                EXPECT_EQ(id, first);
+                if (r == PRDisconnect)
+                    server->closeConnection(id, PRDisconnect, "");
+            }
+        }
+        deliver(acceptAck(static_cast<uint8_t>(second)), from);
+        // The new one joins and stays; a late goodbye of the old id, when
+        // it is another, ends nothing.
+        if (second != first)
+            deliver(disconnect(static_cast<uint8_t>(first), 99), from);
+        EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{second, PRNewConnection}}));
+        server->closeConnection(second, PRDisconnect, "");
+        pass();
+        drain();
+    }
+}
+
 TEST_F(ServerTest, ClientsBehindOneAddressJoinTogether)
 {
     start(32); // eight may be unjoined
