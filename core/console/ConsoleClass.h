@@ -151,15 +151,18 @@ private:
         } else if (!readConsoleArg<ArgAt<I>>(text, value)) {
             constexpr bool exact = ConsoleArg<ArgAt<I>>::exact;
             this->mArgRefused = this->mArgRefused || exact;
-            std::string inForce = exact ? valueInForceText() : std::string();
-            if (!inForce.empty())
-                inForce = ": " + inForce;
-            consoleWarning(formatString(
-                exact ? "%s.%s: argument %d \"%s\" does not read as %s; the command is not "
-                        "run, what it sets keeps the value in force%s"
-                      : "%s.%s: argument %d \"%s\" does not read as %s; it keeps its last value%s",
-                mObjectName, mFunctionName, static_cast<int>(I) + 1, text.c_str(), ConsoleArg<ArgAt<I>>::typeName,
-                inForce.c_str()));
+            std::string line = formatString("%s.%s: argument %d \"%s\" does not read as %s; ", mObjectName,
+                                            mFunctionName, static_cast<int>(I) + 1, text.c_str(),
+                                            ConsoleArg<ArgAt<I>>::typeName);
+            if constexpr (exact) {
+                line += "the command is not run, what it sets keeps the value in force";
+                const std::string inForce = valueInForceText();
+                if (!inForce.empty())
+                    line += ": " + inForce;
+            } else {
+                line += "it keeps its last value";
+            }
+            consoleWarning(line);
         }
         mArgs[I] = &value;
     }
