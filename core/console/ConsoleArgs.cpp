@@ -45,41 +45,20 @@ bool quickInteger(const std::string& text, bool& negative, unsigned long long& m
     return c > digits && !(c < end && isDigit(*c));
 }
 
-bool isLetter(char c)
+bool onlyBlanks(const char* c, const char* end)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// What follows a number: only blanks (kept whole), letters without a digit
-// among them (7x: the number before them is meant, and read), or anything
-// else, refused: an exponent or a hex prefix right after it (1e3 or 0x10 as
-// an integer) or a second number (1.2.3, 20 30), which the stream would
-// take as another number than the one written.
-enum class Tail { Blanks, Letters, Refused };
-Tail numberTail(const char* c, const char* end, bool zero)
-{
-    if (c < end && (*c == 'e' || *c == 'E'))
-        return Tail::Refused;
-    if (zero && c < end && (*c == 'x' || *c == 'X'))
-        return Tail::Refused;
     while (c < end && isStreamSpace(*c))
         ++c;
-    if (c == end)
-        return Tail::Blanks;
-    if (!isLetter(*c))
-        return Tail::Refused;
-    for (; c < end; ++c)
-        if (isDigit(*c))
-            return Tail::Refused;
-    return Tail::Letters;
+    return c == end;
 }
 
-// Blanks, a sign and decimal digits, then a fraction (read as its whole
-// part: 3.7 is 3) and what numberTail keeps. False for no number at all and
-// what numberTail refuses; `cut` tells whether a fraction other than 0 or
-// letters were left out. `magnitude` stops growing past what any 32-bit
-// value holds.
-bool readExactInteger(const std::string& text, bool& negative, unsigned long long& magnitude, bool& cut)
+// Blanks, a sign and decimal digits, then only blanks, or a fraction of
+// zeros (3.0 and 9. are 3 and 9 as typed). False for no number at all and
+// for what would be read as another number than the one written: an
+// integer's fraction (3.7), an exponent or a hex prefix (1e3, 0x10),
+// letters (20x) or a second number (1.2.3, 20 30). `magnitude` stops
+// growing past what any 32-bit value holds.
+bool readExactInteger(const std::string& text, bool& negative, unsigned long long& magnitude)
 {
     const char* c = text.c_str();
     const char* end = c + text.size();
@@ -91,25 +70,19 @@ bool readExactInteger(const std::string& text, bool& negative, unsigned long lon
     const char* digits = c;
     magnitude = 0;
     constexpr unsigned long long kPastAnyValue = 1ull << 40;
-    bool zero = true;
     while (c < end && isDigit(*c)) {
-        zero = zero && *c == '0';
         if (magnitude < kPastAnyValue)
             magnitude = magnitude * 10 + static_cast<unsigned>(*c - '0');
         ++c;
     }
     if (c == digits)
         return false;
-    cut = false;
     if (c < end && *c == '.') {
-        ++c;
-        zero = false;
-        for (; c < end && isDigit(*c); ++c)
-            cut = cut || *c != '0';
+        for (++c; c < end && isDigit(*c); ++c)
+            if (*c != '0')
+                return false;
     }
-    const Tail tail = numberTail(c, end, zero);
-    cut = cut || tail == Tail::Letters;
-    return tail != Tail::Refused;
+    return onlyBlanks(c, end);
 }
 
 // The characters the stream collects for a floating number: sign, digits
@@ -184,17 +157,15 @@ bool readFloating(const std::string& text, T& out)
 }
 
 template <class T>
-bool readExactFloating(const std::string& text, T& out, bool& cut)
+bool readExactFloating(const std::string& text, T& out)
 {
     char buffer[64];
     std::size_t length = 0;
     std::size_t stop = 0;
-    cut = false;
     if (quickFloatText(text, buffer, sizeof buffer, length, stop)) {
-        // An exponent is the float's own; no hex prefix reaches here (the
-        // x stops the number's text, and the digits after it refuse it).
-        const Tail tail = numberTail(text.c_str() + stop, text.c_str() + text.size(), false);
-        if (tail == Tail::Refused)
+        // What follows the number: letters or a second number (0x10, 20x,
+        // 1.2.3) would leave a prefix read as another value.
+        if (!onlyBlanks(text.c_str() + stop, text.c_str() + text.size()))
             return false;
         T value{};
         const auto [last, error] = std::from_chars(buffer, buffer + length, value);
@@ -202,7 +173,6 @@ bool readExactFloating(const std::string& text, T& out, bool& cut)
             if (last != buffer + length)
                 return false; // "1e": an exponent without digits
             out = value;
-            cut = tail == Tail::Letters;
             return true;
         }
         if (error != std::errc::result_out_of_range)
@@ -266,65 +236,49 @@ bool readConsoleNumber(const std::string& text, double& out)
     return readFloating(text, out);
 }
 
-bool readConsoleNumberExactly(const std::string& text, int& out, bool* cut)
+bool readConsoleNumberExactly(const std::string& text, int& out)
 {
-    bool negative = false, left = false;
+    bool negative = false;
     unsigned long long magnitude = 0;
-    if (!readExactInteger(text, negative, magnitude, left))
+    if (!readExactInteger(text, negative, magnitude))
         return false;
     const long long value = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
         return false;
     out = static_cast<int>(value);
-    if (cut)
-        *cut = left;
     return true;
 }
 
-bool readConsoleNumberExactly(const std::string& text, unsigned int& out, bool* cut)
+bool readConsoleNumberExactly(const std::string& text, unsigned int& out)
 {
-    bool negative = false, left = false;
+    bool negative = false;
     unsigned long long magnitude = 0;
     // A minus would wrap (the stream reads -1 as 4294967295).
-    if (!readExactInteger(text, negative, magnitude, left) || (negative && magnitude != 0) ||
+    if (!readExactInteger(text, negative, magnitude) || (negative && magnitude != 0) ||
         magnitude > std::numeric_limits<unsigned int>::max())
         return false;
     out = static_cast<unsigned int>(magnitude);
-    if (cut)
-        *cut = left;
     return true;
 }
 
-bool readConsoleNumberExactly(const std::string& text, bool& out, bool* cut)
+bool readConsoleNumberExactly(const std::string& text, bool& out)
 {
-    bool negative = false, left = false;
+    bool negative = false;
     unsigned long long magnitude = 0;
-    if (!readExactInteger(text, negative, magnitude, left) || magnitude > 1 || (negative && magnitude == 1))
+    if (!readExactInteger(text, negative, magnitude) || magnitude > 1 || (negative && magnitude == 1))
         return false;
     out = magnitude == 1;
-    if (cut)
-        *cut = left;
     return true;
 }
 
-bool readConsoleNumberExactly(const std::string& text, float& out, bool* cut)
+bool readConsoleNumberExactly(const std::string& text, float& out)
 {
-    bool left = false;
-    if (!readExactFloating(text, out, left))
-        return false;
-    if (cut)
-        *cut = left;
-    return true;
+    return readExactFloating(text, out);
 }
 
-bool readConsoleNumberExactly(const std::string& text, double& out, bool* cut)
+bool readConsoleNumberExactly(const std::string& text, double& out)
 {
-    bool left = false;
-    if (!readExactFloating(text, out, left))
-        return false;
-    if (cut)
-        *cut = left;
-    return true;
+    return readExactFloating(text, out);
 }
 
 std::string consoleNumberText(long value)

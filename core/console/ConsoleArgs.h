@@ -44,18 +44,16 @@ bool readConsoleNumber(const std::string& text, unsigned int& out);
 bool readConsoleNumber(const std::string& text, float& out);
 bool readConsoleNumber(const std::string& text, double& out);
 bool readConsoleNumber(const std::string& text, bool& out);
-// The same readings, but false also where the stream would take a prefix
-// of the text as another number than the one written: an exponent or a hex
-// prefix on an integer (1e3, 0x10), a second number after the first (1.2.3,
-// 9 9) and a minus on an unsigned number (the stream wraps -1 to
-// 4294967295). Letters after the number are left out, the number before
-// them read (7x is 7), and an integer's fraction reads as its whole part
-// (3.7 as 3); `cut`, when given, tells whether either was left out.
-bool readConsoleNumberExactly(const std::string& text, int& out, bool* cut = nullptr);
-bool readConsoleNumberExactly(const std::string& text, unsigned int& out, bool* cut = nullptr);
-bool readConsoleNumberExactly(const std::string& text, float& out, bool* cut = nullptr);
-bool readConsoleNumberExactly(const std::string& text, double& out, bool* cut = nullptr);
-bool readConsoleNumberExactly(const std::string& text, bool& out, bool* cut = nullptr);
+// The same readings, but false wherever the value would be taken other than
+// as typed: anything but blanks after the number (letters as in 20x, an
+// exponent or a hex prefix on an integer as in 1e3 or 0x10, a second number
+// as in 1.2.3), an integer's fraction other than zeros (3.7; 3.0 is 3) and a
+// minus on an unsigned number (the stream wraps -1 to 4294967295).
+bool readConsoleNumberExactly(const std::string& text, int& out);
+bool readConsoleNumberExactly(const std::string& text, unsigned int& out);
+bool readConsoleNumberExactly(const std::string& text, float& out);
+bool readConsoleNumberExactly(const std::string& text, double& out);
+bool readConsoleNumberExactly(const std::string& text, bool& out);
 std::string consoleNumberText(long value);
 std::string consoleNumberText(unsigned long value);
 std::string consoleNumberText(double value); // the stream's default: %.6g
@@ -138,10 +136,10 @@ struct ConsoleAs {
 
 // A number type (int, float, bool, or one of them under another name) read
 // with readConsoleNumberExactly and registered under its own name: a text
-// that does not read so is named in a warning and the command does not run,
-// so that what it would set keeps the value in force; one read with letters
-// or a fraction left out runs, and a warning names the value read. For
-// settings, whose misread values would otherwise stand as plainly wrong ones.
+// that does not read so, whole and as typed, is named in a warning and the
+// command does not run, so that what it would set keeps the value in force
+// (a property's warning names that value). For settings and rules, whose
+// misread values would otherwise stand as plainly wrong ones.
 template <class A>
 struct ConsoleExact {
 };
@@ -184,12 +182,11 @@ inline constexpr bool isConsolePassedText =
     std::string_view(ConsoleArg<A>::typeName) == std::string_view("std::string");
 
 // Reads one argument text; false (value untouched) when it does not read.
-// An exact one sets `cut` when it left letters or a fraction out.
 template <class A>
-bool readConsoleArg(const std::string& text, ConsoleValueOf<A>& out, bool* cut = nullptr)
+bool readConsoleArg(const std::string& text, ConsoleValueOf<A>& out)
 {
     if constexpr (ConsoleArg<A>::exact)
-        return readConsoleNumberExactly(text, out, cut);
+        return readConsoleNumberExactly(text, out);
     else
         return ConsoleValue<ConsoleValueOf<A>>::read(text, out);
 }

@@ -96,8 +96,8 @@ struct Default {
 // Holds the parsed argument values (zero until the first call, then the last
 // value that read) and points the argument slots at them. An argument that
 // does not read is named in a warning; one of a ConsoleExact type also
-// stops the call (execute), and one read with letters or a fraction left
-// out is named with the value read.
+// stops the call (execute), and its warning names the value in force where
+// the command can read it (a property).
 template <class... A>
 class ArgBinding : public ConsoleObjectBaseImpl {
     static_assert(sizeof...(A) <= kConsoleMaxArgs, "a command takes at most ten arguments");
@@ -124,6 +124,10 @@ protected:
         parseArg(argNo - 1, text, std::index_sequence_for<A...>{});
     }
 
+    // The text of what the command would read now, for a warning naming the
+    // value a refused argument leaves in force; empty where it reads nothing.
+    virtual std::string valueInForceText() { return {}; }
+
     // The value of argument I of the current call (set by execute).
     template <std::size_t I>
     const ValueAt<I>& argValue() const
@@ -142,24 +146,23 @@ private:
     void parseArgAt(const std::string& text)
     {
         ValueAt<I>& value = std::get<I>(mValues);
-        bool cut = false;
         if constexpr (isConsolePassedText<ArgAt<I>>) {
             value = text;
-        } else if (readConsoleArg<ArgAt<I>>(text, value, &cut)) {
-            if constexpr (ConsoleArg<ArgAt<I>>::exact) {
-                if (cut)
-                    consoleWarning(formatString("%s.%s: argument %d \"%s\" is read as %s, the rest left out",
-                                                mObjectName, mFunctionName, static_cast<int>(I) + 1, text.c_str(),
-                                                writeConsoleResult<ArgAt<I>>(value).c_str()));
-            }
-        } else {
+        } else if (!readConsoleArg<ArgAt<I>>(text, value)) {
             constexpr bool exact = ConsoleArg<ArgAt<I>>::exact;
             this->mArgRefused = this->mArgRefused || exact;
-            consoleWarning(formatString(
-                exact ? "%s.%s: argument %d \"%s\" does not read as %s; the command is not "
-                        "run, what it sets keeps the value in force"
-                      : "%s.%s: argument %d \"%s\" does not read as %s; it keeps its last value",
-                mObjectName, mFunctionName, static_cast<int>(I) + 1, text.c_str(), ConsoleArg<ArgAt<I>>::typeName));
+            std::string line = formatString("%s.%s: argument %d \"%s\" does not read as %s; ", mObjectName,
+                                            mFunctionName, static_cast<int>(I) + 1, text.c_str(),
+                                            ConsoleArg<ArgAt<I>>::typeName);
+            if constexpr (exact) {
+                line += "the command is not run, what it sets keeps the value in force";
+                const std::string inForce = valueInForceText();
+                if (!inForce.empty())
+                    line += ": " + inForce;
+            } else {
+                line += "it keeps its last value";
+            }
+            consoleWarning(line);
         }
         mArgs[I] = &value;
     }
@@ -408,6 +411,21 @@ public:
     std::string getReturnValueAsString() const override
     {
         return this->mHasReturnValue ? writeConsoleResult<A>(mResult) : std::string();
+    }
+
+protected:
+    std::string valueInForceText() override
+    {
+        if constexpr (kReads) {
+            auto* target = console_detail::findTarget<Target>();
+            if constexpr (console_detail::kHasTarget<Target>) {
+                if (!target)
+                    return {};
+            }
+            return writeConsoleResult<A>(read(target));
+        } else {
+            return {};
+        }
     }
 
 private:

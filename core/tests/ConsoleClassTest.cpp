@@ -348,9 +348,9 @@ TEST_F(ConsoleBinding, TextArgumentsArriveAsGivenAndBadNumbersKeepTheirLastValue
     EXPECT_EQ(g_warnings[0], "profiler.reportFile: argument 2 \"abc\" does not read as float; it keeps its last value");
 }
 
-// An exact number that does not read, or whose prefix the stream would take
-// as another number, runs nothing: the value in force stays, and the line
-// names what was typed. A later call runs with its own values.
+// An exact number that does not read whole as typed runs nothing: the value
+// in force stays, and the line names what was typed and, for a property,
+// the value in force. A later call runs with its own values.
 TEST_F(ConsoleBinding, ExactArgumentsThatDoNotReadRunNothing)
 {
     SetConsoleClassDefaults group("Profiler", fullAccess);
@@ -361,35 +361,34 @@ TEST_F(ConsoleBinding, ExactArgumentsThatDoNotReadRunNothing)
     EXPECT_STREQ(limit.getArgType(0), "int");
     EXPECT_STREQ(cmd.getArgType(2), "uint");
     g_var<int> = 12;
-    for (const char* text : {"abc", "1e3", "0x10", "20x5", "4294967296", ""}) {
+    for (const char* text : {"abc", "1e3", "0x10", "20x5", "20x", " 7 kg", "3.7", "4294967296", ""}) {
         g_warnings.clear();
         EXPECT_EQ(run(limit, text), "") << text;
         EXPECT_EQ(g_var<int>, 12) << text;
         ASSERT_EQ(g_warnings.size(), 1u) << text;
         EXPECT_EQ(g_warnings[0], std::string("profiler.limit: argument 1 \"") + text +
                                      "\" does not read as int; the command is not run, what it sets keeps the "
-                                     "value in force");
+                                     "value in force: 12");
     }
-    // Letters after the number, or a fraction, are left out: the number
-    // before them runs, and one line names what was typed and what is read.
-    for (const auto& [text, read] : {std::pair{"20x", 20}, {" 7 kg", 7}, {"3.7", 3}}) {
-        g_warnings.clear();
-        EXPECT_EQ(run(limit, text), "") << text;
-        EXPECT_EQ(g_var<int>, read) << text;
-        ASSERT_EQ(g_warnings.size(), 1u) << text;
-        EXPECT_EQ(g_warnings[0], std::string("profiler.limit: argument 1 \"") + text + "\" is read as " +
-                                     std::to_string(read) + ", the rest left out");
-    }
+    g_warnings.clear();
+    EXPECT_EQ(run(limit, "3.0"), "");
+    EXPECT_EQ(g_var<int>, 3);
+    EXPECT_TRUE(g_warnings.empty());
 
     g_reports.clear();
     EXPECT_EQ(run(cmd, "a", "0.25", "7", "0"), "1");
-    for (const auto& args : {std::vector<std::string>{"b", "1e3 5"}, {"c", "0.5", "-1x"}, {"d", "0.5", "7", "2"}}) {
+    g_warnings.clear();
+    for (const auto& args : {std::vector<std::string>{"b", "1e3 5"}, {"c", "0.5", "-1"}, {"d", "0.5", "7", "1x"}}) {
         std::string given[4];
         std::copy(args.begin(), args.end(), given);
         EXPECT_EQ(cmd.execute(given, static_cast<int>(args.size())), "") << args[0];
         EXPECT_FALSE(cmd.hasReturnValue());
     }
     ASSERT_EQ(g_reports.size(), 1u);
+    // A method reads back nothing: its line names no value in force.
+    ASSERT_EQ(g_warnings.size(), 3u);
+    EXPECT_EQ(g_warnings[2], "profiler.reportFile: argument 4 \"1x\" does not read as bool; the command is not "
+                             "run, what it sets keeps the value in force");
     EXPECT_EQ(run(cmd, "e", "1e3"), "1");
     ASSERT_EQ(g_reports.size(), 2u);
     EXPECT_FLOAT_EQ(g_reports[1].threshold, 1000.0f);

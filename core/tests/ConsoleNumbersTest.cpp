@@ -50,17 +50,20 @@ const char* const kTexts[] = {
     "3.7abc", "-2kg",
 };
 
-// What the stream reads as its prefix: an exponent, a hex prefix or a
-// second number after the first. (Letters after a number are left out, the
-// number read as the stream reads it.)
+// What the stream reads as another number than the one written, taking
+// only its prefix: letters, an exponent or a hex prefix, or a second number
+// after it, and for an integer a fraction other than zeros.
 const char* const kMisreadAsInteger[] = {
-    "0x", "20x5", "1e3x", "1e3", "1E3", "1e+3", "1e-3", "1e", "1e+", "1e-", "5.e3", "1.2.3", "1e5e3", "1e5.3", "1e+-5",
-    "0x10", "0e5", "1 2", "3 -> v", "1.23457e+06", "123456789.123456789e-3", "3.4028235e38", "3.5e38",
+    "12abc", "1.5", "0.5", "00.5", "0.1", "0.333333333333333333333", "0.000001",
+    "1.00000000000000000000000000000000000000000000000000000000000000001", "7x", "20 x", "0x", "20x5", "1e3x",
+    "3.7abc", "-2kg", "1e3", "1E3", "1e+3", "1e-3", "1e", "1e+", "1e-", "5.e3", "1.2.3", "1e5e3", "1e5.3",
+    "1e+-5", "0x10", "0e5", "1 2", "3 -> v", "1.23457e+06", "123456789.123456789e-3", "3.4028235e38", "3.5e38",
     "-3.5e38", "1e39", "1e308", "1e309", "-1e309", "1e-38", "1e-45", "1e-46", "1e-50", "1e-320", "1e-400"};
 // And an unsigned number with a minus, which the stream wraps.
-const char* const kMisreadAsUnsigned[] = {"-1", "-01", "-2kg", "-2147483648", "-2147483649", "-4294967295"};
-const char* const kMisreadAsFloat[] = {"1e",    "1e+",   "1e-",  "1.2.3", "1e5e3", "1e5.3",
-                                       "1e+-5", "0x10", "1 2", "3 -> v", "20x5"};
+const char* const kMisreadAsUnsigned[] = {"-1", "-01", "-2147483648", "-2147483649", "-4294967295"};
+const char* const kMisreadAsFloat[] = {"12abc", "7x",    "20 x", "0x",  "1e3x",  "3.7abc", "-2kg",
+                                       "1e",    "1e+",   "1e-",  "1.2.3", "1e5e3", "1e5.3", "1e+-5",
+                                       "0x10",  "1 2",   "3 -> v", "20x5"};
 
 template <class T>
 bool misread(const std::string& text)
@@ -121,63 +124,53 @@ TEST(ConsoleNumbers, ReadExactlyLikeTheStreamButForWhatItMisreads)
     expectSameReading<float>("float", true);
     expectSameReading<double>("double", true);
     expectSameReading<bool>("bool", true);
-    int whole = 0;
-    EXPECT_TRUE(readConsoleNumberExactly(" 3.7 ", whole));
-    EXPECT_EQ(whole, 3); // a fraction is read as its whole part
 }
 
-// What an exact reading left out of the text: letters after the number, or
-// an integer's fraction other than 0. The refusals stay refusals.
-TEST(ConsoleNumbers, ExactReadingsSayWhatTheyLeftOut)
+// Typed, and what the exact reading takes: a value only as typed, whole;
+// anything after the number, or a whole number's fraction, is refused and
+// leaves the value as it was.
+TEST(ConsoleNumbers, ExactReadingsTakeAValueOnlyAsTyped)
 {
     const struct {
         const char* text;
-        bool read;
+        bool taken;
         int value;
-        bool cut;
-    } ints[] = {{"7x", true, 7, true},        {" 20abc ", true, 20, true}, {"20 x", true, 20, true},
-                {"3.7", true, 3, true},       {"3.7abc", true, 3, true},   {"-2kg", true, -2, true},
-                {"3.0", true, 3, false},      {"9.", true, 9, false},      {" +24 ", true, 24, false},
-                {"1e3", false, 0, false},     {"1e", false, 0, false},     {"0x10", false, 0, false},
-                {"0x", false, 0, false},      {"20x5", false, 0, false},   {"20 30", false, 0, false},
-                {"1.2.3", false, 0, false},   {"3 -> v", false, 0, false}, {"abc", false, 0, false},
-                {"nan", false, 0, false},     {"", false, 0, false},       {"4294967296", false, 0, false},
-                {"2147483648x", false, 0, false}};
+    } ints[] = {{"20", true, 20},      {" +24 ", true, 24},   {"-7", true, -7},      {"3.0", true, 3},
+                {"9.", true, 9},       {"20x", false, 0},     {" 20abc ", false, 0}, {"20 x", false, 0},
+                {"3.7", false, 0},     {"3.7abc", false, 0},  {"-2kg", false, 0},    {"0.5", false, 0},
+                {"1e3", false, 0},     {"1e", false, 0},      {"0x10", false, 0},    {"0x", false, 0},
+                {"20x5", false, 0},    {"20 30", false, 0},   {"1.2.3", false, 0},   {"3 -> v", false, 0},
+                {"abc", false, 0},     {"nan", false, 0},     {"", false, 0},        {"4294967296", false, 0},
+                {"2147483648", false, 0}};
     for (const auto& c : ints) {
         int value = 77;
-        bool cut = !c.cut;
-        EXPECT_EQ(readConsoleNumberExactly(c.text, value, &cut), c.read) << c.text;
-        EXPECT_EQ(value, c.read ? c.value : 77) << c.text;
-        if (c.read) {
-            EXPECT_EQ(cut, c.cut) << c.text;
-        }
+        EXPECT_EQ(readConsoleNumberExactly(c.text, value), c.taken) << c.text;
+        EXPECT_EQ(value, c.taken ? c.value : 77) << c.text;
     }
     const struct {
         const char* text;
-        bool read;
+        bool taken;
         float value;
-        bool cut;
-    } floats[] = {{"2.5x", true, 2.5f, true}, {"1e3x", true, 1000.0f, true}, {"0x", true, 0.0f, true},
-                  {"1e3", true, 1000.0f, false}, {"2.5", true, 2.5f, false}, {"0x10", false, 0, false},
-                  {"1ex", false, 0, false},  {"nan", false, 0, false},  {"nanx", false, 0, false},
-                  {"inf", false, 0, false},  {"2.5.5", false, 0, false}, {"2.5 7", false, 0, false}};
+    } floats[] = {{"2.5", true, 2.5f},   {"1e3", true, 1000.0f}, {" -0.25 ", true, -0.25f}, {"2.5x", false, 0},
+                  {"1e3x", false, 0},    {"0x", false, 0},       {"45s", false, 0},         {"0x10", false, 0},
+                  {"1ex", false, 0},     {"nan", false, 0},      {"nanx", false, 0},        {"inf", false, 0},
+                  {"2.5.5", false, 0},   {"2.5 7", false, 0},    {"1e39", false, 0}};
     for (const auto& c : floats) {
         float value = 77.0f;
-        bool cut = !c.cut;
-        EXPECT_EQ(readConsoleNumberExactly(c.text, value, &cut), c.read) << c.text;
-        EXPECT_EQ(value, c.read ? c.value : 77.0f) << c.text;
-        if (c.read) {
-            EXPECT_EQ(cut, c.cut) << c.text;
-        }
+        EXPECT_EQ(readConsoleNumberExactly(c.text, value), c.taken) << c.text;
+        EXPECT_EQ(value, c.taken ? c.value : 77.0f) << c.text;
     }
-    // A minus on an unsigned number, and a switch past 1, stay refused.
+    // A minus on an unsigned number, and a switch past 1 or with letters.
     unsigned int count = 5;
-    EXPECT_FALSE(readConsoleNumberExactly("-1x", count));
+    EXPECT_FALSE(readConsoleNumberExactly("-1", count));
+    EXPECT_FALSE(readConsoleNumberExactly("7x", count));
     EXPECT_EQ(count, 5u);
-    bool on = false, cut = false;
-    EXPECT_TRUE(readConsoleNumberExactly("1x", on, &cut));
-    EXPECT_TRUE(on && cut);
-    EXPECT_FALSE(readConsoleNumberExactly("2x", on));
+    bool on = false;
+    for (const char* text : {"1x", "2", "1.5", "true"})
+        EXPECT_FALSE(readConsoleNumberExactly(text, on)) << text;
+    EXPECT_FALSE(on);
+    EXPECT_TRUE(readConsoleNumberExactly("1", on));
+    EXPECT_TRUE(on);
 }
 
 TEST(ConsoleNumbers, WriteLikeTheStream)

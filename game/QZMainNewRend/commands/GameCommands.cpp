@@ -597,62 +597,83 @@ ConsoleProperty<bool, &Game::m_enableConFileCache> cmdEnableConFileCache{myList(
 // numbers are read exactly: a value that does not read as written runs
 // nothing, so the rule in force stays.
 using TogglePause = ConsoleMethod<void(), [](Setup& s) { s.toggleGamePause(true); }, consolePointee<setup>>;
-// A limit past the game's signed range would reach it as a negative one:
-// refused, named as typed (a minus does not read as "U32").
-template <mox2::ConsoleTypeName Command>
-bool limitInRange(unsigned int value)
+// A rule typed outside what the game takes is refused, as one that does
+// not read: the rule in force stays, and one line names what was typed and
+// what is in force (what the command reads back).
+template <mox2::ConsoleTypeName Command, class T>
+bool ruleTaken(bool taken, T typed, const char* range, T inForce)
 {
-    return mox2::consoleValueInRange(Command.text, static_cast<long long>(value), 0, INT_MAX);
+    if (!taken)
+        mox2::consoleWarning(mox2::formatString("%s %s refused: %s; %s stays in force", Command.text,
+                                                mox2::writeConsoleResult<T>(typed).c_str(), range,
+                                                mox2::writeConsoleResult<T>(inForce).c_str()));
+    return taken;
 }
-// A time or ratio below 0 (or not a number) would end what it times at once
-// or leave the teams without tickets: refused.
-template <mox2::ConsoleTypeName Command>
-bool notNegative(float value)
+// A limit past the game's signed range would reach it as a negative one (a
+// minus does not read as "U32").
+template <mox2::ConsoleTypeName Command, auto Get, class G>
+bool limitTaken(G& g, unsigned int value)
 {
-    if (value >= 0.0f)
-        return true;
-    mox2::consoleWarning(mox2::formatString("%s %g refused: it is 0 or more", Command.text, static_cast<double>(value)));
-    return false;
+    return ruleTaken<Command>(value <= INT_MAX, value, "it lies in 0 to 2147483647", (g.*Get)());
+}
+// A time, delay, ratio or count below 0 would end what it times at once,
+// pass a spawn wave every frame or leave the teams without tickets.
+template <mox2::ConsoleTypeName Command, auto Get>
+bool notNegative(IGameServer& g, float value)
+{
+    return ruleTaken<Command>(value >= 0.0f, value, "it is 0 or more", (g.*Get)());
+}
+// Set through `Set` only when `value` lies in lowest..highest.
+template <mox2::ConsoleTypeName Command, mox2::ConsoleTypeName Range, auto Set, auto Get>
+void setInRange(IGameServer& g, float value, float lowest, float highest)
+{
+    if (ruleTaken<Command>(value >= lowest && value <= highest, value, Range.text, (g.*Get)()))
+        (g.*Set)(value);
+}
+template <mox2::ConsoleTypeName Command, auto Set, auto Get>
+void setNotNegative(IGameServer& g, float value)
+{
+    if (notNegative<Command, Get>(g, value))
+        (g.*Set)(value);
 }
 template <mox2::ConsoleTypeName Command>
 using TicketRatio = ConsoleMethod<void(ExactFloat),
                                   [](IGameServer& g, float ratio) {
-                                      if (notNegative<Command>(ratio))
-                                          g.setTicketRatio(ratio);
+                                      setNotNegative<Command, &IGameServer::setTicketRatio,
+                                                     &IGameServer::getTicketRatio>(g, ratio);
                                   },
                                   gameServerTarget>;
 using AutoBalanceTeam =
     ConsoleProperty<ExactBool, &IGameServer::getAutoBalanceTeam, &IGameServer::setAutoBalanceTeam, gameServerTarget>;
+// A property of the game server taking 0 or more.
+#define NOT_NEGATIVE_RULE(Name, set, get)                                                                            \
+    template <mox2::ConsoleTypeName Command>                                                                         \
+    using Name = ConsoleProperty<ExactFloat, &IGameServer::get,                                                      \
+                                 [](IGameServer& g, float value) {                                                   \
+                                     setNotNegative<Command, &IGameServer::set, &IGameServer::get>(g, value);        \
+                                 },                                                                                  \
+                                 gameServerTarget>
 // Written: the running countdown and the round delay; read: the countdown.
-using DelayBeforeStartingGame = ConsoleProperty<ExactFloat, &IGameServer::getDelayBeforeStartingGame,
-                                                &IGameServer::setDelayBeforeStartingGame, gameServerTarget>;
-using RoundDelayBeforeStartingGame = ConsoleProperty<ExactFloat, &IGameServer::getRoundDelayBeforeStartingGame,
-                                                     &IGameServer::setRoundDelayBeforeStartingGame, gameServerTarget>;
-// A rule the game holds in a range: a value outside is stored as the game
-// holds it (a ratio in 0 to 1), and one line names what was typed and what
-// is in force, for an administrator would read nothing else.
-template <mox2::ConsoleTypeName Command, mox2::ConsoleTypeName Range, auto Set, auto Get>
-void setHeld(IGameServer& g, float value)
-{
-    (g.*Set)(value);
-    const float held = (g.*Get)();
-    if (held != value)
-        mox2::consoleWarning(mox2::formatString("%s %g is held as %g: %s", Command.text, static_cast<double>(value),
-                                                static_cast<double>(held), Range.text));
-}
-#define HELD_RATIO(Name, set, get)                                                                                   \
+NOT_NEGATIVE_RULE(DelayBeforeStartingGame, setDelayBeforeStartingGame, getDelayBeforeStartingGame);
+NOT_NEGATIVE_RULE(RoundDelayBeforeStartingGame, setRoundDelayBeforeStartingGame, getRoundDelayBeforeStartingGame);
+NOT_NEGATIVE_RULE(TimeToNextWave, setTimeToNextWave, getTimeToNextWave);
+// Written: the wave time and the running wave countdown; read: the wave time.
+NOT_NEGATIVE_RULE(SpawnWaveTime, setSpawnWaveTime, getSpawnWaveTime);
+#undef NOT_NEGATIVE_RULE
+// The share of a team mate's damage that counts, 0 to 1 (0.3: 30 %).
+#define RATIO_RULE(Name, set, get)                                                                                   \
     template <mox2::ConsoleTypeName Command>                                                                         \
     using Name = ConsoleProperty<ExactFloat, &IGameServer::get,                                                      \
                                  [](IGameServer& g, float ratio) {                                                   \
-                                     setHeld<Command, "it lies in 0 to 1", &IGameServer::set, &IGameServer::get>(g,  \
-                                                                                                          ratio);    \
+                                     setInRange<Command, "it lies in 0 to 1", &IGameServer::set, &IGameServer::get>( \
+                                         g, ratio, 0.0f, 1.0f);                                                      \
                                  },                                                                                  \
                                  gameServerTarget>
-HELD_RATIO(SoldierFFRatio, setSoldierFFRatio, getSoldierFFRatio);
-HELD_RATIO(VehicleFFRatio, setVehicleFFRatio, getVehicleFFRatio);
-HELD_RATIO(SoldierFFRatioOnSplash, setSoldierFFRatioOnSplash, getSoldierFFRatioOnSplash);
-HELD_RATIO(VehicleFFRatioOnSplash, setVehicleFFRatioOnSplash, getVehicleFFRatioOnSplash);
-#undef HELD_RATIO
+RATIO_RULE(SoldierFFRatio, setSoldierFFRatio, getSoldierFFRatio);
+RATIO_RULE(VehicleFFRatio, setVehicleFFRatio, getVehicleFFRatio);
+RATIO_RULE(SoldierFFRatioOnSplash, setSoldierFFRatioOnSplash, getSoldierFFRatioOnSplash);
+RATIO_RULE(VehicleFFRatioOnSplash, setVehicleFFRatioOnSplash, getVehicleFFRatioOnSplash);
+#undef RATIO_RULE
 // Stored as given; below 0 the attacker is dealt nothing, as at 0.
 template <mox2::ConsoleTypeName Command>
 void sayNegativeKickBack(float factor)
@@ -677,14 +698,14 @@ using KickBackOnSplash = ConsoleProperty<ExactFloat, &IGameServer::getKickBackOn
 template <mox2::ConsoleTypeName Command>
 using TimeLimit = ConsoleProperty<ExactU32, &IGame::getTimeLimit,
                                   [](IGame& g, unsigned int seconds) {
-                                      if (limitInRange<Command>(seconds))
+                                      if (limitTaken<Command, &IGame::getTimeLimit>(g, seconds))
                                           g.setTimeLimit(seconds);
                                   },
                                   gameTarget>;
 template <mox2::ConsoleTypeName Command>
 using ScoreLimit = ConsoleProperty<ExactU32, &IGameServer::getScoreLimit,
                                    [](IGameServer& g, unsigned int score) {
-                                       if (limitInRange<Command>(score))
+                                       if (limitTaken<Command, &IGameServer::getScoreLimit>(g, score))
                                            g.setScoreLimit(score);
                                    },
                                    gameServerTarget>;
@@ -699,13 +720,14 @@ using SetNextLevel = ConsoleMethod<void(Text, Text, Text),
                                        s.setNextLevel(level, mode, mod);
                                    },
                                    consolePointee<setup>>;
-// Written: the time before restart and the running end-game countdown; read: the countdown.
+// Written: the time before restart and the running end-game countdown, 1 to
+// 30 seconds; read: the countdown.
 template <mox2::ConsoleTypeName Command>
 using TimeBeforeRestartMap =
     ConsoleProperty<ExactFloat, &IGameServer::getTimeBeforeRestartMap,
                     [](IGameServer& g, float seconds) {
-                        setHeld<Command, "it lies in 1 to 30", &IGameServer::setTimeBeforeRestartMap,
-                                &IGameServer::getTimeBeforeRestartMap>(g, seconds);
+                        setInRange<Command, "it lies in 1 to 30", &IGameServer::setTimeBeforeRestartMap,
+                                   &IGameServer::getTimeBeforeRestartMap>(g, seconds, 1.0f, 30.0f);
                     },
                     gameServerTarget>;
 // -1 leaves 4294967295 rounds: every round end restarts the map.
@@ -713,17 +735,12 @@ using NrOfRounds =
     ConsoleMethod<void(ExactInt),
                   [](IGameServer& g, int rounds) { g.setNrOfRounds(static_cast<unsigned int>(rounds)); },
                   gameServerTarget>;
-using TimeToNextWave =
-    ConsoleProperty<ExactFloat, &IGameServer::getTimeToNextWave, &IGameServer::setTimeToNextWave, gameServerTarget>;
-// Written: the wave time and the running wave countdown; read: the wave time.
-using SpawnWaveTime =
-    ConsoleProperty<ExactFloat, &IGameServer::getSpawnWaveTime, &IGameServer::setSpawnWaveTime, gameServerTarget>;
 
 TogglePause cmdToggleGamePause{myList(), Dynamic, "toggleGamePause"};
 TicketRatio<"game.setTicketRatio"> cmdSetTicketRatio{myList(), Dynamic, "setTicketRatio"};
 AutoBalanceTeam cmdAutoBalanceTeam{myList(), Dynamic, "autoBalanceTeam"};
-DelayBeforeStartingGame cmdDelayBeforeStartingGame{myList(), Dynamic, "delayBeforeStartingGame"};
-RoundDelayBeforeStartingGame cmdRoundDelayBeforeStartingGame{myList(), Dynamic, "roundDelayBeforeStartingGame"};
+DelayBeforeStartingGame<"game.delayBeforeStartingGame"> cmdDelayBeforeStartingGame{myList(), Dynamic, "delayBeforeStartingGame"};
+RoundDelayBeforeStartingGame<"game.roundDelayBeforeStartingGame"> cmdRoundDelayBeforeStartingGame{myList(), Dynamic, "roundDelayBeforeStartingGame"};
 SoldierFFRatio<"game.soldierFFRatio"> cmdSoldierFFRatio{myList(), Dynamic, "soldierFFRatio"};
 VehicleFFRatio<"game.vehicleFFRatio"> cmdVehicleFFRatio{myList(), Dynamic, "vehicleFFRatio"};
 SoldierFFRatioOnSplash<"game.soldierFFRatioOnSplash"> cmdSoldierFFRatioOnSplash{myList(), Dynamic, "soldierFFRatioOnSplash"};
@@ -742,8 +759,8 @@ NrOfRounds cmdSetNrOfRounds{myList(), Dynamic, "setNrOfRounds"};
 // The one round-flow command that remote administrators do not have.
 ConsoleMethod<void(ExactU32), &IGameServer::setMinNrOfPlayers, gameServerTarget> cmdSetMinNrOfPlayers{
     myList(), Dynamic, "setMinNrOfPlayers"};
-TimeToNextWave cmdTimeToNextWave{myList(), Dynamic, "timeToNextWave"};
-SpawnWaveTime cmdSpawnWaveTime{myList(), Dynamic, "spawnWaveTime"};
+TimeToNextWave<"game.timeToNextWave"> cmdTimeToNextWave{myList(), Dynamic, "timeToNextWave"};
+SpawnWaveTime<"game.spawnWaveTime"> cmdSpawnWaveTime{myList(), Dynamic, "spawnWaveTime"};
 
 SetConsoleClassDefaults AdminendUserAccessSetConsoleClassDefaults("Admin", mox2::endUserAccess);
 // Team-kill rules, the administrator's kill, and remote administration. The
@@ -752,10 +769,11 @@ SetConsoleClassDefaults AdminendUserAccessSetConsoleClassDefaults("Admin", mox2:
 ConsoleProperty<ExactFloat, &IGameServer::getSpawnDelayPenaltyForTK, &IGameServer::setSpawnDelayPenaltyForTK,
                 gameServerTarget>
     cmdSpawnDelayPenaltyForTK{myList(), Dynamic, "spawnDelayPenaltyForTK"};
+// A count of team kills, 0 for no limit.
 ConsoleProperty<ExactFloat, &IGameServer::getNrOfTKToKick,
                 [](IGameServer& g, float count) {
-                    setHeld<"admin.nrOfTKToKick", "it is 0 or more (0: no limit)", &IGameServer::setNrOfTKToKick,
-                            &IGameServer::getNrOfTKToKick>(g, count);
+                    setNotNegative<"admin.nrOfTKToKick", &IGameServer::setNrOfTKToKick, &IGameServer::getNrOfTKToKick>(
+                        g, count);
                 },
                 gameServerTarget>
     cmdNrOfTKToKick{myList(), Dynamic, "nrOfTKToKick"};
@@ -803,8 +821,8 @@ ConsoleProperty<ExactBool, &IGameServer::getEnableKickTeamPlayerVote, &IGameServ
     cmdEnableKickTeamPlayerVote{myList(), Dynamic, "enableKickTeamPlayerVote"};
 ConsoleProperty<ExactFloat, &IGameServer::getVotingTime,
                 [](IGameServer& g, float seconds) {
-                    if (notNegative<"admin.votingTime">(seconds))
-                        g.setVotingTime(seconds);
+                    setNotNegative<"admin.votingTime", &IGameServer::setVotingTime, &IGameServer::getVotingTime>(
+                        g, seconds);
                 },
                 gameServerTarget>
     cmdVotingTime{myList(), Dynamic, "votingTime"};
@@ -866,8 +884,8 @@ ConsoleProperty<ExactBool, &IGameServer::getCrossHairCenterPoint, &IGameServer::
 TogglePause cmdAdminToggleGamePause{myList(), Dynamic, "toggleGamePause"};
 TicketRatio<"admin.setTicketRatio"> cmdAdminSetTicketRatio{myList(), Dynamic, "setTicketRatio"};
 AutoBalanceTeam cmdAdminAutoBalanceTeam{myList(), Dynamic, "autoBalanceTeam"};
-DelayBeforeStartingGame cmdAdminDelayBeforeStartingGame{myList(), Dynamic, "delayBeforeStartingGame"};
-RoundDelayBeforeStartingGame cmdAdminRoundDelayBeforeStartingGame{myList(), Dynamic, "roundDelayBeforeStartingGame"};
+DelayBeforeStartingGame<"admin.delayBeforeStartingGame"> cmdAdminDelayBeforeStartingGame{myList(), Dynamic, "delayBeforeStartingGame"};
+RoundDelayBeforeStartingGame<"admin.roundDelayBeforeStartingGame"> cmdAdminRoundDelayBeforeStartingGame{myList(), Dynamic, "roundDelayBeforeStartingGame"};
 ConsoleMethod<void(Text), &IGameServer::serverMessage, gameServerTarget> cmdAdminServerMessage{myList(), Dynamic,
                                                                                              "serverMessage"};
 SoldierFFRatio<"admin.soldierFFRatio"> cmdAdminSoldierFFRatio{myList(), Dynamic, "soldierFFRatio"};
@@ -884,8 +902,8 @@ RunNextLevel<"admin.runNextLevel"> cmdAdminRunNextLevel{myList(), Dynamic, "runN
 SetNextLevel cmdAdminSetNextLevel{myList(), Dynamic, "setNextLevel"};
 TimeBeforeRestartMap<"admin.timeBeforeRestartMap"> cmdAdminTimeBeforeRestartMap{myList(), Dynamic, "timeBeforeRestartMap"};
 NrOfRounds cmdAdminSetNrOfRounds{myList(), Dynamic, "setNrOfRounds"};
-TimeToNextWave cmdAdminTimeToNextWave{myList(), Dynamic, "timeToNextWave"};
-SpawnWaveTime cmdAdminSpawnWaveTime{myList(), Dynamic, "spawnWaveTime"};
+TimeToNextWave<"admin.timeToNextWave"> cmdAdminTimeToNextWave{myList(), Dynamic, "timeToNextWave"};
+SpawnWaveTime<"admin.spawnWaveTime"> cmdAdminSpawnWaveTime{myList(), Dynamic, "spawnWaveTime"};
 
 SetConsoleClassDefaults RendererendUserAccessSetConsoleClassDefaults("Renderer", mox2::endUserAccess);
 

@@ -18,9 +18,20 @@ ServerSettings* serverSettingsRecord()
     return setup ? &setup->m_serverSettings : nullptr;
 }
 
+namespace {
+
+// A line that the script the server wrote itself would only say again.
+bool saidBefore()
+{
+    return setup && setup->isReadingOwnServerSettings();
+}
+
+} // namespace
+
 void setQuotedSetting(std::string& field, const char* setting, const std::string& text)
 {
-    if (checkQuotableSettingsText(setting, text))
+    // The name line the operator wrote is saved as written even when refused.
+    if (saidBefore() ? isQuotableSettingsText(text) : checkQuotableSettingsText(setting, text))
         field = text;
 }
 
@@ -59,7 +70,7 @@ void setPlayerLimit(ServerSettings& settings, int players)
     if (players > kMostPlayers)
         mox2::consoleWarning(mox2::formatString("game.serverMaxPlayers %d is stored as %d: it lies in 0 to %d",
                                                 players, kMostPlayers, kMostPlayers));
-    if (players == 0)
+    if (players == 0 && !saidBefore())
         mox2::consoleWarning("game.serverMaxPlayers 0 is stored, but nobody can join: the server admits no player");
     const int before = settings.m_maxPlayers;
     settings.m_maxPlayers = std::min(players, kMostPlayers);
@@ -89,7 +100,7 @@ void setHeldSetting(int& field, const char* setting, int value, int lowest, int 
 
 void sayTakenAs(const char* setting, double typed, double inForce, const char* why)
 {
-    if (typed != inForce)
+    if (typed != inForce && !saidBefore())
         mox2::consoleWarning(
             mox2::formatString("%s %g is stored as typed, but the game takes it as %g: %s", setting, typed, inForce, why));
 }

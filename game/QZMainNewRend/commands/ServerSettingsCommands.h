@@ -30,7 +30,8 @@ constexpr int kMostPlayers = 64;
 
 // Stores the player limit: a negative one is refused, one above
 // kMostPlayers stored as kMostPlayers, each with a warning, and 0 stored
-// with a warning that nobody can join; once the hosted
+// with a warning that nobody can join (not again while the server reads
+// back the script it wrote); once the hosted
 // map took its limit, a change counts from the next map, and one warning
 // says so.
 void setPlayerLimit(ServerSettings& settings, int players);
@@ -52,7 +53,8 @@ void setHeldSetting(int& field, const char* setting, int value, int lowest, int 
 
 // Says, after a setting was stored as given, that the game takes it as
 // `inForce` when that differs: "<setting> <typed> is stored as typed, but
-// the game takes it as <inForce>: <why>".
+// the game takes it as <inForce>: <why>"; once, when typed, not again while
+// the server reads back the script it wrote (Setup::isReadingOwnServerSettings).
 void sayTakenAs(const char* setting, double typed, double inForce, const char* why);
 
 // What the game takes of a stored setting: a time or delay below 0 is none,

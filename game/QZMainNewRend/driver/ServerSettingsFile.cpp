@@ -82,9 +82,18 @@ bool Setup::isLoadingServerSettings() const
     return loadingServerSettings;
 }
 
+bool Setup::isReadingOwnServerSettings() const
+{
+    return loadingServerSettings && m_readingOwnServerSettings;
+}
+
 ServerSettings Setup::loadServerSettings()
 {
     loadingServerSettings = true;
+    const bool wasReadingOwn = m_readingOwnServerSettings;
+    if (!m_serverSettingsRead && m_restartFlag)
+        m_readingOwnServerSettings = true;
+    m_serverSettingsRead = true;
     m_serverSettings = initServerSettings(m_serverSettings);
     m_serverSettings.m_numWelcomeMessages = 0;
     const std::string path = getValidLoadSettingsDir("Settings/" + m_serverSettingsFile);
@@ -109,6 +118,7 @@ ServerSettings Setup::loadServerSettings()
         if (password->size() > kMaxPasswordLength)
             password->resize(kMaxPasswordLength);
     loadingServerSettings = false;
+    m_readingOwnServerSettings = wasReadingOwn;
     return m_serverSettings;
 }
 
@@ -130,7 +140,9 @@ void Setup::saveServerSettings(ServerSettings settings)
     }
     if (!replaceScriptFile(path, script))
         return;
+    m_readingOwnServerSettings = true;
     loadServerSettings();
+    m_readingOwnServerSettings = false;
 }
 
 void Setup::setServerWelcomeMessage(int index, std::string text)

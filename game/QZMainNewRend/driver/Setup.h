@@ -536,6 +536,10 @@ public:
     bool m_engineLogOwned = false;
     // The server name in force is the host's, standing in for none read.
     bool m_serverNameIsHostName = false;
+    // Whether the settings script was read yet in this process, and whether
+    // the read under way is of the script the server wrote itself.
+    bool m_serverSettingsRead = false;
+    bool m_readingOwnServerSettings = false;
     // While the first map's host game starts, the map list's new text waits
     // here: a start that fails leaves the file as it found it.
     bool m_holdMapListWrite = false;
@@ -549,6 +553,11 @@ public:
     bool m_playerLimitTaken = false;
     // True while the server settings script is being read.
     bool isLoadingServerSettings() const;
+    // True while the script being read is the one the server wrote itself:
+    // read back after a save, or at the start of a process restarted between
+    // maps (the map's end wrote it). Its values were said when typed, so a
+    // value held or refused says nothing again.
+    bool isReadingOwnServerSettings() const;
 
 private:
     void applyKey(int id, const std::string& value, struct DeferredKeys& deferred);

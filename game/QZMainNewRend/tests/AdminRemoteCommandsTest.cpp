@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "AdminClient.h"
@@ -127,7 +128,9 @@ private:
     std::vector<std::unique_ptr<roundstest::RoundSoldier>> m_soldiers;
 };
 
-TEST_F(TeamKills, TheRuleValuesReadBackAndANegativeLimitIsNone)
+// A negative limit would stand for no limit, which is 0: refused, the limit
+// in force kept.
+TEST_F(TeamKills, TheRuleValuesReadBackAndANegativeLimitIsRefused)
 {
     const struct {
         const char* command;
@@ -137,7 +140,8 @@ TEST_F(TeamKills, TheRuleValuesReadBackAndANegativeLimitIsNone)
     } rows[] = {
         {"spawnDelayPenaltyForTK", "1", "2.5", "2.5"},
         {"spawnDelayPenaltyForTK", "2.5", "-1", "-1"}, // stored unchanged
-        {"nrOfTKToKick", "5", "-3", "0"},
+        {"nrOfTKToKick", "5", "-3", "5"},
+        {"nrOfTKToKick", "5", "0", "0"},
         {"nrOfTKToKick", "0", "2", "2"},
         {"banPlayerOnTKKick", "0", "1", "1"},
         {"TKPunishMode", "0", "1", "1"},
@@ -559,40 +563,65 @@ std::string saidByAScript(const std::string& line)
     return WarningCapture::text();
 }
 
-// A value the game holds as another than typed is said in one line naming
-// both, at the console, in a script and in the remote administrator's
-// answer; so is a number read with letters after it left out. Values the
-// game holds as typed say nothing.
-TEST_F(AdminCommands, ValuesHeldAsOthersThanTypedAreSaidWhereverTheyAreTyped)
+// Typed at the console, in a script or by the remote administrator, a value
+// is taken only whole and in range as typed; otherwise the value in force
+// stays, and one line names what was typed and what is in force, which is
+// also the remote administrator's answer. A value taken says nothing.
+TEST_F(AdminCommands, ValuesAreTakenOnlyAsTypedWhereverTheyAreTyped)
 {
+    const std::string notRead = "; the command is not run, what it sets keeps the value in force";
     const struct {
+        const char* before; // sets the value in force, silently
         const char* line;
-        std::string said; // empty: nothing
-        const char* readBack;
+        std::string said; // empty: taken, nothing said
+        const char* inForce; // read back afterwards; null: a method, nothing to read
     } rows[] = {
-        {"admin.soldierFFRatio 3.7", "admin.soldierFFRatio 3.7 is held as 1: it lies in 0 to 1", "1"},
-        {"admin.vehicleFFRatio 1e3", "admin.vehicleFFRatio 1000 is held as 1: it lies in 0 to 1", "1"},
-        {"admin.soldierFFRatioOnSplash 1e10", "admin.soldierFFRatioOnSplash 1e+10 is held as 1: it lies in 0 to 1",
-         "1"},
-        {"admin.vehicleFFRatioOnSplash -1", "admin.vehicleFFRatioOnSplash -1 is held as 0: it lies in 0 to 1", "0"},
-        {"admin.soldierFFRatio 0.25", "", "0.25"},
-        {"admin.timeBeforeRestartMap -1", "admin.timeBeforeRestartMap -1 is held as 1: it lies in 1 to 30", "1"},
-        {"admin.timeBeforeRestartMap 1e3", "admin.timeBeforeRestartMap 1000 is held as 30: it lies in 1 to 30",
-         "30"},
-        {"admin.timeBeforeRestartMap 12", "", "12"},
-        {"admin.nrOfTKToKick -1", "admin.nrOfTKToKick -1 is held as 0: it is 0 or more (0: no limit)", "0"},
-        {"admin.nrOfTKToKick 3", "", "3"},
-        {"admin.kickBack -0.5", "admin.kickBack -0.5 is stored, but acts as 0: a kick-back below 0 deals nothing",
-         "-0.5"},
-        {"admin.kickBackOnSplash -1",
-         "admin.kickBackOnSplash -1 is stored, but acts as 0: a kick-back below 0 deals nothing", "-1"},
-        {"admin.kickBack 2", "", "2"},
-        {"admin.timeLimit 20x", "admin.timeLimit: argument 1 \"20x\" is read as 20, the rest left out", "20"},
-        {"admin.tagPlayerId 7x", "admin.tagPlayerId: argument 1 \"7x\" is read as 7, the rest left out", "7"},
-        {"admin.votingTime 45s", "admin.votingTime: argument 1 \"45s\" is read as 45, the rest left out", "45"},
-        {"admin.bandwidthChokeLimit 9.5k",
-         "admin.bandwidthChokeLimit: argument 1 \"9.5k\" is read as 9, the rest left out", "9"},
-        {"admin.allowNoseCam 1x", "admin.allowNoseCam: argument 1 \"1x\" is read as 1, the rest left out", "1"},
+        {"admin.soldierFFRatio 0.3", "admin.soldierFFRatio 3.7",
+         "admin.soldierFFRatio 3.7 refused: it lies in 0 to 1; 0.3 stays in force", "0.3"},
+        {"admin.vehicleFFRatio 0.8", "admin.vehicleFFRatio 1e3",
+         "admin.vehicleFFRatio 1000 refused: it lies in 0 to 1; 0.8 stays in force", "0.8"},
+        {"admin.soldierFFRatioOnSplash 1", "admin.soldierFFRatioOnSplash 1e10",
+         "admin.soldierFFRatioOnSplash 1e+10 refused: it lies in 0 to 1; 1 stays in force", "1"},
+        {"admin.vehicleFFRatioOnSplash 0.5", "admin.vehicleFFRatioOnSplash -1",
+         "admin.vehicleFFRatioOnSplash -1 refused: it lies in 0 to 1; 0.5 stays in force", "0.5"},
+        {"admin.soldierFFRatio 0.3", "admin.soldierFFRatio 0.25", "", "0.25"},
+        {"admin.timeBeforeRestartMap 10", "admin.timeBeforeRestartMap -1",
+         "admin.timeBeforeRestartMap -1 refused: it lies in 1 to 30; 10 stays in force", "10"},
+        {"admin.timeBeforeRestartMap 10", "admin.timeBeforeRestartMap 1e3",
+         "admin.timeBeforeRestartMap 1000 refused: it lies in 1 to 30; 10 stays in force", "10"},
+        {"admin.timeBeforeRestartMap 10", "admin.timeBeforeRestartMap 12", "", "12"},
+        {"admin.nrOfTKToKick 5", "admin.nrOfTKToKick -1",
+         "admin.nrOfTKToKick -1 refused: it is 0 or more; 5 stays in force", "5"},
+        {"admin.nrOfTKToKick 5", "admin.nrOfTKToKick 0", "", "0"},
+        {"admin.delayBeforeStartingGame 20", "admin.delayBeforeStartingGame -5",
+         "admin.delayBeforeStartingGame -5 refused: it is 0 or more; 20 stays in force", "20"},
+        {"admin.roundDelayBeforeStartingGame 10", "admin.roundDelayBeforeStartingGame -1",
+         "admin.roundDelayBeforeStartingGame -1 refused: it is 0 or more; 10 stays in force", "10"},
+        {"admin.timeToNextWave 20", "admin.timeToNextWave -0.5",
+         "admin.timeToNextWave -0.5 refused: it is 0 or more; 20 stays in force", "20"},
+        {"admin.spawnWaveTime 5", "admin.spawnWaveTime -2",
+         "admin.spawnWaveTime -2 refused: it is 0 or more; 5 stays in force", "5"},
+        {"admin.delayBeforeStartingGame 20", "admin.delayBeforeStartingGame 0", "", "0"},
+        {"admin.kickBack 0", "admin.kickBack -0.5",
+         "admin.kickBack -0.5 is stored, but acts as 0: a kick-back below 0 deals nothing", "-0.5"},
+        {"admin.kickBack 0", "admin.kickBack 2", "", "2"},
+        {"admin.timeLimit 300", "admin.timeLimit 20x",
+         "admin.timeLimit: argument 1 \"20x\" does not read as U32" + notRead + ": 300", "300"},
+        {"admin.timeLimit 300", "admin.timeLimit 90.9",
+         "admin.timeLimit: argument 1 \"90.9\" does not read as U32" + notRead + ": 300", "300"},
+        {"admin.timeLimit 300", "admin.timeLimit 90.0", "", "90"},
+        {"admin.tagPlayerId -1", "admin.tagPlayerId 7x",
+         "admin.tagPlayerId: argument 1 \"7x\" does not read as int" + notRead + ": -1", "-1"},
+        {"admin.votingTime 30", "admin.votingTime 45s",
+         "admin.votingTime: argument 1 \"45s\" does not read as float" + notRead + ": 30", "30"},
+        {"admin.bandwidthChokeLimit 0", "admin.bandwidthChokeLimit 9.5k",
+         "admin.bandwidthChokeLimit: argument 1 \"9.5k\" does not read as int" + notRead + ": 0", "0"},
+        {"admin.bandwidthChokeLimit 0", "admin.bandwidthChokeLimit 3.7",
+         "admin.bandwidthChokeLimit: argument 1 \"3.7\" does not read as int" + notRead + ": 0", "0"},
+        {"admin.allowNoseCam 0", "admin.allowNoseCam 1x",
+         "admin.allowNoseCam: argument 1 \"1x\" does not read as bool" + notRead + ": 0", "0"},
+        {"admin.setNrOfRounds 2", "admin.setNrOfRounds 3.7",
+         "admin.setNrOfRounds: argument 1 \"3.7\" does not read as int" + notRead, nullptr},
     };
     RemoteAdministrator remote(setup, admin);
     ASSERT_TRUE(remote.loggedIn());
@@ -602,26 +631,38 @@ TEST_F(AdminCommands, ValuesHeldAsOthersThanTypedAreSaidWhereverTheyAreTyped)
     };
     for (const auto& row : rows) {
         const std::string line = row.said.empty() ? "" : row.said + "\n";
-        EXPECT_EQ(saidAtTheConsole(row.line), line) << row.line;
-        EXPECT_EQ(readBack(row.line), row.readBack) << row.line;
-        EXPECT_EQ(saidByAScript(row.line), line) << row.line;
-        EXPECT_EQ(readBack(row.line), row.readBack) << row.line;
-        EXPECT_EQ(remote.answer(row.line), row.said) << row.line;
-        EXPECT_EQ(readBack(row.line), row.readBack) << row.line;
+        // What was said; the value in force read back, then set again.
+        const auto check = [&](const std::string& said, const char* where) -> std::string {
+            if (row.inForce) {
+                EXPECT_EQ(readBack(row.line), row.inForce) << row.line << " " << where;
+            }
+            EXPECT_EQ(saidAtTheConsole(row.before), "") << row.before;
+            return said;
+        };
+        ASSERT_EQ(saidAtTheConsole(row.before), "") << row.before;
+        EXPECT_EQ(check(saidAtTheConsole(row.line), "console"), line) << row.line;
+        EXPECT_EQ(check(saidByAScript(row.line), "script"), line) << row.line;
+        EXPECT_EQ(check(remote.answer(row.line), "remote"), row.said) << row.line;
     }
+    EXPECT_EQ(server.getNrOfRounds(), 2u);
     // The full-access forms say the same; the remote administrator has none.
-    EXPECT_EQ(saidAtTheConsole("game.soldierFFRatio 1.5"), "game.soldierFFRatio 1.5 is held as 1: it lies in 0 to 1\n");
+    admin("soldierFFRatio", {"0.5"});
+    EXPECT_EQ(saidAtTheConsole("game.soldierFFRatio 1.5"),
+              "game.soldierFFRatio 1.5 refused: it lies in 0 to 1; 0.5 stays in force\n");
+    admin("timeBeforeRestartMap", {"12"});
     EXPECT_EQ(saidByAScript("game.timeBeforeRestartMap 0.5"),
-              "game.timeBeforeRestartMap 0.5 is held as 1: it lies in 1 to 30\n");
+              "game.timeBeforeRestartMap 0.5 refused: it lies in 1 to 30; 12 stays in force\n");
+    EXPECT_EQ(saidAtTheConsole("game.spawnWaveTime -1"),
+              "game.spawnWaveTime -1 refused: it is 0 or more; 5 stays in force\n");
     EXPECT_EQ(saidAtTheConsole("game.kickBackOnSplash -2"),
               "game.kickBackOnSplash -2 is stored, but acts as 0: a kick-back below 0 deals nothing\n");
     EXPECT_EQ(remote.answer("game.soldierFFRatio 1.5"), "Unauthorized method!");
-    // What the exact reading still refuses runs nothing, and is answered.
+    EXPECT_EQ(admin("soldierFFRatio"), "0.5");
+    // What the exact reading refuses runs nothing, and is answered.
     admin("timeLimit", {"300"});
     for (const char* form : {"20x5", "1e3", "0x10", "abc", "nan", "-1", "4294967296", "1.2.3"}) {
         EXPECT_EQ(remote.answer(std::string("admin.timeLimit ") + form),
-                  std::string("admin.timeLimit: argument 1 \"") + form +
-                      "\" does not read as U32; the command is not run, what it sets keeps the value in force")
+                  std::string("admin.timeLimit: argument 1 \"") + form + "\" does not read as U32" + notRead + ": 300")
             << form;
         EXPECT_EQ(admin("timeLimit"), "300") << form;
     }
@@ -656,8 +697,6 @@ TEST_F(AdminCommands, SettingsTheGameTakesAsOthersAreStoredAsTypedAndSaid)
         {"serverSpawnDelay", "0", ""},
         {"serverSoldierFriendlyFire", "100", ""},
         {"serverNameTagDistance", "255", ""},
-        {"serverMaxPlayers", "20x", ": argument 1 \"20x\" is read as 20, the rest left out"},
-        {"serverGameTime", "7min", ": argument 1 \"7min\" is read as 7, the rest left out"},
     };
     const mox2::testing::FakeConsoleCaller console{mox2::mainConsoleObjects()};
     for (const auto& row : rows) {
@@ -678,10 +717,49 @@ TEST_F(AdminCommands, SettingsTheGameTakesAsOthersAreStoredAsTypedAndSaid)
     // The map's end writes what was typed.
     TempDir::put("s/settings/serversettings.con", "game.serverSoldierFriendlyFire -1\ngame.serverSpawnDelay -1\n");
     setup.loadServerSettings();
-    setup.saveServerSettings(setup.m_serverSettings);
+    {
+        // The read-back after the save says nothing again.
+        WarningCapture warnings;
+        setup.saveServerSettings(setup.m_serverSettings);
+        EXPECT_EQ(WarningCapture::text(), "");
+    }
     const std::string written = TempDir::get("s/settings/serversettings.con");
     EXPECT_NE(written.find("game.serverSoldierFriendlyFire -1\n"), std::string::npos) << written;
     EXPECT_NE(written.find("game.serverSpawnDelay -1\n"), std::string::npos) << written;
+    EXPECT_EQ(console.call("game", "serverSoldierFriendlyFire"), "-1");
+}
+
+// A held or refused setting's line is said once, when typed: neither the
+// read-back of the script the server wrote at a map's end nor the start of
+// the process restarted between maps, which reads that script, says it
+// again; a later read of the operator's own script does, as does a set typed
+// again.
+TEST_F(AdminCommands, AHeldSettingsLineIsSaidOnceWhenTyped)
+{
+    const std::string said = "Refused the server name: it may hold no double quote and no control character\n"
+                             "game.serverMaxPlayers 0 is stored, but nobody can join: the server admits no player\n"
+                             "game.serverVehicleFriendlyFire 150 is stored as typed, but the game takes it as 100: it "
+                             "holds 0 to 100 %\n";
+    // In the order the server writes them; a refused name line is written
+    // back as the operator wrote it.
+    TempDir::put("s/settings/serversettings.con", "game.serverName \"Clan\x7fNight\"\ngame.serverMaxPlayers 0\n"
+                                                  "game.serverVehicleFriendlyFire 150\n");
+    setup.m_serverSettings.m_serverName.clear();
+    const auto warned = [](const std::function<void()>& step) {
+        WarningCapture warnings;
+        step();
+        return WarningCapture::text();
+    };
+    EXPECT_EQ(warned([this] { setup.loadServerSettings(); }), said);
+    EXPECT_EQ(warned([this] { setup.saveServerSettings(setup.m_serverSettings); }), "");
+    // The process restarted between maps reads what the map's end wrote.
+    setup.m_serverSettingsRead = false;
+    setup.m_restartFlag = true;
+    EXPECT_EQ(warned([this] { setup.loadServerSettings(); }), "");
+    EXPECT_EQ(warned([this] { setup.loadServerSettings(); }), said) << "a read of the script as it lies";
+    EXPECT_EQ(saidAtTheConsole("game.serverVehicleFriendlyFire 150"),
+              "game.serverVehicleFriendlyFire 150 is stored as typed, but the game takes it as 100: it holds 0 to "
+              "100 %\n");
 }
 
 // ------------------------------------------------------------ level change

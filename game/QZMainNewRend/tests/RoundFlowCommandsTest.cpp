@@ -144,10 +144,11 @@ protected:
 
 // A limit typed negative would reach the game as some four billion, a
 // negative ratio or voting time would leave no tickets or end every vote at
-// once: refused with a line naming the value as typed, the value in force kept.
+// once: refused with a line naming the value as typed and the value in force,
+// which stays.
 TEST_F(RoundFlowCommands, NegativeLimitsRatiosAndVotingTimesAreRefusedWithALine)
 {
-    const std::string notRun = "; the command is not run, what it sets keeps the value in force\n";
+    const std::string notRun = "; the command is not run, what it sets keeps the value in force: ";
     const struct {
         const char* group;
         const char* command;
@@ -155,18 +156,18 @@ TEST_F(RoundFlowCommands, NegativeLimitsRatiosAndVotingTimesAreRefusedWithALine)
         const char* refused;
         std::string line;
     } rows[] = {
-        {"admin", "timeLimit", "300", "-5", "admin.timeLimit: argument 1 \"-5\" does not read as U32" + notRun},
-        {"game", "timeLimit", "300", "-1", "game.timeLimit: argument 1 \"-1\" does not read as U32" + notRun},
+        {"admin", "timeLimit", "300", "-5", "admin.timeLimit: argument 1 \"-5\" does not read as U32" + notRun + "300\n"},
+        {"game", "timeLimit", "300", "-1", "game.timeLimit: argument 1 \"-1\" does not read as U32" + notRun + "300\n"},
         {"admin", "timeLimit", "300", "4294967236",
-         "admin.timeLimit 4294967236 refused: it lies in 0 to 2147483647\n"},
+         "admin.timeLimit 4294967236 refused: it lies in 0 to 2147483647; 300 stays in force\n"},
         {"admin", "timeLimit", "300", "2147483648",
-         "admin.timeLimit 2147483648 refused: it lies in 0 to 2147483647\n"},
+         "admin.timeLimit 2147483648 refused: it lies in 0 to 2147483647; 300 stays in force\n"},
         {"admin", "scoreLimit", "40", "3000000000",
-         "admin.scoreLimit 3000000000 refused: it lies in 0 to 2147483647\n"},
+         "admin.scoreLimit 3000000000 refused: it lies in 0 to 2147483647; 40 stays in force\n"},
         {"game", "scoreLimit", "40", "-2147483648",
-         "game.scoreLimit: argument 1 \"-2147483648\" does not read as U32" + notRun},
-        {"admin", "votingTime", "45", "-5", "admin.votingTime -5 refused: it is 0 or more\n"},
-        {"admin", "votingTime", "45", "-0.5", "admin.votingTime -0.5 refused: it is 0 or more\n"},
+         "game.scoreLimit: argument 1 \"-2147483648\" does not read as U32" + notRun + "40\n"},
+        {"admin", "votingTime", "45", "-5", "admin.votingTime -5 refused: it is 0 or more; 45 stays in force\n"},
+        {"admin", "votingTime", "45", "-0.5", "admin.votingTime -0.5 refused: it is 0 or more; 45 stays in force\n"},
     };
     setStatus(1);
     for (const auto& row : rows) {
@@ -188,7 +189,7 @@ TEST_F(RoundFlowCommands, NegativeLimitsRatiosAndVotingTimesAreRefusedWithALine)
         };
         EXPECT_EQ(call({"-0.5"}), "");
         EXPECT_EQ(server.getTicketRatio(), 0.75f) << group;
-        EXPECT_EQ(drivertest::WarningCapture::text(), std::string(group) + ".setTicketRatio -0.5 refused: it is 0 or more\n");
+        EXPECT_EQ(drivertest::WarningCapture::text(), std::string(group) + ".setTicketRatio -0.5 refused: it is 0 or more; 0.75 stays in force\n");
         EXPECT_EQ(call({"0"}), "");
         EXPECT_EQ(server.getTicketRatio(), 0.0f) << group;
     }
@@ -201,11 +202,10 @@ TEST_F(RoundFlowCommands, NegativeLimitsRatiosAndVotingTimesAreRefusedWithALine)
     EXPECT_EQ(drivertest::WarningCapture::text(), "");
 }
 
-// Typed at the console, a form whose prefix the stream would take as another
-// number (an exponent, a hex prefix, a second number) runs nothing and is
-// named; letters after a number, and a limit's fraction, are left out with a
-// line naming the number read. A text that does not read after a refused
-// value is named itself, not the refusal before it.
+// Typed at the console, a form that does not read whole as typed (an
+// exponent or a fraction on a limit, a hex prefix, letters, a second number)
+// runs nothing and is named with the value in force. A text that does not
+// read after a refused value is named itself, not the refusal before it.
 TEST_F(RoundFlowCommands, TypedFormsThatReadAsAnotherNumberRunNothing)
 {
     setStatus(1);
@@ -219,7 +219,7 @@ TEST_F(RoundFlowCommands, TypedFormsThatReadAsAnotherNumberRunNothing)
                     {"setTicketRatio", "float", nullptr},
                     {"spawnWaveTime", "float", "15"}};
     for (const auto& command : commands) {
-        for (const char* form : {"1e10 5", "0x10", "20x5", "abc", "nan", "1.2.3", "9 9"}) {
+        for (const char* form : {"1e10 5", "0x10", "20x5", "20x", "2.5s", "abc", "nan", "1.2.3", "9 9"}) {
             if (command.kept) {
                 ASSERT_EQ(admin(command.command, {command.kept}), "") << command.command;
             }
@@ -232,21 +232,24 @@ TEST_F(RoundFlowCommands, TypedFormsThatReadAsAnotherNumberRunNothing)
             EXPECT_EQ(server.getTicketRatio(), 0.75f) << command.command << " " << form;
             EXPECT_EQ(drivertest::WarningCapture::text(),
                       std::string("admin.") + command.command + ": argument 1 \"" + form + "\" does not read as " +
-                          command.type + "; the command is not run, what it sets keeps the value in force\n");
+                          command.type + "; the command is not run, what it sets keeps the value in force" +
+                          (command.kept ? std::string(": ") + command.kept : std::string()) + "\n");
         }
     }
-    // An exponent is a number of its own to a float, not to a limit.
+    // An exponent is a number of its own to a float, not to a limit; a
+    // limit's fraction is taken only when it is zeros.
     for (const auto& [command, form, answer] : {std::tuple{"timeLimit", "1e10", "300"},
                                                 {"scoreLimit", "1e3", "40"},
                                                 {"votingTime", "1e3", "1000"},
-                                                {"timeLimit", "90.9", "90"},
+                                                {"timeLimit", "90.9", "300"},
                                                 {"scoreLimit", "7.", "7"},
-                                                {"timeLimit", "20x", "20"},
-                                                {"votingTime", "2.5s", "2.5"},
+                                                {"timeLimit", "20.0", "20"},
+                                                {"votingTime", "2.5", "2.5"},
                                                 {"timeLimit", "1e10x", "300"},
-                                                {"votingTime", "1e3x", "1000"}}) {
+                                                {"votingTime", "1e3x", "45"}}) {
         admin("timeLimit", {"300"});
         admin("scoreLimit", {"40"});
+        admin("votingTime", {"45"});
         admin(command, {form});
         EXPECT_EQ(admin(command), answer) << command << " " << form;
     }
@@ -255,9 +258,9 @@ TEST_F(RoundFlowCommands, TypedFormsThatReadAsAnotherNumberRunNothing)
     admin("timeLimit", {"3000000000"});
     admin("timeLimit", {"abc"});
     EXPECT_EQ(drivertest::WarningCapture::text(),
-              "admin.timeLimit 3000000000 refused: it lies in 0 to 2147483647\n"
+              "admin.timeLimit 3000000000 refused: it lies in 0 to 2147483647; 300 stays in force\n"
               "admin.timeLimit: argument 1 \"abc\" does not read as U32; the command is not run, what it sets keeps "
-              "the value in force\n");
+              "the value in force: 300\n");
     EXPECT_EQ(admin("timeLimit"), "300");
 }
 
@@ -282,10 +285,10 @@ TEST_F(RoundFlowCommands, EachAdministratorsTwinDoesWhatItsGameFormDoes)
         {"autoBalanceTeam", {"1"}, "1", {"0"}, "0", nullptr},
         {"delayBeforeStartingGame", {"10"}, "10", {"4"}, "4", nullptr},
         {"roundDelayBeforeStartingGame", {"7"}, "7", {"3"}, "3", nullptr},
-        {"soldierFFRatio", {"1.5"}, "1", {"-0.2"}, "0", nullptr},
-        {"vehicleFFRatio", {"0.25"}, "0.25", {"7"}, "1", nullptr},
-        {"soldierFFRatioOnSplash", {"0.5"}, "0.5", {"-3"}, "0", nullptr},
-        {"vehicleFFRatioOnSplash", {"-1"}, "0", {"0.75"}, "0.75", nullptr},
+        {"soldierFFRatio", {"0.6"}, "0.6", {"0"}, "0", nullptr},
+        {"vehicleFFRatio", {"0.25"}, "0.25", {"1"}, "1", nullptr},
+        {"soldierFFRatioOnSplash", {"0.5"}, "0.5", {"0.1"}, "0.1", nullptr},
+        {"vehicleFFRatioOnSplash", {"1"}, "1", {"0.75"}, "0.75", nullptr},
         {"kickBack", {"2"}, "2", {"0.5"}, "0.5", nullptr},
         {"kickBackOnSplash", {"-1"}, "-1", {"3"}, "3", nullptr},
         {"timeLimit", {"600"}, "600", {"0"}, "0", nullptr},
@@ -294,7 +297,7 @@ TEST_F(RoundFlowCommands, EachAdministratorsTwinDoesWhatItsGameFormDoes)
         {"runNextLevel", {}, "2", {}, "2", [this] { return std::to_string(status()); }, [this] { setStatus(1); }},
         {"setNextLevel", {"bridge", "cq", "demo"}, "bridge", {"hill", "ctf", "demo"}, "hill",
          [this] { return setup.m_nextLevel.levelName; }},
-        {"timeBeforeRestartMap", {"0.5"}, "1", {"45"}, "30", nullptr},
+        {"timeBeforeRestartMap", {"1"}, "1", {"30"}, "30", nullptr},
         {"setNrOfRounds", {"-1"}, "4294967295", {"3"}, "3", [this] { return std::to_string(server.getNrOfRounds()); }},
         {"timeToNextWave", {"12"}, "12", {"30"}, "30", nullptr},
         {"spawnWaveTime", {"8"}, "8", {"6"}, "6", nullptr},

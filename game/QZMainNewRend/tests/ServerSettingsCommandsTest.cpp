@@ -261,19 +261,20 @@ TEST_F(ServerSettingsCommands, ValuesTheGameWouldTakeAsOthersAreRefusedOrHeldWit
                                "it holds 0 to 100 %\n");
 }
 
-// A typed value that does not read, or whose prefix the stream would take
-// as another number, sets nothing: one line names it, and what was in force
-// stays, in the running record as in the script the map's end writes.
+// A typed value that does not read whole as typed sets nothing: one line
+// names it and the value in force, which stays, in the running record as in
+// the script the map's end writes.
 TEST_F(ServerSettingsCommands, TypedFormsThatReadAsAnotherNumberSetNothing)
 {
     const char* const ints[] = {"serverMaxPlayers",     "serverGameTime",    "serverScoreLimit",
                                 "serverNumberOfRounds", "serverTicketRatio", "serverSoldierFriendlyFire",
                                 "serverNameTagDistance"};
-    const char* const refused[] = {"abc", "nan",  "inf", "4294967296", "-4294967296", "1e10",
-                                   "1e3", "0x10", "20x5", "3.7e2",     "1.2.3",       ""};
-    const auto notRead = [](const std::string& command, const std::string& form, const char* type) {
+    const char* const refused[] = {"abc",  "nan",  "inf",   "4294967296", "-4294967296", "1e10", "1e3",
+                                   "0x10", "20x5", "3.7e2", "1.2.3",      "",            "20x",  "3.7"};
+    const auto notRead = [](const std::string& command, const std::string& form, const char* type,
+                            const std::string& inForce) {
         return "game." + command + ": argument 1 \"" + form + "\" does not read as " + type +
-               "; the command is not run, what it sets keeps the value in force\n";
+               "; the command is not run, what it sets keeps the value in force: " + inForce + "\n";
     };
     for (const char* command : ints) {
         // The command's last reading (7) is not what is in force (the default).
@@ -286,45 +287,39 @@ TEST_F(ServerSettingsCommands, TypedFormsThatReadAsAnotherNumberSetNothing)
             WarningCapture warnings;
             EXPECT_EQ(set(command, form), "") << command << " " << form;
             EXPECT_EQ(get(command), inForce) << command << " " << form;
-            EXPECT_EQ(WarningCapture::text(), notRead(command, form, "int")) << command << " " << form;
+            EXPECT_EQ(WarningCapture::text(), notRead(command, form, "int", inForce)) << command << " " << form;
         }
-        // Kept: blanks and a sign; a fraction, read as its whole part, and
-        // letters after the number are left out with a line.
-        for (const auto& [form, stored, said] : {std::tuple{" 24 ", "24", false}, {"+7", "7", false},
-                                                 {"9.", "9", false}, {"3.7", "3", true}, {"20x", "20", true}}) {
+        // Taken as typed: blanks, a sign, a fraction of zeros.
+        for (const auto& [form, stored] : {std::pair{" 24 ", "24"}, {"+7", "7"}, {"9.", "9"}, {"3.00", "3"}}) {
             WarningCapture warnings;
             set(command, form);
             EXPECT_EQ(get(command), stored) << command << " " << form;
-            EXPECT_EQ(WarningCapture::text(), said ? "game." + std::string(command) + ": argument 1 \"" + form +
-                                                         "\" is read as " + stored + ", the rest left out\n"
-                                                   : std::string())
-                << command << " " << form;
+            EXPECT_EQ(WarningCapture::text(), "") << command << " " << form;
         }
     }
-    // A float takes an exponent as written; letters after it are left out
-    // with a line, a hex prefix refused.
+    // A float takes an exponent as written; letters after it or a hex
+    // prefix are refused.
     const char* const time = "serverSpectatorAllowSwitchTime";
-    for (const auto& [form, stored] : {std::pair{"1e3", "1000"}, {"0x10", "1000"}, {"20x", "20"}, {"nan", "20"},
+    for (const auto& [form, stored] : {std::pair{"1e3", "1000"}, {"0x10", "1000"}, {"20x", "1000"}, {"nan", "1000"},
                                        {"2.5", "2.5"}}) {
         WarningCapture warnings;
         set(time, form);
         EXPECT_EQ(get(time), stored) << form;
         EXPECT_EQ(WarningCapture::text().empty(), std::string(form) == "1e3" || std::string(form) == "2.5") << form;
     }
-    // A switch reads 0 or 1 only (1x as 1, with a line).
+    // A switch reads 0 or 1 only.
     set("serverInternet", "0");
-    for (const char* form : {"1e0", "true", "2", "2x"})
+    for (const char* form : {"1e0", "true", "2", "1x", "1.5"})
         set("serverInternet", form);
     EXPECT_EQ(get("serverInternet"), "0");
-    set("serverInternet", "1x");
-    EXPECT_EQ(get("serverInternet"), "1");
 }
 
 TEST_F(ServerSettingsCommands, MisreadValuesInTheScriptKeepTheDefaultsAndAreNotWrittenBack)
 {
     TempDir::put(kScript, "game.serverMaxPlayers abc\ngame.serverGameTime 1e3\ngame.serverScoreLimit 0x10\n"
                           "game.serverNumberOfRounds 1e10\ngame.serverTicketRatio 20x5\n"
-                          "game.serverNameTagDistance 4294967296\ngame.serverSpawnTime 3.7\n");
+                          "game.serverNameTagDistance 4294967296\ngame.serverSpawnTime 3.7\n"
+                          "game.serverGameStartDelay 25s\n");
     WarningCapture warnings;
     setup.loadServerSettings();
     EXPECT_EQ(get("serverMaxPlayers"), "32");
@@ -333,8 +328,9 @@ TEST_F(ServerSettingsCommands, MisreadValuesInTheScriptKeepTheDefaultsAndAreNotW
     EXPECT_EQ(get("serverNumberOfRounds"), "5");
     EXPECT_EQ(get("serverTicketRatio"), "100");
     EXPECT_EQ(get("serverNameTagDistance"), "50");
-    EXPECT_EQ(get("serverSpawnTime"), "3");
-    for (const char* form : {"\"abc\"", "\"1e3\"", "\"0x10\"", "\"1e10\"", "\"20x5\"", "\"4294967296\""})
+    EXPECT_EQ(get("serverSpawnTime"), "20");
+    EXPECT_EQ(get("serverGameStartDelay"), "20");
+    for (const char* form : {"\"abc\"", "\"1e3\"", "\"0x10\"", "\"1e10\"", "\"20x5\"", "\"4294967296\"", "\"3.7\"", "\"25s\""})
         EXPECT_NE(WarningCapture::text().find(form), std::string::npos) << form << " in " << WarningCapture::text();
 
     // The map's end writes the values in force.
@@ -342,7 +338,8 @@ TEST_F(ServerSettingsCommands, MisreadValuesInTheScriptKeepTheDefaultsAndAreNotW
     const std::string written = TempDir::get(kScript);
     for (const char* line : {"game.serverMaxPlayers 32\n", "game.serverGameTime 0\n", "game.serverScoreLimit 0\n",
                              "game.serverNumberOfRounds 5\n", "game.serverTicketRatio 100\n",
-                             "game.ServerNameTagDistance 50\n", "game.serverSpawnTime 3\n"})
+                             "game.ServerNameTagDistance 50\n", "game.serverSpawnTime 20\n",
+                             "game.serverGameStartDelay 20\n"})
         EXPECT_NE(written.find(line), std::string::npos) << line;
 }
 

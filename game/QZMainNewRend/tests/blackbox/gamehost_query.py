@@ -215,7 +215,7 @@ def main():
             failures.append('the rules told are %r, not the map\'s 12 minutes and 40 %%' % (told,))
         for line in ('game.serverGameTime -1 refused: it lies in 0 to 71582788',
                      'game.serverScoreLimit: argument 1 "1e10" does not read as int; the command is not run, '
-                     'what it sets keeps the value in force'):
+                     'what it sets keeps the value in force: 0'):
             if server.output.count(line) != 1:
                 failures.append('no one warning %r' % line)
         # Stored as given, with the line that the game holds 100 %.
@@ -233,10 +233,15 @@ def main():
         if told != (('5', '5'), ('50%', '50%')):
             failures.append('after admin.timeLimit 300 and admin.soldierFFRatio 0.5 the rules told are %r' % (told,))
         # The administrator who typed a refused value reads why, as the log does.
-        refusals = (('admin.timeLimit 3000000000', 'admin.timeLimit 3000000000 refused: it lies in 0 to 2147483647'),
+        refusals = (('admin.timeLimit 3000000000',
+                     'admin.timeLimit 3000000000 refused: it lies in 0 to 2147483647; 300 stays in force'),
                     ('admin.timeLimit 1e10', 'admin.timeLimit: argument 1 "1e10" does not read as U32; the command '
-                                             'is not run, what it sets keeps the value in force'),
-                    ('admin.votingTime -5', 'admin.votingTime -5 refused: it is 0 or more'))
+                                             'is not run, what it sets keeps the value in force: 300'),
+                    ('admin.timeLimit 20x', 'admin.timeLimit: argument 1 "20x" does not read as U32; the command '
+                                            'is not run, what it sets keeps the value in force: 300'),
+                    ('admin.votingTime -5', 'admin.votingTime -5 refused: it is 0 or more; 60 stays in force'),
+                    ('admin.soldierFFRatio 3.7', 'admin.soldierFFRatio 3.7 refused: it lies in 0 to 1; 0.5 stays in '
+                                                 'force'))
         for typed, line in refusals:
             answer = admin.run(typed)
             if answer != [line]:
@@ -246,8 +251,8 @@ def main():
             if server.wait_for_output(line, 30.0) < 0:
                 failures.append('no warning %r' % line)
         told = rules_told(key_port, status_port)
-        if told[0] != ('5', '5'):
-            failures.append('the refused time limits changed the time limit told: %r' % (told,))
+        if told != (('5', '5'), ('50%', '50%')):
+            failures.append('the refused time limits and ratio changed the rules told: %r' % (told,))
         if shutil.which('quakestat'):
             out = subprocess.run(['quakestat', '-raw', ',', '-gs2', '127.0.0.1:%d' % key_port],
                                  capture_output=True, text=True, timeout=30).stdout

@@ -107,8 +107,10 @@ def checks(console_port):
     admin = RemoteConsole(console_port)
     check(admin.login(USER, PASSWORD) == 1, 'the account of the settings script logs in')
     check(admin.run('admin.getRemoteConsoleEnabled') == ['1'], 'admin.getRemoteConsoleEnabled answers 1')
-    admin.run('admin.nrOfTKToKick -3')
-    check(admin.run('admin.nrOfTKToKick') == ['0'], 'a negative team-kill limit reads back as 0')
+    refused = admin.run('admin.nrOfTKToKick -3')
+    check(refused == ['admin.nrOfTKToKick -3 refused: it is 0 or more; 5 stays in force'],
+          'a negative team-kill limit is answered refused, naming the 5 in force: %r' % refused)
+    check(admin.run('admin.nrOfTKToKick') == ['5'], 'a negative team-kill limit leaves the 5 in force')
     check(admin.run('physics.gravity') == ['Unauthorized method!'],
           'physics.gravity, a full-access command, is refused to the remote console')
     check(admin.run('game.freeCameraBaseSpeed') == ['1'], 'game.freeCameraBaseSpeed, an end-user setting, answers 1')
