@@ -270,7 +270,10 @@ ConsoleProperty<Text, &ServerSettings::m_reservedPassword,
                 serverSettingsRecord>
     cmdServerReservedPassword{myList(), Dynamic, "serverReservedPassword"};
 ConsoleProperty<ExactInt, &ServerSettings::m_numReservedSlots,
-                [](ServerSettings& s, int slots) { s.m_numReservedSlots = std::max(slots, 0); }, serverSettingsRecord>
+                [](ServerSettings& s, int slots) {
+                    setHeldSetting(s.m_numReservedSlots, "game.serverNumReservedSlots", slots, 0, INT_MAX);
+                },
+                serverSettingsRecord>
     cmdServerNumReservedSlots{myList(), Dynamic, "serverNumReservedSlots"};
 TAKEN_SETTING(float, m_spectatorAllowSwitchTime, serverSpectatorAllowSwitchTime, noneBelowZero,
               "a time below 0 is none");

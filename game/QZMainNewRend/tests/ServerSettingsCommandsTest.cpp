@@ -225,6 +225,8 @@ TEST_F(ServerSettingsCommands, ValuesTheGameWouldTakeAsOthersAreRefusedOrHeldWit
         {"serverNumberOfRounds", "2", "0", "1", " is stored as 1: it lies in 1 to 2147483647\n"},
         {"serverNumberOfRounds", "2", "-1", "2", " refused: it lies in 1 to 2147483647\n"},
         {"serverNumberOfRounds", "2", "1", "1", ""},
+        {"serverNumReservedSlots", "2", "-3", "0", " is stored as 0: it lies in 0 to 2147483647\n"},
+        {"serverNumReservedSlots", "2", "0", "0", ""},
         {"serverTicketRatio", "100", "-50", "100", refusedTo},
         {"serverTicketRatio", "100", "0", "0", ""},
         {"serverTicketRatio", "100", "500", "500", ""},
