@@ -226,6 +226,16 @@ bool NetServer::receivePass()
 {
     if (!m_stopMutex.trylock(10))
         return false;
+    // Passes follow one another no closer than kPassSpacing: under a flood
+    // each then finds a batch instead of a datagram or two, and the thread
+    // wakes fewer times for the same datagrams. Slower traffic waits for
+    // nothing (its datagram comes after the spacing).
+    const double sinceLast = getPreciseTime() - m_lastPassAt;
+    if (sinceLast >= 0.0 && sinceLast < kPassSpacing) {
+        m_waitSockets.clear();
+        m_socketManager->sleepUnlessWoken(m_waitSockets, static_cast<float>(kPassSpacing - sinceLast),
+                                          m_wakeDescriptor);
+    }
     m_waitSockets.assign(1, m_socket.get());
     m_socketManager->sleepUnlessWoken(m_waitSockets, kReceiveWait, m_wakeDescriptor);
     // Let a waiting main-thread call go first, for at most two milliseconds.
@@ -234,6 +244,7 @@ bool NetServer::receivePass()
         sched_yield();
     m_mutex.lock();
     const double start = getPreciseTime();
+    m_lastPassAt = start;
     int id = -1;
     // The answers of the pass leave in batches, one system call each.
     if (m_socket)

@@ -68,6 +68,9 @@ public:
     static constexpr uint32_t kDefaultConnectionTimeOut = 30000;
     static constexpr uint32_t kReconnectWindow = 180000;
     static constexpr float kReceiveWait = 3.0f;
+    // The least time, in seconds, from the start of one pass of the receive
+    // thread to the next: what a datagram may wait more under a flood.
+    static constexpr double kPassSpacing = 0.001;
     // Datagrams one receive pass handles before it lets go of the mutex.
     static constexpr unsigned kDatagramsPerPass = 256;
     // Datagrams read in one system call, and their answers sent in one.
@@ -631,6 +634,7 @@ private:
     std::unique_ptr<unsigned char[]> m_receiveBuffer; // kReceiveBatch datagrams
     std::vector<vorn::network::ISocket::Incoming> m_incoming;
     std::vector<vorn::network::ISocket*> m_waitSockets;
+    double m_lastPassAt = -1.0; // precise clock at the start of the last pass
     std::unique_ptr<vorn::network::ISocket> m_socket;
     vorn::network::ISocketManager* m_socketManager = nullptr;
     bool m_initialised = false;
