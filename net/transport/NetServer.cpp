@@ -228,8 +228,8 @@ bool NetServer::receivePass()
         return false;
     // Passes follow one another no closer than kPassSpacing: under a flood
     // each then finds a batch instead of a datagram or two, and the thread
-    // wakes fewer times for the same datagrams. Slower traffic waits for
-    // nothing (its datagram comes after the spacing).
+    // wakes far fewer times for the same datagrams. A datagram that comes
+    // sooner after a pass waits the rest of the spacing at most.
     const double sinceLast = getPreciseTime() - m_lastPassAt;
     if (sinceLast >= 0.0 && sinceLast < kPassSpacing) {
         m_waitSockets.clear();

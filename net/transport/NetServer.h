@@ -69,7 +69,8 @@ public:
     static constexpr uint32_t kReconnectWindow = 180000;
     static constexpr float kReceiveWait = 3.0f;
     // The least time, in seconds, from the start of one pass of the receive
-    // thread to the next: what a datagram may wait more under a flood.
+    // thread to the next: the most a datagram waits more for it, which only
+    // traffic of more than a datagram a millisecond comes to feel.
     static constexpr double kPassSpacing = 0.001;
     // Datagrams one receive pass handles before it lets go of the mutex.
     static constexpr unsigned kDatagramsPerPass = 256;
