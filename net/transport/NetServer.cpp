@@ -120,9 +120,16 @@ PResult NetServer::init(const std::string& address, unsigned port, bool useThrea
     }
     m_localAddress = text;
     m_socket.reset(socket);
-    m_receiveBuffer.reset(new (std::nothrow) unsigned char[kMaxPacketSize + 1]);
+    // One byte more than the largest datagram for each of a batch, so that
+    // a longer one shows.
+    m_receiveBuffer.reset(new (std::nothrow) unsigned char[kReceiveBatch * (kMaxPacketSize + 1)]);
     if (!m_receiveBuffer)
         return PRAllocFailed;
+    m_incoming.resize(kReceiveBatch);
+    for (unsigned i = 0; i < kReceiveBatch; ++i) {
+        m_incoming[i].data = m_receiveBuffer.get() + i * (kMaxPacketSize + 1);
+        m_incoming[i].capacity = static_cast<int>(kMaxPacketSize + 1);
+    }
     m_receivePacket = Packet{};
     m_receivePacket.data = m_receiveBuffer.get();
     m_useThread = useThread;
@@ -219,17 +226,35 @@ bool NetServer::receivePass()
 {
     if (!m_stopMutex.trylock(10))
         return false;
-    std::vector<ISocket*> sockets{m_socket.get()};
-    m_socketManager->sleepUnlessWoken(sockets, kReceiveWait, m_wakeDescriptor);
+    // Passes follow one another no closer than kPassSpacing: under a flood
+    // each then finds a batch instead of a datagram or two, and the thread
+    // wakes far fewer times for the same datagrams. A datagram that comes
+    // sooner after a pass waits the rest of the spacing at most.
+    const double sinceLast = getPreciseTime() - m_lastPassAt;
+    if (sinceLast >= 0.0 && sinceLast < kPassSpacing) {
+        m_waitSockets.clear();
+        m_socketManager->sleepUnlessWoken(m_waitSockets, static_cast<float>(kPassSpacing - sinceLast),
+                                          m_wakeDescriptor);
+    }
+    m_waitSockets.assign(1, m_socket.get());
+    m_socketManager->sleepUnlessWoken(m_waitSockets, kReceiveWait, m_wakeDescriptor);
     // Let a waiting main-thread call go first, for at most two milliseconds.
     const double giveWay = getPreciseTime() + 0.002;
     while (m_mainWaiting.load() > 0 && getPreciseTime() < giveWay)
         sched_yield();
     m_mutex.lock();
     const double start = getPreciseTime();
+    m_lastPassAt = start;
     int id = -1;
+    // The answers of the pass leave in batches, one system call each.
+    if (m_socket)
+        m_socket->holdSends(true);
     _updateConnections(&id);
-    _update(&id);
+    // A batch shorter than asked for left the socket empty, most likely:
+    // the wait finds out, without a read that finds nothing.
+    _update(&id, true);
+    if (m_socket)
+        m_socket->holdSends(false);
     const bool stop = m_stop;
     const double held = (getPreciseTime() - start) * 1e6;
     m_mutex.unlock();
@@ -247,8 +272,10 @@ PResult NetServer::update(int* id)
         Lock lock(*this);
         if (m_initialised) {
             int dummy = -1;
+            m_socket->holdSends(true);
             _updateConnections(id ? id : &dummy);
             r = _update(id ? id : &dummy);
+            m_socket->holdSends(false);
         }
         lines = takeLog();
     }
@@ -305,16 +332,27 @@ void NetServer::releaseId(int id)
         m_freeIds.push_back(id);
 }
 
-PResult NetServer::_update(int* id)
+PResult NetServer::_update(int* id, bool endWhenShort)
 {
     if (!m_socket || !m_receiveBuffer)
         return PRNoPacket;
-    for (unsigned handled = 0; handled < kDatagramsPerPass; ++handled) {
-        // One byte more than the largest datagram, so that a longer one shows.
-        const int size = m_socket->receiveFrom(m_receiveBuffer.get(), static_cast<int>(kMaxPacketSize + 1));
-        if (size <= 0)
+    for (unsigned handled = 0; handled < kDatagramsPerPass;) {
+        const int asked = static_cast<int>(std::min(kReceiveBatch, kDatagramsPerPass - handled));
+        const int got = m_socket->receiveBatch(m_incoming.data(), asked);
+        if (got <= 0)
             return PRNoPacket;
-        handleDatagram(m_receiveBuffer.get(), static_cast<unsigned>(size), id);
+        for (int i = 0; i < got; ++i) {
+            ISocket::Incoming& in = m_incoming[static_cast<std::size_t>(i)];
+            // Answers go to the sender of the datagram being handled.
+            if (got > 1)
+                m_socket->setPeerAddress(in.from);
+            m_receivePacket.data = in.data;
+            handleDatagram(in.data, static_cast<unsigned>(in.length), id);
+        }
+        m_socket->flushSends();
+        handled += static_cast<unsigned>(got);
+        if (endWhenShort && got < asked)
+            return PRNoPacket;
     }
     return PROk;
 }
@@ -789,6 +827,11 @@ PResult NetServer::sendPingRequest(int id, SWConnection& c)
     const uint32_t time = now();
     packet.setTime(time);
     c.setLastPingRequestTime(time);
+    // A waiting one's first ping would follow its accept within the pass:
+    // the answer it asks for would only bring the accept again. It is due
+    // a ping interval after the accept instead.
+    if (c.getState() == ConnectionState::Accepting && timeIsBefore(time, c.getAcceptTime() + kPingInterval))
+        return PRIgnored;
     if (!spendCredit(id, c, PingRequestPacket::kSize))
         return PRIgnored;
     return c.sendPingRequest(packet, m_socket.get());

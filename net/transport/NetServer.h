@@ -68,8 +68,14 @@ public:
     static constexpr uint32_t kDefaultConnectionTimeOut = 30000;
     static constexpr uint32_t kReconnectWindow = 180000;
     static constexpr float kReceiveWait = 3.0f;
+    // The least time, in seconds, from the start of one pass of the receive
+    // thread to the next: the most a datagram waits more for it, which only
+    // traffic of more than a datagram a millisecond comes to feel.
+    static constexpr double kPassSpacing = 0.001;
     // Datagrams one receive pass handles before it lets go of the mutex.
     static constexpr unsigned kDatagramsPerPass = 256;
+    // Datagrams read in one system call, and their answers sent in one.
+    static constexpr unsigned kReceiveBatch = 32;
     static constexpr uint32_t kProtocolVersion = 4098;
     static constexpr unsigned kMaxPasswordLength = 32;
     static constexpr unsigned kMaxReconnectPasswordLength = 4;
@@ -269,7 +275,9 @@ private:
     PResult receiveNext(int* id, unsigned char* buffer, unsigned* length, std::vector<LogLine>& lines);
 
     // Private steps: the caller holds the server mutex.
-    PResult _update(int* id);
+    // endWhenShort: the pass ends once a read finds fewer datagrams than
+    // it asked for, leaving the rest to the next wait.
+    PResult _update(int* id, bool endWhenShort = false);
     void _updateConnections(int* id);
     PResult _closeConnection(int id, unsigned reason, const std::string& text);
     // Closes without a word to the peer (it has said goodbye itself).
@@ -624,7 +632,10 @@ private:
     bool m_joinedOnce = false;
     uint32_t m_lastJoinAt = 0;
     Packet m_receivePacket;
-    std::unique_ptr<unsigned char[]> m_receiveBuffer;
+    std::unique_ptr<unsigned char[]> m_receiveBuffer; // kReceiveBatch datagrams
+    std::vector<vorn::network::ISocket::Incoming> m_incoming;
+    std::vector<vorn::network::ISocket*> m_waitSockets;
+    double m_lastPassAt = -1.0; // precise clock at the start of the last pass
     std::unique_ptr<vorn::network::ISocket> m_socket;
     vorn::network::ISocketManager* m_socketManager = nullptr;
     bool m_initialised = false;

@@ -60,6 +60,34 @@ public:
             d.sent = send(d.data, d.length);
         }
     }
+    // A datagram of a received batch: the caller's buffer, and what
+    // receiveBatch put there and who sent it.
+    struct Incoming {
+        unsigned char* data = nullptr;
+        int capacity = 0;
+        int length = 0;
+        Address from;
+    };
+    // Reads what is waiting, up to count datagrams, without waiting for
+    // more: how many were read (0 when none was). The socket is left aimed
+    // at the sender of the last. A datagram of no bytes may end the batch
+    // (receiveFrom cannot tell it from none).
+    virtual int receiveBatch(Incoming* datagrams, int count)
+    {
+        if (count <= 0)
+            return 0;
+        const int got = receiveFrom(datagrams[0].data, datagrams[0].capacity);
+        if (got <= 0)
+            return 0;
+        datagrams[0].length = got;
+        datagrams[0].from = getPeerAddress();
+        return 1;
+    }
+    // While held, a socket whose sends never fail may keep what send is
+    // given (to the address aimed at then) and send it all at flushSends, in
+    // one system call for the lot. Others send at once.
+    virtual void holdSends(bool) {}
+    virtual void flushSends() {}
     virtual int receiveFrom(unsigned char* buffer, int size) = 0;
     virtual int receive(unsigned char* buffer, int size) = 0;
     virtual bool setBroadcast(unsigned short port) = 0;

@@ -91,44 +91,59 @@ bool UDPSocket::send(const unsigned char* data, int length)
         return true; // simulated loss
     if (length < 0)
         return true;
-    sendOne(data, static_cast<size_t>(length), toSockaddr(m_broadcastEnabled ? m_broadcastAddress : m_peerAddress));
+    const sockaddr_in to = toSockaddr(m_broadcastEnabled ? m_broadcastAddress : m_peerAddress);
+    if (!m_holding) {
+        sendOne(data, static_cast<size_t>(length), to);
+        return true;
+    }
+    if (m_held.size() >= UIO_MAXIOV)
+        flushSends();
+    m_heldBytes.insert(m_heldBytes.end(), data, data + length);
+    m_held.push_back(Held{static_cast<std::size_t>(length), to});
     return true;
 }
 
-void UDPSocket::sendBatch(Outgoing* datagrams, std::size_t count)
+void UDPSocket::holdSends(bool hold)
 {
-    if (count == 0)
+    if (!hold)
+        flushSends();
+    m_holding = hold;
+}
+
+void UDPSocket::flushSends()
+{
+    if (m_held.empty())
         return;
-    // A broadcasting socket sends everything to its broadcast address, as
-    // send does: one by one.
-    if (m_broadcastEnabled) {
-        ISocket::sendBatch(datagrams, count);
-        return;
+    if (m_messages.size() < m_held.size()) {
+        m_messages.resize(m_held.size());
+        m_vectors.resize(m_held.size());
+        m_addresses.resize(m_held.size());
     }
-    if (m_messages.size() < count) {
-        m_messages.resize(count);
-        m_vectors.resize(count);
-        m_addresses.resize(count);
+    std::size_t offset = 0;
+    for (std::size_t i = 0; i < m_held.size(); ++i) {
+        stage(i, m_heldBytes.data() + offset, m_held[i].length, m_held[i].to);
+        offset += m_held[i].length;
     }
-    // send refuses nothing, so no chained datagram is left out. The loss
-    // draws come in the datagrams' order, as from send one by one.
-    std::size_t staged = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        Outgoing& d = datagrams[i];
-        d.sent = true;
-        if (drawsLoss() || d.length < 0)
-            continue;
-        m_addresses[staged] = toSockaddr(*d.to);
-        m_vectors[staged] = iovec{const_cast<unsigned char*>(d.data), static_cast<size_t>(d.length)};
-        mmsghdr& m = m_messages[staged];
-        m = mmsghdr{};
-        m.msg_hdr.msg_name = &m_addresses[staged];
-        m.msg_hdr.msg_namelen = sizeof(sockaddr_in);
-        m.msg_hdr.msg_iov = &m_vectors[staged];
-        m.msg_hdr.msg_iovlen = 1;
-        ++staged;
-    }
-    setPeerAddress(*datagrams[count - 1].to);
+    const std::size_t count = m_held.size();
+    m_held.clear();
+    sendStaged(count);
+    m_heldBytes.clear();
+}
+
+void UDPSocket::stage(std::size_t at, unsigned char* data, std::size_t length, const sockaddr_in& to)
+{
+    m_addresses[at] = to;
+    m_vectors[at] = iovec{data, length};
+    mmsghdr& m = m_messages[at];
+    m = mmsghdr{};
+    m.msg_hdr.msg_name = &m_addresses[at];
+    m.msg_hdr.msg_namelen = sizeof(sockaddr_in);
+    m.msg_hdr.msg_iov = &m_vectors[at];
+    m.msg_hdr.msg_iovlen = 1;
+}
+
+void UDPSocket::sendStaged(std::size_t staged)
+{
     // A call stops at the first datagram the system refuses (or at its
     // limit per call); that one is noted and passed over, as a failed
     // sendto is, and the call goes on from the next.
@@ -156,6 +171,80 @@ void UDPSocket::sendBatch(Outgoing* datagrams, std::size_t count)
         ++m_sentCount;
         ++next;
     }
+}
+
+void UDPSocket::sendBatch(Outgoing* datagrams, std::size_t count)
+{
+    if (count == 0)
+        return;
+    // What is held goes first, so that the order stays that of the calls.
+    flushSends();
+    // A broadcasting socket sends everything to its broadcast address, as
+    // send does: one by one.
+    if (m_broadcastEnabled) {
+        ISocket::sendBatch(datagrams, count);
+        return;
+    }
+    if (m_messages.size() < count) {
+        m_messages.resize(count);
+        m_vectors.resize(count);
+        m_addresses.resize(count);
+    }
+    // send refuses nothing, so no chained datagram is left out. The loss
+    // draws come in the datagrams' order, as from send one by one.
+    std::size_t staged = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        Outgoing& d = datagrams[i];
+        d.sent = true;
+        if (drawsLoss() || d.length < 0)
+            continue;
+        stage(staged, const_cast<unsigned char*>(d.data), static_cast<std::size_t>(d.length), toSockaddr(*d.to));
+        ++staged;
+    }
+    setPeerAddress(*datagrams[count - 1].to);
+    sendStaged(staged);
+}
+
+int UDPSocket::receiveBatch(Incoming* datagrams, int count)
+{
+    if (count <= 0)
+        return 0;
+    if (m_receiveBatchUnsupported)
+        return ISocket::receiveBatch(datagrams, count);
+    const auto n = static_cast<std::size_t>(count);
+    if (m_received.size() < n) {
+        m_received.resize(n);
+        m_receivedVectors.resize(n);
+        m_receivedFrom.resize(n);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const int capacity = datagrams[i].capacity > 0 ? datagrams[i].capacity : 0;
+        m_receivedVectors[i] = iovec{datagrams[i].data, static_cast<std::size_t>(capacity)};
+        mmsghdr& m = m_received[i];
+        m = mmsghdr{};
+        m.msg_hdr.msg_name = &m_receivedFrom[i];
+        m.msg_hdr.msg_namelen = sizeof(sockaddr_in);
+        m.msg_hdr.msg_iov = &m_receivedVectors[i];
+        m.msg_hdr.msg_iovlen = 1;
+    }
+    const int got = ::recvmmsg(m_descriptor, m_received.data(), static_cast<unsigned>(count), MSG_DONTWAIT, nullptr);
+    if (got < 0) {
+        if (errno == ENOSYS) {
+            m_receiveBatchUnsupported = true;
+            return ISocket::receiveBatch(datagrams, count);
+        }
+        showError();
+        return 0;
+    }
+    for (int i = 0; i < got; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        // A datagram longer than its buffer is cut to it, as recvfrom does.
+        datagrams[i].length = static_cast<int>(m_received[at].msg_len);
+        datagrams[i].from = toAddress(m_receivedFrom[at]);
+    }
+    if (got > 0)
+        m_peerAddress = datagrams[got - 1].from;
+    return got;
 }
 
 int UDPSocket::receiveFrom(unsigned char* buffer, int size)
@@ -464,13 +553,21 @@ int SocketManager::sleep(std::vector<ISocket*>& sockets, float seconds)
 
 int SocketManager::sleepUnlessWoken(std::vector<ISocket*>& sockets, float seconds, int wakeDescriptor)
 {
-    std::vector<pollfd> descriptors;
-    descriptors.reserve(sockets.size() + 1);
+    // The receive thread waits here after every pass: a few descriptors
+    // need no allocation.
+    constexpr std::size_t kOnStack = 4;
+    pollfd onStack[kOnStack];
+    std::vector<pollfd> onHeap;
+    const std::size_t wanted = sockets.size() + 1;
+    if (wanted > kOnStack)
+        onHeap.resize(wanted);
+    pollfd* const descriptors = wanted > kOnStack ? onHeap.data() : onStack;
+    std::size_t count = 0;
     for (ISocket* socket : sockets)
         if (socket)
-            descriptors.push_back(pollfd{socket->getDescriptor(), POLLIN, 0});
+            descriptors[count++] = pollfd{socket->getDescriptor(), POLLIN, 0};
     if (wakeDescriptor >= 0)
-        descriptors.push_back(pollfd{wakeDescriptor, POLLIN, 0});
+        descriptors[count++] = pollfd{wakeDescriptor, POLLIN, 0};
     if (!(seconds > 0.0f))
         seconds = 0.0f;
     if (seconds > 1e6f)
@@ -478,7 +575,7 @@ int SocketManager::sleepUnlessWoken(std::vector<ISocket*>& sockets, float second
     timespec timeout;
     timeout.tv_sec = static_cast<time_t>(seconds);
     timeout.tv_nsec = static_cast<long>((seconds - static_cast<float>(timeout.tv_sec)) * 1e6f) * 1000;
-    return ::ppoll(descriptors.empty() ? nullptr : descriptors.data(), descriptors.size(), &timeout, nullptr);
+    return ::ppoll(count == 0 ? nullptr : descriptors, count, &timeout, nullptr);
 }
 
 namespace {

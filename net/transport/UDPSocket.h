@@ -26,6 +26,11 @@ public:
     bool send(const unsigned char* data, int length) override;
     // As send for each, in one system call for the lot.
     void sendBatch(Outgoing* datagrams, std::size_t count) override;
+    // As receiveFrom for each, in one system call for the lot.
+    int receiveBatch(Incoming* datagrams, int count) override;
+    // Sends never fail here, so held ones are answered true as send would.
+    void holdSends(bool hold) override;
+    void flushSends() override;
     int receiveFrom(unsigned char* buffer, int size) override;
     int receive(unsigned char* buffer, int size) override;
     bool setBroadcast(unsigned short port) override;
@@ -60,12 +65,29 @@ private:
     // send's simulated loss: true when the datagram is to be dropped.
     bool drawsLoss();
     void sendOne(const unsigned char* data, std::size_t length, const sockaddr_in& to);
+    // Sends the first count of the staged headers below.
+    void sendStaged(std::size_t count);
+    void stage(std::size_t at, unsigned char* data, std::size_t length, const sockaddr_in& to);
 
     // A batch's headers, kept between batches.
     std::vector<mmsghdr> m_messages;
     std::vector<iovec> m_vectors;
     std::vector<sockaddr_in> m_addresses;
     bool m_batchUnsupported = false;
+    // Sends held until flushSends: their bytes one after the other, and
+    // each one's length and address.
+    struct Held {
+        std::size_t length;
+        sockaddr_in to;
+    };
+    bool m_holding = false;
+    std::vector<unsigned char> m_heldBytes;
+    std::vector<Held> m_held;
+    // A batch read: its headers, kept between batches.
+    std::vector<mmsghdr> m_received;
+    std::vector<iovec> m_receivedVectors;
+    std::vector<sockaddr_in> m_receivedFrom;
+    bool m_receiveBatchUnsupported = false;
 
     int m_descriptor = -1;
     Address m_broadcastAddress;

@@ -80,6 +80,21 @@ public:
             std::memcpy(buffer, next.bytes.data(), static_cast<size_t>(n));
         return n;
     }
+    // Takes as many as asked at once, as a socket reading in batches does;
+    // when batchReads is off, one at a time, as the default does.
+    bool batchReads = true;
+    int receiveBatch(ISocket::Incoming* datagrams, int count) override
+    {
+        if (!batchReads)
+            return ISocket::receiveBatch(datagrams, count);
+        int got = 0;
+        for (; got < count && !incoming.empty(); ++got) {
+            ISocket::Incoming& in = datagrams[got];
+            in.length = receiveFrom(in.data, in.capacity);
+            in.from = peer;
+        }
+        return got;
+    }
     int receive(unsigned char* buffer, int size) override { return receiveFrom(buffer, size); }
     bool setBroadcast(unsigned short) override { return false; }
     void setPeerAddress(const Address& a) override { peer = a; }

@@ -669,6 +669,49 @@ TEST_F(ServerTest, AClosedAdmissionAnswersNoConnectRequestAndServesTheConnection
     EXPECT_EQ(takeSent(client(2)).size(), 1u) << "and is pinged";
 }
 
+TEST_F(ServerTest, EachDatagramOfABatchIsAnsweredToItsOwnSender)
+{
+    start();
+    for (unsigned char host = 2; host <= 4; ++host)
+        socket->queue(connectRequest(), client(host));
+    socket->queue(Bytes{0, 0, 0x90, 0, 0, 0, 0}, client(5)); // server info
+    pass();
+    std::vector<Bytes> to2, to3, to4, to5;
+    for (const auto& s : socket->sent) {
+        for (auto [host, out] : {std::pair{2, &to2}, {3, &to3}, {4, &to4}, {5, &to5}})
+            if (std::equal(s.to.bytes + 2, s.to.bytes + 8, client(static_cast<unsigned char>(host)).bytes + 2))
+                out->push_back(s.bytes);
+    }
+    for (const auto* accepts : {&to2, &to3, &to4}) {
+        ASSERT_EQ(accepts->size(), 1u);
+        EXPECT_EQ(packetType(accepts->front().data()), PTConnectAccept);
+    }
+    EXPECT_NE(to2[0][8], to3[0][8]);
+    EXPECT_NE(to3[0][8], to4[0][8]);
+    ASSERT_EQ(to5.size(), 1u);
+    EXPECT_EQ(packetType(to5[0].data()), PTServerInfo);
+    EXPECT_EQ(socket->sent.size(), 4u);
+}
+
+TEST_F(ServerTest, AWaitingConnectionIsFirstPingedAPingIntervalAfterItsAccept)
+{
+    start();
+    // Long after the start, when a ping interval from time 0 is long past.
+    g_ms += 10 * NetServer::kPingInterval;
+    pass();
+    ASSERT_GE(answer(connectRequest(), client(2)), 1000);
+    pass();
+    EXPECT_TRUE(takeSent(client(2)).empty()) << "the accept has just gone: no ping behind it";
+    g_ms += NetServer::kPingInterval;
+    pass();
+    EXPECT_TRUE(takeSent(client(2)).empty());
+    g_ms += 1;
+    pass();
+    const std::vector<Bytes> sent = takeSent(client(2));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(packetType(sent[0].data()), PTPingRequest);
+}
+
 TEST_F(ServerTest, APassHandlesABoundedNumberOfDatagrams)
 {
     start();

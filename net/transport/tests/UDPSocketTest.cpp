@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -306,6 +307,99 @@ TEST(UDPSocket, ABatchLeavesAsItsSendsWouldOneByOne)
     const uint32_t before = sender.getSentCount();
     sender.sendBatch(many.data(), many.size());
     EXPECT_EQ(sender.getSentCount() - before, 1500u);
+}
+
+TEST(UDPSocket, HeldSendsLeaveAtTheFlushInTheirOrder)
+{
+    UDPSocket one, two, sender;
+    ASSERT_TRUE(one.listen("127.0.0.1:0", false));
+    ASSERT_TRUE(two.listen("127.0.0.1:0", false));
+    ASSERT_TRUE(sender.listen("127.0.0.1:0", false));
+    const ISocket::Address toOne = loopback(boundPort(one));
+    const ISocket::Address toTwo = loopback(boundPort(two));
+    const unsigned char bytes[] = {1, 2, 3, 4, 5, 6};
+    SocketManager manager;
+    std::vector<ISocket*> waitOn{&one, &two};
+
+    sender.holdSends(true);
+    sender.setPeerAddress(toOne);
+    EXPECT_TRUE(sender.send(bytes, 1));
+    sender.setPeerAddress(toTwo);
+    EXPECT_TRUE(sender.send(bytes + 1, 1));
+    // Loopback delivers within the send: what had left would wait here.
+    EXPECT_EQ(manager.sleep(waitOn, 0.0f), 0) << "held";
+    // A batch goes after what is held, and the socket stays held.
+    ISocket::Outgoing batch[1] = {{bytes + 2, 1, &toOne, false}};
+    sender.sendBatch(batch, 1);
+    sender.setPeerAddress(toTwo);
+    EXPECT_TRUE(sender.send(bytes + 3, 1));
+    sender.setPeerAddress(toOne);
+    EXPECT_TRUE(sender.send(bytes + 4, 1));
+    EXPECT_EQ(firstBytes(one), (std::vector<unsigned char>{1, 3}));
+    EXPECT_EQ(firstBytes(two), (std::vector<unsigned char>{2}));
+    sender.flushSends();
+    EXPECT_EQ(firstBytes(one), (std::vector<unsigned char>{5}));
+    EXPECT_EQ(firstBytes(two), (std::vector<unsigned char>{4}));
+    EXPECT_EQ(sender.getSentCount(), 5u);
+
+    // The loss simulator draws at the send, as unheld; letting go sends
+    // what is left; then sends leave at once.
+    sender.setRandomSource(&scriptedDraw);
+    sender.setPacketDropRatio(0.3f);
+    g_draws = {71, 69};
+    g_drawCalls = 0;
+    sender.send(bytes, 1);
+    sender.send(bytes + 1, 1);
+    EXPECT_EQ(g_drawCalls, 2u);
+    sender.setRandomSource(nullptr);
+    sender.setPacketDropRatio(0.0f);
+    sender.holdSends(false);
+    EXPECT_EQ(firstBytes(one), (std::vector<unsigned char>{2}));
+    EXPECT_TRUE(sender.send(bytes + 5, 1));
+    EXPECT_EQ(firstBytes(one), (std::vector<unsigned char>{6}));
+
+    // More than one system call takes.
+    sender.holdSends(true);
+    for (int i = 0; i < 1500; ++i)
+        sender.send(bytes, 1);
+    const uint32_t before = sender.getSentCount();
+    sender.holdSends(false);
+    EXPECT_EQ(sender.getSentCount() - before, 1500u - UIO_MAXIOV) << "the first UIO_MAXIOV left on the way";
+}
+
+TEST(UDPSocket, ABatchReadTakesWhatWaitsWithEachSender)
+{
+    UDPSocket server, a, b;
+    ASSERT_TRUE(server.listen("127.0.0.1:0", false));
+    ASSERT_TRUE(a.listen("127.0.0.1:0", false));
+    ASSERT_TRUE(b.listen("127.0.0.1:0", false));
+    const ISocket::Address toServer = loopback(boundPort(server));
+    std::vector<unsigned char> storage(4 * 8);
+    ISocket::Incoming in[4];
+    for (int i = 0; i < 4; ++i) {
+        in[i].data = storage.data() + i * 8;
+        in[i].capacity = 8;
+    }
+    EXPECT_EQ(server.receiveBatch(in, 4), 0) << "nothing waiting";
+
+    const unsigned char bytes[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    a.setPeerAddress(toServer);
+    b.setPeerAddress(toServer);
+    a.send(bytes, 3);
+    b.send(bytes + 3, 12 - 3); // one byte longer than its buffer
+    a.send(bytes + 5, 1);
+    ASSERT_EQ(server.receiveBatch(in, 2), 2) << "no more than asked";
+    EXPECT_EQ(in[0].length, 3);
+    EXPECT_EQ(in[0].data[2], 3);
+    EXPECT_EQ(in[0].from.port(), boundPort(a));
+    EXPECT_EQ(in[1].length, 8) << "cut to its buffer, as receiveFrom does";
+    EXPECT_EQ(in[1].data[0], 4);
+    EXPECT_EQ(in[1].from.port(), boundPort(b));
+    EXPECT_EQ(server.getPeerAddress().port(), boundPort(b)) << "aimed at the last";
+    ASSERT_EQ(server.receiveBatch(in, 4), 1);
+    EXPECT_EQ(in[0].data[0], 6);
+    EXPECT_EQ(in[0].from.port(), boundPort(a));
+    EXPECT_EQ(server.receiveBatch(in, 4), 0);
 }
 
 TEST(UDPSocket, TransportRegistersTheSocketManagerFactory)
