@@ -519,12 +519,21 @@ private:
     }
     void noteOwnAsked(uint32_t address, uint32_t time);
     // How much longer a stepped one of the address is kept from others: a
-    // newcomer of its address asked within two retries.
-    uint32_t ownAddressFirst(uint32_t address, uint32_t time) const
+    // newcomer of its address was turned away within two retries, and the
+    // address owes fewer than kOwnFirstDebts. Each one taken so leaves the
+    // address a debt: sockets of one address that step, stall and take
+    // each other's places keep none of them from others for long.
+    static constexpr unsigned kOwnFirstDebts = 2;
+    uint32_t ownAddressFirst(uint32_t address, uint32_t time)
     {
         const AskedSlot* slot = askedSlotOf(address);
-        return slot && timeIsBefore(time, slot->time + 2 * kOwnAddressFirst) ? kOwnAddressFirst : 0;
+        return slot && timeIsBefore(time, slot->time + 2 * kOwnAddressFirst) &&
+                       joinDebt(address, time) < kOwnFirstDebts
+                   ? kOwnAddressFirst
+                   : 0;
     }
+    // Those ownStalledGiver chose so in the request or acknowledgement at hand.
+    IdSet m_ownFirstTaken;
     void checkWaiting();
     void checkUnjoined();
     // How many each address holds, by address, as collectUnjoined found

@@ -405,21 +405,24 @@ int NetServer::ownStalledGiver(uint32_t address, uint32_t time)
     // of that address out.
     int givesWay = kNoJoinPlace;
     uint32_t oldest = 0;
+    const bool first = ownAddressFirst(address, time) > 0;
+    bool stepped = false;
     for (const Unjoined& u : m_unjoined) {
         if (u.address != address || u.acceptedInPass || (u.stage != kSteplessStage && u.stage != kSteppedStage))
             continue;
         // While a newcomer of the address is asking again, a stepped one
         // gives way to it once it would to others, and to others later.
-        const uint32_t grace = u.stage == kSteplessStage            ? u.grace
-                               : ownAddressFirst(address, time) > 0 ? steppedGrace(u, time)
-                                                                    : kLoneStepGrace;
+        const uint32_t grace = u.stage == kSteplessStage ? u.grace : first ? steppedGrace(u, time) : kLoneStepGrace;
         if (timeIsBefore(time, u.since + grace))
             continue;
         if (givesWay < 0 || timeIsBefore(u.since, oldest)) {
             givesWay = u.id;
             oldest = u.since;
+            stepped = u.stage == kSteppedStage;
         }
     }
+    if (first && stepped)
+        m_ownFirstTaken.push_back(givesWay);
     return givesWay;
 }
 
@@ -594,6 +597,7 @@ bool NetServer::acknowledgementFindsJoinPlace(int id, const SWConnection& c, boo
     // gives way to anyone makes room, as for a newcomer (this one not
     // counted for its address), else this one waits on.
     ensureUnjoined();
+    m_ownFirstTaken.clear();
     const uint32_t time = now();
     const uint32_t address = ipv4Key(c.getPeerAddress());
     // One address holds at most half the places while joining: its waiting
@@ -846,8 +850,9 @@ void NetServer::endUnjoined(int id, uint32_t forAddress)
     markUnjoinedStale();
     storeConnectionEvent(id, PRTimeOut);
     // One that gave way to a newcomer of its own address leaves that
-    // address no debt: it would hold back the newcomer.
-    if (ipv4Key(c->getPeerAddress()) != forAddress)
+    // address no debt: it would hold back the newcomer. One kept for its
+    // address's newcomers does (above).
+    if (ipv4Key(c->getPeerAddress()) != forAddress || m_ownFirstTaken.contains(id))
         addJoinDebt(ipv4Key(c->getPeerAddress()), now());
 }
 
@@ -929,6 +934,7 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
         return sendConnectDenied(PRInvalidPassword);
 
     ensureUnjoined();
+    m_ownFirstTaken.clear();
     a.knownId = findOwnConnection(a.sender);
     // Those in the table that hold a place, the waiting ones with them.
     a.held = static_cast<int64_t>(m_connections.size() - m_closeList.size()) - m_leavingCount;
@@ -955,7 +961,7 @@ void NetServer::noteOwnAsked(uint32_t address, uint32_t time)
 {
     // A stepped one of the address that stalls is kept a little longer
     // from other addresses: the newcomer asking again takes it.
-    if (heldBy(address) == 0 && joinDebt(address, time) == 0)
+    if ((heldBy(address) == 0 && joinDebt(address, time) == 0) || joinDebt(address, time) >= kOwnFirstDebts)
         return;
     if (ownAddressFirst(address, time) == 0)
         m_givers.valid = false;

@@ -673,6 +673,49 @@ TEST_F(ServerTest, ConnectionsFromManyAddressesInTurnThatTakeNoStepLeavePlacesTo
     EXPECT_GE(join(client(2)), 0) << "a second player";
 }
 
+TEST_F(ServerTest, SocketsThatStepStallAndAskAgainFromTheirAddressKeepNoPlaceFromOthersForLong)
+{
+    start(32); // eight may be unjoined
+    playersIn(*server, *socket, 8);
+    server->setJoinSteps(2);
+    // Eight addresses, each with a socket that answers the challenge and
+    // stalls, and asks again from a new port every half second: turned
+    // away, each address has its stalled one kept for it, and takes it.
+    // A player of a fresh address asks every second.
+    std::vector<unsigned short> port(8, 1);
+    for (unsigned char host = 0; host < 8; ++host) {
+        const int id = join(client(static_cast<unsigned char>(60 + host), port[host]));
+        ASSERT_GE(id, 0);
+        server->noteJoinStep(id);
+    }
+    drain();
+    int player = -1;
+    uint32_t in = 0;
+    const uint32_t start = g_ms;
+    for (uint32_t t = 10; t <= 20000 && in == 0; t += 10) {
+        g_ms = start + t;
+        if (t % 500 == 0)
+            for (unsigned char host = 0; host < 8; ++host) {
+                const int id = join(client(static_cast<unsigned char>(60 + host), ++port[host]));
+                if (id >= 0)
+                    server->noteJoinStep(id);
+            }
+        if (player < 0 && t % 1000 == 0) {
+            player = join(client(1));
+            if (player >= 0)
+                server->noteJoinStep(player);
+        } else if (player >= 0 && server->getConnectionState(player) == ConnectionState::Connected) {
+            server->noteJoinStep(player);
+            in = t;
+        }
+        heardAndClosed(*server, drain());
+        if (player >= 0 && server->getConnectionState(player) == ConnectionState::NoConnection)
+            player = -1;
+    }
+    EXPECT_NE(in, 0u);
+    EXPECT_LE(in, 10000u) << "each address keeps its stalled ones for itself a couple of times, then owes too much";
+}
+
 TEST_F(ServerTest, AFloodOfWaitingConnectionsLeavesTheOtherPlacesToPlayers)
 {
     start(16); // four may wait
