@@ -538,6 +538,8 @@ int NetServer::waitingGiver(uint32_t)
     // accepted in this pass as above.
     if (m_waitingMost == 0)
         return kNoJoinPlace;
+    // One holding the place its request freed keeps its id as well.
+    placedWaiting(now());
     int givesWay = kNoJoinPlace;
     unsigned mostHeld = 0;
     unsigned walk = (m_waitingAccepted.size + 3) / 4;
@@ -545,7 +547,7 @@ int NetServer::waitingGiver(uint32_t)
          id = m_waitingAccepted.next[static_cast<unsigned>(id)], --walk) {
         const unsigned held =
             m_waitingHeld.count(ipv4Key(m_connectionById[static_cast<unsigned>(id)]->getPeerAddress()));
-        if (held <= mostHeld || (m_acceptedInPass.contains(id) && 2 * held < joinBound()))
+        if (held <= mostHeld || (m_acceptedInPass.contains(id) && 2 * held < joinBound()) || isPlaced(id))
             continue;
         givesWay = id;
         mostHeld = held;
