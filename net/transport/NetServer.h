@@ -146,9 +146,9 @@ public:
     // addresses holding and owing the least, not to whichever asks first.
     static constexpr uint32_t kGiverWaitStep = 125;
     static constexpr unsigned kGiverWaitClasses = 9; // 0 .. 8 steps
-    // One that stalls after a step, when a newcomer of its own address has
-    // asked since that step, gives way to that address first, to others
-    // only this much later (a client's retry).
+    // One that stalls after a step, while a newcomer of its own address
+    // that was turned away asks again, gives way to that address first, to
+    // others only this much later (a client's retry).
     static constexpr uint32_t kOwnAddressFirst = 1000;
     // A waiting one whose request ended another for its place holds that
     // place until it acknowledges, or for this long (a round trip's
@@ -494,9 +494,10 @@ private:
     int acknowledgedGiverByWalk(uint32_t address, unsigned own);
     bool m_checkUnjoined = false;
     unsigned m_unjoinedMismatches = 0;
-    // When a new request of an address holding or owing a connection that
-    // has not joined last came, by address: four slots from its hash, the
-    // oldest giving way (a hint; the multiplier is drawn at random).
+    // When a newcomer of an address holding or owing a connection that has
+    // not joined was last turned away, by address: eight slots from its
+    // hash, the oldest giving way (a hint; the multiplier is drawn at
+    // random).
     struct AskedSlot {
         uint32_t address = 0;
         uint32_t time = 0;
