@@ -474,7 +474,7 @@ void NetServer::handleConnectAcceptAck(int id, SWConnection& c)
                 return;
             }
         }
-        if (!acknowledgementFindsPlace(id)) {
+        if (!acknowledgementFindsPlace()) {
             _closeConnection(id, PRServerIsFull, "");
             return;
         }
@@ -521,7 +521,7 @@ void NetServer::connectHeldAcknowledgements()
             kept.push_back(id);
             continue;
         }
-        if (!acknowledgementFindsPlace(id) || !acknowledgementFindsJoinPlace(id, *c, false))
+        if (!acknowledgementFindsPlace() || !acknowledgementFindsJoinPlace(id, *c, false))
             break;
         unlistWaiting(id);
         connectAcknowledged(id, *c);

@@ -10,12 +10,10 @@
 // Every public operation takes the server mutex (init excepted, which runs
 // before the thread exists); the private steps never do.
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -146,20 +144,6 @@ public:
     static constexpr uint32_t kMaxFirstStepGrace = 2000;
     static constexpr uint32_t kLoneStepGrace = kJoinStepTimeOut / 2;
     static constexpr uint32_t kJoinDebtTime = 60000;
-    // A newcomer whose address holds or owes n takes the place of one past
-    // its grace only n steps of this after that grace, at most a client's
-    // retry interval: a place that comes free goes first to those of the
-    // addresses holding and owing the least, not to whichever asks first.
-    static constexpr uint32_t kGiverWaitStep = 125;
-    static constexpr unsigned kGiverWaitClasses = 9; // 0 .. 8 steps
-    // One that stalls after a step, while a newcomer of its own address
-    // that was turned away asks again, gives way to that address first, to
-    // others only this much later (a client's retry).
-    static constexpr uint32_t kOwnAddressFirst = 1000;
-    // A waiting one whose request ended another for its place holds that
-    // place until it acknowledges, or for this long (a round trip's
-    // allowance): no request read meanwhile takes it.
-    static constexpr uint32_t kPlacedWait = kMaxFirstStepGrace / 2;
     // The first line of what the bound turned away or ended goes out at
     // once, then at most one a minute with the counts; so does the line of
     // disconnect reasons that are not passed on.
@@ -334,7 +318,6 @@ private:
         bool reservedPassword = false; // the reserved password itself
         bool reconnectMatches = false; // a right reconnect password while places are kept
         bool takesReserved = false;
-        unsigned placed = 0;        // waiting ones holding the place their request freed
         int surplus = kNoJoinPlace; // an acknowledged one past the bound that gives way
         int waitingGivesWay = kJoinPlaceFree;
         int givesWay = kJoinPlaceFree;
@@ -484,65 +467,15 @@ private:
         unsigned bound = 0;
         bool timed = false;
         uint32_t until = 0;
-        // [stage][the newcomer's wait class]
-        int id[2][kGiverWaitClasses];
-        unsigned held[2][kGiverWaitClasses];
-        Givers()
-        {
-            for (auto& stage : id)
-                std::fill(std::begin(stage), std::end(stage), -1);
-            for (auto& stage : held)
-                std::fill(std::begin(stage), std::end(stage), 0u);
-        }
+        int id[2] = {-1, -1};
+        unsigned held[2] = {0, 0};
     };
     Givers m_givers;
     void chooseGivers(uint32_t time);
-    static unsigned giverWaitClass(unsigned held) { return held < kGiverWaitClasses ? held : kGiverWaitClasses - 1; }
     uint32_t steppedGrace(const Unjoined& u, uint32_t time);
     int acknowledgedGiverByWalk(uint32_t address, unsigned own);
     bool m_checkUnjoined = false;
     unsigned m_unjoinedMismatches = 0;
-    // When a newcomer of an address holding or owing a connection that has
-    // not joined was last turned away, by address: eight slots from its
-    // hash, the oldest giving way (a hint; the multiplier is drawn at
-    // random).
-    struct AskedSlot {
-        uint32_t address = 0;
-        uint32_t time = 0;
-        bool used = false;
-    };
-    static constexpr unsigned kAskedBits = 12;
-    std::array<AskedSlot, 1u << kAskedBits> m_asked{};
-    uint64_t m_askedMultiplier = SourceTable::randomKey() | 1;
-    static constexpr unsigned kAskedWays = 8;
-    unsigned askedHome(uint32_t address) const
-    {
-        return static_cast<unsigned>((address * m_askedMultiplier) >> (64 - kAskedBits));
-    }
-    const AskedSlot* askedSlotOf(uint32_t address) const
-    {
-        for (unsigned i = 0, at = askedHome(address); i < kAskedWays; ++i, at = (at + 1) & (m_asked.size() - 1))
-            if (m_asked[at].used && m_asked[at].address == address)
-                return &m_asked[at];
-        return nullptr;
-    }
-    void noteOwnAsked(uint32_t address, uint32_t time);
-    // How much longer a stepped one of the address is kept from others: a
-    // newcomer of its address was turned away within two retries, and the
-    // address owes fewer than kOwnFirstDebts. Each one taken so leaves the
-    // address a debt: sockets of one address that step, stall and take
-    // each other's places keep none of them from others for long.
-    static constexpr unsigned kOwnFirstDebts = 2;
-    uint32_t ownAddressFirst(uint32_t address, uint32_t time)
-    {
-        const AskedSlot* slot = askedSlotOf(address);
-        return slot && timeIsBefore(time, slot->time + 2 * kOwnAddressFirst) &&
-                       joinDebt(address, time) < kOwnFirstDebts
-                   ? kOwnAddressFirst
-                   : 0;
-    }
-    // Those ownStalledGiver chose so in the request or acknowledgement at hand.
-    IdSet m_ownFirstTaken;
     void checkWaiting();
     void checkUnjoined();
     // How many each address holds, by address, as collectUnjoined found
@@ -569,7 +502,7 @@ private:
     // while joining); with its waiting ones, for the bound's line.
     unsigned heldBy(uint32_t address) const;
     unsigned heldWithWaiting(uint32_t address) const;
-    int ownStalledGiver(uint32_t address, uint32_t time);
+    int ownStalledGiver(uint32_t address, uint32_t time) const;
     uint32_t firstStepGrace(const SWConnection& c) const;
     // For a new connection from the address: kJoinPlaceFree, the id of the
     // connection that gives way to it, or kNoJoinPlace. joinPlaceFor: a
@@ -584,14 +517,7 @@ private:
     int waitingGiver(uint32_t address);
     // An acknowledgement of a connection without a reserved or reconnect
     // place: false when the limit is reached without it.
-    bool acknowledgementFindsPlace(int id);
-    // The waiting ones holding the place their request freed (above).
-    IdSet m_placed;
-    std::array<uint32_t, kMaxConnections> m_placedUntil{};
-    unsigned m_placedCount = 0;
-    unsigned placedWaiting(uint32_t time);
-    bool isPlaced(int id) const { return id >= 0 && m_placed.contains(id); }
-    void unplace(int id);
+    bool acknowledgementFindsPlace();
     // The same within the cap of those not joined: false when it must wait
     // on; one that gives way to it is ended.
     bool acknowledgementFindsJoinPlace(int id, const SWConnection& c, bool noteRefusal = true);

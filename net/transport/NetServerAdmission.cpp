@@ -366,7 +366,7 @@ int NetServer::joinPlaceFor(uint32_t address, unsigned bound)
         return kNoJoinPlace;
     // Those waiting, accepted in this pass or before, take no place: each
     // finds its place, or waits on, when it acknowledges.
-    if (m_unjoinedAcknowledged + placedWaiting(now()) < bound)
+    if (m_unjoinedAcknowledged < bound)
         return kJoinPlaceFree;
     if (heldBy(address) >= bound)
         return kNoJoinPlace;
@@ -386,10 +386,9 @@ int NetServer::acknowledgedGiver(uint32_t address, unsigned own)
     const unsigned held = heldBy(address);
     const unsigned newcomer = (held > own ? held - own : 0) + joinDebt(address, time);
     chooseGivers(time);
-    const unsigned k = giverWaitClass(newcomer);
-    const int givesWay = m_givers.id[0][k] >= 0 && m_givers.held[0][k] > newcomer   ? m_givers.id[0][k]
-                         : m_givers.id[1][k] >= 0 && m_givers.held[1][k] > newcomer ? m_givers.id[1][k]
-                                                                                    : kNoJoinPlace;
+    const int givesWay = m_givers.id[0] >= 0 && m_givers.held[0] > newcomer   ? m_givers.id[0]
+                         : m_givers.id[1] >= 0 && m_givers.held[1] > newcomer ? m_givers.id[1]
+                                                                              : kNoJoinPlace;
     if (m_checkUnjoined && givesWay != acknowledgedGiverByWalk(address, own))
         ++m_unjoinedMismatches;
     if (givesWay < 0 && held > own)
@@ -397,7 +396,7 @@ int NetServer::acknowledgedGiver(uint32_t address, unsigned own)
     return givesWay;
 }
 
-int NetServer::ownStalledGiver(uint32_t address, uint32_t time)
+int NetServer::ownStalledGiver(uint32_t address, uint32_t time) const
 {
     // None of another address gives way: one of the newcomer's own that
     // stalls past its grace does, its oldest first, so that a socket
@@ -405,24 +404,17 @@ int NetServer::ownStalledGiver(uint32_t address, uint32_t time)
     // of that address out.
     int givesWay = kNoJoinPlace;
     uint32_t oldest = 0;
-    const bool first = ownAddressFirst(address, time) > 0;
-    bool stepped = false;
     for (const Unjoined& u : m_unjoined) {
         if (u.address != address || u.acceptedInPass || (u.stage != kSteplessStage && u.stage != kSteppedStage))
             continue;
-        // While a newcomer of the address is asking again, a stepped one
-        // gives way to it once it would to others, and to others later.
-        const uint32_t grace = u.stage == kSteplessStage ? u.grace : first ? steppedGrace(u, time) : kLoneStepGrace;
+        const uint32_t grace = u.stage == kSteplessStage ? u.grace : kLoneStepGrace;
         if (timeIsBefore(time, u.since + grace))
             continue;
         if (givesWay < 0 || timeIsBefore(u.since, oldest)) {
             givesWay = u.id;
             oldest = u.since;
-            stepped = u.stage == kSteppedStage;
         }
     }
-    if (first && stepped)
-        m_ownFirstTaken.push_back(givesWay);
     return givesWay;
 }
 
@@ -438,8 +430,8 @@ void NetServer::chooseGivers(uint32_t time)
         g.changes == m_joinDebts.changes() && g.bound == joinBound() && (!g.timed || timeIsBefore(time, g.until)))
         return;
     g = Givers{};
-    uint32_t oldest[2][kGiverWaitClasses] = {};
-    // Who may give way, and to whom, changes when a grace or a wait ends.
+    uint32_t oldest[2] = {0, 0};
+    // Who may give way changes when a grace ends.
     const auto within = [&](uint32_t end) {
         if (!timeIsBefore(time, end))
             return false;
@@ -462,24 +454,18 @@ void NetServer::chooseGivers(uint32_t time)
         // A stepped one stalls past half its step's time when it stands
         // alone, past about a round trip of its own when its address holds
         // more or owes a debt: one keeping step is left its next step.
-        const uint32_t own = stepless ? 0 : ownAddressFirst(u.address, time);
-        if (own > 0)
-            within(askedSlotOf(u.address)->time + 2 * kOwnAddressFirst);
-        const uint32_t end = u.since + (stepless ? u.grace : steppedGrace(u, time) + own);
-        if (!stepless && within(end))
+        if (!stepless && within(u.since + steppedGrace(u, time)))
             continue;
         // Its address's debt counts with what it holds, as the newcomer's
         // does: an address whose neighbour was ended is no worse than the
         // flood that ended it.
         const unsigned held = u.held + joinDebt(u.address, time);
         const unsigned at = stepless ? 0 : 1;
-        for (unsigned k = 0; k < kGiverWaitClasses && !within(end + k * kGiverWaitStep); ++k)
-            if (held > g.held[at][k] ||
-                (held == g.held[at][k] && g.id[at][k] >= 0 && timeIsBefore(u.since, oldest[at][k]))) {
-                g.id[at][k] = u.id;
-                g.held[at][k] = held;
-                oldest[at][k] = u.since;
-            }
+        if (held > g.held[at] || (held == g.held[at] && g.id[at] >= 0 && timeIsBefore(u.since, oldest[at]))) {
+            g.id[at] = u.id;
+            g.held[at] = held;
+            oldest[at] = u.since;
+        }
     }
     g.valid = true;
     g.generation = m_unjoinedGeneration;
@@ -494,7 +480,6 @@ int NetServer::acknowledgedGiverByWalk(uint32_t address, unsigned own)
     const uint32_t time = now();
     const unsigned held = heldBy(address);
     const unsigned newcomer = (held > own ? held - own : 0) + joinDebt(address, time);
-    const uint32_t wait = giverWaitClass(newcomer) * kGiverWaitStep;
     // Both stages in one walk: [0] the stepless, [1] the stepped.
     int givesWay[2] = {kNoJoinPlace, kNoJoinPlace};
     unsigned mostHeld[2] = {newcomer, newcomer};
@@ -504,7 +489,7 @@ int NetServer::acknowledgedGiverByWalk(uint32_t address, unsigned own)
         if (held <= newcomer || (u.stage != kSteplessStage && u.stage != kSteppedStage))
             continue;
         const bool stepless = u.stage == kSteplessStage;
-        if (stepless && timeIsBefore(time, u.since + u.grace + wait))
+        if (stepless && timeIsBefore(time, u.since + u.grace))
             continue;
         // A stepped one matters only while no stepless one gives way.
         if (!stepless && givesWay[0] >= 0)
@@ -514,8 +499,7 @@ int NetServer::acknowledgedGiverByWalk(uint32_t address, unsigned own)
         // long pass would leave a player's request in it unanswered.
         if (u.acceptedInPass && 2 * u.held < joinBound())
             continue;
-        if (!stepless &&
-            timeIsBefore(time, u.since + steppedGrace(u, time) + ownAddressFirst(u.address, time) + wait))
+        if (!stepless && timeIsBefore(time, u.since + steppedGrace(u, time)))
             continue;
         const unsigned at = stepless ? 0 : 1;
         if (held > mostHeld[at] || (held == mostHeld[at] && givesWay[at] >= 0 && timeIsBefore(u.since, oldest[at]))) {
@@ -538,8 +522,6 @@ int NetServer::waitingGiver(uint32_t)
     // accepted in this pass as above.
     if (m_waitingMost == 0)
         return kNoJoinPlace;
-    // One holding the place its request freed keeps its id as well.
-    placedWaiting(now());
     int givesWay = kNoJoinPlace;
     unsigned mostHeld = 0;
     unsigned walk = (m_waitingAccepted.size + 3) / 4;
@@ -547,7 +529,7 @@ int NetServer::waitingGiver(uint32_t)
          id = m_waitingAccepted.next[static_cast<unsigned>(id)], --walk) {
         const unsigned held =
             m_waitingHeld.count(ipv4Key(m_connectionById[static_cast<unsigned>(id)]->getPeerAddress()));
-        if (held <= mostHeld || (m_acceptedInPass.contains(id) && 2 * held < joinBound()) || isPlaced(id))
+        if (held <= mostHeld || (m_acceptedInPass.contains(id) && 2 * held < joinBound()))
             continue;
         givesWay = id;
         mostHeld = held;
@@ -557,37 +539,14 @@ int NetServer::waitingGiver(uint32_t)
     return givesWay;
 }
 
-unsigned NetServer::placedWaiting(uint32_t time)
-{
-    if (m_placedCount == 0)
-        return 0;
-    for (unsigned word = 0; word < m_placed.bits.size(); ++word)
-        for (uint64_t bits = m_placed.bits[word]; bits; bits &= bits - 1) {
-            const int id = static_cast<int>(word * 64 + static_cast<unsigned>(__builtin_ctzll(bits)));
-            if (!timeIsBefore(time, m_placedUntil[static_cast<unsigned>(id)]))
-                unplace(id);
-        }
-    return m_placedCount;
-}
-
-void NetServer::unplace(int id)
-{
-    if (!isPlaced(id))
-        return;
-    m_placed.erase(id);
-    --m_placedCount;
-}
-
-bool NetServer::acknowledgementFindsPlace(int id)
+bool NetServer::acknowledgementFindsPlace()
 {
     // Those holding a place: all but the closing, the leaving and the
-    // waiting ones without a reserved or reconnect place, unless their
-    // request freed one for them (the one acknowledging among them; its
-    // own place is its to take).
+    // waiting ones without a reserved or reconnect place (the one
+    // acknowledging among them).
     ensureUnjoined();
-    const unsigned placed = placedWaiting(now());
     const int64_t n = static_cast<int64_t>(m_connections.size() - m_closeList.size()) -
-                      static_cast<int64_t>(m_waitingHeard.size) + placed - (isPlaced(id) ? 1 : 0) - m_leavingCount;
+                      static_cast<int64_t>(m_waitingHeard.size) - m_leavingCount;
     const int64_t m = m_maxConnections;
     const int64_t kept = static_cast<int64_t>(m_reconnectPlaces) + (m_reservedPlaces > 0 ? m_freeReservedPlaces : 0);
     return n + kept < m;
@@ -599,7 +558,6 @@ bool NetServer::acknowledgementFindsJoinPlace(int id, const SWConnection& c, boo
     // gives way to anyone makes room, as for a newcomer (this one not
     // counted for its address), else this one waits on.
     ensureUnjoined();
-    m_ownFirstTaken.clear();
     const uint32_t time = now();
     const uint32_t address = ipv4Key(c.getPeerAddress());
     // One address holds at most half the places while joining: its waiting
@@ -609,8 +567,7 @@ bool NetServer::acknowledgementFindsJoinPlace(int id, const SWConnection& c, boo
             noteJoinBound(time, kJoinRefused);
         return false;
     }
-    const unsigned placed = placedWaiting(time);
-    if (m_unjoinedAcknowledged + placed - (isPlaced(id) ? 1 : 0) < unjoinedCap())
+    if (m_unjoinedAcknowledged < unjoinedCap())
         return true;
     const int givesWay = acknowledgedGiver(address);
     if (givesWay < 0 || givesWay == id) {
@@ -752,7 +709,6 @@ void NetServer::unlistWaiting(int id)
 {
     if (!isWaitingPlain(id))
         return;
-    unplace(id);
     m_waiting.erase(id);
     m_waitingHeard.remove(id);
     m_waitingAccepted.remove(id);
@@ -852,9 +808,8 @@ void NetServer::endUnjoined(int id, uint32_t forAddress)
     markUnjoinedStale();
     storeConnectionEvent(id, PRTimeOut);
     // One that gave way to a newcomer of its own address leaves that
-    // address no debt: it would hold back the newcomer. One kept for its
-    // address's newcomers does (above).
-    if (ipv4Key(c->getPeerAddress()) != forAddress || m_ownFirstTaken.contains(id))
+    // address no debt: it would hold back the newcomer.
+    if (ipv4Key(c->getPeerAddress()) != forAddress)
         addJoinDebt(ipv4Key(c->getPeerAddress()), now());
 }
 
@@ -936,12 +891,10 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
         return sendConnectDenied(PRInvalidPassword);
 
     ensureUnjoined();
-    m_ownFirstTaken.clear();
     a.knownId = findOwnConnection(a.sender);
     // Those in the table that hold a place, the waiting ones with them.
     a.held = static_cast<int64_t>(m_connections.size() - m_closeList.size()) - m_leavingCount;
-    a.placed = placedWaiting(a.time);
-    a.n = a.held - static_cast<int64_t>(m_waitingHeard.size) + a.placed;
+    a.n = a.held - static_cast<int64_t>(m_waitingHeard.size);
 
     readConnectPasswords(request.password(), request.reconnectPassword(), a);
     PResult answer = PRIgnored;
@@ -951,35 +904,9 @@ PResult NetServer::handleConnectRequest(const unsigned char* data, unsigned size
         return sendConnectDenied(refused);
     if (a.knownId >= 0)
         return answerRepeatedRequest(a);
-    if (countPlaces(a, answer) || findGiverForId(a, answer) || keepJoinBound(a, answer)) {
-        // Turned away: its address's stalled ones wait for it a little.
-        noteOwnAsked(a.address, a.time);
+    if (countPlaces(a, answer) || findGiverForId(a, answer) || keepJoinBound(a, answer))
         return answer;
-    }
     return acceptNewConnection(a);
-}
-
-void NetServer::noteOwnAsked(uint32_t address, uint32_t time)
-{
-    // A stepped one of the address that stalls is kept a little longer
-    // from other addresses: the newcomer asking again takes it.
-    if ((heldBy(address) == 0 && joinDebt(address, time) == 0) || joinDebt(address, time) >= kOwnFirstDebts)
-        return;
-    if (ownAddressFirst(address, time) == 0)
-        m_givers.valid = false;
-    unsigned at = askedHome(address);
-    unsigned oldest = at;
-    for (unsigned i = 0; i < kAskedWays; ++i, at = (at + 1) & (m_asked.size() - 1)) {
-        if (m_asked[at].used && m_asked[at].address == address) {
-            oldest = at;
-            break;
-        }
-        if (!m_asked[at].used || timeIsBefore(m_asked[at].time, m_asked[oldest].time))
-            oldest = at;
-        if (!m_asked[at].used)
-            break;
-    }
-    m_asked[oldest] = AskedSlot{address, time, true};
 }
 
 int NetServer::findOwnConnection(const ISocket::Address& sender)
@@ -1077,7 +1004,7 @@ bool NetServer::countPlaces(ConnectAdmission& a, PResult& answer)
                       (places > 0 && !a.reconnectMatches && places + a.n + f >= m) || a.n >= m;
     if (full) {
         ensureUnjoined();
-        if (m_unjoinedAcknowledged + a.placed > joinBound()) {
+        if (m_unjoinedAcknowledged > joinBound()) {
             a.surplus = acknowledgedGiver(a.address);
             a.n -= a.surplus >= 0 ? 1 : 0;
         }
@@ -1138,15 +1065,14 @@ bool NetServer::keepJoinBound(ConnectAdmission& a, PResult& answer)
     // in it too. Else a quarter; past it, all that would give way go at
     // once, so that a flood that came in a burst shrinks back to the
     // quarter and turns over no faster than that quarter's grace allows.
-    const unsigned joining = m_unjoinedAcknowledged + a.placed;
-    const int64_t players = a.n - static_cast<int64_t>(joining);
+    const int64_t players = a.n - static_cast<int64_t>(m_unjoinedAcknowledged);
     const bool comingIn = m_joinedOnce && timeIsBefore(a.time, m_lastJoinAt + kJoinStepTimeOut);
     const bool few =
         (players < static_cast<int64_t>(joinBound()) || comingIn) && 2 * m_unjoinedLagging < m_unjoinedAcknowledged;
     const unsigned bound = few || m_unjoinedAcknowledged == 0 ? unjoinedCap() : joinBound();
     if (a.givesWay == kJoinPlaceFree && !a.reconnectMatches && a.surplus < 0)
         a.givesWay = joinPlaceFor(a.address, bound);
-    for (unsigned over = joining; a.givesWay >= 0 && over > bound; --over) {
+    for (unsigned over = m_unjoinedAcknowledged; a.givesWay >= 0 && over > bound; --over) {
         for (Unjoined& u : m_unjoined)
             if (u.id == a.givesWay)
                 u.stage = kGoneStage;
@@ -1204,11 +1130,6 @@ PResult NetServer::acceptNewConnection(ConnectAdmission& a)
         markUnjoinedStale(); // counted by the list once it is built again
     else
         listWaiting(id, *created);
-    if (!a.takesReserved && (a.surplus >= 0 || a.givesWay >= 0)) {
-        m_placed.push_back(id);
-        m_placedUntil[static_cast<unsigned>(id)] = a.time + kPlacedWait;
-        ++m_placedCount;
-    }
     if (a.reconnectMatches)
         m_returning.push_back(id);
     return sendConnectAccept(id);
