@@ -591,12 +591,15 @@ def summary(runs, out=print):
                               len(cs) - got_out - len(died)))
     foot = sum(r['cannon_kills']['on foot'] for r in runs)
     seated_victims = sum(r['cannon_kills']['in a vehicle'] for r in runs)
-    out('the cannon\'s kills: %d of soldiers on foot (%.2f a server), %d of crews in their seats (%.2f a server)' % (
-        foot, foot / n, seated_victims, seated_victims / n))
+    out('the cannon\'s kills: %d of soldiers on foot (%.2f a server), %d of crews in their seats (%.2f a server); '
+        'per server %s' % (foot, foot / n, seated_victims, seated_victims / n,
+                           [r['cannon_kills']['on foot'] + r['cannon_kills']['in a vehicle'] for r in runs]))
     alive = sum(r['alive_s'] for r in runs)
-    out('bots\' alive time in vehicles: %.1f %% (%d of %d s); in a driver\'s seat %.1f s a server minute' % (
-        100.0 * sum(r['vehicle_s'] for r in runs) / alive if alive else 0, sum(r['vehicle_s'] for r in runs), alive,
-        sum(r['driver_s'] for r in runs) / smins if smins else 0))
+    out('bots\' alive time in vehicles: %.1f %% (%d of %d s; per server %s); in a driver\'s seat %.1f s a server '
+        'minute' % (100.0 * sum(r['vehicle_s'] for r in runs) / alive if alive else 0,
+                    sum(r['vehicle_s'] for r in runs), alive,
+                    [round(100.0 * r['vehicle_s'] / r['alive_s'], 1) for r in runs if r['alive_s']],
+                    sum(r['driver_s'] for r in runs) / smins if smins else 0))
     where = {}
     for r in runs:
         for k, v in r['empty_where'].items():
