@@ -37,7 +37,9 @@ kills of bots within 10 m of each camp's outer bank corner; stays of 20 s
 or more of an occupied vehicle within a point's radius with a live enemy
 on foot within 5 m (standoffs), and the same anywhere, and whether a kill
 ended them; the wins by team; and the standing player's lives and deaths
-at his camp. Seats come from the event log's entries and exits; places
+at his camp. A run whose kills, killer and victim in order, are another's
+of the same kind is left out: the server is deterministic, and two started
+together on an idle machine may play the same game. Seats come from the event log's entries and exits; places
 from the samples, a gunner's being his armoured car's (the turret, made
 right after its hull, carries no place in its records).
 """
@@ -550,6 +552,7 @@ def figures_of(folder):
         'empty_where': empty_where, 'spawns': spawns, 'spawn_near': spawn_near, 'spawn_kills': spawn_kills,
         'corner': corner, 'standoffs': standoffs, 'standoffs_anywhere': standoffs_anywhere, 'wins': wins, 'rounds': len([r for r in rounds if r[2]]),
         'stander_lives': stander_lives, 'stander_killed': stander_killed,
+        'kill_order': [[d[2], d[1]] for d in deaths if d[2] is not None],
     }
 
 
@@ -675,6 +678,14 @@ def main():
                 continue
             if f is None:
                 print('%s: no kills to set the clocks by' % folder)
+                continue
+            # The server is deterministic: two started together on the same
+            # level and settings on an idle machine may play the very same
+            # game, which would count one game twice.
+            twin = next((r['folder'] for r in runs if r['players'] == f['players'] and r['mode'] == f['mode']
+                         and len(f['kill_order']) >= 5 and r['kill_order'] == f['kill_order']), None)
+            if twin:
+                print('%s: the same kills in the same order as %s: left out' % (folder, twin))
                 continue
             runs.append(f)
         if as_json:
