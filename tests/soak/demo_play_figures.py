@@ -39,9 +39,10 @@ on foot within 5 m (standoffs), and the same anywhere, and whether a kill
 ended them; the wins by team; and the standing player's lives and deaths
 at his camp. A run whose kills, killer and victim in order, are another's
 of the same kind is left out: the server is deterministic, and two started
-together on an idle machine may play the same game. Seats come from the event log's entries and exits; places
-from the samples, a gunner's being his armoured car's (the turret, made
-right after its hull, carries no place in its records).
+together on an idle machine may play the same game. Seats come from the
+event log's entries and exits; places from the samples, a gunner's being
+his armoured car's (the turret, made right after its hull, carries no
+place in its records).
 """
 import bisect
 import json
