@@ -37,9 +37,12 @@ kills of bots within 10 m of each camp's outer bank corner; stays of 20 s
 or more of an occupied vehicle within a point's radius with a live enemy
 on foot within 5 m (standoffs), and the same anywhere, and whether a kill
 ended them; the wins by team; and the standing player's lives and deaths
-at his camp. Seats come from the event log's entries and exits; places
-from the samples, a gunner's being his armoured car's (the turret, made
-right after its hull, carries no place in its records).
+at his camp. A run whose kills, killer and victim in order, are another's
+of the same kind is left out: the server is deterministic, and two started
+together on an idle machine may play the same game. Seats come from the
+event log's entries and exits; places from the samples, a gunner's being
+his armoured car's (the turret, made right after its hull, carries no
+place in its records).
 """
 import bisect
 import json
@@ -550,6 +553,7 @@ def figures_of(folder):
         'empty_where': empty_where, 'spawns': spawns, 'spawn_near': spawn_near, 'spawn_kills': spawn_kills,
         'corner': corner, 'standoffs': standoffs, 'standoffs_anywhere': standoffs_anywhere, 'wins': wins, 'rounds': len([r for r in rounds if r[2]]),
         'stander_lives': stander_lives, 'stander_killed': stander_killed,
+        'kill_order': [[d[2], d[1]] for d in deaths if d[2] is not None],
     }
 
 
@@ -591,12 +595,15 @@ def summary(runs, out=print):
                               len(cs) - got_out - len(died)))
     foot = sum(r['cannon_kills']['on foot'] for r in runs)
     seated_victims = sum(r['cannon_kills']['in a vehicle'] for r in runs)
-    out('the cannon\'s kills: %d of soldiers on foot (%.2f a server), %d of crews in their seats (%.2f a server)' % (
-        foot, foot / n, seated_victims, seated_victims / n))
+    out('the cannon\'s kills: %d of soldiers on foot (%.2f a server), %d of crews in their seats (%.2f a server); '
+        'per server %s' % (foot, foot / n, seated_victims, seated_victims / n,
+                           [r['cannon_kills']['on foot'] + r['cannon_kills']['in a vehicle'] for r in runs]))
     alive = sum(r['alive_s'] for r in runs)
-    out('bots\' alive time in vehicles: %.1f %% (%d of %d s); in a driver\'s seat %.1f s a server minute' % (
-        100.0 * sum(r['vehicle_s'] for r in runs) / alive if alive else 0, sum(r['vehicle_s'] for r in runs), alive,
-        sum(r['driver_s'] for r in runs) / smins if smins else 0))
+    out('bots\' alive time in vehicles: %.1f %% (%d of %d s; per server %s); in a driver\'s seat %.1f s a server '
+        'minute' % (100.0 * sum(r['vehicle_s'] for r in runs) / alive if alive else 0,
+                    sum(r['vehicle_s'] for r in runs), alive,
+                    [round(100.0 * r['vehicle_s'] / r['alive_s'], 1) for r in runs if r['alive_s']],
+                    sum(r['driver_s'] for r in runs) / smins if smins else 0))
     where = {}
     for r in runs:
         for k, v in r['empty_where'].items():
@@ -672,6 +679,14 @@ def main():
                 continue
             if f is None:
                 print('%s: no kills to set the clocks by' % folder)
+                continue
+            # The server is deterministic: two started together on the same
+            # level and settings on an idle machine may play the very same
+            # game, which would count one game twice.
+            twin = next((r['folder'] for r in runs if r['players'] == f['players'] and r['mode'] == f['mode']
+                         and len(f['kill_order']) >= 5 and r['kill_order'] == f['kill_order']), None)
+            if twin:
+                print('%s: the same kills in the same order as %s: left out' % (folder, twin))
                 continue
             runs.append(f)
         if as_json:
