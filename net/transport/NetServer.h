@@ -144,6 +144,11 @@ public:
     static constexpr uint32_t kMaxFirstStepGrace = 2000;
     static constexpr uint32_t kLoneStepGrace = kJoinStepTimeOut / 2;
     static constexpr uint32_t kJoinDebtTime = 60000;
+    // A client turned away asks again from its port: for a span or two
+    // after, a request from that port counts its address's debt for
+    // nothing. A flood behind a player's address opens a socket a request;
+    // the player asking again is then no worse than a fresh address.
+    static constexpr uint32_t kAskedAgainSpan = 4000;
     // The first line of what the bound turned away or ended goes out at
     // once, then at most one a minute with the counts; so does the line of
     // disconnect reasons that are not passed on.
@@ -363,6 +368,8 @@ private:
     void collectUnjoined();
     void ensureUnjoined();
     void markUnjoinedStale() { m_unjoinedStale = true; }
+    // After what may move what connection `c` owes (its owedSince before).
+    void noteOwed(const SWConnection& c, uint32_t before);
     bool m_unjoinedStale = true;
     uint64_t m_unjoinedGeneration = 0;
     std::vector<Unjoined> m_unjoined; // reused, as requests come in floods
@@ -473,7 +480,7 @@ private:
     Givers m_givers;
     void chooseGivers(uint32_t time);
     uint32_t steppedGrace(const Unjoined& u, uint32_t time);
-    int acknowledgedGiverByWalk(uint32_t address, unsigned own);
+    int acknowledgedGiverByWalk(uint32_t address, unsigned own, bool askedAgain);
     bool m_checkUnjoined = false;
     unsigned m_unjoinedMismatches = 0;
     void checkWaiting();
@@ -512,8 +519,8 @@ private:
     // address not to count (one acknowledging counts itself out).
     static constexpr int kJoinPlaceFree = -1;
     static constexpr int kNoJoinPlace = -2;
-    int joinPlaceFor(uint32_t address, unsigned bound);
-    int acknowledgedGiver(uint32_t address, unsigned own = 0);
+    int joinPlaceFor(uint32_t address, unsigned bound, bool askedAgain = false);
+    int acknowledgedGiver(uint32_t address, unsigned own = 0, bool askedAgain = false);
     int waitingGiver(uint32_t address);
     // An acknowledgement of a connection without a reserved or reconnect
     // place: false when the limit is reached without it.
@@ -541,6 +548,11 @@ private:
     // that no number of addresses makes it forget one.
     FailureSketch m_joinDebts{SourceTable::randomKey(), kJoinDebtTime};
     unsigned joinDebt(uint32_t address, uint32_t time);
+    // The ports (with their addresses) whose requests were turned away
+    // lately, as a sketch that may read high, never low.
+    FailureSketch m_askedAgain{SourceTable::randomKey(), kAskedAgainSpan};
+    static uint32_t askedAgainKey(const vorn::network::ISocket::Address& sender);
+    bool askedAgain(const ConnectAdmission& a);
     // Whether the address of connection `id` owes a debt: read once and
     // kept for the connection while the sketch's counts keep it so.
     struct DebtSeen {

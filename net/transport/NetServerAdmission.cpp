@@ -247,6 +247,16 @@ void NetServer::collectUnjoined()
             u.id = id;
             u.stage = waiting ? kWaitingStage : c->getJoinStepsLeft() < m_joinSteps ? kSteppedStage : kSteplessStage;
             u.since = waiting ? c->getAcceptTime() : c->getStepTime();
+            // A stepped one stalls from its step or from what it was sent
+            // since and has not taken in, whichever is later, up to a first
+            // step's longest grace after the step: the database its step
+            // brought is no stall of its own, and a socket that takes in
+            // what it is sent without stepping still stalls.
+            if (u.stage == kSteppedStage) {
+                const uint32_t owed = c->owedSince() - m_startTime;
+                const uint32_t latest = u.since + kMaxFirstStepGrace;
+                u.since = timeIsBefore(owed, u.since) ? u.since : timeIsBefore(latest, owed) ? latest : owed;
+            }
             u.grace = u.stage == kWaitingStage ? 0 : firstStepGrace(*c);
             u.acceptedInPass = m_acceptedInPass.contains(id);
             m_unjoinedAcknowledged += waiting ? 0 : 1;
@@ -359,7 +369,7 @@ unsigned NetServer::heldWithWaiting(uint32_t address) const
     return heldBy(address) + m_waitingHeld.count(address);
 }
 
-int NetServer::joinPlaceFor(uint32_t address, unsigned bound)
+int NetServer::joinPlaceFor(uint32_t address, unsigned bound, bool askedAgain)
 {
     // One address holds at most half the places while joining.
     if (heldBy(address) >= halfPlaces())
@@ -370,10 +380,10 @@ int NetServer::joinPlaceFor(uint32_t address, unsigned bound)
         return kJoinPlaceFree;
     if (heldBy(address) >= bound)
         return kNoJoinPlace;
-    return acknowledgedGiver(address);
+    return acknowledgedGiver(address, 0, askedAgain);
 }
 
-int NetServer::acknowledgedGiver(uint32_t address, unsigned own)
+int NetServer::acknowledgedGiver(uint32_t address, unsigned own, bool askedAgain)
 {
     // A connection of an address holding more than the newcomer's (its
     // debt counted in) gives way, by stage: one that took no step within
@@ -384,12 +394,12 @@ int NetServer::acknowledgedGiver(uint32_t address, unsigned own)
     // holds fewer, so it is chosen once for all of them.
     const uint32_t time = now();
     const unsigned held = heldBy(address);
-    const unsigned newcomer = (held > own ? held - own : 0) + joinDebt(address, time);
+    const unsigned newcomer = (held > own ? held - own : 0) + (askedAgain ? 0 : joinDebt(address, time));
     chooseGivers(time);
     const int givesWay = m_givers.id[0] >= 0 && m_givers.held[0] > newcomer   ? m_givers.id[0]
                          : m_givers.id[1] >= 0 && m_givers.held[1] > newcomer ? m_givers.id[1]
                                                                               : kNoJoinPlace;
-    if (m_checkUnjoined && givesWay != acknowledgedGiverByWalk(address, own))
+    if (m_checkUnjoined && givesWay != acknowledgedGiverByWalk(address, own, askedAgain))
         ++m_unjoinedMismatches;
     if (givesWay < 0 && held > own)
         return ownStalledGiver(address, time);
@@ -474,12 +484,12 @@ void NetServer::chooseGivers(uint32_t time)
     g.bound = joinBound();
 }
 
-int NetServer::acknowledgedGiverByWalk(uint32_t address, unsigned own)
+int NetServer::acknowledgedGiverByWalk(uint32_t address, unsigned own, bool askedAgain)
 {
     // acknowledgedGiver's choice made afresh, for the tests' check.
     const uint32_t time = now();
     const unsigned held = heldBy(address);
-    const unsigned newcomer = (held > own ? held - own : 0) + joinDebt(address, time);
+    const unsigned newcomer = (held > own ? held - own : 0) + (askedAgain ? 0 : joinDebt(address, time));
     // Both stages in one walk: [0] the stepless, [1] the stepped.
     int givesWay[2] = {kNoJoinPlace, kNoJoinPlace};
     unsigned mostHeld[2] = {newcomer, newcomer};
@@ -1045,8 +1055,22 @@ bool NetServer::findGiverForId(ConnectAdmission& a, PResult& answer)
     if (a.waitingGivesWay >= 0)
         return false;
     noteJoinBound(a.time, kJoinRefused);
+    m_askedAgain.add(askedAgainKey(a.sender), a.time);
     answer = PRAllocFailed;
     return true;
+}
+
+uint32_t NetServer::askedAgainKey(const vorn::network::ISocket::Address& sender)
+{
+    // The sketch keys its cells with a secret of its own; this only folds
+    // port and address into its width.
+    const uint64_t key = peerKey(sender) * 0x9E3779B97F4A7C15ull;
+    return static_cast<uint32_t>(key >> 32);
+}
+
+bool NetServer::askedAgain(const ConnectAdmission& a)
+{
+    return m_askedAgain.count(askedAgainKey(a.sender), a.time) > 0;
 }
 
 bool NetServer::keepJoinBound(ConnectAdmission& a, PResult& answer)
@@ -1070,15 +1094,16 @@ bool NetServer::keepJoinBound(ConnectAdmission& a, PResult& answer)
     const bool few =
         (players < static_cast<int64_t>(joinBound()) || comingIn) && 2 * m_unjoinedLagging < m_unjoinedAcknowledged;
     const unsigned bound = few || m_unjoinedAcknowledged == 0 ? unjoinedCap() : joinBound();
+    const bool again = askedAgain(a);
     if (a.givesWay == kJoinPlaceFree && !a.reconnectMatches && a.surplus < 0)
-        a.givesWay = joinPlaceFor(a.address, bound);
+        a.givesWay = joinPlaceFor(a.address, bound, again);
     for (unsigned over = m_unjoinedAcknowledged; a.givesWay >= 0 && over > bound; --over) {
         for (Unjoined& u : m_unjoined)
             if (u.id == a.givesWay)
                 u.stage = kGoneStage;
         ++m_unjoinedGeneration;
         markUnjoinedStale();
-        const int next = acknowledgedGiver(a.address);
+        const int next = acknowledgedGiver(a.address, 0, again);
         if (next < 0)
             break;
         endUnjoined(a.givesWay, a.address);
@@ -1088,6 +1113,7 @@ bool NetServer::keepJoinBound(ConnectAdmission& a, PResult& answer)
     if (a.givesWay != kNoJoinPlace)
         return false;
     noteJoinBound(a.time, kJoinRefused);
+    m_askedAgain.add(askedAgainKey(a.sender), a.time);
     answer = PRIgnored;
     return true;
 }
