@@ -500,7 +500,8 @@ void NetServer::handleConnectAcceptAck(int id, SWConnection& c)
 void NetServer::connectHeldAcknowledgements()
 {
     // One entry an id at most (the flag), so at most 256. Those of the
-    // addresses holding the fewest (their debts counted) go first, then the
+    // addresses holding the fewest (their debts counted, unless they asked
+    // again from their port) go first, then the
     // oldest, so that a flood's acknowledgements, however many came before,
     // take no place a player's would get. One whose address holds half the
     // places waits on without holding up the others; once one finds no
@@ -514,7 +515,7 @@ void NetServer::connectHeldAcknowledgements()
             !isWaitingPlain(id))
             continue;
         const uint32_t address = ipv4Key(c->getPeerAddress());
-        order.emplace_back(heldBy(address) + joinDebt(address, time), id);
+        order.emplace_back(heldBy(address) + (m_askedAgainIds.contains(id) ? 0 : joinDebt(address, time)), id);
     }
     std::stable_sort(order.begin(), order.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -149,6 +149,12 @@ public:
     // nothing. A flood behind a player's address opens a socket a request;
     // the player asking again is then no worse than a fresh address.
     static constexpr uint32_t kAskedAgainSpan = 4000;
+    // A stepless connection past its grace gives way at once to a newcomer
+    // that asked again or whose address holds and owes nothing, to others
+    // this much later: an acknowledging flood takes the places of its own
+    // past their grace only after it, a player behind one of its
+    // addresses asking again takes them before.
+    static constexpr uint32_t kFirstAskWait = 1000;
     // The first line of what the bound turned away or ended goes out at
     // once, then at most one a minute with the counts; so does the line of
     // disconnect reasons that are not passed on.
@@ -323,6 +329,7 @@ private:
         bool reservedPassword = false; // the reserved password itself
         bool reconnectMatches = false; // a right reconnect password while places are kept
         bool takesReserved = false;
+        bool askedAgain = false; // from a port turned away lately
         int surplus = kNoJoinPlace; // an acknowledged one past the bound that gives way
         int waitingGivesWay = kJoinPlaceFree;
         int givesWay = kJoinPlaceFree;
@@ -474,8 +481,10 @@ private:
         unsigned bound = 0;
         bool timed = false;
         uint32_t until = 0;
-        int id[2] = {-1, -1};
-        unsigned held[2] = {0, 0};
+        // [0] stepless past their grace, [1] stepped and stalling, [2]
+        // stepless past their grace and kFirstAskWait.
+        int id[3] = {-1, -1, -1};
+        unsigned held[3] = {0, 0, 0};
     };
     Givers m_givers;
     void chooseGivers(uint32_t time);
@@ -703,6 +712,10 @@ private:
     // password while places were kept: at their acknowledgement they may
     // take a kept place (takeKeptPlace), else they join as newcomers.
     IdSet m_returning;
+    // The waiting connections whose request asked again from its port: at
+    // their acknowledgement, held or not, their address's debt counts for
+    // nothing either.
+    IdSet m_askedAgainIds;
     bool takeKeptPlace(uint32_t address);
     int toldIndex(uint32_t address) const;
     bool reconnectTakenFrom(uint32_t address, uint32_t time);

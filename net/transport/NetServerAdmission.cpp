@@ -391,13 +391,17 @@ int NetServer::acknowledgedGiver(uint32_t address, unsigned own, bool askedAgain
     // when its address holds more than one or owes a debt, else once half
     // its step's time is gone). Within a stage the address holding the most
     // goes first, its oldest first: the same one for every newcomer that
-    // holds fewer, so it is chosen once for all of them.
+    // holds fewer, so it is chosen once for all of them. A newcomer that
+    // holds and owes nothing, or asks again, takes a stepless one's place
+    // at the end of its grace; others kFirstAskWait later, so that the
+    // places a flood leaves past their grace wait for those.
     const uint32_t time = now();
     const unsigned held = heldBy(address);
     const unsigned newcomer = (held > own ? held - own : 0) + (askedAgain ? 0 : joinDebt(address, time));
     chooseGivers(time);
-    const int givesWay = m_givers.id[0] >= 0 && m_givers.held[0] > newcomer   ? m_givers.id[0]
-                         : m_givers.id[1] >= 0 && m_givers.held[1] > newcomer ? m_givers.id[1]
+    const unsigned stepless = askedAgain || newcomer == 0 ? 0 : 2;
+    const int givesWay = m_givers.id[stepless] >= 0 && m_givers.held[stepless] > newcomer ? m_givers.id[stepless]
+                         : m_givers.id[1] >= 0 && m_givers.held[1] > newcomer             ? m_givers.id[1]
                                                                               : kNoJoinPlace;
     if (m_checkUnjoined && givesWay != acknowledgedGiverByWalk(address, own, askedAgain))
         ++m_unjoinedMismatches;
@@ -440,7 +444,7 @@ void NetServer::chooseGivers(uint32_t time)
         g.changes == m_joinDebts.changes() && g.bound == joinBound() && (!g.timed || timeIsBefore(time, g.until)))
         return;
     g = Givers{};
-    uint32_t oldest[2] = {0, 0};
+    uint32_t oldest[3] = {0, 0, 0};
     // Who may give way changes when a grace ends.
     const auto within = [&](uint32_t end) {
         if (!timeIsBefore(time, end))
@@ -470,12 +474,17 @@ void NetServer::chooseGivers(uint32_t time)
         // does: an address whose neighbour was ended is no worse than the
         // flood that ended it.
         const unsigned held = u.held + joinDebt(u.address, time);
-        const unsigned at = stepless ? 0 : 1;
-        if (held > g.held[at] || (held == g.held[at] && g.id[at] >= 0 && timeIsBefore(u.since, oldest[at]))) {
-            g.id[at] = u.id;
-            g.held[at] = held;
-            oldest[at] = u.since;
-        }
+        const auto take = [&](unsigned at) {
+            if (held > g.held[at] || (held == g.held[at] && g.id[at] >= 0 && timeIsBefore(u.since, oldest[at]))) {
+                g.id[at] = u.id;
+                g.held[at] = held;
+                oldest[at] = u.since;
+            }
+        };
+        take(stepless ? 0 : 1);
+        // [2]: the stepless past their grace and the wait of first askers.
+        if (stepless && !within(u.since + u.grace + kFirstAskWait))
+            take(2);
     }
     g.valid = true;
     g.generation = m_unjoinedGeneration;
@@ -490,6 +499,7 @@ int NetServer::acknowledgedGiverByWalk(uint32_t address, unsigned own, bool aske
     const uint32_t time = now();
     const unsigned held = heldBy(address);
     const unsigned newcomer = (held > own ? held - own : 0) + (askedAgain ? 0 : joinDebt(address, time));
+    const uint32_t wait = askedAgain || newcomer == 0 ? 0 : kFirstAskWait;
     // Both stages in one walk: [0] the stepless, [1] the stepped.
     int givesWay[2] = {kNoJoinPlace, kNoJoinPlace};
     unsigned mostHeld[2] = {newcomer, newcomer};
@@ -499,7 +509,7 @@ int NetServer::acknowledgedGiverByWalk(uint32_t address, unsigned own, bool aske
         if (held <= newcomer || (u.stage != kSteplessStage && u.stage != kSteppedStage))
             continue;
         const bool stepless = u.stage == kSteplessStage;
-        if (stepless && timeIsBefore(time, u.since + u.grace))
+        if (stepless && timeIsBefore(time, u.since + u.grace + wait))
             continue;
         // A stepped one matters only while no stepless one gives way.
         if (!stepless && givesWay[0] >= 0)
@@ -579,7 +589,7 @@ bool NetServer::acknowledgementFindsJoinPlace(int id, const SWConnection& c, boo
     }
     if (m_unjoinedAcknowledged < unjoinedCap())
         return true;
-    const int givesWay = acknowledgedGiver(address);
+    const int givesWay = acknowledgedGiver(address, 0, m_askedAgainIds.contains(id));
     if (givesWay < 0 || givesWay == id) {
         if (noteRefusal)
             noteJoinBound(time, kJoinRefused);
@@ -1095,6 +1105,7 @@ bool NetServer::keepJoinBound(ConnectAdmission& a, PResult& answer)
         (players < static_cast<int64_t>(joinBound()) || comingIn) && 2 * m_unjoinedLagging < m_unjoinedAcknowledged;
     const unsigned bound = few || m_unjoinedAcknowledged == 0 ? unjoinedCap() : joinBound();
     const bool again = askedAgain(a);
+    a.askedAgain = again;
     if (a.givesWay == kJoinPlaceFree && !a.reconnectMatches && a.surplus < 0)
         a.givesWay = joinPlaceFor(a.address, bound, again);
     for (unsigned over = m_unjoinedAcknowledged; a.givesWay >= 0 && over > bound; --over) {
@@ -1158,6 +1169,10 @@ PResult NetServer::acceptNewConnection(ConnectAdmission& a)
         listWaiting(id, *created);
     if (a.reconnectMatches)
         m_returning.push_back(id);
+    if (a.askedAgain)
+        m_askedAgainIds.push_back(id);
+    else
+        m_askedAgainIds.erase(id);
     return sendConnectAccept(id);
 }
 
