@@ -150,10 +150,11 @@ public:
     // the player asking again is then no worse than a fresh address.
     static constexpr uint32_t kAskedAgainSpan = 4000;
     // A stepless connection past its grace gives way at once to a newcomer
-    // that asked again or whose address holds and owes nothing, to others
-    // this much later: an acknowledging flood takes the places of its own
-    // past their grace only after it, a player behind one of its
-    // addresses asking again takes them before.
+    // that asked again from its port, or whose address holds and owes
+    // nothing and was not turned away lately; to others this much later.
+    // An acknowledging flood over a set of addresses takes the places of
+    // its own past their grace only after it; a player behind one of its
+    // addresses asking again, or from an address of his own, before.
     static constexpr uint32_t kFirstAskWait = 1000;
     // The first line of what the bound turned away or ended goes out at
     // once, then at most one a minute with the counts; so does the line of
@@ -562,6 +563,13 @@ private:
     FailureSketch m_askedAgain{SourceTable::randomKey(), kAskedAgainSpan};
     static uint32_t askedAgainKey(const vorn::network::ISocket::Address& sender);
     bool askedAgain(const ConnectAdmission& a);
+    // The addresses turned away lately, as the same kind of sketch.
+    FailureSketch m_refusedAddresses{SourceTable::randomKey(), kAskedAgainSpan};
+    void noteRefused(const ConnectAdmission& a);
+    // Whether a newcomer (its count, with the debt that counts for it)
+    // takes a stepless one's place at the end of its grace, or only
+    // kFirstAskWait later.
+    bool takesAtGrace(uint32_t address, unsigned newcomer, bool askedAgain, uint32_t time);
     // Whether the address of connection `id` owes a debt: read once and
     // kept for the connection while the sketch's counts keep it so.
     struct DebtSeen {

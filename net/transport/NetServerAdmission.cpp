@@ -399,7 +399,7 @@ int NetServer::acknowledgedGiver(uint32_t address, unsigned own, bool askedAgain
     const unsigned held = heldBy(address);
     const unsigned newcomer = (held > own ? held - own : 0) + (askedAgain ? 0 : joinDebt(address, time));
     chooseGivers(time);
-    const unsigned stepless = askedAgain || newcomer == 0 ? 0 : 2;
+    const unsigned stepless = takesAtGrace(address, newcomer, askedAgain, time) ? 0 : 2;
     const int givesWay = m_givers.id[stepless] >= 0 && m_givers.held[stepless] > newcomer ? m_givers.id[stepless]
                          : m_givers.id[1] >= 0 && m_givers.held[1] > newcomer             ? m_givers.id[1]
                                                                               : kNoJoinPlace;
@@ -499,7 +499,7 @@ int NetServer::acknowledgedGiverByWalk(uint32_t address, unsigned own, bool aske
     const uint32_t time = now();
     const unsigned held = heldBy(address);
     const unsigned newcomer = (held > own ? held - own : 0) + (askedAgain ? 0 : joinDebt(address, time));
-    const uint32_t wait = askedAgain || newcomer == 0 ? 0 : kFirstAskWait;
+    const uint32_t wait = takesAtGrace(address, newcomer, askedAgain, time) ? 0 : kFirstAskWait;
     // Both stages in one walk: [0] the stepless, [1] the stepped.
     int givesWay[2] = {kNoJoinPlace, kNoJoinPlace};
     unsigned mostHeld[2] = {newcomer, newcomer};
@@ -1065,7 +1065,7 @@ bool NetServer::findGiverForId(ConnectAdmission& a, PResult& answer)
     if (a.waitingGivesWay >= 0)
         return false;
     noteJoinBound(a.time, kJoinRefused);
-    m_askedAgain.add(askedAgainKey(a.sender), a.time);
+    noteRefused(a);
     answer = PRAllocFailed;
     return true;
 }
@@ -1081,6 +1081,19 @@ uint32_t NetServer::askedAgainKey(const vorn::network::ISocket::Address& sender)
 bool NetServer::askedAgain(const ConnectAdmission& a)
 {
     return m_askedAgain.count(askedAgainKey(a.sender), a.time) > 0;
+}
+
+bool NetServer::takesAtGrace(uint32_t address, unsigned newcomer, bool askedAgain, uint32_t time)
+{
+    // An address turned away lately that holds and owes nothing may be a
+    // flood's, turning over its sockets; its player asking again is not.
+    return askedAgain || (newcomer == 0 && m_refusedAddresses.count(address, time) == 0);
+}
+
+void NetServer::noteRefused(const ConnectAdmission& a)
+{
+    m_askedAgain.add(askedAgainKey(a.sender), a.time);
+    m_refusedAddresses.add(a.address, a.time);
 }
 
 bool NetServer::keepJoinBound(ConnectAdmission& a, PResult& answer)
@@ -1124,7 +1137,7 @@ bool NetServer::keepJoinBound(ConnectAdmission& a, PResult& answer)
     if (a.givesWay != kNoJoinPlace)
         return false;
     noteJoinBound(a.time, kJoinRefused);
-    m_askedAgain.add(askedAgainKey(a.sender), a.time);
+    noteRefused(a);
     answer = PRIgnored;
     return true;
 }
