@@ -1573,6 +1573,63 @@ TEST_F(ServerTest, AnAddressHoldingTwoStalledConnectionsGivesWayAfterARoundTrip)
     EXPECT_EQ(answer(connectRequest(), client(3)), -2) << "the lone ones keep their places";
 }
 
+TEST_F(ServerTest, AStepTakingInWhatItBroughtStallsOnceItStopsOrAtTheLongestFirstStepGrace)
+{
+    start(16); // four may be unjoined
+    playersIn(*server, *socket, 4);
+    server->setJoinSteps(2);
+    const ISocket::Address stallers[] = {client(30, 1), client(30, 2), client(31), client(32)};
+    std::vector<int> ids;
+    for (const auto& from : stallers) {
+        g_ms += 1;
+        const int id = join(from);
+        ASSERT_GE(id, 0);
+        server->noteJoinStep(id);
+        ids.push_back(id);
+    }
+    const uint32_t stepped = g_ms - 3; // the first one's step
+    std::vector<std::pair<int, PResult>> events = drain();
+    // The game sends the two of 127.0.0.30 what their steps brought, a
+    // packet each 10 ms: the older takes each in two packets behind, the
+    // younger takes nothing in.
+    unsigned sent = 0;
+    unsigned sequence = 0;
+    const auto feed = [&](uint32_t until) {
+        while (timeIsBefore(g_ms, until)) {
+            g_ms += 10;
+            for (const int id : {ids[0], ids[1]}) {
+                unsigned char byte = 7;
+                server->bufferPacket(id, &byte, 1, 0);
+            }
+            server->send();
+            if (++sent > 2) {
+                Bytes d = dataPacket(static_cast<uint8_t>(ids[0]), ++sequence & kSequenceMask, Bytes{1});
+                stampAcknowledgement(d.data(), (sent - 2) & kSequenceMask, 0xFFFFFFFFu);
+                deliver(d, stallers[0]);
+            }
+            for (const auto& e : drain())
+                if (e.second != PROk)
+                    events.push_back(e);
+            socket->sent.clear();
+        }
+    };
+    feed(stepped + NetServer::kFirstStepGrace + 50);
+    EXPECT_TRUE(heardAndClosed(*server, events).ended.empty());
+    const int first = join(client(1));
+    ASSERT_GE(first, 0) << "one of an address holding two stalls";
+    server->noteJoinStep(first);
+    EXPECT_EQ(heardAndClosed(*server, drain()).ended, std::vector<int>{ids[1]})
+        << "the one that takes nothing in, though the younger";
+    events.clear();
+    feed(stepped + NetServer::kMaxFirstStepGrace + NetServer::kFirstStepGrace - 50);
+    EXPECT_EQ(answer(connectRequest(), client(2)), -2) << "still taking in what its step brought";
+    feed(stepped + NetServer::kMaxFirstStepGrace + NetServer::kFirstStepGrace + 50);
+    EXPECT_TRUE(heardAndClosed(*server, events).ended.empty());
+    ASSERT_GE(join(client(3)), 0);
+    EXPECT_EQ(heardAndClosed(*server, drain()).ended, std::vector<int>{ids[0]})
+        << "taking in, but its step is past the longest first step's grace";
+}
+
 TEST_F(ServerTest, AClientOnASlowLinkKeepsItsWaitingPlaceBesideAFlood)
 {
     // Requests never acknowledged from ever new addresses; a client whose
@@ -1618,9 +1675,17 @@ TEST_F(ServerTest, JoinersAmongTheAddressesOfAnAcknowledgingFloodComeInWithinThr
     // addresses are joiners': each has a flood socket beside it now and
     // then and owes the debts of those ended, as the flood's own do. Each
     // joiner asks from one port every 2 s until accepted, acknowledges,
-    // takes its two steps a round trip apart and leaves.
-    for (const uint32_t roundTrip : {1u, 100u, 300u}) {
-        SCOPED_TRACE(std::to_string(roundTrip) + " ms");
+    // takes its two steps a round trip apart and leaves. In some cases a
+    // neighbour's socket on each joiner's address takes the first step and
+    // stalls, asking again from a new port a second after it is ended, so
+    // that the address owes a debt for each.
+    const struct {
+        uint32_t roundTrip;
+        bool stalledNeighbour;
+    } cases[] = {{1, false}, {100, false}, {300, false}, {100, true}, {300, true}};
+    for (const auto& c : cases) {
+        const uint32_t roundTrip = c.roundTrip;
+        SCOPED_TRACE(std::to_string(roundTrip) + " ms" + (c.stalledNeighbour ? ", a stalled neighbour" : ""));
         TearDown();
         SetUp();
         start(32);
@@ -1633,6 +1698,9 @@ TEST_F(ServerTest, JoinersAmongTheAddressesOfAnAcknowledgingFloodComeInWithinThr
         };
         struct Joiner {
             ISocket::Address from;
+            int neighbour = -1;
+            uint32_t neighbourAgain = 0;
+            unsigned short neighbourPort = 6000;
             uint32_t first = 0;
             uint32_t askAt = 0;
             int id = -1;
@@ -1657,6 +1725,20 @@ TEST_F(ServerTest, JoinersAmongTheAddressesOfAnAcknowledgingFloodComeInWithinThr
                     deliver(acceptAck(static_cast<uint8_t>(a - kAccept)), from);
             }
             for (Joiner& j : joiners) {
+                if (c.stalledNeighbour) {
+                    ISocket::Address at = j.from;
+                    at.bytes[2] = static_cast<unsigned char>(j.neighbourPort >> 8);
+                    at.bytes[3] = static_cast<unsigned char>(j.neighbourPort);
+                    if (j.neighbour >= 0 && !isOpen(*server, at))
+                        j.neighbour = -1, j.neighbourAgain = t + 1000, ++j.neighbourPort;
+                    else if (j.neighbour < 0 && !timeIsBefore(t, j.neighbourAgain)) {
+                        j.neighbour = join(at);
+                        if (j.neighbour >= 0)
+                            server->noteJoinStep(j.neighbour);
+                        else
+                            j.neighbourAgain = t + 1000, ++j.neighbourPort;
+                    }
+                }
                 if (j.in || timeIsBefore(t, j.first))
                     continue;
                 if (j.id >= 0 && !isOpen(*server, j.from))
