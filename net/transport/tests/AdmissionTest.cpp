@@ -1546,20 +1546,30 @@ TEST_F(ServerTest, TheBoundsLineNamesTheAddressHoldingTheMost)
         << g_warnings[0];
 }
 
-TEST_F(ServerTest, AnAddressHoldingTwoStalledConnectionsGivesWayAfterARoundTrip)
-{
-    start(16); // four may be unjoined
-    playersIn(*server, *socket, 4);
-    server->setJoinSteps(2);
-    const ISocket::Address stallers[] = {client(30, 1), client(30, 2), client(31), client(32)};
+// Four that took their first step, two of them behind 127.0.0.30, beside
+// four players on 16 places: four may be unjoined.
+class FourSteppedTest : public ServerTest {
+protected:
+    const ISocket::Address stallers[4] = {client(30, 1), client(30, 2), client(31), client(32)};
     std::vector<int> ids;
-    for (const auto& from : stallers) {
-        g_ms += 1;
-        const int id = join(from);
-        ASSERT_GE(id, 0);
-        server->noteJoinStep(id);
-        ids.push_back(id);
+    void stepAll()
+    {
+        start(16);
+        playersIn(*server, *socket, 4);
+        server->setJoinSteps(2);
+        for (const auto& from : stallers) {
+            g_ms += 1;
+            const int id = join(from);
+            ASSERT_GE(id, 0);
+            server->noteJoinStep(id);
+            ids.push_back(id);
+        }
     }
+};
+
+TEST_F(FourSteppedTest, AnAddressHoldingTwoStalledConnectionsGivesWayAfterARoundTrip)
+{
+    ASSERT_NO_FATAL_FAILURE(stepAll());
     drain();
     g_ms += 1;
     EXPECT_EQ(answer(connectRequest(), client(1)), -2) << "within a round trip of its own";
@@ -1573,20 +1583,9 @@ TEST_F(ServerTest, AnAddressHoldingTwoStalledConnectionsGivesWayAfterARoundTrip)
     EXPECT_EQ(answer(connectRequest(), client(3)), -2) << "the lone ones keep their places";
 }
 
-TEST_F(ServerTest, AStepTakingInWhatItBroughtStallsOnceItStopsOrAtTheLongestFirstStepGrace)
+TEST_F(FourSteppedTest, AStepTakingInWhatItBroughtStallsOnceItStopsOrAtTheLongestFirstStepGrace)
 {
-    start(16); // four may be unjoined
-    playersIn(*server, *socket, 4);
-    server->setJoinSteps(2);
-    const ISocket::Address stallers[] = {client(30, 1), client(30, 2), client(31), client(32)};
-    std::vector<int> ids;
-    for (const auto& from : stallers) {
-        g_ms += 1;
-        const int id = join(from);
-        ASSERT_GE(id, 0);
-        server->noteJoinStep(id);
-        ids.push_back(id);
-    }
+    ASSERT_NO_FATAL_FAILURE(stepAll());
     const uint32_t stepped = g_ms - 3; // the first one's step
     std::vector<std::pair<int, PResult>> events = drain();
     // The game sends the two of 127.0.0.30 what their steps brought, a
