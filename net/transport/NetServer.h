@@ -519,7 +519,8 @@ private:
     // while joining); with its waiting ones, for the bound's line.
     unsigned heldBy(uint32_t address) const;
     unsigned heldWithWaiting(uint32_t address) const;
-    int ownStalledGiver(uint32_t address, uint32_t time) const;
+    // `wait`: what a stepless one's grace gains for this newcomer (kFirstAskWait or 0).
+    int ownStalledGiver(uint32_t address, uint32_t time, uint32_t wait) const;
     uint32_t firstStepGrace(const SWConnection& c) const;
     // For a new connection from the address: kJoinPlaceFree, the id of the
     // connection that gives way to it, or kNoJoinPlace. joinPlaceFor: a

@@ -406,11 +406,11 @@ int NetServer::acknowledgedGiver(uint32_t address, unsigned own, bool askedAgain
     if (m_checkUnjoined && givesWay != acknowledgedGiverByWalk(address, own, askedAgain))
         ++m_unjoinedMismatches;
     if (givesWay < 0 && held > own)
-        return ownStalledGiver(address, time);
+        return ownStalledGiver(address, time, stepless == 0 ? 0 : kFirstAskWait);
     return givesWay;
 }
 
-int NetServer::ownStalledGiver(uint32_t address, uint32_t time) const
+int NetServer::ownStalledGiver(uint32_t address, uint32_t time, uint32_t wait) const
 {
     // None of another address gives way: one of the newcomer's own that
     // stalls past its grace does, its oldest first, so that a socket
@@ -421,7 +421,7 @@ int NetServer::ownStalledGiver(uint32_t address, uint32_t time) const
     for (const Unjoined& u : m_unjoined) {
         if (u.address != address || u.acceptedInPass || (u.stage != kSteplessStage && u.stage != kSteppedStage))
             continue;
-        const uint32_t grace = u.stage == kSteplessStage ? u.grace : kLoneStepGrace;
+        const uint32_t grace = u.stage == kSteplessStage ? u.grace + wait : kLoneStepGrace;
         if (timeIsBefore(time, u.since + grace))
             continue;
         if (givesWay < 0 || timeIsBefore(u.since, oldest)) {

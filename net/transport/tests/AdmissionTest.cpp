@@ -429,7 +429,11 @@ TEST_F(ServerTest, ConnectionsThatTakeNoJoinStepAreBoundedAndEndAfterAFewSeconds
     EXPECT_EQ(server->getUnjoinedConnections(), 8u);
     g_ms += 10;
     // A newcomer of the flood's address takes no place of another's: one of
-    // its own that stalls gives way to it, leaving its address no debt.
+    // its own that stalls gives way to it, leaving its address no debt; to
+    // its first ask only a second past that one's grace, to its asking
+    // again at once.
+    EXPECT_EQ(answer(connectRequest(), client(20, 41)), -2);
+    g_ms += 10;
     EXPECT_GE(answer(connectRequest(), client(20, 41)), kAccept);
     EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{flood[1], PRTimeOut}}));
     server->closeConnection(flood[1], PRTimeOut, "");
