@@ -391,10 +391,11 @@ int NetServer::acknowledgedGiver(uint32_t address, unsigned own, bool askedAgain
     // when its address holds more than one or owes a debt, else once half
     // its step's time is gone). Within a stage the address holding the most
     // goes first, its oldest first: the same one for every newcomer that
-    // holds fewer, so it is chosen once for all of them. A newcomer that
-    // holds and owes nothing, or asks again, takes a stepless one's place
-    // at the end of its grace; others kFirstAskWait later, so that the
-    // places a flood leaves past their grace wait for those.
+    // holds fewer, so it is chosen once for all of them. A newcomer asking
+    // again, or of an address that holds and owes nothing and was not
+    // turned away lately, takes a stepless one's place at the end of its
+    // grace; others kFirstAskWait later, so that the places a flood leaves
+    // past their grace wait for those.
     const uint32_t time = now();
     const unsigned held = heldBy(address);
     const unsigned newcomer = (held > own ? held - own : 0) + (askedAgain ? 0 : joinDebt(address, time));
