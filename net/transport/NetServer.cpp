@@ -419,7 +419,9 @@ void NetServer::handleDatagram(const unsigned char* data, unsigned size, int* id
         request.assign(data, size);
         if (request.hasSent())
             c->receivePingSequence(header.sequence);
+        const uint32_t owed = c->owedSince();
         const bool confirmed = c->confirmPacket(header.acknowledged, header.receivedMask);
+        noteOwed(*c, owed);
         PingResponsePacket response;
         response.setRequestTime(request.time());
         response.setResponderTime(time);
@@ -436,7 +438,9 @@ void NetServer::handleDatagram(const unsigned char* data, unsigned size, int* id
         response.assign(data, size);
         if (response.hasSent())
             c->receivePingSequence(header.sequence);
+        const uint32_t owed = c->owedSince();
         const bool confirmed = c->confirmPacket(header.acknowledged, header.receivedMask);
+        noteOwed(*c, owed);
         c->setLastRoundTrip(time - response.requestTime());
         if (!confirmed)
             storeConnectionEvent(cid, PRDisconnect);
@@ -446,11 +450,14 @@ void NetServer::handleDatagram(const unsigned char* data, unsigned size, int* id
         if (size == DisconnectPacket::kSize)
             handleDisconnect(cid, data);
         return;
-    case PTData:
+    case PTData: {
+        const uint32_t owed = c->owedSince();
         c->receiveDataPacket(data, size, time);
+        noteOwed(*c, owed);
         if (c->takeOverflowNotice() && m_overflowNote.count(time))
             writeOverflowNote(time, cid);
         return;
+    }
     default:
         return;
     }
@@ -493,7 +500,8 @@ void NetServer::handleConnectAcceptAck(int id, SWConnection& c)
 void NetServer::connectHeldAcknowledgements()
 {
     // One entry an id at most (the flag), so at most 256. Those of the
-    // addresses holding the fewest (their debts counted) go first, then the
+    // addresses holding the fewest (their debts counted, unless they asked
+    // again from their port) go first, then the
     // oldest, so that a flood's acknowledgements, however many came before,
     // take no place a player's would get. One whose address holds half the
     // places waits on without holding up the others; once one finds no
@@ -507,7 +515,7 @@ void NetServer::connectHeldAcknowledgements()
             !isWaitingPlain(id))
             continue;
         const uint32_t address = ipv4Key(c->getPeerAddress());
-        order.emplace_back(heldBy(address) + joinDebt(address, time), id);
+        order.emplace_back(heldBy(address) + (m_askedAgainIds.contains(id) ? 0 : joinDebt(address, time)), id);
     }
     std::stable_sort(order.begin(), order.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -885,7 +893,9 @@ PResult NetServer::send()
     if (count > 0)
         m_socket->sendBatch(m_outgoing.data(), count);
     for (const StagedSend& staged : m_staged) {
+        const uint32_t owed = staged.connection->owedSince();
         staged.connection->finishSend(m_outgoing.data() + staged.first, staged.count);
+        noteOwed(*staged.connection, owed);
         if (staged.connection->getSendRingCount() == 0)
             m_sendPending[static_cast<std::size_t>(staged.id) / 64] &= ~(uint64_t{1} << (staged.id % 64));
     }
@@ -898,7 +908,9 @@ PResult NetServer::send(int id)
     SWConnection* c = findConnection(id);
     if (!c)
         return PRFailed;
+    const uint32_t owed = c->owedSince();
     c->send(m_socket.get());
+    noteOwed(*c, owed);
     return PROk;
 }
 
@@ -1082,6 +1094,14 @@ void NetServer::setJoinSteps(unsigned steps)
     Lock lock(*this);
     m_joinSteps = steps;
     markUnjoinedStale();
+}
+
+void NetServer::noteOwed(const SWConnection& c, uint32_t before)
+{
+    // A stepped connection's stall clock follows what it owes.
+    if (c.owedSince() != before && c.getState() == ConnectionState::Connected && c.getJoinStepsLeft() > 0 &&
+        c.getJoinStepsLeft() < m_joinSteps)
+        markUnjoinedStale();
 }
 
 void NetServer::noteJoinStep(int id)

@@ -144,6 +144,18 @@ public:
     static constexpr uint32_t kMaxFirstStepGrace = 2000;
     static constexpr uint32_t kLoneStepGrace = kJoinStepTimeOut / 2;
     static constexpr uint32_t kJoinDebtTime = 60000;
+    // A client turned away asks again from its port: for a span or two
+    // after, a request from that port counts its address's debt for
+    // nothing. A flood behind a player's address opens a socket a request;
+    // the player asking again is then no worse than a fresh address.
+    static constexpr uint32_t kAskedAgainSpan = 4000;
+    // A stepless connection past its grace gives way at once to a newcomer
+    // that asked again from its port, or whose address holds and owes
+    // nothing and was not turned away lately; to others this much later.
+    // An acknowledging flood over a set of addresses takes the places of
+    // its own past their grace only after it; a player behind one of its
+    // addresses asking again, or from an address of his own, before.
+    static constexpr uint32_t kFirstAskWait = 1000;
     // The first line of what the bound turned away or ended goes out at
     // once, then at most one a minute with the counts; so does the line of
     // disconnect reasons that are not passed on.
@@ -318,6 +330,7 @@ private:
         bool reservedPassword = false; // the reserved password itself
         bool reconnectMatches = false; // a right reconnect password while places are kept
         bool takesReserved = false;
+        bool askedAgain = false; // from a port turned away lately
         int surplus = kNoJoinPlace; // an acknowledged one past the bound that gives way
         int waitingGivesWay = kJoinPlaceFree;
         int givesWay = kJoinPlaceFree;
@@ -363,6 +376,8 @@ private:
     void collectUnjoined();
     void ensureUnjoined();
     void markUnjoinedStale() { m_unjoinedStale = true; }
+    // After what may move what connection `c` owes (its owedSince before).
+    void noteOwed(const SWConnection& c, uint32_t before);
     bool m_unjoinedStale = true;
     uint64_t m_unjoinedGeneration = 0;
     std::vector<Unjoined> m_unjoined; // reused, as requests come in floods
@@ -467,13 +482,15 @@ private:
         unsigned bound = 0;
         bool timed = false;
         uint32_t until = 0;
-        int id[2] = {-1, -1};
-        unsigned held[2] = {0, 0};
+        // [0] stepless past their grace, [1] stepped and stalling, [2]
+        // stepless past their grace and kFirstAskWait.
+        int id[3] = {-1, -1, -1};
+        unsigned held[3] = {0, 0, 0};
     };
     Givers m_givers;
     void chooseGivers(uint32_t time);
     uint32_t steppedGrace(const Unjoined& u, uint32_t time);
-    int acknowledgedGiverByWalk(uint32_t address, unsigned own);
+    int acknowledgedGiverByWalk(uint32_t address, unsigned own, bool askedAgain);
     bool m_checkUnjoined = false;
     unsigned m_unjoinedMismatches = 0;
     void checkWaiting();
@@ -502,7 +519,8 @@ private:
     // while joining); with its waiting ones, for the bound's line.
     unsigned heldBy(uint32_t address) const;
     unsigned heldWithWaiting(uint32_t address) const;
-    int ownStalledGiver(uint32_t address, uint32_t time) const;
+    // `wait`: what a stepless one's grace gains for this newcomer (kFirstAskWait or 0).
+    int ownStalledGiver(uint32_t address, uint32_t time, uint32_t wait) const;
     uint32_t firstStepGrace(const SWConnection& c) const;
     // For a new connection from the address: kJoinPlaceFree, the id of the
     // connection that gives way to it, or kNoJoinPlace. joinPlaceFor: a
@@ -512,8 +530,8 @@ private:
     // address not to count (one acknowledging counts itself out).
     static constexpr int kJoinPlaceFree = -1;
     static constexpr int kNoJoinPlace = -2;
-    int joinPlaceFor(uint32_t address, unsigned bound);
-    int acknowledgedGiver(uint32_t address, unsigned own = 0);
+    int joinPlaceFor(uint32_t address, unsigned bound, bool askedAgain = false);
+    int acknowledgedGiver(uint32_t address, unsigned own = 0, bool askedAgain = false);
     int waitingGiver(uint32_t address);
     // An acknowledgement of a connection without a reserved or reconnect
     // place: false when the limit is reached without it.
@@ -541,6 +559,18 @@ private:
     // that no number of addresses makes it forget one.
     FailureSketch m_joinDebts{SourceTable::randomKey(), kJoinDebtTime};
     unsigned joinDebt(uint32_t address, uint32_t time);
+    // The ports (with their addresses) whose requests were turned away
+    // lately, as a sketch that may read high, never low.
+    FailureSketch m_askedAgain{SourceTable::randomKey(), kAskedAgainSpan};
+    static uint32_t askedAgainKey(const vorn::network::ISocket::Address& sender);
+    bool askedAgain(const ConnectAdmission& a);
+    // The addresses turned away lately, as the same kind of sketch.
+    FailureSketch m_refusedAddresses{SourceTable::randomKey(), kAskedAgainSpan};
+    void noteRefused(const ConnectAdmission& a);
+    // Whether a newcomer (its count, with the debt that counts for it)
+    // takes a stepless one's place at the end of its grace, or only
+    // kFirstAskWait later.
+    bool takesAtGrace(uint32_t address, unsigned newcomer, bool askedAgain, uint32_t time);
     // Whether the address of connection `id` owes a debt: read once and
     // kept for the connection while the sketch's counts keep it so.
     struct DebtSeen {
@@ -691,6 +721,10 @@ private:
     // password while places were kept: at their acknowledgement they may
     // take a kept place (takeKeptPlace), else they join as newcomers.
     IdSet m_returning;
+    // The waiting connections whose request asked again from its port: at
+    // their acknowledgement, held or not, their address's debt counts for
+    // nothing either.
+    IdSet m_askedAgainIds;
     bool takeKeptPlace(uint32_t address);
     int toldIndex(uint32_t address) const;
     bool reconnectTakenFrom(uint32_t address, uint32_t time);

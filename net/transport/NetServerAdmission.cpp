@@ -247,6 +247,16 @@ void NetServer::collectUnjoined()
             u.id = id;
             u.stage = waiting ? kWaitingStage : c->getJoinStepsLeft() < m_joinSteps ? kSteppedStage : kSteplessStage;
             u.since = waiting ? c->getAcceptTime() : c->getStepTime();
+            // A stepped one stalls from its step or from what it was sent
+            // since and has not taken in, whichever is later, up to a first
+            // step's longest grace after the step: the database its step
+            // brought is no stall of its own, and a socket that takes in
+            // what it is sent without stepping still stalls.
+            if (u.stage == kSteppedStage) {
+                const uint32_t owed = c->owedSince() - m_startTime;
+                const uint32_t latest = u.since + kMaxFirstStepGrace;
+                u.since = timeIsBefore(owed, u.since) ? u.since : timeIsBefore(latest, owed) ? latest : owed;
+            }
             u.grace = u.stage == kWaitingStage ? 0 : firstStepGrace(*c);
             u.acceptedInPass = m_acceptedInPass.contains(id);
             m_unjoinedAcknowledged += waiting ? 0 : 1;
@@ -359,7 +369,7 @@ unsigned NetServer::heldWithWaiting(uint32_t address) const
     return heldBy(address) + m_waitingHeld.count(address);
 }
 
-int NetServer::joinPlaceFor(uint32_t address, unsigned bound)
+int NetServer::joinPlaceFor(uint32_t address, unsigned bound, bool askedAgain)
 {
     // One address holds at most half the places while joining.
     if (heldBy(address) >= halfPlaces())
@@ -370,10 +380,10 @@ int NetServer::joinPlaceFor(uint32_t address, unsigned bound)
         return kJoinPlaceFree;
     if (heldBy(address) >= bound)
         return kNoJoinPlace;
-    return acknowledgedGiver(address);
+    return acknowledgedGiver(address, 0, askedAgain);
 }
 
-int NetServer::acknowledgedGiver(uint32_t address, unsigned own)
+int NetServer::acknowledgedGiver(uint32_t address, unsigned own, bool askedAgain)
 {
     // A connection of an address holding more than the newcomer's (its
     // debt counted in) gives way, by stage: one that took no step within
@@ -381,22 +391,27 @@ int NetServer::acknowledgedGiver(uint32_t address, unsigned own)
     // when its address holds more than one or owes a debt, else once half
     // its step's time is gone). Within a stage the address holding the most
     // goes first, its oldest first: the same one for every newcomer that
-    // holds fewer, so it is chosen once for all of them.
+    // holds fewer, so it is chosen once for all of them. A newcomer asking
+    // again, or of an address that holds and owes nothing and was not
+    // turned away lately, takes a stepless one's place at the end of its
+    // grace; others kFirstAskWait later, so that the places a flood leaves
+    // past their grace wait for those.
     const uint32_t time = now();
     const unsigned held = heldBy(address);
-    const unsigned newcomer = (held > own ? held - own : 0) + joinDebt(address, time);
+    const unsigned newcomer = (held > own ? held - own : 0) + (askedAgain ? 0 : joinDebt(address, time));
     chooseGivers(time);
-    const int givesWay = m_givers.id[0] >= 0 && m_givers.held[0] > newcomer   ? m_givers.id[0]
-                         : m_givers.id[1] >= 0 && m_givers.held[1] > newcomer ? m_givers.id[1]
+    const unsigned stepless = takesAtGrace(address, newcomer, askedAgain, time) ? 0 : 2;
+    const int givesWay = m_givers.id[stepless] >= 0 && m_givers.held[stepless] > newcomer ? m_givers.id[stepless]
+                         : m_givers.id[1] >= 0 && m_givers.held[1] > newcomer             ? m_givers.id[1]
                                                                               : kNoJoinPlace;
-    if (m_checkUnjoined && givesWay != acknowledgedGiverByWalk(address, own))
+    if (m_checkUnjoined && givesWay != acknowledgedGiverByWalk(address, own, askedAgain))
         ++m_unjoinedMismatches;
     if (givesWay < 0 && held > own)
-        return ownStalledGiver(address, time);
+        return ownStalledGiver(address, time, stepless == 0 ? 0 : kFirstAskWait);
     return givesWay;
 }
 
-int NetServer::ownStalledGiver(uint32_t address, uint32_t time) const
+int NetServer::ownStalledGiver(uint32_t address, uint32_t time, uint32_t wait) const
 {
     // None of another address gives way: one of the newcomer's own that
     // stalls past its grace does, its oldest first, so that a socket
@@ -407,7 +422,7 @@ int NetServer::ownStalledGiver(uint32_t address, uint32_t time) const
     for (const Unjoined& u : m_unjoined) {
         if (u.address != address || u.acceptedInPass || (u.stage != kSteplessStage && u.stage != kSteppedStage))
             continue;
-        const uint32_t grace = u.stage == kSteplessStage ? u.grace : kLoneStepGrace;
+        const uint32_t grace = u.stage == kSteplessStage ? u.grace + wait : kLoneStepGrace;
         if (timeIsBefore(time, u.since + grace))
             continue;
         if (givesWay < 0 || timeIsBefore(u.since, oldest)) {
@@ -430,7 +445,7 @@ void NetServer::chooseGivers(uint32_t time)
         g.changes == m_joinDebts.changes() && g.bound == joinBound() && (!g.timed || timeIsBefore(time, g.until)))
         return;
     g = Givers{};
-    uint32_t oldest[2] = {0, 0};
+    uint32_t oldest[3] = {0, 0, 0};
     // Who may give way changes when a grace ends.
     const auto within = [&](uint32_t end) {
         if (!timeIsBefore(time, end))
@@ -460,12 +475,17 @@ void NetServer::chooseGivers(uint32_t time)
         // does: an address whose neighbour was ended is no worse than the
         // flood that ended it.
         const unsigned held = u.held + joinDebt(u.address, time);
-        const unsigned at = stepless ? 0 : 1;
-        if (held > g.held[at] || (held == g.held[at] && g.id[at] >= 0 && timeIsBefore(u.since, oldest[at]))) {
-            g.id[at] = u.id;
-            g.held[at] = held;
-            oldest[at] = u.since;
-        }
+        const auto take = [&](unsigned at) {
+            if (held > g.held[at] || (held == g.held[at] && g.id[at] >= 0 && timeIsBefore(u.since, oldest[at]))) {
+                g.id[at] = u.id;
+                g.held[at] = held;
+                oldest[at] = u.since;
+            }
+        };
+        take(stepless ? 0 : 1);
+        // [2]: the stepless past their grace and the wait of first askers.
+        if (stepless && !within(u.since + u.grace + kFirstAskWait))
+            take(2);
     }
     g.valid = true;
     g.generation = m_unjoinedGeneration;
@@ -474,12 +494,13 @@ void NetServer::chooseGivers(uint32_t time)
     g.bound = joinBound();
 }
 
-int NetServer::acknowledgedGiverByWalk(uint32_t address, unsigned own)
+int NetServer::acknowledgedGiverByWalk(uint32_t address, unsigned own, bool askedAgain)
 {
     // acknowledgedGiver's choice made afresh, for the tests' check.
     const uint32_t time = now();
     const unsigned held = heldBy(address);
-    const unsigned newcomer = (held > own ? held - own : 0) + joinDebt(address, time);
+    const unsigned newcomer = (held > own ? held - own : 0) + (askedAgain ? 0 : joinDebt(address, time));
+    const uint32_t wait = takesAtGrace(address, newcomer, askedAgain, time) ? 0 : kFirstAskWait;
     // Both stages in one walk: [0] the stepless, [1] the stepped.
     int givesWay[2] = {kNoJoinPlace, kNoJoinPlace};
     unsigned mostHeld[2] = {newcomer, newcomer};
@@ -489,7 +510,7 @@ int NetServer::acknowledgedGiverByWalk(uint32_t address, unsigned own)
         if (held <= newcomer || (u.stage != kSteplessStage && u.stage != kSteppedStage))
             continue;
         const bool stepless = u.stage == kSteplessStage;
-        if (stepless && timeIsBefore(time, u.since + u.grace))
+        if (stepless && timeIsBefore(time, u.since + u.grace + wait))
             continue;
         // A stepped one matters only while no stepless one gives way.
         if (!stepless && givesWay[0] >= 0)
@@ -569,7 +590,7 @@ bool NetServer::acknowledgementFindsJoinPlace(int id, const SWConnection& c, boo
     }
     if (m_unjoinedAcknowledged < unjoinedCap())
         return true;
-    const int givesWay = acknowledgedGiver(address);
+    const int givesWay = acknowledgedGiver(address, 0, m_askedAgainIds.contains(id));
     if (givesWay < 0 || givesWay == id) {
         if (noteRefusal)
             noteJoinBound(time, kJoinRefused);
@@ -1045,8 +1066,35 @@ bool NetServer::findGiverForId(ConnectAdmission& a, PResult& answer)
     if (a.waitingGivesWay >= 0)
         return false;
     noteJoinBound(a.time, kJoinRefused);
+    noteRefused(a);
     answer = PRAllocFailed;
     return true;
+}
+
+uint32_t NetServer::askedAgainKey(const vorn::network::ISocket::Address& sender)
+{
+    // The sketch keys its cells with a secret of its own; this only folds
+    // port and address into its width.
+    const uint64_t key = peerKey(sender) * 0x9E3779B97F4A7C15ull;
+    return static_cast<uint32_t>(key >> 32);
+}
+
+bool NetServer::askedAgain(const ConnectAdmission& a)
+{
+    return m_askedAgain.count(askedAgainKey(a.sender), a.time) > 0;
+}
+
+bool NetServer::takesAtGrace(uint32_t address, unsigned newcomer, bool askedAgain, uint32_t time)
+{
+    // An address turned away lately that holds and owes nothing may be a
+    // flood's, turning over its sockets; its player asking again is not.
+    return askedAgain || (newcomer == 0 && m_refusedAddresses.count(address, time) == 0);
+}
+
+void NetServer::noteRefused(const ConnectAdmission& a)
+{
+    m_askedAgain.add(askedAgainKey(a.sender), a.time);
+    m_refusedAddresses.add(a.address, a.time);
 }
 
 bool NetServer::keepJoinBound(ConnectAdmission& a, PResult& answer)
@@ -1070,15 +1118,17 @@ bool NetServer::keepJoinBound(ConnectAdmission& a, PResult& answer)
     const bool few =
         (players < static_cast<int64_t>(joinBound()) || comingIn) && 2 * m_unjoinedLagging < m_unjoinedAcknowledged;
     const unsigned bound = few || m_unjoinedAcknowledged == 0 ? unjoinedCap() : joinBound();
+    const bool again = askedAgain(a);
+    a.askedAgain = again;
     if (a.givesWay == kJoinPlaceFree && !a.reconnectMatches && a.surplus < 0)
-        a.givesWay = joinPlaceFor(a.address, bound);
+        a.givesWay = joinPlaceFor(a.address, bound, again);
     for (unsigned over = m_unjoinedAcknowledged; a.givesWay >= 0 && over > bound; --over) {
         for (Unjoined& u : m_unjoined)
             if (u.id == a.givesWay)
                 u.stage = kGoneStage;
         ++m_unjoinedGeneration;
         markUnjoinedStale();
-        const int next = acknowledgedGiver(a.address);
+        const int next = acknowledgedGiver(a.address, 0, again);
         if (next < 0)
             break;
         endUnjoined(a.givesWay, a.address);
@@ -1088,6 +1138,7 @@ bool NetServer::keepJoinBound(ConnectAdmission& a, PResult& answer)
     if (a.givesWay != kNoJoinPlace)
         return false;
     noteJoinBound(a.time, kJoinRefused);
+    noteRefused(a);
     answer = PRIgnored;
     return true;
 }
@@ -1132,6 +1183,10 @@ PResult NetServer::acceptNewConnection(ConnectAdmission& a)
         listWaiting(id, *created);
     if (a.reconnectMatches)
         m_returning.push_back(id);
+    if (a.askedAgain)
+        m_askedAgainIds.push_back(id);
+    else
+        m_askedAgainIds.erase(id);
     return sendConnectAccept(id);
 }
 

@@ -51,6 +51,7 @@ void SWConnection::reset()
     m_sendRing.clear();
     m_assembly.size = 0;
     m_clockBase = m_clock();
+    m_settledAt = m_clockBase;
     m_deliveryNotices.clear();
     m_overflowReported = false;
     m_overflowNotice = false;
@@ -190,6 +191,8 @@ bool SWConnection::confirmPacket(unsigned acknowledged, uint32_t receivedMask)
             ++m_sendLosses;
         ++m_packetsNotified;
     }
+    if (m_packetsNotified == m_packetsSent)
+        m_settledAt = m_clock();
     return m_packetsNotified <= m_packetsSent;
 }
 

@@ -128,6 +128,17 @@ public:
         const uint32_t silent = silentUntil(at) - m_silentAtSend[oldest];
         return at - m_sendTimes[oldest] - (silent < kMostSilenceLeftOut ? silent : kMostSilenceLeftOut);
     }
+    // Since when the peer is behind on what it was sent, by this
+    // connection's clock: the send time of its oldest data packet neither
+    // acknowledged nor reported lost, else when the last one was settled.
+    // A client taking in what a step of its own brought (the world's
+    // database) is not stalling.
+    uint32_t owedSince() const
+    {
+        if (m_packetsSent <= m_packetsNotified)
+            return m_settledAt;
+        return m_clockBase + m_sendTimes[(m_lastAcknowledged + 1) & kSequenceMask];
+    }
     // The most of the peer's silences left out of the age of one packet: a
     // player back from an outage has this long to settle what it owed, and
     // a client that answers a ping now and then but takes nothing in is
@@ -254,6 +265,7 @@ private:
     uint32_t m_receiveLosses = 0;
     uint32_t m_sendLosses = 0;
     uint32_t m_lastReceiveTime = 0;
+    uint32_t m_settledAt = 0;
     // The peer's silences, by the connection clock: when it was last heard
     // and all the silent time before that (a running sum, wrapping).
     bool m_heard = false;

@@ -429,7 +429,11 @@ TEST_F(ServerTest, ConnectionsThatTakeNoJoinStepAreBoundedAndEndAfterAFewSeconds
     EXPECT_EQ(server->getUnjoinedConnections(), 8u);
     g_ms += 10;
     // A newcomer of the flood's address takes no place of another's: one of
-    // its own that stalls gives way to it, leaving its address no debt.
+    // its own that stalls gives way to it, leaving its address no debt; to
+    // its first ask only a second past that one's grace, to its asking
+    // again at once.
+    EXPECT_EQ(answer(connectRequest(), client(20, 41)), -2);
+    g_ms += 10;
     EXPECT_GE(answer(connectRequest(), client(20, 41)), kAccept);
     EXPECT_EQ(drain(), (std::vector<std::pair<int, PResult>>{{flood[1], PRTimeOut}}));
     server->closeConnection(flood[1], PRTimeOut, "");
@@ -1546,20 +1550,30 @@ TEST_F(ServerTest, TheBoundsLineNamesTheAddressHoldingTheMost)
         << g_warnings[0];
 }
 
-TEST_F(ServerTest, AnAddressHoldingTwoStalledConnectionsGivesWayAfterARoundTrip)
-{
-    start(16); // four may be unjoined
-    playersIn(*server, *socket, 4);
-    server->setJoinSteps(2);
-    const ISocket::Address stallers[] = {client(30, 1), client(30, 2), client(31), client(32)};
+// Four that took their first step, two of them behind 127.0.0.30, beside
+// four players on 16 places: four may be unjoined.
+class FourSteppedTest : public ServerTest {
+protected:
+    const ISocket::Address stallers[4] = {client(30, 1), client(30, 2), client(31), client(32)};
     std::vector<int> ids;
-    for (const auto& from : stallers) {
-        g_ms += 1;
-        const int id = join(from);
-        ASSERT_GE(id, 0);
-        server->noteJoinStep(id);
-        ids.push_back(id);
+    void stepAll()
+    {
+        start(16);
+        playersIn(*server, *socket, 4);
+        server->setJoinSteps(2);
+        for (const auto& from : stallers) {
+            g_ms += 1;
+            const int id = join(from);
+            ASSERT_GE(id, 0);
+            server->noteJoinStep(id);
+            ids.push_back(id);
+        }
     }
+};
+
+TEST_F(FourSteppedTest, AnAddressHoldingTwoStalledConnectionsGivesWayAfterARoundTrip)
+{
+    ASSERT_NO_FATAL_FAILURE(stepAll());
     drain();
     g_ms += 1;
     EXPECT_EQ(answer(connectRequest(), client(1)), -2) << "within a round trip of its own";
@@ -1571,6 +1585,52 @@ TEST_F(ServerTest, AnAddressHoldingTwoStalledConnectionsGivesWayAfterARoundTrip)
     EXPECT_EQ(heardAndClosed(*server, drain()).ended, std::vector<int>{ids[1]}) << "its address owes one now";
     g_ms += 1;
     EXPECT_EQ(answer(connectRequest(), client(3)), -2) << "the lone ones keep their places";
+}
+
+TEST_F(FourSteppedTest, AStepTakingInWhatItBroughtStallsOnceItStopsOrAtTheLongestFirstStepGrace)
+{
+    ASSERT_NO_FATAL_FAILURE(stepAll());
+    const uint32_t stepped = g_ms - 3; // the first one's step
+    std::vector<std::pair<int, PResult>> events = drain();
+    // The game sends the two of 127.0.0.30 what their steps brought, a
+    // packet each 10 ms: the older takes each in two packets behind, the
+    // younger takes nothing in.
+    unsigned sent = 0;
+    unsigned sequence = 0;
+    const auto feed = [&](uint32_t until) {
+        while (timeIsBefore(g_ms, until)) {
+            g_ms += 10;
+            for (const int id : {ids[0], ids[1]}) {
+                unsigned char byte = 7;
+                server->bufferPacket(id, &byte, 1, 0);
+            }
+            server->send();
+            if (++sent > 2) {
+                Bytes d = dataPacket(static_cast<uint8_t>(ids[0]), ++sequence & kSequenceMask, Bytes{1});
+                stampAcknowledgement(d.data(), (sent - 2) & kSequenceMask, 0xFFFFFFFFu);
+                deliver(d, stallers[0]);
+            }
+            for (const auto& e : drain())
+                if (e.second != PROk)
+                    events.push_back(e);
+            socket->sent.clear();
+        }
+    };
+    feed(stepped + NetServer::kFirstStepGrace + 50);
+    EXPECT_TRUE(heardAndClosed(*server, events).ended.empty());
+    const int first = join(client(1));
+    ASSERT_GE(first, 0) << "one of an address holding two stalls";
+    server->noteJoinStep(first);
+    EXPECT_EQ(heardAndClosed(*server, drain()).ended, std::vector<int>{ids[1]})
+        << "the one that takes nothing in, though the younger";
+    events.clear();
+    feed(stepped + NetServer::kMaxFirstStepGrace + NetServer::kFirstStepGrace - 50);
+    EXPECT_EQ(answer(connectRequest(), client(2)), -2) << "still taking in what its step brought";
+    feed(stepped + NetServer::kMaxFirstStepGrace + NetServer::kFirstStepGrace + 50);
+    EXPECT_TRUE(heardAndClosed(*server, events).ended.empty());
+    ASSERT_GE(join(client(3)), 0);
+    EXPECT_EQ(heardAndClosed(*server, drain()).ended, std::vector<int>{ids[0]})
+        << "taking in, but its step is past the longest first step's grace";
 }
 
 TEST_F(ServerTest, AClientOnASlowLinkKeepsItsWaitingPlaceBesideAFlood)
@@ -1611,95 +1671,115 @@ TEST_F(ServerTest, AClientOnASlowLinkKeepsItsWaitingPlaceBesideAFlood)
     }
 }
 
-// Off until the admission lets them in: 4 of 10 join within 10 s here.
-// Refused at the request, a joiner asking once a second finds no flood
-// connection past its grace (the flood takes each as its grace ends), and
-// once his address's stalled socket has been ended for others it owes a
-// debt that ties him with the flood; accepted as waiting ones, the
-// flood's requests turn the ids over in about 115 ms, little more than his
-// round trip, and he loses his waiting connection before it is connected.
-TEST_F(ServerTest, DISABLED_JoinersBesideAnAcknowledgingFloodAndAStalledSocketOfTheirOwnAddressComeIn)
+TEST_F(ServerTest, JoinersAmongTheAddressesOfAnAcknowledgingFloodComeInWithinThreeAsks)
 {
-    // 2,000 requests a second from 1,000 addresses, each acknowledged at
-    // once and taking no step; a socket on each joiner's address that
-    // takes the first step and stalls, joining again a second after it is
-    // ended. Ten joiners at 100 ms, half a second apart, each asking every
-    // second until it is accepted and taking its steps a round trip apart.
-    start(32);
-    server->setJoinSteps(2);
-    constexpr unsigned kJoiners = 10;
-    constexpr uint32_t kRoundTrip = 100;
-    struct Joiner {
-        ISocket::Address from;
-        ISocket::Address stall;
-        int stallId = -1;
-        uint32_t stallAgain = 0;
-        uint32_t first = 0;
-        uint32_t askAt = 0;
-        int id = -1;
-        uint32_t acceptedAt = 0;
-        bool acknowledged = false;
-        uint32_t steppedAt = 0;
-        unsigned steps = 0;
-        uint32_t joinedIn = 0;
-    };
-    std::vector<Joiner> joiners(kJoiners);
-    for (unsigned k = 0; k < kJoiners; ++k) {
-        joiners[k].from = client(static_cast<unsigned char>(50 + k));
-        joiners[k].stall = client(static_cast<unsigned char>(50 + k), 1);
-        joiners[k].first = joiners[k].askAt = 1000 + 500 * k;
-    }
-    const uint32_t start = g_ms;
-    unsigned flood = 0;
-    for (uint32_t t = 0; t < 16000; ++t) {
-        g_ms = start + t;
-        for (unsigned n = 0; n < 2; ++n, ++flood) {
-            const auto from = makeAddress(10, 3, static_cast<unsigned char>(flood % 1000 / 250),
-                                          static_cast<unsigned char>(flood % 250 + 1), 40000);
-            const int a = answer(connectRequest(), from);
-            if (a >= kAccept)
-                deliver(acceptAck(static_cast<uint8_t>(a - kAccept)), from);
+    // 2,000 new clients a second from 1,000 addresses in turn, each from a
+    // port of its own, acknowledging at once and taking no step. Ten of the
+    // addresses are joiners': each has a flood socket beside it now and
+    // then and owes the debts of those ended, as the flood's own do. Each
+    // joiner asks from one port every 2 s until accepted, acknowledges,
+    // takes its two steps a round trip apart and leaves. In some cases a
+    // neighbour's socket on each joiner's address takes the first step and
+    // stalls, asking again from a new port a second after it is ended, so
+    // that the address owes a debt for each.
+    const struct {
+        uint32_t roundTrip;
+        bool stalledNeighbour;
+    } cases[] = {{1, false}, {100, false}, {300, false}, {100, true}, {300, true}};
+    for (const auto& c : cases) {
+        const uint32_t roundTrip = c.roundTrip;
+        SCOPED_TRACE(std::to_string(roundTrip) + " ms" + (c.stalledNeighbour ? ", a stalled neighbour" : ""));
+        TearDown();
+        SetUp();
+        start(32);
+        server->setJoinSteps(2);
+        constexpr unsigned kJoiners = 10;
+        constexpr unsigned kAddresses = 1000;
+        const auto floodAddress = [](unsigned i, unsigned short port) {
+            return makeAddress(10, 3, static_cast<unsigned char>(i / 250), static_cast<unsigned char>(i % 250 + 1),
+                               port);
+        };
+        struct Joiner {
+            ISocket::Address from;
+            int neighbour = -1;
+            uint32_t neighbourAgain = 0;
+            unsigned short neighbourPort = 6000;
+            uint32_t first = 0;
+            uint32_t askAt = 0;
+            int id = -1;
+            uint32_t next = 0; // its next acknowledgement or step
+            unsigned steps = 0;
+            bool in = false;
+            uint32_t inAfter = 0;
+        };
+        std::vector<Joiner> joiners(kJoiners);
+        for (unsigned k = 0; k < kJoiners; ++k) {
+            joiners[k].from = floodAddress(k * (kAddresses / kJoiners) + 7, 5000);
+            joiners[k].first = joiners[k].askAt = 8000 + 1000 * k;
         }
-        for (Joiner& j : joiners) {
-            if (j.stallId >= 0 && !isOpen(*server, j.stall))
-                j.stallId = -1, j.stallAgain = t + 1000;
-            if (j.stallId < 0 && !timeIsBefore(t, j.stallAgain)) {
-                j.stallId = join(j.stall);
-                if (j.stallId >= 0)
-                    server->noteJoinStep(j.stallId);
-            }
-            if (j.joinedIn != 0 || timeIsBefore(t, j.first))
-                continue;
-            if (j.id >= 0 && !isOpen(*server, j.from))
-                j = Joiner{j.from, j.stall, j.stallId, j.stallAgain, j.first, t};
-            if (j.id < 0 && !timeIsBefore(t, j.askAt)) {
-                const int a = answer(connectRequest(), j.from);
-                j.askAt = t + 1000;
+        const uint32_t begin = g_ms;
+        unsigned flood = 0;
+        for (uint32_t t = 0; t < 8000 + 1000 * kJoiners + 8000; ++t) {
+            g_ms = begin + t;
+            for (unsigned n = 0; n < 2; ++n, ++flood) {
+                const auto from = floodAddress(flood % kAddresses, static_cast<unsigned short>(10000 + flood / kAddresses));
+                const int a = answer(connectRequest(), from);
                 if (a >= kAccept)
-                    j.id = a - kAccept, j.acceptedAt = t;
+                    deliver(acceptAck(static_cast<uint8_t>(a - kAccept)), from);
             }
-            if (j.id >= 0 && !j.acknowledged && t == j.acceptedAt + kRoundTrip) {
-                deliver(acceptAck(static_cast<uint8_t>(j.id)), j.from);
-                j.acknowledged = true;
-            }
-            if (j.acknowledged && server->getConnectionState(j.id) == ConnectionState::Connected) {
-                if (j.steppedAt == 0)
-                    j.steppedAt = t;
-                else if (t == j.steppedAt + kRoundTrip) {
+            for (Joiner& j : joiners) {
+                if (c.stalledNeighbour) {
+                    ISocket::Address at = j.from;
+                    at.bytes[2] = static_cast<unsigned char>(j.neighbourPort >> 8);
+                    at.bytes[3] = static_cast<unsigned char>(j.neighbourPort);
+                    if (j.neighbour >= 0 && !isOpen(*server, at))
+                        j.neighbour = -1, j.neighbourAgain = t + 1000, ++j.neighbourPort;
+                    else if (j.neighbour < 0 && !timeIsBefore(t, j.neighbourAgain)) {
+                        j.neighbour = join(at);
+                        if (j.neighbour >= 0)
+                            server->noteJoinStep(j.neighbour);
+                        else
+                            j.neighbourAgain = t + 1000, ++j.neighbourPort;
+                    }
+                }
+                if (j.in || timeIsBefore(t, j.first))
+                    continue;
+                if (j.id >= 0 && !isOpen(*server, j.from))
+                    j.id = -1, j.steps = 0, j.askAt = t;
+                if (j.id < 0 && !timeIsBefore(t, j.askAt)) {
+                    const int a = answer(connectRequest(), j.from);
+                    j.askAt = t + 2000;
+                    if (a >= kAccept)
+                        j.id = a - kAccept, j.next = t + roundTrip;
+                    continue;
+                }
+                if (j.id < 0 || t != j.next)
+                    continue;
+                if (server->getConnectionState(j.id) == ConnectionState::Accepting) {
+                    deliver(acceptAck(static_cast<uint8_t>(j.id)), j.from);
+                    j.next = t + roundTrip;
+                } else if (server->getConnectionState(j.id) == ConnectionState::Connected) {
                     server->noteJoinStep(j.id);
-                    j.steppedAt = t;
-                    if (++j.steps == 2)
-                        j.joinedIn = t - j.first;
+                    j.next = t + roundTrip;
+                    if (++j.steps == 2) {
+                        // In, and gone again, as the next joins into the
+                        // same places.
+                        j.in = true, j.inAfter = t - j.first;
+                        server->closeConnection(j.id, PRDisconnect, "");
+                    }
                 }
             }
+            heardAndClosed(*server, drain());
+            socket->sent.clear();
         }
-        heardAndClosed(*server, drain());
-        socket->sent.clear();
+        unsigned in = 0;
+        std::string times;
+        for (const Joiner& j : joiners) {
+            in += j.in && j.inAfter < 6000 ? 1 : 0;
+            times += " " + (j.in ? std::to_string(j.inAfter) : std::string("-"));
+        }
+        EXPECT_GE(in, 9u) << "joined within three asks, ms after the first:" << times;
     }
-    unsigned in = 0;
-    for (const Joiner& j : joiners)
-        in += j.joinedIn != 0 && j.joinedIn <= 10000 ? 1 : 0;
-    EXPECT_GE(in, 9u) << "joiners in within 10 s";
 }
 
 TEST_F(ServerTest, AcknowledgementsPastTheCapWaitOnUntilOneGivesWay)
